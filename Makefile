@@ -1,0 +1,27 @@
+# Top-level entry points. `make test` sets up, builds and runs every test;
+# `make demo` builds velt and runs it on the bundled sample.
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all build test demo deps clean
+
+all: build
+
+deps:
+	@sh tools/ensure-deps.sh
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	sh examples/demo.sh $(BUILD)/velt
+
+clean:
+	rm -rf $(BUILD)
