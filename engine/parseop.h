@@ -1,0 +1,92 @@
+// engine/parseop.h: the parse-tree node shared by the ASL parse tree of the
+// compiler and the AML parse tree of the engine's parser.
+#pragma once
+#include <cstdint>
+
+namespace velt {
+
+struct NamespaceNode;
+
+// Record kind of a parse op (every engine record carries its kind after its first link).
+inline constexpr uint8_t RecordKindParser = 13;
+
+// OpFlags of the AML side.
+inline constexpr uint8_t ParseOpGeneric = 0x01;
+inline constexpr uint8_t ParseOpNamed = 0x02;
+inline constexpr uint8_t ParseOpDeferred = 0x04;
+inline constexpr uint8_t ParseOpByteList = 0x08;
+inline constexpr uint8_t ParseOpTarget = 0x20;
+
+// NodeFlags of the compiler side.
+inline constexpr uint32_t NODE_VISITED = 0x1;
+inline constexpr uint32_t NODE_AML_PACKAGE = 0x2;
+inline constexpr uint32_t NODE_IS_TARGET = 0x4;
+inline constexpr uint32_t NODE_IS_RESOURCE_DESC = 0x8;
+inline constexpr uint32_t NODE_IS_RESOURCE_FIELD = 0x10;
+inline constexpr uint32_t NODE_HAS_NO_EXIT = 0x20;
+inline constexpr uint32_t NODE_IF_HAS_NO_EXIT = 0x40;
+inline constexpr uint32_t NODE_NAME_INTERNALIZED = 0x80;
+inline constexpr uint32_t NODE_METHOD_NO_RETVAL = 0x100;
+inline constexpr uint32_t NODE_METHOD_SOME_NO_RETVAL = 0x200;
+inline constexpr uint32_t NODE_RESULT_NOT_USED = 0x400;
+inline constexpr uint32_t NODE_METHOD_TYPED = 0x800;
+inline constexpr uint32_t NODE_COMPILE_TIME_CONST = 0x2000;
+inline constexpr uint32_t NODE_IS_TERM_ARG = 0x4000;
+inline constexpr uint32_t NODE_WAS_ONES_OP = 0x8000;
+inline constexpr uint32_t NODE_IS_NAME_DECLARATION = 0x10000;
+inline constexpr uint32_t NODE_OMITTED_RETURN_VALUE = 0x100000;
+
+union ParseValue {
+    uint64_t Integer;
+    char* String;   // string literal or name text (compiler), or NUL-terminated string (AML)
+    const uint8_t* Buffer;  // pointer into a buffer or into the AML
+    struct ParseOp* Arg;    // first argument of an AML op with arguments
+};
+
+struct ParseOp {
+    ParseOp* Parent = nullptr;
+    // Common engine part.
+    uint8_t RecordKind = RecordKindParser;
+    uint8_t OpFlags = 0;
+    uint16_t AmlCode = 0;
+    uint32_t AmlOffset = 0;
+    ParseOp* Next = nullptr;
+    NamespaceNode* NsNode = nullptr;
+    ParseValue Value{};
+    uint8_t ArgCount = 0;
+    uint8_t DisplayFlags = 0;
+    uint8_t DisplayAs = 0;
+    char OpName[16] = {};
+    // Named part (AML side): declared name, deferred or byte-list data.
+    const uint8_t* Path = nullptr;
+    const uint8_t* Data = nullptr;
+    uint32_t Length = 0;
+    uint32_t Name = 0;
+
+    // Compiler part.
+    ParseOp* Child = nullptr;
+    ParseOp* LinkedOp = nullptr;
+    const char* Filename = nullptr;
+    char* ExternalPath = nullptr;
+    char* InternalPath = nullptr;
+    char* NameSeg = nullptr;
+    uint32_t AuxValue = 0;
+    uint32_t Column = 0;
+    uint32_t LineNumber = 0;
+    uint32_t LogicalLineNumber = 0;
+    uint32_t LogicalByteOffset = 0;
+    uint32_t EndLine = 0;
+    uint32_t EndLogicalLine = 0;
+    uint32_t TypeMask = 0;
+    uint32_t DataLength = 0;
+    uint32_t SubtreeLength = 0;
+    uint32_t FinalLength = 0;
+    uint32_t NodeFlags = 0;
+    uint16_t Keyword = 0;
+    uint8_t OpcodeLength = 0;
+    uint8_t PkgLengthBytes = 0;
+    uint8_t ExtraByte = 0;
+    char ParseOpName[21] = {};
+};
+
+}  // namespace velt
