@@ -112,4 +112,8 @@ inline bool AslIsControl(AslStatus Status) { return (Status & AE_CODE_MASK) == A
 // Builds a status from a raw value (for codes read from tests or tables).
 constexpr AslStatus AslStatusFromValue(uint32_t Value) { return static_cast<AslStatus>(Value); }
 
+// Name of a status code ("AE_NOT_FOUND"), or none for a code without a name.
+// FormatStatus (the printing form, which reports unknown codes) builds on it.
+const char* StatusName(AslStatus Status);
+
 }  // namespace velt
