@@ -3,9 +3,13 @@
 
 #include <iterator>
 
+#include "engine/debug.h"
+
 namespace velt {
 
 namespace {
+
+constexpr const char* ModuleName = "utexcep";
 
 constexpr const char* EnvironmentNames[] = {
     "AE_OK",
@@ -131,6 +135,15 @@ const char* StatusName(AslStatus Status) {
     uint32_t SubCode = Status & 0xFFFF0FFF;
     if (Group >= std::size(Groups) || SubCode >= Groups[Group].Count) return nullptr;
     return Groups[Group].Names[SubCode];
+}
+
+const char* FormatStatus(AslStatus Status) {
+    const char* Name = StatusName(Status);
+    if (Name == nullptr) {
+        ReportError(ModuleName, __LINE__, "Unknown exception code: 0x%8.8X", static_cast<uint32_t>(Status));
+        return "UNKNOWN_STATUS_CODE";
+    }
+    return Name;
 }
 
 }  // namespace velt

@@ -116,4 +116,8 @@ constexpr AslStatus AslStatusFromValue(uint32_t Value) { return static_cast<AslS
 // FormatStatus (the printing form, which reports unknown codes) builds on it.
 const char* StatusName(AslStatus Status);
 
+// Printable name of a status. A code without a name is reported as an engine
+// error ("Unknown exception code: 0x%8.8X") and gives "UNKNOWN_STATUS_CODE".
+const char* FormatStatus(AslStatus Status);
+
 }  // namespace velt

@@ -1,0 +1,371 @@
+// engine/debug.cpp: console output, message printers, debug lines, function
+// trace, hex dumps and quoted strings.
+#include "engine/debug.h"
+
+#include <cstring>
+
+namespace velt {
+
+uint8_t ConsoleOutputFlags = OutputToConsole;
+std::FILE* ConsoleLogFile = nullptr;
+
+uint32_t DebugLevel = 0;
+uint32_t DebugNestingLevel = 0;
+uint32_t DebugDeepestNesting = 0;
+uint32_t DebugLastThreadId = 0xFFFFFFFF;
+
+namespace {
+
+// nullptr stands for standard output, so the default needs no static
+// initialisation order.
+std::FILE* CurrentOutput = nullptr;
+
+// Switches the current output to standard error for one message.
+class ErrorOutput {
+public:
+    ErrorOutput() : Previous(ConsoleRedirect(stderr)) {}
+    ~ErrorOutput() { ConsoleRedirect(Previous); }
+    ErrorOutput(const ErrorOutput&) = delete;
+    ErrorOutput& operator=(const ErrorOutput&) = delete;
+
+private:
+    std::FILE* Previous;
+};
+
+void PrintSuffix(const char* ModuleName, uint32_t Line) {
+    ConsolePrint(" (%8.8X/%s-%u)\n", EngineVersion, ModuleName ? ModuleName : "", Line);
+}
+
+// Drops the "Acpi" or "acpi" prefix from a function name for the debug header.
+const char* TrimFunctionName(const char* Name) {
+    if (Name == nullptr) return "";
+    if (std::strncmp(Name, "Acpi", 4) == 0) return Name + 4;
+    if (std::strncmp(Name, "acpi", 4) == 0) return Name[4] != '\0' ? Name + 5 : Name + 4;
+    return Name;
+}
+
+bool IsPrintable(uint8_t Byte) { return Byte >= 0x20 && Byte <= 0x7E; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Console output
+
+void ConsoleVprint(const char* Format, va_list Args) {
+    std::FILE* Target = nullptr;
+    if ((ConsoleOutputFlags & OutputRedirectable) != 0 && ConsoleLogFile != nullptr) {
+        Target = ConsoleLogFile;
+    } else if ((ConsoleOutputFlags & OutputToConsole) != 0) {
+        Target = ConsoleOutput();
+    }
+    if (Target != nullptr) std::vfprintf(Target, Format, Args);
+}
+
+void ConsolePrint(const char* Format, ...) {
+    va_list Args;
+    va_start(Args, Format);
+    ConsoleVprint(Format, Args);
+    va_end(Args);
+}
+
+std::FILE* ConsoleRedirect(std::FILE* Stream) {
+    std::FILE* Previous = CurrentOutput;
+    CurrentOutput = Stream;
+    return Previous;
+}
+
+std::FILE* ConsoleOutput() { return CurrentOutput != nullptr ? CurrentOutput : stdout; }
+
+void UtResetDebugState() {
+    DebugLevel = 0;
+    DebugNestingLevel = 0;
+    DebugDeepestNesting = 0;
+    DebugLastThreadId = 0xFFFFFFFF;
+    ConsoleOutputFlags = OutputToConsole;
+    ConsoleLogFile = nullptr;
+    CurrentOutput = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Debug lines
+
+namespace {
+
+void VDebugPrint(uint32_t Line, const char* FunctionName, const char* ModuleName, const char* Format,
+                 va_list Args) {
+    if (DebugLastThreadId != DebugThreadId) {
+        if ((DebugLevel & DebugLevelThreads) != 0) {
+            ConsolePrint("\n**** Context Switch from TID %u to TID %u ****\n\n", DebugLastThreadId, DebugThreadId);
+        }
+        DebugLastThreadId = DebugThreadId;
+    }
+    ConsolePrint("%8s-%04ld ", ModuleName ? ModuleName : "", static_cast<long>(Line));
+    if ((DebugLevel & DebugLevelThreads) != 0) ConsolePrint("[%u] ", DebugThreadId);
+    ConsolePrint("[%02ld] %-22.22s: ", static_cast<long>(DebugNestingLevel), TrimFunctionName(FunctionName));
+    ConsoleVprint(Format, Args);
+}
+
+}  // namespace
+
+void DebugPrint(uint32_t RequiredLevel, uint32_t Line, const char* FunctionName, const char* ModuleName,
+                uint32_t Component, const char* Format, ...) {
+    if (!DebugEnabled(RequiredLevel, Component)) return;
+    va_list Args;
+    va_start(Args, Format);
+    VDebugPrint(Line, FunctionName, ModuleName, Format, Args);
+    va_end(Args);
+}
+
+void DebugPrintRaw(uint32_t RequiredLevel, uint32_t, const char*, const char*, uint32_t Component,
+                   const char* Format, ...) {
+    if (!DebugEnabled(RequiredLevel, Component)) return;
+    va_list Args;
+    va_start(Args, Format);
+    ConsoleVprint(Format, Args);
+    va_end(Args);
+}
+
+// ---------------------------------------------------------------------------
+// Function trace
+
+namespace {
+constexpr const char* EntryMark = "----Entry";
+constexpr const char* ExitMark = "----Exit-";
+
+void EnterFunction() {
+    ++DebugNestingLevel;
+    if (DebugNestingLevel > DebugDeepestNesting) DebugDeepestNesting = DebugNestingLevel;
+}
+}  // namespace
+
+void FunctionTrace::PrintEntry(const char* Format, ...) {
+    if (!DebugEnabled(DebugLevelFunctions, Component)) return;
+    va_list Args;
+    va_start(Args, Format);
+    VDebugPrint(Line, FunctionName, ModuleName, Format, Args);
+    va_end(Args);
+}
+
+void FunctionTrace::PrintExit(const char* Format, ...) {
+    Exited = true;
+    if (!DebugEnabled(DebugLevelFunctions, Component)) return;
+    va_list Args;
+    va_start(Args, Format);
+    VDebugPrint(Line, FunctionName, ModuleName, Format, Args);
+    va_end(Args);
+}
+
+FunctionTrace::FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component)
+    : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
+    EnterFunction();
+    PrintEntry("%s\n", EntryMark);
+}
+
+FunctionTrace::FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component,
+                             const void* Pointer)
+    : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
+    EnterFunction();
+    PrintEntry("%s %p\n", EntryMark, Pointer);
+}
+
+FunctionTrace::FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component,
+                             uint32_t Value)
+    : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
+    EnterFunction();
+    PrintEntry("%s %08X\n", EntryMark, Value);
+}
+
+FunctionTrace::FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component,
+                             const char* Text)
+    : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
+    EnterFunction();
+    PrintEntry("%s %s\n", EntryMark, Text ? Text : "");
+}
+
+FunctionTrace::~FunctionTrace() {
+    if (!Exited) PrintExit("%s\n", ExitMark);
+    if (DebugNestingLevel > 0) --DebugNestingLevel;
+}
+
+AslStatus FunctionTrace::Exit(AslStatus Status) {
+    // The name is looked up only when the line is printed, so that an
+    // unnamed code is never reported by a disabled trace.
+    if (!DebugEnabled(DebugLevelFunctions, Component)) {
+        Exited = true;
+    } else if (Status == AE_OK) {
+        PrintExit("%s %s\n", ExitMark, FormatStatus(Status));
+    } else {
+        PrintExit("%s ****Exception****: %s\n", ExitMark, FormatStatus(Status));
+    }
+    return Status;
+}
+
+uint64_t FunctionTrace::ExitValue(uint64_t Value) {
+    PrintExit("%s %8.8X%8.8X\n", ExitMark, static_cast<uint32_t>(Value >> 32), static_cast<uint32_t>(Value));
+    return Value;
+}
+
+const char* FunctionTrace::ExitText(const char* Text) {
+    PrintExit("%s %s\n", ExitMark, Text ? Text : "");
+    return Text;
+}
+
+void FunctionTrace::ExitVoid() { PrintExit("%s\n", ExitMark); }
+
+void FunctionTrace::PrintExitPointer(const void* Pointer) { PrintExit("%s %p\n", ExitMark, Pointer); }
+
+// ---------------------------------------------------------------------------
+// Message printers
+
+void ReportError(const char* ModuleName, uint32_t Line, const char* Format, ...) {
+    ErrorOutput Errors;
+    ConsolePrint("ACPI Error: ");
+    va_list Args;
+    va_start(Args, Format);
+    ConsoleVprint(Format, Args);
+    va_end(Args);
+    PrintSuffix(ModuleName, Line);
+}
+
+void ReportException(const char* ModuleName, uint32_t Line, AslStatus Status, const char* Format, ...) {
+    const char* Name = FormatStatus(Status);
+    ErrorOutput Errors;
+    ConsolePrint("ACPI Exception: %s, ", Name);
+    va_list Args;
+    va_start(Args, Format);
+    ConsoleVprint(Format, Args);
+    va_end(Args);
+    PrintSuffix(ModuleName, Line);
+}
+
+void ReportWarning(const char* ModuleName, uint32_t Line, const char* Format, ...) {
+    ErrorOutput Errors;
+    ConsolePrint("ACPI Warning: ");
+    va_list Args;
+    va_start(Args, Format);
+    ConsoleVprint(Format, Args);
+    va_end(Args);
+    PrintSuffix(ModuleName, Line);
+}
+
+void ReportInfo(const char*, uint32_t, const char* Format, ...) {
+    ErrorOutput Errors;
+    ConsolePrint("ACPI: ");
+    va_list Args;
+    va_start(Args, Format);
+    ConsoleVprint(Format, Args);
+    va_end(Args);
+    ConsolePrint("\n");
+}
+
+void ReportBiosError(const char* ModuleName, uint32_t Line, const char* Format, ...) {
+    ErrorOutput Errors;
+    ConsolePrint("ACPI BIOS Bug: Error: ");
+    va_list Args;
+    va_start(Args, Format);
+    ConsoleVprint(Format, Args);
+    va_end(Args);
+    PrintSuffix(ModuleName, Line);
+}
+
+void ReportBiosWarning(const char* ModuleName, uint32_t Line, const char* Format, ...) {
+    ErrorOutput Errors;
+    ConsolePrint("ACPI BIOS Bug: Warning: ");
+    va_list Args;
+    va_start(Args, Format);
+    ConsoleVprint(Format, Args);
+    va_end(Args);
+    PrintSuffix(ModuleName, Line);
+}
+
+// ---------------------------------------------------------------------------
+// Hex dump and quoted strings
+
+void DumpBuffer(const uint8_t* Buffer, uint32_t Length, uint32_t DisplayOffset) {
+    if (Buffer == nullptr) {
+        ConsolePrint("Null Buffer Pointer in DumpBuffer!\n");
+        return;
+    }
+    // Each line is built whole and printed once: 8 + 16 * 3 + 1 + 16 + 1 bytes
+    // plus room for a wide offset.
+    char Text[96];
+    for (uint32_t Position = 0; Position < Length; Position += 16) {
+        int Used = std::snprintf(Text, sizeof(Text), "%6.4X: ", DisplayOffset + Position);
+        size_t At = Used > 0 ? static_cast<size_t>(Used) : 0;
+        uint32_t Remaining = Length - Position;
+        uint32_t InLine = Remaining < 16 ? Remaining : 16;
+        static constexpr char Hex[] = "0123456789ABCDEF";
+        for (uint32_t I = 0; I < 16; ++I) {
+            if (I < InLine) {
+                uint8_t Byte = Buffer[Position + I];
+                Text[At++] = Hex[Byte >> 4];
+                Text[At++] = Hex[Byte & 0xF];
+                Text[At++] = ' ';
+            } else {
+                Text[At++] = ' ';
+                Text[At++] = ' ';
+                Text[At++] = ' ';
+            }
+        }
+        Text[At++] = ' ';
+        for (uint32_t I = 0; I < InLine; ++I) {
+            uint8_t Byte = Buffer[Position + I];
+            Text[At++] = IsPrintable(Byte) ? static_cast<char>(Byte) : '.';
+        }
+        Text[At++] = '\n';
+        Text[At] = '\0';
+        ConsolePrint("%s", Text);
+    }
+}
+
+void PrintQuotedString(const char* Text, uint8_t MaxLength) {
+    if (Text == nullptr) {
+        ConsolePrint("<\"NULL STRING PTR\">");
+        return;
+    }
+    // At most 255 characters of at most 4 output bytes each, two quotes,
+    // "..." and the terminator.
+    char Out[255 * 4 + 8];
+    size_t At = 0;
+    Out[At++] = '"';
+    uint32_t Count = 0;
+    for (; Count < MaxLength && Text[Count] != '\0'; ++Count) {
+        uint8_t Byte = static_cast<uint8_t>(Text[Count]);
+        char Escape = 0;
+        switch (Byte) {
+        case 0x07: Escape = 'a'; break;
+        case 0x08: Escape = 'b'; break;
+        case 0x09: Escape = 't'; break;
+        case 0x0A: Escape = 'n'; break;
+        case 0x0B: Escape = 'v'; break;
+        case 0x0C: Escape = 'f'; break;
+        case 0x0D: Escape = 'r'; break;
+        case '"':
+        case '\'':
+        case '\\': Escape = static_cast<char>(Byte); break;
+        default: break;
+        }
+        if (Escape != 0) {
+            Out[At++] = '\\';
+            Out[At++] = Escape;
+        } else if (IsPrintable(Byte)) {
+            Out[At++] = static_cast<char>(Byte);
+        } else {
+            static constexpr char Hex[] = "0123456789ABCDEF";
+            Out[At++] = '\\';
+            Out[At++] = 'x';
+            Out[At++] = Hex[Byte >> 4];
+            Out[At++] = Hex[Byte & 0xF];
+        }
+    }
+    Out[At++] = '"';
+    if (Count == MaxLength && Text[Count] != '\0') {
+        Out[At++] = '.';
+        Out[At++] = '.';
+        Out[At++] = '.';
+    }
+    Out[At] = '\0';
+    ConsolePrint("%s", Out);
+}
+
+}  // namespace velt

@@ -1,0 +1,81 @@
+// engine/mutex.cpp: the eight engine mutexes. The program has one thread, so
+// an acquisition always succeeds at once; the layer only keeps the owner so
+// that a release without an acquisition is caught.
+#include <iterator>
+
+#include "engine/debug.h"
+
+namespace velt {
+
+namespace {
+
+constexpr const char* ModuleName = "utmutex";
+constexpr uint32_t ModuleComponent = ComponentUtilities;
+
+constexpr const char* MutexNames[] = {
+    "ACPI_MTX_Interpreter", "ACPI_MTX_Namespace", "ACPI_MTX_Tables",          "ACPI_MTX_Events",
+    "ACPI_MTX_Caches",      "ACPI_MTX_Memory",    "ACPI_MTX_CommandComplete", "ACPI_MTX_CommandReady",
+};
+static_assert(std::size(MutexNames) == MtxCount);
+
+constexpr MutexInfo FreshMutex = {false, 0, MutexNotAcquired};
+
+MutexInfo Mutexes[MtxCount] = {FreshMutex, FreshMutex, FreshMutex, FreshMutex,
+                               FreshMutex, FreshMutex, FreshMutex, FreshMutex};
+
+}  // namespace
+
+const char* UtMutexName(uint32_t Id) { return Id <= MtxMax ? MutexNames[Id] : "Invalid Mutex ID"; }
+
+const MutexInfo* UtGetMutexInfo(uint32_t Id) { return Id <= MtxMax ? &Mutexes[Id] : nullptr; }
+
+AslStatus UtCreateMutex(uint32_t Id) {
+    if (Id > MtxMax) return AE_BAD_PARAMETER;
+    if (!Mutexes[Id].Created) {
+        Mutexes[Id] = FreshMutex;
+        Mutexes[Id].Created = true;
+    }
+    return AE_OK;
+}
+
+AslStatus UtDeleteMutex(uint32_t Id) {
+    if (Id > MtxMax) return AE_BAD_PARAMETER;
+    Mutexes[Id] = FreshMutex;
+    return AE_OK;
+}
+
+AslStatus UtMutexInitialize() {
+    AslStatus First = AE_OK;
+    for (uint32_t Id = 0; Id < MtxCount; ++Id) {
+        AslStatus Status = UtCreateMutex(Id);
+        if (AslFailure(Status) && AslSuccess(First)) First = Status;
+    }
+    return First;
+}
+
+void UtMutexTerminate() {
+    for (uint32_t Id = 0; Id < MtxCount; ++Id) (void)UtDeleteMutex(Id);
+}
+
+AslStatus UtAcquireMutex(uint32_t Id) {
+    if (Id > MtxMax) return AE_BAD_PARAMETER;
+    VELT_DEBUG_PRINT(DebugLevelMutexes, "Thread %u attempting to acquire Mutex [%s]\n", DebugThreadId,
+                     UtMutexName(Id));
+    ++Mutexes[Id].UseCount;
+    Mutexes[Id].OwnerId = DebugThreadId;
+    VELT_DEBUG_PRINT(DebugLevelMutexes, "Thread %u acquired Mutex [%s]\n", DebugThreadId, UtMutexName(Id));
+    return AE_OK;
+}
+
+AslStatus UtReleaseMutex(uint32_t Id) {
+    VELT_DEBUG_PRINT(DebugLevelMutexes, "Thread %u releasing Mutex [%s]\n", DebugThreadId, UtMutexName(Id));
+    if (Id > MtxMax) return AE_BAD_PARAMETER;
+    if (Mutexes[Id].OwnerId == MutexNotAcquired) {
+        ReportError(ModuleName, __LINE__, "Mutex [0x%X] is not acquired, cannot release", Id);
+        return AE_NOT_ACQUIRED;
+    }
+    Mutexes[Id].OwnerId = MutexNotAcquired;
+    return AE_OK;
+}
+
+}  // namespace velt
