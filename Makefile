@@ -4,7 +4,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo deps clean
+.PHONY: all build test demo deps clean install
+PREFIX ?= /usr/local
 
 all: build
 
@@ -25,3 +26,7 @@ demo: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Installs bin/velt and share/man/man1/velt.1 under $(DESTDIR)$(PREFIX).
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
