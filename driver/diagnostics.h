@@ -32,9 +32,28 @@ inline constexpr unsigned MessageCount = 161;
 // Message ids used across the program (the full table is in diagnostics.cpp).
 enum MessageId : uint8_t {
     ASL_MSG_RESERVED = 0,
+    ASL_MSG_CLOSE = 9,
+    ASL_MSG_COMPILER_INTERNAL = 10,
+    ASL_MSG_CORE_EXCEPTION = 16,
+    ASL_MSG_DEBUG_FILENAME = 18,
+    ASL_MSG_EARLY_EOF = 24,
+    ASL_MSG_INCLUDE_FILE_OPEN = 36,
+    ASL_MSG_LISTING_FILENAME = 65,
+    ASL_MSG_MEMORY_ALLOCATION = 69,
+    ASL_MSG_NON_ASCII = 82,
+    ASL_MSG_OPEN = 92,
+    ASL_MSG_OUTPUT_FILENAME = 94,
+    ASL_MSG_PREPROCESSOR_FILENAME = 96,
+    ASL_MSG_READ = 97,
+    ASL_MSG_SEEK = 117,
+    ASL_MSG_WRITE = 136,
+    ASL_MSG_BUFFER_ALLOCATION = 138,
 };
 
+// Text of a message id ("" for ids without text or out of range).
 const char* MessageText(uint8_t Id);
+// Number shown to the user: (level + 1) * 1000 + id.
+uint32_t MessageNumber(uint8_t Level, uint8_t Id);
 
 void ReportAtNode(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const char* ExtraText);
 void ReportAtPosition(uint8_t Level, uint8_t MessageId, uint32_t LineNumber, uint32_t LogicalLineNumber,
@@ -43,7 +62,8 @@ void ReportPreprocessorError(uint8_t Level, uint8_t MessageId, uint32_t Column);
 void ReportEngineError(const ParseOp* Op, AslStatus Status, const char* Text);
 void ReportFileError(OutputFileId Id, uint8_t MessageId);
 
-// Prints the log and ends the process with status 1.
+// Prints the log (to standard error, and with the debug file also to standard
+// output) and ends the run with status 1.
 [[noreturn]] void AbortCompilation();
 
 void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Header);

@@ -1,17 +1,88 @@
-// driver/driver.cpp: process entry and per-file dispatch.
+// driver/driver.cpp: process entry, the console-break handler and the end of a run.
 #include "driver/driver.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "driver/diagnostics.h"
+#include "driver/files.h"
+#include "driver/globals.h"
+#include "driver/pipeline.h"
+#include "driver/settings.h"
+#include "frontend/preprocessor.h"
 
 namespace velt {
 
-int VeltMain(int Argc, char** Argv) {
-    (void)Argv;
-    if (Argc < 2) {
-        std::printf("velt [Options] [Files]\n");
-        return 1;
+namespace {
+
+// Console break: closes the files of the current input, deletes its outputs
+// and ends the process with status 0.
+extern "C" void HandleConsoleBreak(int) {
+    std::signal(SIGINT, SIG_IGN);
+    std::printf("Aborting\n\n");
+    FileTable[FilePreprocessor].Handle = nullptr;
+    for (uint32_t I = FileInput; I < FileMaxCount; ++I) {
+        std::FILE* Handle = FileTable[I].Handle;
+        if (!Handle) continue;
+        FileTable[I].Handle = nullptr;
+        bool Shared = false;
+        for (uint32_t J = FileInput; J < FileMaxCount; ++J) {
+            if (FileTable[J].Handle == Handle) Shared = true;
+        }
+        if (Shared || Handle == stderr) continue;
+        if (std::fclose(Handle) != 0) {
+            std::string Text = "\"" + FileTable[I].Filename + "\" (" + std::strerror(errno) + ")";
+            ReportAtPosition(LevelError, ASL_MSG_CLOSE, 0, 0, 0, 0, nullptr, Text.c_str());
+            PrintDiagnosticLog(FileStderr);
+            std::fflush(nullptr);
+            _exit(1);
+        }
     }
+    for (uint32_t I = FileAml; I < FileMaxCount; ++I) DeleteOutputFile(static_cast<OutputFileId>(I));
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+int RunVelt(int Argc, char** Argv) {
+    std::signal(SIGINT, HandleConsoleBreak);
+    ClearExternalFileList();
+    ResetOptionState();
+    Settings.DebugLevel = 0;
+    InitializeFileTable();
+
+    int First = ParseCommandLine(Argc, Argv);
+
+    AllocateLineBuffers();
+    ResetPreprocessorState();
+
+    if (Settings.GetAllTables) {
+        return AslFailure(ProcessOneFile(nullptr)) ? -1 : 0;
+    }
+    if (Settings.DisassembleAll) {
+        for (int I = First; I < Argc; ++I) {
+            if (AslFailure(ExpandAndProcessPathname(Argv[I], ExternalFileOperation()))) return -1;
+        }
+    }
+    for (int I = First; I < Argc; ++I) {
+        if (AslFailure(ExpandAndProcessPathname(Argv[I], ProcessOneFile))) return -1;
+    }
+    ClearExternalFileList();
     return 0;
+}
+
+}  // namespace
+
+void EndRun(int ExitStatus) { throw RunAborted{ExitStatus}; }
+
+int VeltMain(int Argc, char** Argv) {
+    try {
+        return RunVelt(Argc, Argv);
+    } catch (const RunAborted& Abort) {
+        return Abort.ExitStatus;
+    }
 }
 
 }  // namespace velt

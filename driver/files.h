@@ -52,6 +52,12 @@ void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count);
 size_t ReadFromFile(OutputFileId Id, void* Buffer, size_t Count);
 void SeekFile(OutputFileId Id, long Offset);
 void CloseOutputFile(OutputFileId Id);
+// Deletes the entry's file and forgets its name; a failure is only printed.
+void DeleteOutputFile(OutputFileId Id);
+
+// Checks a source stream for bytes of 0x80 and above outside comments; the
+// stream is rewound in every case. AE_BAD_CHARACTER when any was found.
+AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display);
 
 // Output naming: the prefix up to and including its last '.', or the prefix
 // and a '.', followed by the extension. Empty string when it cannot be formed.
@@ -67,6 +73,7 @@ void WriteSignonHeader(OutputFileId Id, const char* Prefix);
 // Include directories (-I) and include search for the Include operator.
 void AppendIncludeDirectory(const std::string& Directory);
 const std::vector<std::string>& IncludeDirectories();
+void ClearIncludeDirectories();
 std::string JoinIncludePath(const std::string& Prefix, const std::string& FilePath);
 void BeginInclude(ParseOp* Op);
 

@@ -45,6 +45,9 @@ struct CompilerGlobals {
     uint32_t TotalFolds = 0;
     uint32_t NamespaceSearches = 0;
     uint32_t TableLength = 0;  // AML table length recorded by code generation
+    // Set by every preprocessor report; the preprocessor gives up the source
+    // text of the input when it is set.
+    bool PreprocessorError = false;
 };
 
 extern CompilerGlobals Globals;

@@ -56,4 +56,12 @@ extern CompilerSettings Settings;
 // Version shown in banners, table headers and summaries.
 inline constexpr uint32_t VeltVersion = 0x20121220;
 
+// Banner texts shared by the signon lines, the output-file headers and the summary.
+inline constexpr const char* SuiteName = "Orvan Ambrel";
+inline constexpr const char* CompilerToolName = "ASL Optimizing Compiler";
+inline constexpr const char* WidthSuffix = "-32";
+inline constexpr const char* BuildDate = "Dec 20 2012";
+inline constexpr const char* LegalNotice = "Copyright (c) 2012 Orvan";
+inline constexpr const char* SupportedSpecification = "Supports ACPI Specification Revision 5.0";
+
 }  // namespace velt

@@ -1,0 +1,558 @@
+// driver/diagnostics.cpp: the diagnostic log, its printing in the long and
+// the IDE form, the per-level counters, the error limit and the summary.
+#include "driver/diagnostics.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "driver/driver.h"
+#include "driver/pipeline.h"
+#include "driver/settings.h"
+#include "engine/parseop.h"
+#include "engine/status.h"
+
+namespace velt {
+
+ErrorRecord* NextError = nullptr;
+
+namespace {
+
+constexpr const char* MessageTable[] = {
+    /*   0 */ "",
+    /*   1 */ "Must be a multiple of alignment/granularity value",
+    /*   2 */ "String must be entirely alphanumeric",
+    /*   3 */ "Opcode is not implemented in compiler AML code generator",
+    /*   4 */ "Too many arguments",
+    /*   5 */ "Too few arguments",
+    /*   6 */ "Method argument is not initialized",
+    /*   7 */ "Invalid backwards offset",
+    /*   8 */ "Effective AML buffer length is zero",
+    /*   9 */ "Could not close file",
+    /*  10 */ "Internal compiler error",
+    /*  11 */ "Use of compiler reserved name",
+    /*  12 */ "A Connection operator is required for this field SpaceId",
+    /*  13 */ "Invalid OpRegion SpaceId for use of Connection operator",
+    /*  14 */ "Could not evaluate constant expression",
+    /*  15 */ "Constant expression evaluated and reduced",
+    /*  16 */ "From Ambrel Subsystem",
+    /*  17 */ "Could not open debug file",
+    /*  18 */ "Could not create debug filename",
+    /*  19 */ "Dependent function macros cannot be nested",
+    /*  20 */ "Invalid DMA channel (must be 0-7)",
+    /*  21 */ "Too many DMA channels (8 max)",
+    /*  22 */ "Case value already specified",
+    /*  23 */ "Duplicate value in list",
+    /*  24 */ "Premature end-of-file reached",
+    /*  25 */ "Package length too long to encode",
+    /*  26 */ "Too many interrupts (255 max)",
+    /*  27 */ "Too few interrupts (1 minimum required)",
+    /*  28 */ "Invalid interrupt number (must be 32 bits)",
+    /*  29 */ "Access width is greater than region size",
+    /*  30 */ "Access width of Field Unit extends beyond region limit",
+    /*  31 */ "Field Unit extends beyond region limit",
+    /*  32 */ "Name conflicts with a previous GPE method",
+    /*  33 */ "_HID string must be exactly 7 or 8 characters",
+    /*  34 */ "_HID prefix must be all uppercase or decimal digits",
+    /*  35 */ "_HID suffix must be all hex digits",
+    /*  36 */ "Could not open include file",
+    /*  37 */ "Could not open input file",
+    /*  38 */ "64-bit integer in 32-bit table, truncating (DSDT version < 2)",
+    /*  39 */ "Integer optimized to single-byte AML opcode",
+    /*  40 */ "Too many interrupts (16 max)",
+    /*  41 */ "Invalid interrupt number (must be 0-15)",
+    /*  42 */ "Invalid AccessSize (Maximum is 4 - QWord access)",
+    /*  43 */ "Invalid combination of Length and Min/Max fixed flags",
+    /*  44 */ "Invalid operator in constant expression (not type 3/4/5)",
+    /*  45 */ "EISAID string must be of the form \"UUUXXXX\" (3 uppercase, 4 hex digits)",
+    /*  46 */ "Invalid or unknown escape sequence",
+    /*  47 */ "Granularity must be zero for fixed Min/Max",
+    /*  48 */ "Granularity must be zero or a power of two minus one",
+    /*  49 */ "Length is larger than Min/Max window",
+    /*  50 */ "Length is not equal to fixed Min/Max window",
+    /*  51 */ "Address Min is greater than Address Max",
+    /*  52 */ "Invalid operand",
+    /*  53 */ "Invalid performance/robustness value",
+    /*  54 */ "Invalid priority value",
+    /*  55 */ "Invalid Hex/Octal Escape - Non-ASCII or NULL",
+    /*  56 */ "Target operand not allowed in constant expression",
+    /*  57 */ "Time parameter too long (255 max)",
+    /*  58 */ "Invalid type",
+    /*  59 */ "UUID string must be of the form \"aabbccdd-eeff-gghh-iijj-kkllmmnnoopp\"",
+    /*  60 */ "Maximum 10-bit ISA address (0x3FF)",
+    /*  61 */ "Invalid leading asterisk",
+    /*  62 */ "Initializer list longer than declared package length",
+    /*  63 */ "Initializer list shorter than declared package length",
+    /*  64 */ "Could not open listing file",
+    /*  65 */ "Could not create listing filename",
+    /*  66 */ "Method local variable is not initialized",
+    /*  67 */ "Local or Arg used outside a control method",
+    /*  68 */ "Splitting long input line",
+    /*  69 */ "Memory allocation failure",
+    /*  70 */ "Missing EndDependentFn() macro in dependent resource list",
+    /*  71 */ "Missing StartDependentFn() macro in dependent resource list",
+    /*  72 */ "More than one Default statement within Switch construct",
+    /*  73 */ "Multiple types",
+    /*  74 */ "Name already exists in scope",
+    /*  75 */ "NamePath optimized",
+    /*  76 */ "Creating a named object in a While loop",
+    /*  77 */ "Nested comment found",
+    /*  78 */ "No Case statements under Switch",
+    /*  79 */ "_REG has no corresponding Operation Region",
+    /*  80 */ "Called method returns no value",
+    /*  81 */ "No enclosing While statement",
+    /*  82 */ "Invalid characters found in file",
+    /*  83 */ "Operand evaluates to zero",
+    /*  84 */ "Object does not exist",
+    /*  85 */ "Object not found or not accessible from scope",
+    /*  86 */ "Not a control method, cannot invoke",
+    /*  87 */ "Not a parameter, used as local only",
+    /*  88 */ "Object is not accessible from this scope",
+    /*  89 */ "Namespace object is not referenced",
+    /*  90 */ "Min/Max/Length/Gran are all zero, but no resource tag",
+    /*  91 */ "Invalid zero-length (null) string",
+    /*  92 */ "Could not open file",
+    /*  93 */ "Could not open output AML file",
+    /*  94 */ "Could not create output filename",
+    /*  95 */ "Effective AML package length is zero",
+    /*  96 */ "Could not create preprocessor filename",
+    /*  97 */ "Could not read file",
+    /*  98 */ "Recursive method call",
+    /*  99 */ "Host Operation Region requires BufferAcc access",
+    /* 100 */ "Host Operation Region requires ByteAcc access",
+    /* 101 */ "Reserved method has too many arguments",
+    /* 102 */ "Reserved method has too few arguments",
+    /* 103 */ "Reserved name must be a control method",
+    /* 104 */ "Reserved method should not return a value",
+    /* 105 */ "Invalid object type for reserved name",
+    /* 106 */ "Reserved method must return a value",
+    /* 107 */ "Invalid use of reserved name",
+    /* 108 */ "Use of reserved name",
+    /* 109 */ "Resource field name cannot be used as a target",
+    /* 110 */ "Missing ResourceSourceIndex (required)",
+    /* 111 */ "Too many resource items (internal error)",
+    /* 112 */ "Missing ResourceSource string (required)",
+    /* 113 */ "Result is not used, operator has no effect",
+    /* 114 */ "Not all control paths return a value",
+    /* 115 */ "Forward references from Scope operator not allowed",
+    /* 116 */ "Existing object has invalid type for Scope operator",
+    /* 117 */ "Could not seek file",
+    /* 118 */ "Control Method marked Serialized",
+    /* 119 */ "NamePath optimized to NameSeg (uses run-time search path)",
+    /* 120 */ "Called method may not always return a value",
+    /* 121 */ "String literal too long",
+    /* 122 */ "Switch expression is not a static Integer/Buffer/String data type, defaulting to Integer",
+    /* 123 */ "SyncLevel must be in the range 0-15",
+    /* 124 */ "",
+    /* 125 */ "Invalid Table Signature",
+    /* 126 */ "ResourceTag larger than Field",
+    /* 127 */ "ResourceTag smaller than Field",
+    /* 128 */ "Result is not used, possible operator timeout will be missed",
+    /* 129 */ "Method requires too many temporary variables (_T_x)",
+    /* 130 */ "64-bit return value will be truncated to 32 bits (DSDT version < 2)",
+    /* 131 */ "Unknown reserved name",
+    /* 132 */ "Statement is unreachable",
+    /* 133 */ "Unsupported feature",
+    /* 134 */ "Non-hex letters must be upper case",
+    /* 135 */ "Too many vendor data bytes (7 max)",
+    /* 136 */ "Could not write file",
+    /* 137 */ "Constant out of range",
+    /* 138 */ "Could not allocate line buffer",
+    /* 139 */ "Invalid directive syntax",
+    /* 140 */ "Mismatched #endif",
+    /* 141 */ "#error",
+    /* 142 */ "Name is already defined",
+    /* 143 */ "Invalid macro invocation",
+    /* 144 */ "Invalid macro syntax",
+    /* 145 */ "Too many macro arguments",
+    /* 146 */ "Unknown directive",
+    /* 147 */ "Unknown pragma",
+    /* 148 */ "Invalid element in buffer initializer list",
+    /* 149 */ "Expression contains divide-by-zero",
+    /* 150 */ "Flag value is too large",
+    /* 151 */ "Integer too large for target",
+    /* 152 */ "Invalid expression",
+    /* 153 */ "Invalid Field Name",
+    /* 154 */ "Invalid hex integer constant",
+    /* 155 */ "OEM table - unknown contents",
+    /* 156 */ "Reserved field must be zero",
+    /* 157 */ "Label is undefined",
+    /* 158 */ "Unknown subtable type",
+    /* 159 */ "Unknown ACPI table signature",
+    /* 160 */ "Value must be non-zero",
+};
+static_assert(std::size(MessageTable) == MessageCount);
+
+constexpr const char* LongLevelNames[] = {"Warning ", "Warning ", "Warning ", "Error   ", "Remark  ", "Optimize"};
+constexpr const char* IdeLevelNames[] = {"warning ", "warning ", "warning ", "error   ", "remark  ", "optimize"};
+static_assert(std::size(LongLevelNames) == LevelCount && std::size(IdeLevelNames) == LevelCount);
+
+// The log: head and tail of the list, plus the last record of every logical
+// line seen, so an out-of-order arrival finds its place without a scan.
+ErrorRecord* LogHead = nullptr;
+ErrorRecord* LogTail = nullptr;
+std::map<uint32_t, ErrorRecord*> LastRecordOfLine;
+
+// Records borrow their file names; names handed in by reporters are kept here
+// for the whole process so a record never outlives its name.
+std::set<std::string, std::less<>> FilenameStore;
+
+// Set while an abort prints the log, so a failing write cannot loop.
+bool Aborting = false;
+
+constexpr uint32_t MaxSourceBytes = 256;
+
+// Name of an engine status for messages; unknown codes get a fixed name.
+const char* EngineStatusName(AslStatus Status) {
+    const char* Name = StatusName(Status);
+    if (Name) return Name;
+    std::fprintf(stderr, "ACPI Error: Unknown exception code: 0x%8.8X (%8.8X/utexcep-0)\n",
+                 static_cast<uint32_t>(Status), VeltVersion);
+    return "UNKNOWN_STATUS_CODE";
+}
+
+char* CopyText(const char* Text) {
+    if (!Text) return nullptr;
+    size_t Length = std::strlen(Text);
+    char* Copy = static_cast<char*>(std::malloc(Length + 1));
+    if (!Copy) return nullptr;
+    std::memcpy(Copy, Text, Length + 1);
+    return Copy;
+}
+
+const char* KeepFilename(const char* Filename) {
+    if (!Filename) return nullptr;
+    auto Found = FilenameStore.find(std::string_view(Filename));
+    if (Found == FilenameStore.end()) Found = FilenameStore.emplace(Filename).first;
+    return Found->c_str();
+}
+
+void InsertRecord(ErrorRecord* Record) {
+    uint32_t Line = Record->LogicalLineNumber;
+    if (!LogTail || LogTail->LogicalLineNumber <= Line) {
+        if (LogTail) {
+            LogTail->Next = Record;
+        } else {
+            LogHead = Record;
+        }
+        LogTail = Record;
+    } else {
+        // Goes after the last record of the greatest line not above its own.
+        auto After = LastRecordOfLine.upper_bound(Line);
+        if (After == LastRecordOfLine.begin()) {
+            Record->Next = LogHead;
+            LogHead = Record;
+        } else {
+            ErrorRecord* Previous = std::prev(After)->second;
+            Record->Next = Previous->Next;
+            Previous->Next = Record;
+        }
+    }
+    LastRecordOfLine[Line] = Record;
+}
+
+ErrorRecord* MakeRecord(uint8_t Level, uint8_t MessageId, uint32_t LineNumber, uint32_t LogicalLineNumber,
+                        uint32_t LogicalByteOffset, uint32_t Column, const char* Filename, const char* ExtraText) {
+    auto* Record = new ErrorRecord;
+    Record->Level = Level;
+    Record->MessageId = MessageId;
+    Record->LineNumber = LineNumber;
+    Record->LogicalLineNumber = LogicalLineNumber;
+    Record->LogicalByteOffset = LogicalByteOffset;
+    Record->Column = Column;
+    Record->Message = CopyText(ExtraText);
+    Record->Filename = KeepFilename(Filename);
+    if (Record->Filename) {
+        uint32_t Length = static_cast<uint32_t>(std::strlen(Record->Filename));
+        Record->FilenameLength = Length < 6 ? 6 : Length;
+    }
+    return Record;
+}
+
+void QueueRecord(ErrorRecord* Record) {
+    InsertRecord(Record);
+    if (Settings.DebugFlag) PrintDiagnostic(FileStderr, Record, nullptr);
+    if (Record->Level < LevelCount) Globals.ExceptionCount[Record->Level]++;
+}
+
+// The stream diagnostics read source lines from.
+OutputFileId SourceStreamId() {
+    return FileTable[FileSource].Handle ? FileSource : FileInput;
+}
+
+// Copies the source line at Offset to Out. Returns false when the record must
+// be abandoned; *Copied receives the number of bytes copied.
+bool CopySourceLine(std::FILE* Out, std::FILE* Source, const char* SourceName, uint32_t Offset, uint32_t* Copied) {
+    *Copied = 0;
+    if (std::fseek(Source, static_cast<long>(Offset), SEEK_SET) != 0) {
+        std::fprintf(Out, "[*** Velt: Seek error on source code temp file %s ***]", SourceName);
+        return true;
+    }
+    int Byte = std::fgetc(Source);
+    if (Byte == EOF) {
+        std::fprintf(Out, "[*** Velt: Read error on source code temp file %s ***]", SourceName);
+        return true;
+    }
+    while (Byte != EOF && Byte != 0 && Byte != '\n' && *Copied < MaxSourceBytes) {
+        if (std::fputc(Byte, Out) == EOF) {
+            std::printf("[*** Velt: Write error on output file ***]\n");
+            return false;
+        }
+        ++*Copied;
+        if (*Copied == MaxSourceBytes) break;
+        Byte = std::fgetc(Source);
+    }
+    if (Byte == EOF && std::ferror(Source)) {
+        std::fprintf(Out, "[*** Velt: Read error on source code temp file %s ***]", SourceName);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* MessageText(uint8_t Id) { return Id < MessageCount ? MessageTable[Id] : ""; }
+
+uint32_t MessageNumber(uint8_t Level, uint8_t Id) { return (static_cast<uint32_t>(Level) + 1) * 1000 + Id; }
+
+void ReportAtNode(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const char* ExtraText) {
+    if (Level == LevelWarning2 && Settings.WarningLevel == 0) return;
+    if (Level == LevelWarning3 && Settings.WarningLevel < 2) return;
+    if (Op) {
+        ReportAtPosition(Level, MessageId, Op->LineNumber, Op->LogicalLineNumber, Op->LogicalByteOffset, Op->Column,
+                         Op->Filename, ExtraText);
+    } else {
+        ReportAtPosition(Level, MessageId, 0, 0, 0, 0, nullptr, ExtraText);
+    }
+}
+
+void ReportAtPosition(uint8_t Level, uint8_t MessageId, uint32_t LineNumber, uint32_t LogicalLineNumber,
+                      uint32_t LogicalByteOffset, uint32_t Column, const char* Filename, const char* ExtraText) {
+    ErrorRecord* Record =
+        MakeRecord(Level, MessageId, LineNumber, LogicalLineNumber, LogicalByteOffset, Column, Filename, ExtraText);
+    QueueRecord(Record);
+    if (Globals.ExceptionCount[LevelError] > MaxErrorCount) {
+        std::printf("\nMaximum error count (%u) exceeded\n", MaxErrorCount);
+        ResetListingPosition();
+        NextError = LogHead;
+        WriteOptionalOutputs();
+        FinishAndCleanUp();
+        EndRun(1);
+    }
+}
+
+void ReportPreprocessorError(uint8_t Level, uint8_t MessageId, uint32_t Column) {
+    if (Column > 120) Column = 0;
+    const std::string& Name = FileTable[FileInput].Filename;
+    ErrorRecord* Record = MakeRecord(Level, MessageId, Globals.CurrentLineNumber, Globals.CurrentLineNumber, 0,
+                                     Column, Name.empty() ? nullptr : Name.c_str(), "Preprocessor");
+    Record->SourceLine = CopyText(Lines.CurrentLine ? Lines.CurrentLine : "");
+    Globals.PreprocessorError = true;
+    QueueRecord(Record);
+}
+
+void ReportEngineError(const ParseOp* Op, AslStatus Status, const char* Text) {
+    const char* Name = EngineStatusName(Status);
+    std::string Message = std::string(Name) + " " + (Text ? Text : "");
+    if (Op) {
+        ReportAtPosition(LevelError, ASL_MSG_CORE_EXCEPTION, Op->LineNumber, Op->LogicalLineNumber,
+                         Op->LogicalByteOffset, Op->Column, Op->Filename, Message.c_str());
+    } else {
+        ReportAtPosition(LevelError, ASL_MSG_CORE_EXCEPTION, 0, 0, 0, 0, nullptr, Message.c_str());
+    }
+}
+
+void ReportFileError(OutputFileId Id, uint8_t MessageId) {
+    int Error = errno;
+    std::string Text = "\"" + FileTable[Id].Filename + "\" (" + std::strerror(Error) + ")";
+    ReportAtPosition(LevelError, MessageId, 0, 0, 0, 0, nullptr, Text.c_str());
+}
+
+void AbortCompilation() {
+    if (!Aborting) {
+        Aborting = true;
+        PrintDiagnosticLog(FileStderr);
+        if (Settings.DebugFlag) PrintDiagnosticLog(FileStdout);
+        Aborting = false;
+    }
+    EndRun(1);
+}
+
+void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Header) {
+    std::FILE* Out = FileTable[Id].Handle;
+    if (!Out || !Record) return;
+    if (Settings.NoErrors) return;
+    if (!Header) {
+        if (Record->Level == LevelRemark && !Settings.DisplayRemarks) return;
+        if (Record->Level == LevelOptimization && !Settings.DisplayOptimizations) return;
+    }
+
+    // A record whose offset lies at or past the end of the source text is
+    // reported as a premature end of file.
+    bool Premature = false;
+    std::FILE* Source = nullptr;
+    OutputFileId SourceId = SourceStreamId();
+    long SavedPosition = -1;
+    if (!Record->SourceLine) {
+        Source = FileTable[SourceId].Handle;
+        if (Source) {
+            SavedPosition = std::ftell(Source);
+            if (std::fseek(Source, 0, SEEK_END) == 0) {
+                long End = std::ftell(Source);
+                if (End >= 0 && Record->LogicalByteOffset >= static_cast<uint64_t>(End)) Premature = true;
+            }
+        }
+    }
+
+    if (Header) std::fprintf(Out, "%s", Header);
+
+    bool Long = Settings.VerboseErrors;
+    uint32_t Copied = 0;
+    bool Abandon = false;
+    if (Record->Filename) {
+        if (Long) {
+            std::fprintf(Out, "%-8s", Record->Filename);
+            if (Record->LineNumber) {
+                if (Record->SourceLine) {
+                    std::fprintf(Out, " %6u: %s", Record->LineNumber, Record->SourceLine);
+                    size_t Length = std::strlen(Record->SourceLine);
+                    if (Length == 0 || Record->SourceLine[Length - 1] != '\n') std::fprintf(Out, "\n");
+                } else {
+                    std::fprintf(Out, " %6u: ", Record->LineNumber);
+                    if (!Premature && Source) {
+                        Abandon = !CopySourceLine(Out, Source, FileTable[SourceId].Filename.c_str(),
+                                                  Record->LogicalByteOffset, &Copied);
+                        if (!Abandon && Copied >= MaxSourceBytes) {
+                            std::fprintf(Out, "\n[*** Velt: Long input line, an error occurred at column %u ***]",
+                                         Record->Column);
+                        }
+                    }
+                    if (!Abandon) std::fprintf(Out, "\n");
+                }
+            }
+        } else {
+            std::fprintf(Out, "%s", Record->Filename);
+            if (Record->LineNumber) std::fprintf(Out, "(%u) : ", Record->LineNumber);
+        }
+    }
+    if (Source && SavedPosition >= 0) std::fseek(Source, SavedPosition, SEEK_SET);
+    if (Abandon) return;
+
+    const char* Extra = Record->Message;
+    if (Record->MessageId == 0) {
+        std::fprintf(Out, "%s\n", Extra ? Extra : "");
+        return;
+    }
+    uint8_t Level = Record->Level < LevelCount ? Record->Level : static_cast<uint8_t>(LevelError);
+    int Number = static_cast<int>(MessageNumber(Record->Level, Record->MessageId));
+    if (Long) {
+        std::fprintf(Out, "%s %4.4d -", LongLevelNames[Level], Number);
+    } else {
+        std::fprintf(Out, "%s %4.4d:", IdeLevelNames[Level], Number);
+    }
+
+    const char* Main = MessageText(Record->MessageId);
+    if (Record->LineNumber == 0) {
+        std::fprintf(Out, " %s %s\n\n", Main, Extra ? Extra : "");
+        return;
+    }
+    if (Main[0] == 0) {
+        Main = Extra ? Extra : "";
+        Extra = nullptr;
+    }
+    if (Long && !Premature && Copied < MaxSourceBytes) {
+        int Width = static_cast<int>(Record->FilenameLength + Record->Column + 8);
+        if (static_cast<int>(std::strlen(Main)) + 16 < Width - 1) {
+            std::fprintf(Out, "%*s%s", Width - 17, Main, " ^ ");
+        } else {
+            std::fprintf(Out, "%*s %s", Width - 15, "^", Main);
+        }
+    } else if (Long && !Premature) {
+        std::fprintf(Out, "    %s", Main);
+    } else {
+        std::fprintf(Out, " %s", Main);
+    }
+    if (Extra) std::fprintf(Out, " (%s)", Extra);
+    if (Premature) std::fprintf(Out, " and premature End-Of-File");
+    std::fprintf(Out, "\n");
+    if (Long) std::fprintf(Out, "\n");
+}
+
+void PrintDiagnosticLog(OutputFileId Id) {
+    for (const ErrorRecord* Record = LogHead; Record; Record = Record->Next) {
+        PrintDiagnostic(Id, Record, nullptr);
+    }
+}
+
+void ClearDiagnosticLog() {
+    ErrorRecord* Record = LogHead;
+    while (Record) {
+        ErrorRecord* Next = Record->Next;
+        std::free(Record->Message);
+        std::free(Record->SourceLine);
+        delete Record;
+        Record = Next;
+    }
+    LogHead = nullptr;
+    LogTail = nullptr;
+    NextError = nullptr;
+    LastRecordOfLine.clear();
+}
+
+bool InputFailed() {
+    if (Settings.IgnoreErrors) return false;
+    if (Globals.ExceptionCount[LevelError]) return true;
+    return Settings.WarningsAsErrors &&
+           (Globals.ExceptionCount[LevelWarning] || Globals.ExceptionCount[LevelWarning2] ||
+            Globals.ExceptionCount[LevelWarning3]);
+}
+
+void PrintCompileSummary(OutputFileId Id) {
+    if (Id != FileStdout) {
+        PrintToFile(Id, "%s version %X%s [%s]\n\n", CompilerToolName, VeltVersion, WidthSuffix, BuildDate);
+    }
+    bool ShowOutput = Globals.ExceptionCount[LevelError] == 0 || Settings.IgnoreErrors;
+    const char* InputName = FileTable[FileInput].Filename.c_str();
+    const char* AmlName = FileTable[FileAml].Filename.c_str();
+    if (Globals.FileType == FileTypeDataTable) {
+        PrintToFile(Id, "%-14s %s - %u lines, %u bytes, %u fields\n", "Table Input:", InputName,
+                    Globals.CurrentLineNumber, Globals.InputByteCount, Globals.InputFieldCount);
+        if (ShowOutput) {
+            PrintToFile(Id, "%-14s %s - %u bytes\n", "Binary Output:", AmlName, Globals.TableLength);
+        }
+    } else {
+        PrintToFile(Id, "%-14s %s - %u lines, %u bytes, %u keywords\n", "ASL Input:", InputName,
+                    Globals.CurrentLineNumber, Globals.InputByteCount, Globals.TotalKeywords);
+        if (ShowOutput) {
+            PrintToFile(Id, "%-14s %s - %u bytes, %u named objects, %u executable opcodes\n", "AML Output:", AmlName,
+                        Globals.TableLength, Globals.TotalNamedObjects, Globals.TotalExecutableOpcodes);
+        }
+    }
+    for (uint32_t I = FileSource; I < FileMaxCount; ++I) {
+        const FileEntry& Entry = FileTable[I];
+        if (Entry.Filename.empty() || !Entry.Handle) continue;
+        if (I == FileSource && !Settings.SourceOutput) continue;
+        if (I == FilePreprocessor && !Settings.PreprocessorOutput) continue;
+        long Size = 0;
+        long Saved = std::ftell(Entry.Handle);
+        if (std::fseek(Entry.Handle, 0, SEEK_END) == 0) Size = std::ftell(Entry.Handle);
+        if (Saved >= 0) std::fseek(Entry.Handle, Saved, SEEK_SET);
+        PrintToFile(Id, "%14s %s - %u bytes\n", Entry.ShortLabel, Entry.Filename.c_str(),
+                    static_cast<uint32_t>(Size < 0 ? 0 : Size));
+    }
+    PrintToFile(Id, "\nCompilation complete. %u Errors, %u Warnings, %u Remarks", Globals.ExceptionCount[LevelError],
+                Globals.ExceptionCount[LevelWarning] + Globals.ExceptionCount[LevelWarning2] +
+                    Globals.ExceptionCount[LevelWarning3],
+                Globals.ExceptionCount[LevelRemark]);
+    if (Globals.FileType != FileTypeDataTable) {
+        PrintToFile(Id, ", %u Optimizations", Globals.ExceptionCount[LevelOptimization]);
+    }
+    PrintToFile(Id, "\n");
+}
+
+ErrorRecord* DiagnosticLogHead() { return LogHead; }
+
+}  // namespace velt

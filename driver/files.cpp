@@ -1,0 +1,392 @@
+// driver/files.cpp: the file table, file operations that abort on failure,
+// output naming, the signon header and the include-file search.
+#include "driver/files.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+
+#include "driver/diagnostics.h"
+#include "driver/driver.h"
+#include "driver/globals.h"
+#include "driver/settings.h"
+#include "engine/parseop.h"
+#include "frontend/parser.h"
+
+namespace velt {
+
+FileEntry FileTable[FileMaxCount] = {
+    {nullptr, {}, "stdout:       ", "Standard Output"},
+    {nullptr, {}, "stderr:       ", "Standard Error"},
+    {nullptr, {}, "Table Input:  ", "Source Input"},
+    {nullptr, {}, "Binary Output:", "AML Output"},
+    {nullptr, {}, "Source Output:", "Source Output"},
+    {nullptr, {}, "Preprocessor: ", "Preprocessor Output"},
+    {nullptr, {}, "Listing File: ", "Listing Output"},
+    {nullptr, {}, "Hex Dump:     ", "Hex Table Output"},
+    {nullptr, {}, "Namespace:    ", "Namespace Output"},
+    {nullptr, {}, "Debug File:   ", "Debug Output"},
+    {nullptr, {}, "ASM Source:   ", "Assembly Code Output"},
+    {nullptr, {}, "C Source:     ", "C Code Output"},
+    {nullptr, {}, "ASM Include:  ", "Assembly Header Output"},
+    {nullptr, {}, "C Include:    ", "C Header Output"},
+};
+
+std::string DirectoryPath;
+
+namespace {
+
+std::vector<std::string> IncludeDirectoryList;
+
+constexpr bool LabelsHaveFourteenCharacters() {
+    constexpr const char* Labels[] = {"stdout:       ", "stderr:       ", "Table Input:  ", "Binary Output:",
+                                      "Source Output:", "Preprocessor: ", "Listing File: ", "Hex Dump:     ",
+                                      "Namespace:    ", "Debug File:   ", "ASM Source:   ", "C Source:     ",
+                                      "ASM Include:  ", "C Include:    "};
+    for (const char* Label : Labels) {
+        size_t Length = 0;
+        while (Label[Length]) ++Length;
+        if (Length != 14) return false;
+    }
+    return std::size(Labels) == FileMaxCount;
+}
+static_assert(LabelsHaveFourteenCharacters());
+
+// The host library knows no text mode; drop the 't' of "w+t" and "rt".
+std::string HostMode(const char* Mode) {
+    std::string Result;
+    for (const char* C = Mode; *C; ++C) {
+        if (*C != 't') Result += *C;
+    }
+    return Result;
+}
+
+// Reports the failure of a file operation on Id and aborts the run.
+[[noreturn]] void FileOperationFailed(OutputFileId Id, uint8_t MessageId) {
+    ReportFileError(Id, MessageId);
+    AbortCompilation();
+}
+
+// Local date and time in the 24-character form "Sun Dec 20 21:37:48 2026".
+std::string LocalDateText() {
+    std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    char Text[64] = "";
+    if (localtime_r(&Now, &Local)) {
+        std::strftime(Text, sizeof(Text), "%a %b %d %H:%M:%S %Y", &Local);
+    }
+    // Day of month is blank-padded in this form.
+    if (Text[8] == '0') Text[8] = ' ';
+    return Text;
+}
+
+bool IsAbsoluteIncludeName(const std::string& Name) {
+    return (!Name.empty() && (Name[0] == '/' || Name[0] == '\\')) || (Name.size() > 1 && Name[1] == ':');
+}
+
+}  // namespace
+
+void InitializeFileTable() {
+    for (uint32_t I = 0; I < FileMaxCount; ++I) {
+        FileTable[I].Handle = nullptr;
+        FileTable[I].Filename.clear();
+    }
+    FileTable[FileStdout].Handle = stdout;
+    FileTable[FileStdout].Filename = "STDOUT";
+    FileTable[FileStderr].Handle = stderr;
+    FileTable[FileStderr].Filename = "STDERR";
+}
+
+void ResetInputFileEntries() {
+    for (uint32_t I = FileInput; I < FileMaxCount; ++I) {
+        FileTable[I].Handle = nullptr;
+        FileTable[I].Filename.clear();
+    }
+}
+
+void OpenOutputFile(OutputFileId Id, const std::string& Name, const char* Mode) {
+    FileTable[Id].Filename = Name;
+    std::FILE* Handle = std::fopen(Name.c_str(), HostMode(Mode).c_str());
+    if (!Handle) FileOperationFailed(Id, ASL_MSG_OPEN);
+    FileTable[Id].Handle = Handle;
+}
+
+void PrintToFile(OutputFileId Id, const char* Format, ...) {
+    std::FILE* Handle = FileTable[Id].Handle;
+    if (!Handle) return;
+    va_list Args;
+    va_start(Args, Format);
+    int Result = std::vfprintf(Handle, Format, Args);
+    va_end(Args);
+    if (Result < 0) FileOperationFailed(Id, ASL_MSG_WRITE);
+}
+
+void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count) {
+    std::FILE* Handle = FileTable[Id].Handle;
+    if (!Handle || Count == 0) return;
+    if (std::fwrite(Bytes, 1, Count, Handle) != Count) FileOperationFailed(Id, ASL_MSG_WRITE);
+}
+
+size_t ReadFromFile(OutputFileId Id, void* Buffer, size_t Count) {
+    std::FILE* Handle = FileTable[Id].Handle;
+    if (!Handle || Count == 0) return 0;
+    size_t Read = std::fread(Buffer, 1, Count, Handle);
+    if (Read < Count && std::ferror(Handle)) FileOperationFailed(Id, ASL_MSG_READ);
+    return Read;
+}
+
+void SeekFile(OutputFileId Id, long Offset) {
+    std::FILE* Handle = FileTable[Id].Handle;
+    if (!Handle) return;
+    if (std::fseek(Handle, Offset, SEEK_SET) != 0) FileOperationFailed(Id, ASL_MSG_SEEK);
+}
+
+void CloseOutputFile(OutputFileId Id) {
+    std::FILE* Handle = FileTable[Id].Handle;
+    if (!Handle || Id == FileStdout || Id == FileStderr) return;
+    FileTable[Id].Handle = nullptr;
+    if (Handle == stderr) {
+        // The debug file is the process's standard error stream; it stays open
+        // (a later input reopens it again) and is only flushed here.
+        if (std::fflush(Handle) != 0) FileOperationFailed(Id, ASL_MSG_CLOSE);
+        return;
+    }
+    if (std::fclose(Handle) != 0) FileOperationFailed(Id, ASL_MSG_CLOSE);
+}
+
+void DeleteOutputFile(OutputFileId Id) {
+    FileEntry& Entry = FileTable[Id];
+    if (Entry.Filename.empty()) return;
+    if (std::remove(Entry.Filename.c_str()) != 0) {
+        int Error = errno;
+        std::printf("%s (%s file) ", Entry.Filename.c_str(), Entry.Description);
+        std::fflush(stdout);
+        std::fprintf(stderr, "Could not delete: %s\n", std::strerror(Error));
+    }
+    Entry.Filename.clear();
+}
+
+std::string MakeOutputFilename(const std::string& Prefix, const std::string& Extension) {
+    size_t Dot = Prefix.rfind('.');
+    if (Dot == std::string::npos) return Prefix + "." + Extension;
+    return Prefix.substr(0, Dot + 1) + Extension;
+}
+
+AslStatus SplitPathname(const std::string& Path, std::string* Directory, std::string* Name) {
+    std::string Copy = Path;
+    for (char& C : Copy) {
+        if (C == '\\') C = '/';
+    }
+    size_t Split = Copy.rfind('/');
+    if (Split == std::string::npos) Split = Copy.rfind(':');
+    size_t NameStart = Split == std::string::npos ? 0 : Split + 1;
+    if (Directory) *Directory = Copy.substr(0, NameStart);
+    if (Name) *Name = Copy.substr(NameStart);
+    return AE_OK;
+}
+
+void WriteSignonHeader(OutputFileId Id, const char* Prefix) {
+    const char* Tool = Settings.DisassembleFlag ? "AML Disassembler" : CompilerToolName;
+    PrintToFile(Id, "%s\n", Prefix);
+    PrintToFile(Id, "%s%s\n%s%s version %8.8X%s [%s]\n%s%s\n%s\n", Prefix, SuiteName, Prefix, Tool, VeltVersion,
+                WidthSuffix, BuildDate, Prefix, LegalNotice, Prefix);
+    std::string Date = LocalDateText() + "\n";
+    PrintToFile(Id, "%sCompilation of \"%s\" - %s%s\n", Prefix, FileTable[FileInput].Filename.c_str(), Date.c_str(),
+                Prefix);
+}
+
+int OpenRequestedOutputs(const std::string& Prefix) {
+    std::string Name;
+
+    if (Settings.HexOutput) {
+        Name = MakeOutputFilename(Prefix, "hex");
+        if (Name.empty()) {
+            ReportAtNode(LevelError, ASL_MSG_LISTING_FILENAME, nullptr, nullptr);
+            return 1;
+        }
+        OpenOutputFile(FileHex, Name, "w+t");
+        if (Settings.HexOutput == 2) {
+            WriteSignonHeader(FileHex, "; ");
+        } else {
+            PrintToFile(FileHex, "/*\n");
+            WriteSignonHeader(FileHex, " * ");
+        }
+    }
+
+    if (Settings.DebugFlag) {
+        Name = MakeOutputFilename(Prefix, "txt");
+        if (Name.empty()) {
+            ReportAtNode(LevelError, ASL_MSG_DEBUG_FILENAME, nullptr, nullptr);
+            return 1;
+        }
+        std::fflush(stderr);
+        if (!std::freopen(Name.c_str(), "w+", stderr)) {
+            ReportAtNode(LevelError, ASL_MSG_DEBUG_FILENAME, nullptr, nullptr);
+            return 1;
+        }
+        FileTable[FileDebug].Handle = stderr;
+        FileTable[FileDebug].Filename = Name;
+        WriteSignonHeader(FileDebug, "");
+    }
+
+    if (Settings.ListingOutput) {
+        Name = MakeOutputFilename(Prefix, "lst");
+        if (Name.empty()) {
+            ReportAtNode(LevelError, ASL_MSG_LISTING_FILENAME, nullptr, nullptr);
+            return 1;
+        }
+        OpenOutputFile(FileListing, Name, "w+t");
+        WriteSignonHeader(FileListing, "");
+    }
+
+    if (Settings.Preprocess) {
+        Name = MakeOutputFilename(Prefix, "i");
+        if (Name.empty()) {
+            ReportAtNode(LevelError, ASL_MSG_PREPROCESSOR_FILENAME, nullptr, nullptr);
+            return 1;
+        }
+        OpenOutputFile(FilePreprocessor, Name, "w+t");
+    }
+
+    if (Globals.FileType == FileTypeDataTable) return 0;
+
+    struct Optional {
+        bool Wanted;
+        OutputFileId Id;
+        const char* Extension;
+        const char* Prefix;  // signon line prefix; none: no header
+        bool CComment;
+    };
+    const Optional Outputs[] = {
+        {true, FileSource, "src", nullptr, false},
+        {Settings.AsmOutput, FileAsmSource, "asm", "; ", false},
+        {Settings.COutput, FileCSource, "c", " * ", true},
+        {Settings.AsmIncludeOutput, FileAsmInclude, "inc", "; ", false},
+        {Settings.CIncludeOutput, FileCInclude, "h", " * ", true},
+        {Settings.NamespaceOutput, FileNamespace, "nsp", "", false},
+    };
+    for (const Optional& Output : Outputs) {
+        if (!Output.Wanted) continue;
+        Name = MakeOutputFilename(Prefix, Output.Extension);
+        if (Name.empty()) {
+            ReportAtNode(LevelError, ASL_MSG_LISTING_FILENAME, nullptr, nullptr);
+            return 1;
+        }
+        OpenOutputFile(Output.Id, Name, Output.Id == FileSource ? "w+b" : "w+t");
+        if (!Output.Prefix) continue;
+        if (Output.CComment) PrintToFile(Output.Id, "/*\n");
+        WriteSignonHeader(Output.Id, Output.Prefix);
+        if (Output.CComment) PrintToFile(Output.Id, " */\n");
+    }
+    return 0;
+}
+
+int OpenAmlOutput(const std::string& Prefix) {
+    if (FileTable[FileAml].Filename.empty()) {
+        std::string Name = MakeOutputFilename(Prefix, "aml");
+        if (Name.empty()) {
+            ReportAtNode(LevelError, ASL_MSG_OUTPUT_FILENAME, nullptr, nullptr);
+            return 1;
+        }
+        FileTable[FileAml].Filename = Name;
+    }
+    OpenOutputFile(FileAml, FileTable[FileAml].Filename, "w+b");
+    return 0;
+}
+
+void AppendIncludeDirectory(const std::string& Directory) {
+    if (Directory.empty()) return;
+    std::string Entry = Directory;
+    if (Entry.back() != '/' && Entry.back() != '\\') Entry += '/';
+    IncludeDirectoryList.push_back(std::move(Entry));
+}
+
+const std::vector<std::string>& IncludeDirectories() { return IncludeDirectoryList; }
+
+void ClearIncludeDirectories() { IncludeDirectoryList.clear(); }
+
+std::string JoinIncludePath(const std::string& Prefix, const std::string& FilePath) {
+    if (Prefix.empty() || (!FilePath.empty() && FilePath[0] == '/') || (FilePath.size() > 1 && FilePath[1] == ':')) {
+        return FilePath;
+    }
+    DebugPrint(1, "Include: Prefix path - \"%s\"\nInclude: FilePathname - \"%s\"\n", Prefix.c_str(),
+               FilePath.c_str());
+
+    // Separators of the prefix are compared as '/', so "inc\" joins like "inc/".
+    std::string Copy = Prefix;
+    for (char& C : Copy) {
+        if (C == '\\') C = '/';
+    }
+    std::string_view Path = FilePath;
+    bool SeparatorFound = true;
+    while (!Path.empty() && Path.substr(0, 3) == "../") {
+        size_t Last = Copy.rfind('/');
+        if (Last == std::string::npos) {
+            SeparatorFound = false;
+            break;
+        }
+        Copy.resize(Last);
+        Path.remove_prefix(3);
+    }
+    if (SeparatorFound) {
+        size_t Last = Copy.rfind('/');
+        if (Last == std::string::npos) {
+            SeparatorFound = false;
+        } else {
+            Copy.resize(Last);
+        }
+    }
+    std::string Result;
+    if (SeparatorFound && !Copy.empty()) {
+        Result = Copy + "/" + std::string(Path);
+    } else {
+        Result = std::string(Path);
+    }
+    for (char& C : Result) {
+        if (C == '\\') C = '/';
+    }
+    DebugPrint(1, "Include: Merged Pathname - \"%s\"\n", Result.c_str());
+    return Result;
+}
+
+void BeginInclude(ParseOp* Op) {
+    if (!Op) {
+        const std::string& Name = FileTable[FileInput].Filename;
+        ReportAtPosition(LevelError, ASL_MSG_INCLUDE_FILE_OPEN, Globals.CurrentLineNumber, Globals.LogicalLineNumber,
+                         Globals.CurrentLineOffset, Globals.CurrentColumn, Name.empty() ? nullptr : Name.c_str(),
+                         " - Null parse node");
+        return;
+    }
+    FinishLine();
+    PrintToFile(FileSource, "\n");
+    Globals.CurrentLineOffset++;
+
+    std::string Name = Op->Value.String ? Op->Value.String : "";
+    int LastError = ENOENT;
+    auto TryOpen = [&](const std::string& Path) {
+        DebugPrint(1, "Include: Opening file - \"%s\"\n\n", Path.c_str());
+        std::FILE* Stream = std::fopen(Path.c_str(), "r");
+        if (Stream) {
+            PushInputFile(Stream, Path);
+            return true;
+        }
+        LastError = errno;
+        std::fprintf(stderr, "Could not open include file %s\n", Path.c_str());
+        return false;
+    };
+
+    if (IsAbsoluteIncludeName(Name)) {
+        if (TryOpen(Name)) return;
+    } else {
+        if (TryOpen(JoinIncludePath(DirectoryPath, Name))) return;
+        for (const std::string& Directory : IncludeDirectoryList) {
+            if (TryOpen(JoinIncludePath(Directory, Name))) return;
+        }
+    }
+    char Text[512];
+    std::snprintf(Text, sizeof(Text), "%s, %s", Name.c_str(), std::strerror(LastError));
+    ReportAtNode(LevelError, ASL_MSG_INCLUDE_FILE_OPEN, Op, Text);
+}
+
+}  // namespace velt

@@ -1,0 +1,95 @@
+// driver/globals.cpp: per-run globals, the line buffers, counted allocation
+// and debug text.
+#include "driver/globals.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/diagnostics.h"
+#include "driver/driver.h"
+#include "driver/files.h"
+#include "driver/pipeline.h"
+#include "driver/settings.h"
+
+namespace velt {
+
+CompilerGlobals Globals;
+LineBuffers Lines;
+
+namespace {
+
+// Set once the buffers exist; the first allocation prints no growth notice.
+bool LineBuffersAllocated = false;
+
+bool ResizeBuffer(char** Buffer, size_t NewSize) {
+    void* Grown = std::realloc(*Buffer, NewSize);
+    if (!Grown) return false;
+    *Buffer = static_cast<char*>(Grown);
+    return true;
+}
+
+}  // namespace
+
+void ResetCompilerGlobals() {
+    Globals = CompilerGlobals{};
+    ClearDiagnosticLog();
+    ResetPhaseTimers();
+}
+
+void AllocateLineBuffers() {
+    if (LineBuffersAllocated) return;
+    Settings.LineBufferSize /= 2;
+    EnlargeLineBuffers();
+    Lines.CurrentLine[0] = 0;
+    Lines.MainToken[0] = 0;
+    Lines.Expression[0] = 0;
+    Lines.MacroWork[0] = 0;
+}
+
+void EnlargeLineBuffers() {
+    uint32_t OldSize = Settings.LineBufferSize;
+    uint64_t NewSize64 = static_cast<uint64_t>(OldSize) * 2;
+    if (NewSize64 == 0) NewSize64 = 2;
+    uint32_t NewSize = NewSize64 > UINT32_MAX ? 0 : static_cast<uint32_t>(NewSize64);
+    if (LineBuffersAllocated) {
+        DebugPrint(0, "Increasing line buffer size from %u to %u\n", OldSize, NewSize);
+    }
+    bool Ok = NewSize != 0 && ResizeBuffer(&Lines.CurrentLine, NewSize) && ResizeBuffer(&Lines.MainToken, NewSize) &&
+              ResizeBuffer(&Lines.Expression, NewSize) && ResizeBuffer(&Lines.MacroWork, NewSize);
+    if (!Ok) {
+        std::printf("Could not increase line buffer size from %u to %u\n", OldSize, NewSize);
+        ReportAtNode(LevelError, ASL_MSG_BUFFER_ALLOCATION, nullptr, nullptr);
+        AbortCompilation();
+    }
+    LineBuffersAllocated = true;
+    Settings.LineBufferSize = NewSize;
+    Globals.LineBufferPosition = 0;
+}
+
+void* CompilerAlloc(size_t Size) {
+    void* Memory = std::calloc(1, Size ? Size : 1);
+    if (!Memory) {
+        const std::string& Name = FileTable[FileInput].Filename;
+        ReportAtPosition(LevelError, ASL_MSG_MEMORY_ALLOCATION, Globals.CurrentLineNumber, Globals.LogicalLineNumber,
+                         Globals.CurrentLineOffset, Globals.CurrentColumn, Name.empty() ? nullptr : Name.c_str(),
+                         nullptr);
+        FinishAndCleanUp();
+        EndRun(1);
+    }
+    Globals.TotalAllocations++;
+    Globals.TotalAllocated += static_cast<uint32_t>(Size);
+    return Memory;
+}
+
+void DebugPrint(uint32_t Kind, const char* Format, ...) {
+    if (!Settings.DebugFlag) return;
+    if (Kind == 1 && !Settings.ParserTrace[0]) return;
+    va_list Args;
+    va_start(Args, Format);
+    std::vfprintf(stderr, Format, Args);
+    va_end(Args);
+}
+
+}  // namespace velt

@@ -1,0 +1,586 @@
+// driver/pipeline.cpp: per-file dispatch, input classification, the timed
+// phases of an ASL compilation, statistics and the clean-up of each input.
+#include "driver/pipeline.h"
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+
+#include "driver/diagnostics.h"
+#include "driver/files.h"
+#include "driver/globals.h"
+#include "driver/settings.h"
+#include "frontend/parser.h"
+#include "frontend/preprocessor.h"
+#include "host/host.h"
+
+namespace velt {
+
+namespace {
+
+uint64_t MonotonicClock() {
+    auto Now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count() / 100);
+}
+
+struct PhaseTimer {
+    uint64_t StartTime = 0;
+    uint64_t EndTime = 0;
+    const char* Name = nullptr;
+    bool Valid = false;
+};
+
+PhaseTimer PhaseTimers[MaxPhaseCount];
+uint32_t CrossReferencePhase = MaxPhaseCount;
+
+// ---------------------------------------------------------------------------
+// Work done by the other tools. Each call is wired to its tool in one place.
+
+// Switch to If/While and the other tree rewrites before opcodes are chosen.
+void TransformParseTree(ParseOp*) {}
+// Chooses AML opcodes and builds operands for every node.
+void GenerateAmlOpcodes(ParseOp*) {}
+// Evaluates compile-time constant subtrees through the engine.
+void FoldConstantExpressions(ParseOp*) {}
+// Re-chooses opcodes of the nodes folding replaced.
+void UpdateOpcodesAfterFolding(ParseOp*) {}
+// Computes the AML package lengths of every node.
+void GeneratePackageLengths(ParseOp*) {}
+// Enters every declared name into the namespace.
+AslStatus CreateNamespace(ParseOp*) { return AE_OK; }
+// Resolves every name reference against the namespace.
+AslStatus CrossReferenceNamespace(ParseOp*) { return AE_OK; }
+// Reports namespace objects that are never referenced.
+void CheckUnreferencedObjects() {}
+// Method return analysis, method typing, operand typing, miscellaneous checks.
+void AnalyzeMethods(ParseOp*) {}
+void DetermineMethodTypes(ParseOp*) {}
+void CheckOperandTypes(ParseOp*) {}
+void MiscellaneousAnalysis(ParseOp*) {}
+// Clears the subtree lengths and computes the package lengths again.
+void FinishPackageLengths(ParseOp*) {}
+// Writes the table header and the AML into the AML output file.
+void GenerateAmlCode(ParseOp*) {}
+// Sets the integer width from the DefinitionBlock revision.
+void SetIntegerWidth(ParseOp*) {}
+// The mixed listing, the hex table of the chosen kind and the namespace file.
+void WriteListingFile() {}
+void WriteHexFile() {}
+void WriteNamespaceFile() {}
+// Engine set-up and shut-down around a compilation or disassembly.
+AslStatus PrepareEngine() { return AE_OK; }
+void ShutdownEngine() {}
+// The table manager's list of loaded tables.
+AslStatus CreateTableList(uint32_t) { return AE_OK; }
+// Disassembles the input (or the host's tables); *Output receives the .dsl name.
+AslStatus DisassembleInput(const char*, std::string* Output) {
+    Output->clear();
+    return AE_OK;
+}
+// Compiles a data-table source file.
+AslStatus CompileDataTable() { return AE_OK; }
+
+// ---------------------------------------------------------------------------
+
+// The root of the current parse tree.
+ParseOp* RootNode = nullptr;
+
+// Phase number for phase rows whose end is recorded by a scope.
+class ScopedPhase {
+public:
+    explicit ScopedPhase(const char* Name) : Phase(BeginPhase(Name)) {}
+    ~ScopedPhase() { EndPhase(Phase); }
+    ScopedPhase(const ScopedPhase&) = delete;
+    ScopedPhase& operator=(const ScopedPhase&) = delete;
+    uint32_t Number() const { return Phase; }
+
+private:
+    uint32_t Phase;
+};
+
+int ErrorExit(uint32_t TotalPhase) {
+    EndPhase(TotalPhase);
+    FinishAndCleanUp();
+    return -1;
+}
+
+// Streams the rest of the input through the lexer's line buffer into the source output.
+void FlushSourceInput() {
+    std::FILE* Input = FileTable[FileInput].Handle;
+    if (Input) {
+        int Character;
+        while ((Character = std::fgetc(Input)) != EOF) InsertIntoLineBuffer(Character);
+    }
+    FinishLine();
+}
+
+void PrintStatistics() {
+    std::printf("\nMiscellaneous compile statistics\n\n");
+    const struct {
+        uint32_t Value;
+        const char* Name;
+    } Rows[] = {
+        {Globals.TotalParseNodes, "Parse nodes"},
+        {Globals.NamespaceSearches, "Namespace searches"},
+        {Globals.TotalNamedObjects, "Named objects"},
+        {Globals.TotalMethods, "Control methods"},
+        {Globals.TotalAllocations, "Memory Allocations"},
+        {Globals.TotalAllocated, "Total allocated memory"},
+        {Globals.TotalFolds, "Constant subtrees folded"},
+    };
+    for (const auto& Row : Rows) std::printf("%11u : %s\n", Row.Value, Row.Name);
+    std::printf("\n");
+}
+
+// Microseconds of a phase, rounded as the timing report does.
+uint32_t PhaseMicroseconds(const PhaseTimer& Timer) {
+    uint32_t Delta = static_cast<uint32_t>(Timer.EndTime - Timer.StartTime);
+    return Delta / 10;
+}
+
+// External-table files given with -e and -da.
+std::deque<std::string> ExternalFiles;
+
+AslStatus AddExternalFile(const char* Filename) { return AddToExternalFileList(Filename); }
+
+}  // namespace
+
+uint64_t (*PhaseClock)() = MonotonicClock;
+
+uint32_t BeginPhase(const char* Name) {
+    if (Globals.PhaseCount >= MaxPhaseCount) {
+        std::printf("Ran out of compiler event structs!\n");
+        return MaxPhaseCount;
+    }
+    PhaseTimer& Timer = PhaseTimers[Globals.PhaseCount];
+    Timer.StartTime = PhaseClock();
+    Timer.EndTime = Timer.StartTime;
+    Timer.Name = Name;
+    Timer.Valid = true;
+    return Globals.PhaseCount++;
+}
+
+void EndPhase(uint32_t Phase) {
+    if (Phase < MaxPhaseCount) PhaseTimers[Phase].EndTime = PhaseClock();
+}
+
+void ResetPhaseTimers() {
+    for (PhaseTimer& Timer : PhaseTimers) Timer = PhaseTimer{};
+    CrossReferencePhase = MaxPhaseCount;
+}
+
+void PrintPhaseTimes() {
+    DebugPrint(0, "\n\nElapsed time for major events\n\n");
+    if (Settings.CompileTimes) std::printf("\nElapsed time for major events\n\n");
+    for (const PhaseTimer& Timer : PhaseTimers) {
+        if (!Timer.Valid) continue;
+        uint32_t Delta = static_cast<uint32_t>(Timer.EndTime - Timer.StartTime);
+        uint32_t Usec = Delta / 10;
+        uint32_t Msec = Delta / 10000;
+        if (Usec % 1000 >= 500) Msec++;
+        DebugPrint(0, "%8u usec %8u msec - %s\n", Usec, Msec, Timer.Name);
+        if (Settings.CompileTimes) std::printf("%8u usec %8u msec - %s\n", Usec, Msec, Timer.Name);
+    }
+}
+
+void WriteOptionalOutputs() {
+    WriteListingFile();
+    WriteHexFile();
+    WriteNamespaceFile();
+}
+
+void FinishAndCleanUp() {
+    PrintDiagnosticLog(FileStderr);
+    if (Settings.DebugFlag) PrintDiagnosticLog(FileStdout);
+    PrintPhaseTimes();
+    if (Settings.CompileTimes) PrintStatistics();
+    if (Globals.NamespaceSearches) {
+        DebugPrint(0, "\n\nMiscellaneous compile statistics\n\n");
+        DebugPrint(0, "%32s : %u\n", "Total Namespace searches", Globals.NamespaceSearches);
+        uint32_t Usec = CrossReferencePhase < MaxPhaseCount ? PhaseMicroseconds(PhaseTimers[CrossReferencePhase]) : 0;
+        DebugPrint(0, "%32s : %u usec\n", "Time per search", Usec / Globals.NamespaceSearches);
+    }
+    if (Globals.ExceptionCount[LevelError] > MaxErrorCount) {
+        std::printf("\nMaximum error count (%u) exceeded\n", MaxErrorCount);
+    }
+    PrintCompileSummary(FileStdout);
+
+    bool DeleteAml = Globals.ExceptionCount[LevelError] && !Settings.IgnoreErrors && FileTable[FileAml].Handle;
+
+    // After preprocessing the preprocessor stream is the one the input entry
+    // reads; it is closed once, through that entry.
+    std::FILE* Preprocessed = FileTable[FilePreprocessor].Handle;
+    FileTable[FilePreprocessor].Handle = nullptr;
+    bool Shared = false;
+    for (uint32_t I = FileInput; I < FileMaxCount; ++I) {
+        if (FileTable[I].Handle == Preprocessed) Shared = true;
+    }
+    if (Preprocessed && !Shared) {
+        FileTable[FilePreprocessor].Handle = Preprocessed;
+        CloseOutputFile(FilePreprocessor);
+    }
+    for (uint32_t I = FileInput; I < FileMaxCount; ++I) CloseOutputFile(static_cast<OutputFileId>(I));
+
+    if (DeleteAml) DeleteOutputFile(FileAml);
+    if (Settings.Preprocess && !Settings.PreprocessorOutput) DeleteOutputFile(FilePreprocessor);
+    if (!Settings.SourceOutput) DeleteOutputFile(FileSource);
+}
+
+int RunCompilePipeline() {
+    uint32_t Total = BeginPhase("*** Total Compile time ***");
+    EndPhase(BeginPhase("Open input and output files"));
+
+    if (Settings.Preprocess) {
+        uint32_t Phase = BeginPhase("Preprocess input file");
+        (void)PreprocessFile();
+        if (Settings.PreprocessOnly) {
+            EndPhase(Phase);
+            FinishAndCleanUp();
+            return 0;
+        }
+        EndPhase(Phase);
+    }
+
+    {
+        ScopedPhase Phase("Parse source code and build parse tree");
+        RootNode = ParseSource();
+    }
+
+    uint32_t Flush = BeginPhase("Flush source input");
+    FlushSourceInput();
+    if (!RootNode) {
+        if (!InputFailed()) {
+            ReportAtNode(LevelError, ASL_MSG_COMPILER_INTERNAL, nullptr, " - Could not resolve parse tree root node");
+        }
+        EndPhase(Flush);
+        return ErrorExit(Total);
+    }
+    if (Settings.DebugFlag) {
+        DebugPrint(2, "\nOriginal parse tree from parser:\n\n");
+        DumpParseTree(RootNode);
+    }
+    SetIntegerWidth(RootNode);
+    EndPhase(Flush);
+
+    {
+        ScopedPhase Phase("Parse tree transforms");
+        DebugPrint(0, "\nParse tree transforms\n\n");
+        TransformParseTree(RootNode);
+    }
+    {
+        ScopedPhase Phase("Generate AML opcodes");
+        DebugPrint(0, "\nGenerating AML opcodes\n\n");
+        GenerateAmlOpcodes(RootNode);
+    }
+    {
+        ScopedPhase Phase("Open AML output file");
+        if (OpenAmlOutput(Settings.OutputFilenamePrefix)) {
+            PrintDiagnosticLog(FileStderr);
+            return -1;
+        }
+    }
+    {
+        ScopedPhase Phase("Constant folding via AML interpreter");
+        DebugPrint(0, "\nInterpreting compile-time constant expressions\n\n");
+        FoldConstantExpressions(RootNode);
+    }
+    {
+        ScopedPhase Phase("Updating AML opcodes after constant folding");
+        DebugPrint(0, "\nUpdating AML opcodes after constant folding\n\n");
+        UpdateOpcodesAfterFolding(RootNode);
+    }
+    {
+        ScopedPhase Phase("Generate AML package lengths");
+        DebugPrint(0, "\nGenerating Package lengths\n\n");
+        GeneratePackageLengths(RootNode);
+    }
+    if (Settings.ParseOnly) {
+        PrintDiagnosticLog(FileStderr);
+        PrintCompileSummary(FileStderr);
+        if (Settings.DebugFlag) {
+            PrintDiagnosticLog(FileStdout);
+            PrintCompileSummary(FileStdout);
+        }
+        EndPhase(Total);
+        return 0;
+    }
+
+    uint32_t Phase = BeginPhase("Create ACPI Namespace");
+    AslStatus Status = CreateNamespace(RootNode);
+    EndPhase(Phase);
+    if (AslFailure(Status)) return ErrorExit(Total);
+
+    Phase = BeginPhase("Cross reference parse tree and Namespace");
+    CrossReferencePhase = Phase;
+    Status = CrossReferenceNamespace(RootNode);
+    if (AslFailure(Status)) {
+        EndPhase(Phase);
+        return ErrorExit(Total);
+    }
+    CheckUnreferencedObjects();
+    EndPhase(Phase);
+
+    {
+        ScopedPhase Step("Analyze control method return types");
+        DebugPrint(0, "\nSemantic analysis - Method analysis\n\n");
+        AnalyzeMethods(RootNode);
+    }
+    {
+        ScopedPhase Step("Determine object types returned by methods");
+        DebugPrint(0, "\nSemantic analysis - Method typing\n\n");
+        DetermineMethodTypes(RootNode);
+    }
+    {
+        ScopedPhase Step("Analyze AML operand types");
+        DebugPrint(0, "\nSemantic analysis - Operand type checking\n\n");
+        CheckOperandTypes(RootNode);
+    }
+    {
+        ScopedPhase Step("Miscellaneous analysis");
+        DebugPrint(0, "\nSemantic analysis - miscellaneous\n\n");
+        MiscellaneousAnalysis(RootNode);
+    }
+    {
+        ScopedPhase Step("Finish AML package length generation");
+        DebugPrint(0, "\nGenerating Package lengths\n\n");
+        FinishPackageLengths(RootNode);
+    }
+    {
+        ScopedPhase Step("Generate AML code and write output files");
+        GenerateAmlCode(RootNode);
+    }
+    Phase = BeginPhase("Write optional output files");
+    WriteOptionalOutputs();
+    EndPhase(Phase);
+    EndPhase(Total);
+    FinishAndCleanUp();
+    return 0;
+}
+
+AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display) {
+    if (!Stream) return AE_OK;
+    uint32_t Line = 1;
+    uint32_t Offset = 0;
+    uint32_t Count = 0;
+    int Byte;
+    auto Next = [&]() {
+        int C = std::fgetc(Stream);
+        if (C != EOF) Offset++;
+        if (C == '\n') Line++;
+        return C;
+    };
+    while ((Byte = Next()) != EOF) {
+        if (Byte == '/') {
+            int Following = std::fgetc(Stream);
+            if (Following == '*') {
+                Offset++;
+                int Previous = 0;
+                int C;
+                while ((C = Next()) != EOF) {
+                    if (Previous == '*' && C == '/') break;
+                    Previous = C;
+                }
+                continue;
+            }
+            if (Following == '/') {
+                Offset++;
+                int C;
+                while ((C = Next()) != EOF && C != '\n') {
+                }
+                continue;
+            }
+            if (Following != EOF) std::ungetc(Following, Stream);
+            continue;
+        }
+        if (Byte >= 0x80) {
+            Count++;
+            if (Display && Count <= 10) {
+                std::printf("Non-ASCII character [0x%2.2X] found in line %u, file offset 0x%.2X\n",
+                            static_cast<unsigned>(Byte), Line, Offset - 1);
+            }
+        }
+    }
+    std::rewind(Stream);
+    if (!Count) return AE_OK;
+    if (Display) {
+        std::printf("%u non-ASCII characters found in input source text, could be a binary file\n", Count);
+        ReportAtNode(LevelError, ASL_MSG_NON_ASCII, nullptr, Filename);
+    }
+    return AE_BAD_CHARACTER;
+}
+
+uint8_t ClassifyInputFile(FileEntry* Entry) {
+    std::FILE* Stream = Entry->Handle;
+    if (AslFailure(ScanForNonAscii(Stream, Entry->Filename.c_str(), true))) {
+        std::printf("Non-ascii input file - %s\n", Entry->Filename.c_str());
+        if (!Settings.IgnoreErrors) {
+            if (Stream) std::rewind(Stream);
+            return FileTypeRejected;
+        }
+    }
+    if (!Stream) return FileTypeDataTable;
+
+    // Upper-cased lines are searched for the keyword; the match state is kept
+    // across reads so a line longer than the buffer is searched whole.
+    static constexpr char Keyword[] = "DEFINITIONBLOCK";
+    constexpr size_t KeywordLength = sizeof(Keyword) - 1;
+    size_t Matched = 0;
+    uint8_t Type = FileTypeDataTable;
+    int Size = static_cast<int>(Settings.LineBufferSize ? Settings.LineBufferSize : 1);
+    char Small[2];
+    char* Buffer = Lines.CurrentLine ? Lines.CurrentLine : Small;
+    if (!Lines.CurrentLine) Size = sizeof(Small);
+    while (Type != FileTypeAsl && std::fgets(Buffer, Size, Stream)) {
+        for (char* C = Buffer; *C; ++C) {
+            char Upper = static_cast<char>(std::toupper(static_cast<unsigned char>(*C)));
+            if (Upper == Keyword[Matched]) {
+                if (++Matched == KeywordLength) {
+                    Type = FileTypeAsl;
+                    break;
+                }
+            } else {
+                Matched = Upper == Keyword[0] ? 1 : 0;
+            }
+        }
+    }
+    Buffer[0] = 0;
+    std::rewind(Stream);
+    return Type;
+}
+
+AslStatus ProcessOneFile(const char* Filename) {
+    ResetCompilerGlobals();
+    ResetInputFileEntries();
+    ResetPreprocessorState();
+    FileTable[FileInput].Filename = Filename ? Filename : "";
+
+    if (Settings.DisassembleFlag || Settings.GetAllTables) {
+        AslStatus Status = PrepareEngine();
+        if (AslFailure(Status)) return Status;
+        Status = CreateTableList(4);
+        if (AslFailure(Status)) {
+            const char* Name = StatusName(Status);
+            std::printf("Could not initialize ACPI Table Manager, %s\n", Name ? Name : "UNKNOWN_STATUS_CODE");
+            return Status;
+        }
+        std::string Output;
+        Status = DisassembleInput(Filename, &Output);
+        if (AslFailure(Status)) return Status;
+        FileTable[FileInput].Filename = Output;
+        ClearDiagnosticLog();
+        ShutdownEngine();
+        if (!Settings.DoCompile) {
+            FileTable[FileInput].Filename.clear();
+            return AE_OK;
+        }
+        std::printf("\nCompiling \"%s\"\n", FileTable[FileInput].Filename.c_str());
+    }
+
+    OpenOutputFile(FileInput, FileTable[FileInput].Filename, "rt");
+    Globals.FileType = ClassifyInputFile(&FileTable[FileInput]);
+    if (Globals.FileType == FileTypeRejected) return AE_ERROR;
+
+    if (Settings.UseDefaultAmlFilename) Settings.OutputFilenamePrefix = FileTable[FileInput].Filename;
+    if (OpenRequestedOutputs(Settings.OutputFilenamePrefix)) {
+        PrintDiagnosticLog(FileStderr);
+        return AE_ERROR;
+    }
+
+    switch (Globals.FileType) {
+        case FileTypeAsl: {
+            AslStatus Status = PrepareEngine();
+            if (AslFailure(Status)) return Status;
+            (void)RunCompilePipeline();
+            ShutdownEngine();
+            break;
+        }
+        case FileTypeDataTable: {
+            AslStatus Status = CompileDataTable();
+            if (AslFailure(Status)) return Status;
+            Globals.TableSignature.clear();
+            break;
+        }
+        default:
+            std::printf("Unknown file type %X\n", Globals.FileType);
+            return AE_ERROR;
+    }
+    if (InputFailed()) return AE_ERROR;
+    ClearDiagnosticLog();
+    ReleaseDefinitions();
+    return AE_OK;
+}
+
+AslStatus ExpandAndProcessPathname(const std::string& Pathname, PerFileOperation Operation) {
+    std::string Directory;
+    std::string Pattern;
+    if (AslFailure(SplitPathname(Pathname, &Directory, &Pattern))) return AE_NO_MEMORY;
+    DirectoryPath = Directory;
+
+    std::vector<std::string> Names;
+    if (AslFailure(HostExpandWildcards(Directory, Pattern, &Names))) {
+        std::printf("Max files reached\n");
+        Names.clear();
+    }
+    if (Names.empty()) {
+        FileTable[FileInput].Filename = Pattern;
+        errno = ENOENT;
+        ReportFileError(FileInput, ASL_MSG_OPEN);
+        AbortCompilation();
+    }
+    uint32_t Result = AE_OK;
+    for (const std::string& Name : Names) {
+        std::string FullPath = Directory + Name;
+        if (Settings.UseDefaultAmlFilename) Settings.OutputFilenamePrefix = FullPath;
+        Result |= Operation(FullPath.c_str());
+    }
+    return AslStatusFromValue(Result);
+}
+
+// ---------------------------------------------------------------------------
+// Tool work started from the command line.
+
+// Puts the listing's source-line position back at the start.
+void ResetListingPosition() {}
+// Writes the template for one table, ALL or * (data-table templates).
+AslStatus WriteTemplates(const char*) { return AE_OK; }
+// Names of the opcodes allowed in constant expressions (the opcode catalog).
+void ListConstantOpcodes() {}
+// The reserved-name list (semantic analysis).
+void ListReservedNames() {}
+// -ht: the special tables here, the standard data tables from the catalog.
+void ListSupportedTables() {
+    std::printf("\nACPI tables supported by Velt version %8.8X:\n  (Compiler, Disassembler, Template Generator)\n\n",
+                VeltVersion);
+    std::printf("  Special tables and AML tables:\n");
+    const char* Special[][2] = {{"RSDP", "Root System Description Pointer"},
+                                {"FACS", "Firmware ACPI Control Structure"},
+                                {"DSDT", "Differentiated System Description Table"},
+                                {"SSDT", "Secondary System Description Table"}};
+    uint32_t Number = 1;
+    for (const auto& Row : Special) std::printf("%8u) %s    %s\n", Number++, Row[0], Row[1]);
+    std::printf("\n  Standard ACPI data tables:\n");
+    // Rows of the supported-table list, numbered on from 5, come from the catalog.
+}
+
+// The external-table file list of the disassembler (comma-separated names,
+// each put at the front).
+AslStatus AddToExternalFileList(const char* Names) {
+    if (!Names) return AE_BAD_PARAMETER;
+    std::string_view Text = Names;
+    while (!Text.empty()) {
+        size_t Comma = Text.find(',');
+        std::string_view Name = Text.substr(0, Comma);
+        if (!Name.empty()) ExternalFiles.emplace_front(Name);
+        if (Comma == std::string_view::npos) break;
+        Text.remove_prefix(Comma + 1);
+    }
+    return AE_OK;
+}
+
+void ClearExternalFileList() { ExternalFiles.clear(); }
+
+PerFileOperation ExternalFileOperation() { return AddExternalFile; }
+
+}  // namespace velt
