@@ -1,0 +1,178 @@
+// datatables/scanner.cpp: the source line scanner (module dtio). A character
+// machine over the stream builds one logical line at a time in the
+// current-line buffer.
+#include "datatables/scanner.h"
+
+#include "driver/globals.h"
+#include "driver/settings.h"
+
+namespace velt {
+
+DtScannerState DtScanner;
+
+namespace {
+
+// Appends one character, growing the line buffers when the character, a
+// possible final newline and the terminator would not fit.
+inline void StoreCharacter(uint32_t* Length, char Character) {
+    while (static_cast<uint64_t>(*Length) + 3 > Settings.LineBufferSize) EnlargeLineBuffers();
+    Lines.CurrentLine[(*Length)++] = Character;
+}
+
+// Blanks do not make a line worth returning. A carriage return is counted as
+// one too, so the empty lines of a file with CR-LF line ends are skipped.
+inline bool IsBlank(int Character) { return Character == ' ' || Character == '\r'; }
+
+}  // namespace
+
+void DtResetScanner() { DtScanner = DtScannerState{}; }
+
+uint32_t DtGetNextLine(std::FILE* Handle) {
+    if (!Handle) return DtEndOfFile;
+    if (DtScanner.EndedStream == Handle) return DtEndOfFile;
+    if (!Lines.CurrentLine) AllocateLineBuffers();
+
+    uint32_t Length = 0;
+    bool HasContent = false;
+    uint8_t State = DT_NORMAL_TEXT;
+    int Pending = -1;  // a character pushed back for the normal state
+
+    for (;;) {
+        int Character;
+        if (Pending >= 0) {
+            Character = Pending;
+            Pending = -1;
+        } else {
+            Character = std::getc(Handle);
+            if (Character != EOF && Character != 0xFF) DtScanner.CurrentOffset++;
+        }
+
+        if (Character == EOF || Character == 0xFF) {
+            if (State == DT_START_QUOTED_STRING || State == DT_SLASH_ASTERISK_COMMENT) {
+                std::printf("**** EOF within comment/string %u", static_cast<unsigned>(State));
+            }
+            if (State == DT_START_COMMENT || State == DT_MERGE_LINES) HasContent = true;
+            // Whatever follows a 0xFF byte is never read.
+            DtScanner.EndedStream = Handle;
+            Lines.CurrentLine[Length] = 0;
+            if (Length == 0 || !HasContent) return DtEndOfFile;
+            // The end of the file ends the last line like a newline.
+            StoreCharacter(&Length, '\n');
+            Lines.CurrentLine[Length] = 0;
+            Globals.CurrentLineNumber++;
+            DtScanner.LineLength = Length;
+            uint32_t Start = DtScanner.LineStartOffset;
+            DtScanner.LineStartOffset = DtScanner.CurrentOffset;
+            return Start;
+        }
+        char C = static_cast<char>(Character);
+
+        switch (State) {
+        case DT_NORMAL_TEXT:
+            if (C == '\n') {
+                StoreCharacter(&Length, C);
+                Lines.CurrentLine[Length] = 0;
+                Globals.CurrentLineNumber++;
+                uint32_t Start = DtScanner.LineStartOffset;
+                DtScanner.LineStartOffset = DtScanner.CurrentOffset;
+                if (HasContent) {
+                    DtScanner.LineLength = Length;
+                    return Start;
+                }
+                Length = 0;  // empty or blank: go on with the next line
+                break;
+            }
+            StoreCharacter(&Length, C);
+            if (C == '"') {
+                HasContent = true;
+                State = DT_START_QUOTED_STRING;
+            } else if (C == '/') {
+                State = DT_START_COMMENT;
+            } else if (C == '\\') {
+                State = DT_MERGE_LINES;
+            } else if (!IsBlank(Character)) {
+                HasContent = true;
+            }
+            break;
+
+        case DT_START_QUOTED_STRING:
+            StoreCharacter(&Length, C);
+            if (C == '\n') {
+                // The counter holds the lines before this one.
+                std::printf("ERROR at line %u: Unterminated quoted string", Globals.CurrentLineNumber + 1);
+                Globals.CurrentLineNumber++;
+                State = DT_NORMAL_TEXT;
+            } else if (C == '"') {
+                State = DT_NORMAL_TEXT;
+            } else if (C == '\\') {
+                State = DT_ESCAPE_SEQUENCE;
+            }
+            break;
+
+        case DT_ESCAPE_SEQUENCE:
+            StoreCharacter(&Length, C);
+            State = DT_START_QUOTED_STRING;
+            break;
+
+        case DT_START_COMMENT:
+            if (C == '*') {
+                Length--;  // drop the "/"
+                State = DT_SLASH_ASTERISK_COMMENT;
+            } else if (C == '/') {
+                Length--;
+                State = DT_SLASH_SLASH_COMMENT;
+            } else {
+                // The "/" stays; the character is looked at again as normal
+                // text, so a quote or a backslash right after it keeps its meaning.
+                HasContent = true;
+                Pending = Character;
+                State = DT_NORMAL_TEXT;
+            }
+            break;
+
+        case DT_SLASH_ASTERISK_COMMENT:
+            if (C == '\n') {
+                Globals.CurrentLineNumber++;
+                if (!HasContent) DtScanner.LineStartOffset = DtScanner.CurrentOffset;
+            } else if (C == '*') {
+                State = DT_END_COMMENT;
+            }
+            break;
+
+        case DT_END_COMMENT:
+            if (C == '/') {
+                State = DT_NORMAL_TEXT;
+            } else if (C == '\n') {
+                Globals.CurrentLineNumber++;
+                if (!HasContent) DtScanner.LineStartOffset = DtScanner.CurrentOffset;
+            } else if (C != '*') {
+                State = DT_SLASH_ASTERISK_COMMENT;
+            }
+            break;
+
+        case DT_SLASH_SLASH_COMMENT:
+            if (C == '\n') {
+                Pending = Character;
+                State = DT_NORMAL_TEXT;
+            }
+            break;
+
+        case DT_MERGE_LINES:
+            if (C == '\n') {
+                Lines.CurrentLine[Length - 1] = ' ';  // a continued line
+                Globals.CurrentLineNumber++;
+            } else {
+                HasContent = true;  // the backslash stays
+                Pending = Character;
+            }
+            State = DT_NORMAL_TEXT;
+            break;
+
+        default:
+            State = DT_NORMAL_TEXT;
+            break;
+        }
+    }
+}
+
+}  // namespace velt
