@@ -1,0 +1,258 @@
+// driver/diagnostics_test.cpp: the log order, level filters, both printed
+// forms with source lines and carets, and the failure rules.
+#include <gtest/gtest.h>
+
+#include "driver/test_support.h"
+#include "engine/parseop.h"
+
+namespace velt {
+namespace {
+
+class DiagnosticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ResetDriverState();
+        Out = std::tmpfile();
+        FileTable[FileListing].Handle = Out;
+    }
+    void TearDown() override {
+        FileTable[FileListing].Handle = nullptr;
+        FileTable[FileSource].Handle = nullptr;
+        if (Source) std::fclose(Source);
+        std::fclose(Out);
+        test::ResetDriverState();
+    }
+    // The scratch source copy diagnostics read their lines from.
+    void UseSource(const std::string& Text) {
+        SourceName = Folder.File("dsdt.src", Text);
+        Source = std::fopen(SourceName.c_str(), "r");
+        FileTable[FileSource].Handle = Source;
+        FileTable[FileSource].Filename = SourceName;
+    }
+    // The whole log as printed now (each call starts an empty output).
+    std::string Printed() {
+        std::fclose(Out);
+        Out = std::tmpfile();
+        FileTable[FileListing].Handle = Out;
+        PrintDiagnosticLog(FileListing);
+        return test::ReadStream(Out);
+    }
+    void Report(uint8_t Level, uint8_t Id, uint32_t Line, uint32_t Offset, uint32_t Column, const char* Extra) {
+        ReportAtPosition(Level, Id, Line, Line, Offset, Column, "dsdt.asl", Extra);
+    }
+
+    test::TempFolder Folder;
+    std::FILE* Out = nullptr;
+    std::FILE* Source = nullptr;
+    std::string SourceName;
+};
+
+TEST_F(DiagnosticsTest, MessageTable) {
+    EXPECT_STREQ(MessageText(0), "");
+    EXPECT_STREQ(MessageText(1), "Must be a multiple of alignment/granularity value");
+    EXPECT_STREQ(MessageText(45), "EISAID string must be of the form \"UUUXXXX\" (3 uppercase, 4 hex digits)");
+    EXPECT_STREQ(MessageText(124), "");
+    EXPECT_STREQ(MessageText(160), "Value must be non-zero");
+    EXPECT_STREQ(MessageText(161), "");
+    EXPECT_EQ(MessageNumber(LevelError, 82), 4082u);
+    EXPECT_EQ(MessageNumber(LevelWarning2, 89), 2089u);
+    EXPECT_EQ(MessageNumber(LevelRemark, 95), 5095u);
+}
+
+TEST_F(DiagnosticsTest, LogKeepsLogicalLineOrderAndArrivalOrderWithinALine) {
+    const std::pair<uint32_t, const char*> Reports[] = {{9, "9"},   {5, "5a"}, {7, "7a"}, {7, "7b"},
+                                                        {5, "5b"}, {1, "1"},  {12, "12"}, {6, "6"}};
+    for (const auto& [Line, Text] : Reports) ReportAtPosition(LevelError, 0, 0, Line, 0, 0, nullptr, Text);
+    EXPECT_EQ(Printed(), "1\n5a\n5b\n6\n7a\n7b\n9\n12\n");
+    EXPECT_EQ(Globals.ExceptionCount[LevelError], 8u);
+}
+
+TEST_F(DiagnosticsTest, LongFormWithSourceLineAndCaret) {
+    UseSource("DefinitionBlock (\"\", \"DSDT\", 2, \"\", \"\", 1)\n    Name (ABCD, One)\n");
+    // Long message: the caret goes first, then the text.
+    Report(LevelError, 74, 2, 43, 10, "ABCD");
+    // Short message: the text ends just before the caret.
+    Report(LevelWarning, 113, 2, 43, 30, nullptr);
+    EXPECT_EQ(Printed(),
+              "dsdt.asl      2:     Name (ABCD, One)\n"
+              "Error    4074 -" + std::string(10, ' ') + "^ Name already exists in scope (ABCD)\n\n"
+              "dsdt.asl      2:     Name (ABCD, One)\n"
+              "Warning  1113 -" + std::string(30, ' ') + "^ Result is not used, operator has no effect\n\n");
+}
+
+TEST_F(DiagnosticsTest, CaretAfterShortText) {
+    UseSource("x\n");
+    Report(LevelError, 52, 1, 0, 30, nullptr);  // S = 8 + 30 + 8; "Invalid operand" fits before column
+    EXPECT_EQ(Printed(),
+              "dsdt.asl      1: x\n"
+              "Error    4052 -" + std::string(29 - 15, ' ') + "Invalid operand ^ \n\n");
+}
+
+TEST_F(DiagnosticsTest, IdeForm) {
+    UseSource("line one\n");
+    Settings.VerboseErrors = false;
+    Report(LevelError, 74, 3, 0, 4, "ABCD");
+    Report(LevelWarning, 113, 4, 0, 4, nullptr);
+    ReportAtPosition(LevelError, 92, 0, 0, 0, 0, nullptr, "\"x\" (No such file or directory)");
+    EXPECT_EQ(Printed(),
+              "error    4092: Could not open file \"x\" (No such file or directory)\n\n"
+              "dsdt.asl(3) : error    4074: Name already exists in scope (ABCD)\n"
+              "dsdt.asl(4) : warning  1113: Result is not used, operator has no effect\n");
+}
+
+TEST_F(DiagnosticsTest, PrematureEndOfFileAndLastLineWithoutNewline) {
+    UseSource("first\nEnd");
+    Report(LevelError, 52, 2, 6, 1, nullptr);
+    Report(LevelError, 24, 3, 9, 1, nullptr);
+    EXPECT_EQ(Printed(),
+              "dsdt.asl      2: End\n"
+              "Error    4052 - ^ Invalid operand\n\n"
+              "dsdt.asl      3: \n"
+              "Error    4024 - Premature end-of-file reached and premature End-Of-File\n\n");
+}
+
+TEST_F(DiagnosticsTest, LongSourceLine) {
+    UseSource("short\n" + std::string(300, 'x') + "\n");
+    Report(LevelError, 52, 2, 6, 280, "extra");
+    EXPECT_EQ(Printed(), "dsdt.asl      2: " + std::string(256, 'x') +
+                             "\n[*** Velt: Long input line, an error occurred at column 280 ***]\n"
+                             "Error    4052 -    Invalid operand (extra)\n\n");
+}
+
+TEST_F(DiagnosticsTest, EmptyMessageTextTakesTheExtraText) {
+    UseSource("x\n");
+    Settings.VerboseErrors = false;
+    Report(LevelError, 124, 1, 0, 1, "Invalid integer");
+    EXPECT_EQ(Printed(), "dsdt.asl(1) : error    4124: Invalid integer\n");
+}
+
+TEST_F(DiagnosticsTest, LevelFilters) {
+    UseSource("x\n");
+    Settings.VerboseErrors = false;
+    ParseOp Op;
+    Op.LineNumber = Op.LogicalLineNumber = 1;
+    Op.Filename = "t.asl";
+    ReportAtNode(LevelWarning2, 89, &Op, "W2");
+    ReportAtNode(LevelWarning3, 89, &Op, "W3");
+    EXPECT_EQ(Globals.ExceptionCount[LevelWarning2] + Globals.ExceptionCount[LevelWarning3], 0u);
+    Settings.WarningLevel = 1;  // -w2
+    ReportAtNode(LevelWarning2, 89, &Op, "W2");
+    ReportAtNode(LevelWarning3, 89, &Op, "W3");
+    EXPECT_EQ(Globals.ExceptionCount[LevelWarning2], 1u);
+    EXPECT_EQ(Globals.ExceptionCount[LevelWarning3], 0u);
+    ReportAtNode(LevelRemark, 95, &Op, nullptr);
+    ReportAtNode(LevelOptimization, 75, &Op, nullptr);
+    EXPECT_EQ(Printed(),
+              "t.asl(1) : warning  2089: Namespace object is not referenced (W2)\n"
+              "t.asl(1) : remark   5095: Effective AML package length is zero\n");
+
+    // -vr hides remarks and -va everything, but neither changes the counts.
+    Settings.DisplayRemarks = false;
+    Settings.DisplayOptimizations = true;
+    EXPECT_EQ(Printed(),
+              "t.asl(1) : warning  2089: Namespace object is not referenced (W2)\n"
+              "t.asl(1) : optimize 6075: NamePath optimized\n");
+    Settings.NoErrors = true;
+    std::FILE* Quiet = std::tmpfile();
+    FileTable[FileHex].Handle = Quiet;
+    PrintDiagnosticLog(FileHex);
+    EXPECT_EQ(test::ReadStream(Quiet), "");
+    FileTable[FileHex].Handle = nullptr;
+    std::fclose(Quiet);
+    EXPECT_EQ(Globals.ExceptionCount[LevelRemark], 1u);
+}
+
+TEST_F(DiagnosticsTest, PreprocessorReport) {
+    FileTable[FileInput].Filename = "dsdt.asl";
+    Globals.CurrentLineNumber = 4;
+    std::strcpy(Lines.CurrentLine, "#foo bar\n");
+    ReportPreprocessorError(LevelError, 146, 130);  // column above 120 becomes 0
+    EXPECT_TRUE(Globals.PreprocessorError);
+    EXPECT_EQ(Printed(),
+              "dsdt.asl      4: #foo bar\n"
+              "Error    4146 -^ Unknown directive (Preprocessor)\n\n");
+}
+
+TEST_F(DiagnosticsTest, EngineError) {
+    ReportEngineError(nullptr, AE_NOT_FOUND, "while folding");
+    testing::internal::CaptureStderr();
+    ReportEngineError(nullptr, AslStatusFromValue(0x3022), "x");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Printed(),
+              "Error    4016 - From Ambrel Subsystem AE_NOT_FOUND while folding\n\n"
+              "Error    4016 - From Ambrel Subsystem UNKNOWN_STATUS_CODE x\n\n");
+}
+
+TEST_F(DiagnosticsTest, InputFailedRule) {
+    struct Case {
+        uint32_t Errors, Warnings;
+        bool AsErrors, Ignore, Failed;
+    };
+    const Case Cases[] = {
+        {0, 0, false, false, false}, {1, 0, false, false, true}, {0, 1, false, false, false},
+        {0, 1, true, false, true},   {0, 1, true, true, false},  {3, 0, false, true, false},
+    };
+    for (const Case& C : Cases) {
+        Globals.ExceptionCount[LevelError] = C.Errors;
+        Globals.ExceptionCount[LevelWarning3] = C.Warnings;
+        Settings.WarningsAsErrors = C.AsErrors;
+        Settings.IgnoreErrors = C.Ignore;
+        EXPECT_EQ(InputFailed(), C.Failed) << C.Errors << " " << C.Warnings << " " << C.AsErrors << C.Ignore;
+    }
+}
+
+TEST_F(DiagnosticsTest, ErrorLimitEndsTheRun) {
+    // The clean-up closes the files of the input; keep the fixture's out of it.
+    FileTable[FileListing].Handle = nullptr;
+    std::FILE* Log = std::tmpfile();
+    FileTable[FileStderr].Handle = Log;
+    testing::internal::CaptureStdout();
+    for (uint32_t I = 0; I < MaxErrorCount; ++I) ReportAtPosition(LevelError, 52, 0, I, 0, 0, nullptr, nullptr);
+    int Status = 0;
+    try {
+        ReportAtPosition(LevelError, 52, 0, 0, 0, 0, nullptr, nullptr);
+    } catch (const RunAborted& Abort) {
+        Status = Abort.ExitStatus;
+    }
+    std::string Stdout = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Status, 1);
+    const std::string Limit = "\nMaximum error count (200) exceeded\n";
+    size_t First = Stdout.find(Limit);
+    ASSERT_NE(First, std::string::npos);
+    EXPECT_NE(Stdout.find(Limit, First + 1), std::string::npos);  // printed twice
+    EXPECT_NE(Stdout.find("Compilation complete. 201 Errors, 0 Warnings, 0 Remarks, 0 Optimizations\n"),
+              std::string::npos);
+    EXPECT_NE(test::ReadStream(Log).find("Error    4052 - Invalid operand \n\n"), std::string::npos);
+    FileTable[FileStderr].Handle = stderr;
+    std::fclose(Log);
+}
+
+TEST_F(DiagnosticsTest, SummaryBlock) {
+    FileTable[FileInput].Filename = "t.asl";
+    FileTable[FileAml].Filename = "t.aml";
+    Globals.CurrentLineNumber = 12;
+    Globals.InputByteCount = 300;
+    Globals.TotalKeywords = 7;
+    Globals.TableLength = 36;
+    Globals.TotalNamedObjects = 2;
+    Globals.TotalExecutableOpcodes = 1;
+    Globals.ExceptionCount[LevelWarning] = 1;
+    Globals.ExceptionCount[LevelWarning2] = 1;
+    Globals.ExceptionCount[LevelRemark] = 3;
+    std::FILE* Keep = std::tmpfile();
+    std::fputs("0123456789", Keep);
+    FileTable[FileNamespace].Handle = Keep;
+    FileTable[FileNamespace].Filename = "t.nsp";
+    PrintCompileSummary(FileListing);
+    EXPECT_EQ(test::ReadStream(Out),
+              "ASL Optimizing Compiler version 20121220-32 [Dec 20 2012]\n\n"
+              "ASL Input:     t.asl - 12 lines, 300 bytes, 7 keywords\n"
+              "AML Output:    t.aml - 36 bytes, 2 named objects, 1 executable opcodes\n"
+              "Namespace:     t.nsp - 10 bytes\n"
+              "\nCompilation complete. 0 Errors, 2 Warnings, 3 Remarks, 0 Optimizations\n");
+    FileTable[FileNamespace].Handle = nullptr;
+    std::fclose(Keep);
+}
+
+}  // namespace
+}  // namespace velt
