@@ -1,11 +1,535 @@
-// frontend/preprocessor.cpp: placeholder until the preprocessor lands.
+// frontend/preprocessor.cpp: the preprocessor (module prscan). Lines come from
+// the source line scanner; directives steer a single skip flag, the include
+// stack and the definition list; every other line gets its defined names
+// replaced and is written to the preprocessor output file.
 #include "frontend/preprocessor.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "datatables/scanner.h"
+#include "driver/diagnostics.h"
+#include "driver/driver.h"
+#include "driver/files.h"
+#include "driver/globals.h"
+#include "driver/settings.h"
+#include "prexpr.tab.hpp"
 
 namespace velt {
 
-bool PreprocessFile() { return false; }
-void AddDefinition(const std::string&, const std::string&, bool) {}
-void ReleaseDefinitions() {}
-void ResetPreprocessorState() {}
+PreprocessorState PrState;
+
+namespace {
+
+// Message ids of the preprocessor's diagnostics.
+constexpr uint8_t PrMsgIncludeFileOpen = 36;
+constexpr uint8_t PrMsgInvalidSyntax = 139;
+constexpr uint8_t PrMsgEndifMismatch = 140;
+constexpr uint8_t PrMsgErrorDirective = 141;
+constexpr uint8_t PrMsgExistingName = 142;
+constexpr uint8_t PrMsgUnknownDirective = 146;
+constexpr uint8_t PrMsgUnknownPragma = 147;
+
+// Token separators of a line, of an #if expression and of an #include name.
+// A carriage return counts as a blank so that CR-LF files read like LF files.
+constexpr const char* LineSeparators = " \t\n\r,(){}";
+constexpr const char* ExpressionSeparators = " ,(){}~!*/%+-<>=&^|\"\t\n\r";
+constexpr const char* IncludeSeparators = " \"<>\t\n\r";
+
+// Directive names, matched exactly.
+enum PrDirective : uint8_t {
+    PR_DIRECTIVE_DEFINE,
+    PR_DIRECTIVE_ELIF,
+    PR_DIRECTIVE_ELSE,
+    PR_DIRECTIVE_ENDIF,
+    PR_DIRECTIVE_ERROR,
+    PR_DIRECTIVE_IF,
+    PR_DIRECTIVE_IFDEF,
+    PR_DIRECTIVE_IFNDEF,
+    PR_DIRECTIVE_INCLUDE,
+    PR_DIRECTIVE_LINE,
+    PR_DIRECTIVE_PRAGMA,
+    PR_DIRECTIVE_UNDEF,
+    PR_DIRECTIVE_WARNING,
+    PR_DIRECTIVE_COUNT,
+};
+
+struct PrDirectiveInfo {
+    const char* Name;
+    bool TakesArgument;
+};
+
+constexpr PrDirectiveInfo DirectiveTable[] = {
+    {"define", true}, {"elif", true},    {"else", false},   {"endif", false},  {"error", true},
+    {"if", true},     {"ifdef", true},   {"ifndef", true},  {"include", false}, {"line", true},
+    {"pragma", true}, {"undef", true},   {"warning", true},
+};
+static_assert(std::size(DirectiveTable) == PR_DIRECTIVE_COUNT);
+
+constexpr bool DirectiveTableIsSorted() {
+    for (size_t I = 1; I < std::size(DirectiveTable); I++) {
+        if (std::string_view(DirectiveTable[I - 1].Name) >= std::string_view(DirectiveTable[I].Name)) return false;
+    }
+    return true;
+}
+static_assert(DirectiveTableIsSorted());
+
+// Definition list: a doubly linked list, newest first, with an index by name.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view Text) const { return std::hash<std::string_view>{}(Text); }
+};
+PrDefineInfo* DefineListHead = nullptr;
+std::unordered_map<std::string, PrDefineInfo*, NameHash, std::equal_to<>> DefineIndex;
+
+// Column reported for the directive being handled (0 outside directives).
+uint32_t DirectiveColumn = 0;
+
+// Reused work text for replacements, so lines do not allocate.
+std::string WorkText;
+
+const char* ShownReplacement(const std::string& Text) { return Text.empty() ? "(NULL STRING)" : Text.c_str(); }
+
+uint32_t High32(uint64_t Value) { return static_cast<uint32_t>(Value >> 32); }
+uint32_t Low32(uint64_t Value) { return static_cast<uint32_t>(Value); }
+
+void RemoveNode(PrDefineInfo* Node) {
+    if (Node->Previous) {
+        Node->Previous->Next = Node->Next;
+    } else {
+        DefineListHead = Node->Next;
+    }
+    if (Node->Next) Node->Next->Previous = Node->Previous;
+    DefineIndex.erase(Node->Identifier);
+    delete Node;
+}
+
+// strtok-like scan over a writable buffer: skips separators, terminates the
+// token, and leaves the cursor after it. None at the end of the text.
+char* NextToken(char** Cursor, const char* Separators) {
+    char* P = *Cursor;
+    if (!P) return nullptr;
+    P += std::strspn(P, Separators);
+    if (*P == 0) {
+        *Cursor = P;
+        return nullptr;
+    }
+    char* End = P + std::strcspn(P, Separators);
+    if (*End) {
+        *End = 0;
+        *Cursor = End + 1;
+    } else {
+        *Cursor = End;
+    }
+    return P;
+}
+
+// Copies Text into WorkText with every token that names a definition replaced.
+void ReplaceDefinedNames(std::string_view Text, bool InExpression) {
+    const char* Separators = InExpression ? ExpressionSeparators : LineSeparators;
+    WorkText.clear();
+    size_t I = 0;
+    while (I < Text.size()) {
+        if (std::strchr(Separators, Text[I]) && Text[I] != 0) {
+            WorkText += Text[I++];
+            continue;
+        }
+        size_t Start = I;
+        while (I < Text.size() && !(Text[I] != 0 && std::strchr(Separators, Text[I]))) I++;
+        std::string_view Token = Text.substr(Start, I - Start);
+        auto Found = DefineIndex.find(Token);
+        if (Found == DefineIndex.end()) {
+            WorkText += Token;
+            continue;
+        }
+        const PrDefineInfo* Define = Found->second;
+        if (InExpression) {
+            DebugPrint(0, "Pr(%.4u) - Matched #define within expression: %s->%s\n", Globals.CurrentLineNumber,
+                       Define->Identifier.c_str(), ShownReplacement(Define->Replacement));
+        } else {
+            DebugPrint(0, "Pr(%.4u) - Matched #define: %s->%s\n", Globals.CurrentLineNumber,
+                       Define->Identifier.c_str(), ShownReplacement(Define->Replacement));
+        }
+        WorkText += Define->Replacement;
+    }
+}
+
+void WriteOutput(const char* Text, size_t Length) {
+    if (FileTable[FilePreprocessor].Handle) WriteToFile(FilePreprocessor, Text, Length);
+}
+
+void WriteLineMarker(uint32_t Line, const std::string& Filename) {
+    if (FileTable[FilePreprocessor].Handle) PrintToFile(FilePreprocessor, "#line %u \"%s\"\n", Line, Filename.c_str());
+}
+
+// A warning does not give up the source text; only errors do.
+void ReportDirectiveWarning(uint8_t MessageId) {
+    bool HadError = Globals.PreprocessorError;
+    ReportPreprocessorError(LevelWarning, MessageId, DirectiveColumn);
+    Globals.PreprocessorError = HadError;
+}
+
+void ReportDirectiveError(uint8_t MessageId) {
+    ReportPreprocessorError(LevelError, MessageId, DirectiveColumn);
+    Globals.PreprocessorError = true;
+}
+
+bool IsAbsoluteName(const std::string& Name) {
+    return (!Name.empty() && (Name[0] == '/' || Name[0] == '\\')) || (Name.size() > 1 && Name[1] == ':');
+}
+
+void OpenIncludeFile(const char* Name) {
+    DebugPrint(0, "Pr(%.4u) - Start #include file \"%s\"\n", Globals.CurrentLineNumber, Name);
+    std::string FileName = Name;
+    std::FILE* Stream = nullptr;
+    std::string Opened;
+    auto TryOpen = [&](const std::string& Path) {
+        DebugPrint(1, "Pr(%.4u) - Include: Opening file - \"%s\"\n", Globals.CurrentLineNumber, Path.c_str());
+        Stream = std::fopen(Path.c_str(), "r");
+        if (!Stream) {
+            std::fprintf(stderr, "Could not open include file %s\n", Path.c_str());
+            return false;
+        }
+        Opened = Path;
+        return true;
+    };
+    bool Found = false;
+    if (IsAbsoluteName(FileName)) {
+        Found = TryOpen(FileName);
+    } else {
+        Found = TryOpen(JoinIncludePath(DirectoryPath, FileName));
+        for (const std::string& Directory : IncludeDirectories()) {
+            if (Found) break;
+            Found = TryOpen(JoinIncludePath(Directory, FileName));
+        }
+    }
+    if (!Found) {
+        ReportDirectiveError(PrMsgIncludeFileOpen);
+        return;
+    }
+
+    PrFileNode Outer;
+    Outer.File = FileTable[FileInput].Handle;
+    Outer.Filename = FileTable[FileInput].Filename;
+    Outer.CurrentLineNumber = Globals.CurrentLineNumber;
+    Outer.ScannerOffset = DtScanner.CurrentOffset;
+    Outer.ScannerLineStart = DtScanner.LineStartOffset;
+    PrState.IncludeStack.push_back(std::move(Outer));
+    DebugPrint(0, "Pr(%.4u) - Push InputFile Stack: handle %p\n\n", Globals.CurrentLineNumber,
+               static_cast<void*>(Stream));
+
+    FileTable[FileInput].Handle = Stream;
+    FileTable[FileInput].Filename = Opened;
+    Globals.CurrentLineNumber = 0;
+    DtScanner.CurrentOffset = 0;
+    DtScanner.LineStartOffset = 0;
+    DtScanner.EndedStream = nullptr;
+    PrState.PreviousLineNumber = 0;
+    WriteLineMarker(1, Opened);
+}
+
+// Returns to the outer file at the end of an included one; false at the end
+// of the main input.
+bool PopInputFile() {
+    if (PrState.IncludeStack.empty()) return false;
+    PrFileNode& Outer = PrState.IncludeStack.back();
+    std::FILE* Included = FileTable[FileInput].Handle;
+    FileTable[FileInput].Handle = Outer.File;
+    FileTable[FileInput].Filename = Outer.Filename;
+    Globals.CurrentLineNumber = Outer.CurrentLineNumber;
+    DtScanner.CurrentOffset = Outer.ScannerOffset;
+    DtScanner.LineStartOffset = Outer.ScannerLineStart;
+    DtScanner.EndedStream = nullptr;  // the outer file was left mid-way
+    DebugPrint(0, "\nPr(%.4u) - Pop InputFile Stack, Fnode %p\n\n", Globals.CurrentLineNumber,
+               static_cast<void*>(&Outer));
+    if (Included) std::fclose(Included);
+    PrState.PreviousLineNumber = 0;
+    WriteLineMarker(Globals.CurrentLineNumber + 1, FileTable[FileInput].Filename);
+    PrState.IncludeStack.pop_back();
+    return true;
+}
+
+const char* BlockText() { return PrState.IgnoringThisCodeBlock ? "<Skipping Block>" : "<Executing Block>"; }
+
+void HandleDefine(char* Name) {
+    const char* Line = Lines.CurrentLine;
+    size_t NameEnd = static_cast<size_t>(Name - Lines.MainToken) + std::strlen(Name);
+    if (Line[NameEnd] == '(') {
+        std::printf("%s ERROR - line %u: #define macros are not supported yet\n", Line, Globals.CurrentLineNumber);
+        EndRun(1);
+    }
+    const char* Rest = Line + NameEnd;
+    Rest += std::strspn(Rest, " \t");
+    size_t Length = std::strcspn(Rest, "\n");
+    std::string Replacement(Rest, Length);
+    DebugPrint(0, "Pr(%.4u) - New #define: %s->%s\n", Globals.CurrentLineNumber, Name, Replacement.c_str());
+    AddDefinition(Name, Replacement, false);
+}
+
+// Evaluates the argument of #if (or an #elif being executed) and opens the block.
+void HandleIf(char* Argument) {
+    size_t Offset = static_cast<size_t>(Argument - Lines.MainToken);
+    // The expression is the rest of the line from the argument on.
+    std::string Expression(Lines.CurrentLine + Offset);
+    uint64_t Value = EvaluateCondition(Expression.c_str());
+    if (Value == 0) PrState.IgnoringThisCodeBlock = true;
+    DebugPrint(0, "Pr(%.4u) - Resolved #if: %8.8X%8.8X %s\n", Globals.CurrentLineNumber, High32(Value), Low32(Value),
+               BlockText());
+    PrState.ConditionalDepth++;
+}
+
+void HandleDirective(char* Directive, char** Cursor) {
+    uint32_t Column = static_cast<uint32_t>(Directive - Lines.MainToken) + 1;
+    DirectiveColumn = Column > 120 ? 0 : Column;
+
+    int Index = -1;
+    for (size_t I = 0; I < std::size(DirectiveTable); I++) {
+        if (std::strcmp(Directive, DirectiveTable[I].Name) == 0) {
+            Index = static_cast<int>(I);
+            break;
+        }
+    }
+    if (Index < 0) {
+        ReportDirectiveError(PrMsgUnknownDirective);
+        DebugPrint(0, "Pr(%.4u) - #%s: Unknown directive\n", Globals.CurrentLineNumber, Directive);
+        return;
+    }
+
+    // Conditional directives act even inside a skipped block.
+    switch (Index) {
+    case PR_DIRECTIVE_ELIF:
+        if (!PrState.IgnoringThisCodeBlock) {
+            PrState.IgnoringThisCodeBlock = true;  // the earlier block ran
+            return;
+        }
+        PrState.IgnoringThisCodeBlock = false;
+        DebugPrint(0, "Pr(%.4u) - #elif - Executing else block\n", Globals.CurrentLineNumber);
+        break;
+    case PR_DIRECTIVE_ELSE:
+        PrState.IgnoringThisCodeBlock = !PrState.IgnoringThisCodeBlock;
+        return;
+    case PR_DIRECTIVE_ENDIF:
+        PrState.ConditionalDepth--;
+        PrState.IgnoringThisCodeBlock = false;
+        if (PrState.ConditionalDepth < 0) {
+            ReportDirectiveError(PrMsgEndifMismatch);
+            PrState.ConditionalDepth = 0;
+        }
+        return;
+    default:
+        break;
+    }
+
+    if (PrState.IgnoringThisCodeBlock) return;
+    DebugPrint(0, "Pr(%.4u) - Begin #%s\n", Globals.CurrentLineNumber, Directive);
+
+    if (Index == PR_DIRECTIVE_INCLUDE) {
+        char* Name = NextToken(Cursor, IncludeSeparators);
+        if (!Name) {
+            ReportDirectiveError(PrMsgInvalidSyntax);
+            return;
+        }
+        OpenIncludeFile(Name);
+        return;
+    }
+
+    char* Argument = NextToken(Cursor, LineSeparators);
+    if (!Argument) {
+        ReportDirectiveError(PrMsgInvalidSyntax);
+        return;
+    }
+
+    switch (Index) {
+    case PR_DIRECTIVE_DEFINE:
+        HandleDefine(Argument);
+        break;
+    case PR_DIRECTIVE_UNDEF:
+        DebugPrint(0, "Pr(%.4u) - #undef: %s\n", Globals.CurrentLineNumber, Argument);
+        if (!RemoveDefinition(Argument)) {
+            DebugPrint(0, "Pr(%.4u) - #undef: could not find %s\n", Globals.CurrentLineNumber, Argument);
+        }
+        break;
+    case PR_DIRECTIVE_IF:
+    case PR_DIRECTIVE_ELIF:
+        HandleIf(Argument);
+        break;
+    case PR_DIRECTIVE_IFDEF:
+        if (!FindDefinition(Argument)) PrState.IgnoringThisCodeBlock = true;
+        PrState.ConditionalDepth++;
+        DebugPrint(0, "Pr(%.4u) - Start #ifdef %s\n", Globals.CurrentLineNumber, BlockText());
+        break;
+    case PR_DIRECTIVE_IFNDEF:
+        if (FindDefinition(Argument)) PrState.IgnoringThisCodeBlock = true;
+        PrState.ConditionalDepth++;
+        DebugPrint(0, "Pr(%.4u) - Start #ifndef %2.2X\n", Globals.CurrentLineNumber,
+                   static_cast<unsigned>(PrState.IgnoringThisCodeBlock));
+        break;
+    case PR_DIRECTIVE_ERROR:
+        ReportDirectiveError(PrMsgErrorDirective);
+        break;
+    case PR_DIRECTIVE_WARNING:
+        ReportDirectiveWarning(PrMsgErrorDirective);
+        break;
+    case PR_DIRECTIVE_LINE: {
+        size_t Offset = static_cast<size_t>(Argument - Lines.MainToken);
+        std::string Expression(Lines.CurrentLine + Offset);
+        uint64_t Value = EvaluateCondition(Expression.c_str());
+        DebugPrint(0, "Pr(%.4u) - User #line invocation %s\n", Globals.CurrentLineNumber, Expression.c_str());
+        Globals.CurrentLineNumber = static_cast<uint32_t>(Value);
+        PrState.PreviousLineNumber = 0;
+        WriteLineMarker(Globals.CurrentLineNumber, FileTable[FileInput].Filename);
+        break;
+    }
+    case PR_DIRECTIVE_PRAGMA: {
+        if (std::strcmp(Argument, "message") != 0) {
+            ReportDirectiveError(PrMsgUnknownPragma);
+            break;
+        }
+        char* Text = NextToken(Cursor, LineSeparators);
+        const char* Rest = Text ? Lines.CurrentLine + (Text - Lines.MainToken) : "";
+        std::printf("%s\n", Rest);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Handles one logical line of the current-line buffer.
+void ProcessLine() {
+    size_t Length = std::strlen(Lines.CurrentLine);
+    std::memcpy(Lines.MainToken, Lines.CurrentLine, Length + 1);
+    char* Cursor = Lines.MainToken;
+    char* Token = NextToken(&Cursor, LineSeparators);
+    DirectiveColumn = 0;
+
+    if (Token && Token[0] == '#') {
+        char* Directive = Token + 1;
+        if (*Directive == 0) Directive = NextToken(&Cursor, LineSeparators);
+        if (!Directive) Directive = Token + 1;  // a lone "#": an empty, unknown name
+        HandleDirective(Directive, &Cursor);
+        DirectiveColumn = 0;
+        return;
+    }
+    if (PrState.IgnoringThisCodeBlock) return;
+
+    if (!DefineIndex.empty()) {
+        ReplaceDefinedNames(std::string_view(Lines.CurrentLine, Length), false);
+        while (WorkText.size() + 1 > Settings.LineBufferSize) EnlargeLineBuffers();
+        std::memcpy(Lines.CurrentLine, WorkText.c_str(), WorkText.size() + 1);
+        Length = WorkText.size();
+    }
+
+    if (PrState.PreviousLineNumber + 1 < Globals.CurrentLineNumber && FileTable[FilePreprocessor].Handle) {
+        PrintToFile(FilePreprocessor, "#line %u\n", Globals.CurrentLineNumber);
+    }
+    WriteOutput(Lines.CurrentLine, Length);
+    PrState.PreviousLineNumber = Globals.CurrentLineNumber;
+    PrState.OutputLineCount++;
+}
+
+}  // namespace
+
+bool PreprocessFile() {
+    DebugPrint(0, "Starting preprocessing phase\n\n");
+    SeekFile(FileInput, 0);
+    DtResetScanner();
+    if (!Lines.CurrentLine) AllocateLineBuffers();
+    for (const PrDefineInfo* Define = DefineListHead; Define; Define = Define->Next) {
+        DebugPrint(0, "Pr(%.4u) - Predefined #define: %s->%s\n", Globals.CurrentLineNumber, Define->Identifier.c_str(),
+                   Define->Replacement.c_str());
+    }
+
+    do {
+        while (DtGetNextLine(FileTable[FileInput].Handle) != DtEndOfFile) ProcessLine();
+    } while (PopInputFile());
+
+    if (Globals.PreprocessorError) {
+        // No source text goes to the lexer, so nothing is copied to the source output.
+        if (FileTable[FileSource].Handle) std::fclose(FileTable[FileSource].Handle);
+        FileTable[FileSource].Handle = nullptr;
+        ReleaseDefinitions();
+        return true;
+    }
+
+    CloseOutputFile(FileInput);
+    FileTable[FileInput].Handle = FileTable[FilePreprocessor].Handle;
+    SeekFile(FileInput, 0);
+    Globals.CurrentLineNumber = 1;
+    DebugPrint(0, "Preprocessing phase complete \n\n");
+    return false;
+}
+
+void AddDefinition(const std::string& Name, const std::string& Replacement, bool Persistent) {
+    auto Found = DefineIndex.find(Name);
+    if (Found != DefineIndex.end()) {
+        if (Found->second->Replacement == Replacement) {
+            DebugPrint(0, "Pr(%.4u) - #define: name already exists: %s\n", Globals.CurrentLineNumber, Name.c_str());
+        } else {
+            ReportPreprocessorError(LevelError, PrMsgExistingName, DirectiveColumn);
+            Globals.PreprocessorError = true;
+        }
+        return;
+    }
+    auto* Node = new PrDefineInfo;
+    Node->Identifier = Name;
+    Node->Replacement = Replacement;
+    Node->Persistent = Persistent;
+    Node->Next = DefineListHead;
+    if (DefineListHead) DefineListHead->Previous = Node;
+    DefineListHead = Node;
+    DefineIndex.emplace(Name, Node);
+}
+
+bool RemoveDefinition(std::string_view Name) {
+    auto Found = DefineIndex.find(Name);
+    if (Found == DefineIndex.end()) return false;
+    RemoveNode(Found->second);
+    return true;
+}
+
+const PrDefineInfo* FindDefinition(std::string_view Name) {
+    auto Found = DefineIndex.find(Name);
+    return Found == DefineIndex.end() ? nullptr : Found->second;
+}
+
+const PrDefineInfo* FirstDefinition() { return DefineListHead; }
+
+void ReleaseDefinitions() {
+    while (DefineListHead && !DefineListHead->Persistent) RemoveNode(DefineListHead);
+}
+
+void ResetPreprocessorState() {
+    Globals.CurrentLineNumber = 0;
+    Globals.PreprocessorError = false;
+    // Files left open by a run that ended inside an include.
+    for (size_t I = 1; I < PrState.IncludeStack.size(); I++) {
+        if (PrState.IncludeStack[I].File) std::fclose(PrState.IncludeStack[I].File);
+    }
+    if (!PrState.IncludeStack.empty() && FileTable[FileInput].Handle &&
+        FileTable[FileInput].Handle != PrState.IncludeStack.front().File) {
+        std::fclose(FileTable[FileInput].Handle);
+        FileTable[FileInput].Handle = PrState.IncludeStack.front().File;
+    }
+    PrState.IncludeStack.clear();
+    PrState.ConditionalDepth = 0;
+    PrState.OutputLineCount = 1;
+    PrState.IgnoringThisCodeBlock = false;
+    PrState.PreviousLineNumber = 0;
+}
+
+uint64_t EvaluateCondition(const char* Text) {
+    if (!Text) return PrParseExpression(nullptr);
+    DebugPrint(0, "Pr(%.4u) - **** Resolve #if:  %s\n", Globals.CurrentLineNumber, Text);
+    ReplaceDefinedNames(Text, true);
+    std::string Expression = WorkText;
+    DebugPrint(1, "**** Input expression: %s\n", Expression.c_str());
+    uint64_t Value = PrParseExpression(Expression.c_str());
+    DebugPrint(1, "**** Parser returned value: %u (%8.8X%8.8X)\n", Low32(Value), High32(Value), Low32(Value));
+    DebugPrint(0, "Pr(%.4u) - **** Expression Resolved to: %8.8X%8.8X\n", Globals.CurrentLineNumber, High32(Value),
+               Low32(Value));
+    return Value;
+}
 
 }  // namespace velt

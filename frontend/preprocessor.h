@@ -1,17 +1,62 @@
-// frontend/preprocessor.h: the line-oriented preprocessor that runs before the lexer.
+// frontend/preprocessor.h: the line-oriented preprocessor that runs before the
+// lexer: directives, conditional blocks, #include, name replacement and the
+// preprocessed (.i) output with its #line markers.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velt {
+
+// One entry of the definition list. -D definitions are persistent and have an
+// empty replacement; #define ones are not persistent.
+struct PrDefineInfo {
+    PrDefineInfo* Previous = nullptr;
+    PrDefineInfo* Next = nullptr;
+    std::string Identifier;
+    std::string Replacement;
+    bool Persistent = false;
+};
+
+// An outer file saved while an included one is read.
+struct PrFileNode {
+    std::FILE* File = nullptr;
+    std::string Filename;
+    uint32_t CurrentLineNumber = 0;
+    uint32_t ScannerOffset = 0;
+    uint32_t ScannerLineStart = 0;
+};
+
+// Per-input state; the physical line counter is Globals.CurrentLineNumber and
+// the error flag is Globals.PreprocessorError.
+struct PreprocessorState {
+    int32_t ConditionalDepth = 0;
+    uint32_t OutputLineCount = 1;
+    bool IgnoringThisCodeBlock = false;  // the skip flag
+    uint32_t PreviousLineNumber = 0;     // input line of the last line written
+    std::vector<PrFileNode> IncludeStack;
+};
+
+extern PreprocessorState PrState;
 
 // The "Preprocess input file" phase; true when preprocessing reported an error.
 bool PreprocessFile();
 // Definitions: -D adds persistent ones with an empty replacement, #define the others.
 void AddDefinition(const std::string& Name, const std::string& Replacement, bool Persistent);
+// Removes a definition; false when the name was not defined.
+bool RemoveDefinition(std::string_view Name);
+// The definition of a name (compared exactly), or none.
+const PrDefineInfo* FindDefinition(std::string_view Name);
+// The definition list from its front (the newest definition).
+const PrDefineInfo* FirstDefinition();
 // Removes every definition up to the first persistent one (end of each input file).
 void ReleaseDefinitions();
 // Per-input reset of the preprocessor state (line number, conditional depth, include stack, error flag).
 void ResetPreprocessorState();
+
+// Value of an #if expression after replacing defined names in it.
+uint64_t EvaluateCondition(const char* Text);
 
 }  // namespace velt
