@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,8 +31,16 @@ struct Captured {
 };
 
 std::string MaskLines(const std::string& Text) {
-    static const std::regex Suffix(R"(\((20121220/[a-z]+)-[0-9]+\))");
-    return std::regex_replace(Text, Suffix, "($1-N)");
+    std::string Masked;
+    size_t Start = 0;
+    for (size_t At; (At = Text.find("(20121220/", Start)) != std::string::npos;) {
+        size_t Dash = Text.find('-', At);
+        size_t Close = Dash == std::string::npos ? Dash : Text.find(')', Dash);
+        if (Close == std::string::npos) break;
+        Masked.append(Text, Start, Dash + 1 - Start).append("N)");
+        Start = Close + 1;
+    }
+    return Masked.append(Text, Start, std::string::npos);
 }
 
 Captured Capture(const std::function<AslStatus()>& Call) {
@@ -453,6 +461,206 @@ TEST_F(RootTableListTest, TerminateForgetsEverything) {
     EXPECT_EQ(AcpiGetTableByIndex(0, &Table), AE_BAD_PARAMETER);
     // A list that was never set up may not grow.
     EXPECT_EQ(Capture([&] { return TbAppendTableImage(MakeTable("DSDT", 40), &Index); }).Status, AE_SUPPORT);
+}
+
+// ---------------------------------------------------------------------------
+// Local FADT
+
+// A clean FADT of Length bytes: PM1a event block 0x400 (4 bytes), PM1a control
+// 0x404 (2), PM timer 0x408 (4), GPE0 0x420 (8), all as 32-bit addresses.
+std::vector<uint8_t> MakeFadt(uint32_t Length, uint8_t Revision) {
+    std::vector<uint8_t> Fadt = MakeTable("FACP", Length);
+    std::fill(Fadt.begin() + TableHeaderSize, Fadt.end(), 0);
+    Fadt[8] = Revision;
+    PutU32Le(&Fadt[36], 0x7F000000);  // FACS
+    PutU32Le(&Fadt[40], 0x7F001000);  // DSDT
+    Fadt[45] = 2;                      // PM profile, reserved before ACPI 2.0
+    PutU32Le(&Fadt[56], 0x400);
+    PutU32Le(&Fadt[64], 0x404);
+    PutU32Le(&Fadt[76], 0x408);
+    PutU32Le(&Fadt[80], 0x420);
+    Fadt[88] = 4;
+    Fadt[89] = 2;
+    Fadt[91] = 4;
+    Fadt[92] = 8;
+    PutU16Le(&Fadt[109], 0x0003);  // boot flags
+    Fadt[TableChecksumOffset] = TbComputeChecksum(Fadt);
+    return Fadt;
+}
+
+void PutGas(std::vector<uint8_t>& Fadt, FadtRegister Id, uint8_t Width, uint64_t Address) {
+    GenericAddress Gas;
+    Gas.SpaceId = 1;
+    Gas.BitWidth = Width;
+    Gas.Address = Address;
+    PutGenericAddress(&Fadt[FadtRegisterTable[Id].GasOffset], Gas);
+}
+
+Captured PrepareFadt(const std::vector<uint8_t>& Fadt) {
+    return Capture([&] { return TbPrepareFadt(Fadt, static_cast<uint32_t>(Fadt.size())); });
+}
+
+TEST(TbPrepareFadt, RealTablesOfEveryRevision) {
+    const fs::path Dir = CorpusDirectory();
+    if (!fs::exists(Dir)) GTEST_SKIP() << "no table corpus at " << Dir;
+    struct Case {
+        const char* Folder;
+        uint32_t Length;
+        std::string Messages;
+    };
+    const Case Cases[] = {
+        {"supermicro-x7db8-22C25E", 116, ""},
+        {"asrock-conroe1333-glan-7DEFD4", 132, ""},
+        {"hp-proliant-dl360-g7-60DCEE", 244,
+         "ACPI BIOS Bug: Warning: Invalid length for FADT/Pm1aControlBlock: 32, using default 16 "
+         "(20121220/tbfadt-N)\n"
+         "ACPI BIOS Bug: Warning: Invalid length for FADT/Pm2ControlBlock: 32, using default 8 "
+         "(20121220/tbfadt-N)\n"},
+        {"dell-inspiron-one-2310-5F83FB", 244,
+         "ACPI BIOS Bug: Warning: 32/64X FACS address mismatch in FADT - 0xBF624F40/0x00000000BF624F80, "
+         "using 32 (20121220/tbfadt-N)\n"},
+        {"acer-aspire-z3-715-9F6A56", 268,
+         "ACPI Error: Gpe0Block - 32-bit FADT register is too long (32 bytes, 256 bits) to convert to GAS "
+         "struct - 255 bits max, truncating (20121220/tbfadt-N)\n"
+         "ACPI BIOS Bug: Warning: 32/64X length mismatch in FADT/Gpe0Block: 256/255 (20121220/tbfadt-N)\n"},
+        {"asus-minipc-pn50-8F8267", 276,
+         "ACPI BIOS Bug: Warning: FADT (revision 6) is longer than ACPI 5.0 version, truncating length 276 to "
+         "268 (20121220/tbfadt-N)\n"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Folder);
+        std::vector<uint8_t> Fadt;
+        ASSERT_EQ(Capture([&] { return TbReadTableFile((Dir / C.Folder / "FACP.dat").string(), &Fadt); }).Status,
+                  AE_OK);
+        ASSERT_EQ(Fadt.size(), C.Length);
+        Captured Prepared = PrepareFadt(Fadt);
+        EXPECT_EQ(Prepared.Status, AE_OK);
+        EXPECT_EQ(Prepared.Err, C.Messages);
+        EXPECT_EQ(Prepared.Out, "");
+
+        const uint8_t* Local = LocalFadt.Bytes.data();
+        EXPECT_EQ(ReadU32Le(Local + 4), FadtLocalSize);
+        EXPECT_EQ(ReadU64Le(Local + FadtXDsdtOffset), ReadU32Le(Local + FadtDsdtOffset));
+        EXPECT_EQ(ReadU64Le(Local + FadtXFacsOffset), ReadU32Le(Local + FadtFacsOffset));
+        // Every register with a 32-bit address now has it in its GAS.
+        for (const FadtRegisterInfo& Row : FadtRegisterTable) {
+            const uint32_t Address32 = ReadU32Le(Local + Row.Address32Offset);
+            if (Address32 != 0) {
+                EXPECT_EQ(ReadU64Le(Local + Row.GasOffset + 4), Address32) << Row.Name;
+            }
+        }
+        EXPECT_EQ(LocalFadt.Register(FadtPm1aControl).BitWidth, 16) << "defaults replace bad widths";
+        if (C.Length <= 132) {
+            EXPECT_EQ(Local[45], 0);
+            EXPECT_EQ(ReadU16Le(Local + 109), 0);
+        }
+    }
+}
+
+TEST(TbPrepareFadt, ReservedFieldsOfOldTablesAreCleared) {
+    for (uint32_t Length : {116u, 132u, 244u}) {
+        std::vector<uint8_t> Fadt = MakeFadt(Length, 1);
+        EXPECT_EQ(PrepareFadt(Fadt).Err, "");
+        const bool Old = Length <= 132;
+        EXPECT_EQ(LocalFadt.Bytes[45], Old ? 0 : 2) << Length;
+        EXPECT_EQ(ReadU16Le(&LocalFadt.Bytes[109]), Old ? 0 : 3) << Length;
+        EXPECT_EQ(ReadU32Le(&LocalFadt.Bytes[4]), FadtLocalSize);
+        EXPECT_EQ(ReadU64Le(&LocalFadt.Bytes[FadtXFacsOffset]), 0x7F000000u);
+        EXPECT_TRUE(std::all_of(LocalFadt.Bytes.begin() + std::max(Length, 244u), LocalFadt.Bytes.end(),
+                                [](uint8_t B) { return B == 0; }));
+    }
+}
+
+TEST(TbPrepareFadt, RegisterChecks) {
+    struct Case {
+        const char* Name;
+        std::function<void(std::vector<uint8_t>&)> Break;
+        std::string Messages;
+    };
+    const Case Cases[] = {
+        {"clean", [](std::vector<uint8_t>&) {}, ""},
+        {"no-pm-timer", [](std::vector<uint8_t>& F) { PutU32Le(&F[76], 0); },
+         "ACPI BIOS Bug: Error: Required FADT field PmTimerBlock has zero address and/or length: "
+         "0x0000000000000000/0x4 (20121220/tbfadt-N)\n"},
+        {"no-pm-timer-hardware-reduced",
+         [](std::vector<uint8_t>& F) {
+             PutU32Le(&F[76], 0);
+             PutU32Le(&F[112], FadtHardwareReducedFlag);
+         },
+         ""},
+        {"zero-pm1-control-length", [](std::vector<uint8_t>& F) { F[89] = 0; },
+         "ACPI BIOS Bug: Error: Required FADT field Pm1aControlBlock has zero address and/or length: "
+         "0x0000000000000404/0x0 (20121220/tbfadt-N)\n"
+         "ACPI BIOS Bug: Warning: Invalid length for FADT/Pm1aControlBlock: 0, using default 16 "
+         "(20121220/tbfadt-N)\n"},
+        {"gpe1-length-without-address", [](std::vector<uint8_t>& F) { F[93] = 4; },
+         "ACPI BIOS Bug: Warning: Optional FADT field Gpe1Block has zero address or length: "
+         "0x0000000000000000/0x4 (20121220/tbfadt-N)\n"},
+        {"32-and-64-bit-disagree", [](std::vector<uint8_t>& F) { PutGas(F, FadtPm1aEvent, 32, 0x500); },
+         "ACPI BIOS Bug: Error: 32/64X address mismatch in FADT/Pm1aEventBlock: 0x00000400/0x0000000000000500, "
+         "using 32 (20121220/tbfadt-N)\n"},
+        {"64-bit-only-register-width",
+         [](std::vector<uint8_t>& F) {
+             PutU32Le(&F[64], 0);
+             PutGas(F, FadtPm1aControl, 8, 0x1234567800000404);
+         },
+         "ACPI BIOS Bug: Warning: 32/64X length mismatch in FADT/Pm1aControlBlock: 16/8 (20121220/tbfadt-N)\n"
+         "ACPI BIOS Bug: Warning: Invalid length for FADT/Pm1aControlBlock: 8, using default 16 "
+         "(20121220/tbfadt-N)\n"},
+        {"dsdt-addresses-disagree", [](std::vector<uint8_t>& F) { PutU64Le(&F[FadtXDsdtOffset], 0x100007F001000); },
+         "ACPI BIOS Bug: Warning: 32/64X DSDT address mismatch in FADT - 0x7F001000/0x000100007F001000, using 32 "
+         "(20121220/tbfadt-N)\n"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::vector<uint8_t> Fadt = MakeFadt(244, 3);
+        C.Break(Fadt);
+        Captured Prepared = PrepareFadt(Fadt);
+        EXPECT_EQ(Prepared.Status, AE_OK);
+        EXPECT_EQ(Prepared.Err, C.Messages);
+    }
+}
+
+TEST(TbPrepareFadt, ThirtyTwoBitAddressWins) {
+    std::vector<uint8_t> Fadt = MakeFadt(244, 3);
+    PutGas(Fadt, FadtPm1aEvent, 32, 0x500);
+    Fadt[FadtRegisterTable[FadtPm1aEvent].GasOffset] = 0;  // memory space
+    (void)PrepareFadt(Fadt);
+    const GenericAddress Pm1a = LocalFadt.Register(FadtPm1aEvent);
+    EXPECT_EQ(Pm1a.Address, 0x400u);
+    EXPECT_EQ(Pm1a.SpaceId, 1) << "rebuilt as system I/O";
+    EXPECT_EQ(Pm1a.BitWidth, 32);
+    EXPECT_EQ(ReadU64Le(&LocalFadt.Bytes[FadtXDsdtOffset]), 0x7F001000u);
+}
+
+TEST(TbPrepareFadt, Pm1StatusAndEnableAreTheBlockHalves) {
+    std::vector<uint8_t> Fadt = MakeFadt(244, 3);
+    PutU32Le(&Fadt[60], 0x480);  // PM1b event block
+    (void)PrepareFadt(Fadt);
+    struct Expect {
+        const GenericAddress& Gas;
+        uint64_t Address;
+    };
+    for (const Expect& E : {Expect{LocalFadt.Pm1aStatus, 0x400}, Expect{LocalFadt.Pm1aEnable, 0x402},
+                            Expect{LocalFadt.Pm1bStatus, 0x480}, Expect{LocalFadt.Pm1bEnable, 0x482}}) {
+        EXPECT_EQ(E.Gas.Address, E.Address);
+        EXPECT_EQ(E.Gas.BitWidth, 16);
+        EXPECT_EQ(E.Gas.SpaceId, 1);
+    }
+    // Without a PM1b block its halves stay empty.
+    (void)PrepareFadt(MakeFadt(244, 3));
+    EXPECT_EQ(LocalFadt.Pm1bStatus.Address, 0u);
+    EXPECT_EQ(LocalFadt.Pm1bEnable.Address, 0u);
+    EXPECT_EQ(LocalFadt.Pm1bEnable.BitWidth, 0);
+}
+
+TEST(TbPrepareFadt, ShortOrTruncatedInputStaysInBounds) {
+    // A length beyond the bytes given, and tables too short for any register.
+    std::vector<uint8_t> Fadt = MakeFadt(116, 1);
+    EXPECT_EQ(Capture([&] { return TbPrepareFadt(std::span<const uint8_t>(Fadt).first(60), 500); }).Status, AE_OK);
+    EXPECT_EQ(ReadU32Le(&LocalFadt.Bytes[56]), 0x400u);
+    EXPECT_EQ(LocalFadt.Bytes[88], 0) << "nothing copied past the bytes given";
+    EXPECT_EQ(Capture([] { return TbPrepareFadt({}, 0); }).Status, AE_OK);
 }
 
 }  // namespace
