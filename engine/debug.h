@@ -69,6 +69,19 @@ inline constexpr uint32_t DebugLevelThreads = 0x02000000;
 // nesting 0, no thread seen, console output only, standard output current.
 void UtResetDebugState();
 
+// Sets DebugLevel for a scope and restores the previous level on every path
+// out (dump routines run with level 0 so that their own lookups stay quiet).
+class DebugLevelScope {
+public:
+    explicit DebugLevelScope(uint32_t Level) : Saved(DebugLevel) { DebugLevel = Level; }
+    ~DebugLevelScope() { DebugLevel = Saved; }
+    DebugLevelScope(const DebugLevelScope&) = delete;
+    DebugLevelScope& operator=(const DebugLevelScope&) = delete;
+
+private:
+    uint32_t Saved;
+};
+
 // True when a debug line of this level and component would be printed.
 inline bool DebugEnabled(uint32_t RequiredLevel, uint32_t Component) {
     return (RequiredLevel & DebugLevel) != 0 && (Component & DebugComponentMask) != 0;
