@@ -76,6 +76,15 @@ std::FILE* ConsoleRedirect(std::FILE* Stream) {
 
 std::FILE* ConsoleOutput() { return CurrentOutput != nullptr ? CurrentOutput : stdout; }
 
+AslStatus UtInitializeDebugGlobals() {
+    ConsoleOutputFlags = OutputToConsole;
+    ConsoleLogFile = nullptr;
+    DebugNestingLevel = 0;
+    DebugDeepestNesting = 0;
+    DebugLastThreadId = 0xFFFFFFFF;
+    return UtMutexInitialize();
+}
+
 void UtResetDebugState() {
     DebugLevel = 0;
     DebugNestingLevel = 0;

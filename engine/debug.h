@@ -65,6 +65,11 @@ inline constexpr uint32_t DebugLevelFunctions = 0x00200000;
 inline constexpr uint32_t DebugLevelMutexes = 0x01000000;
 inline constexpr uint32_t DebugLevelThreads = 0x02000000;
 
+// Engine start: console output only, no log file, no function traced. The
+// debug level (set from the command line) and the current stream are kept.
+// Also creates the eight mutexes.
+AslStatus UtInitializeDebugGlobals();
+
 // Restores the debug state and console output of a fresh start: level 0,
 // nesting 0, no thread seen, console output only, standard output current.
 void UtResetDebugState();
