@@ -205,14 +205,6 @@ bool Aborting = false;
 
 constexpr uint32_t MaxSourceBytes = 256;
 
-// Name of an engine status for messages; unknown codes get a fixed name.
-const char* EngineStatusName(AslStatus Status) {
-    const char* Name = StatusName(Status);
-    if (Name) return Name;
-    std::fprintf(stderr, "ACPI Error: Unknown exception code: 0x%8.8X (%8.8X/utexcep-0)\n",
-                 static_cast<uint32_t>(Status), VeltVersion);
-    return "UNKNOWN_STATUS_CODE";
-}
 
 char* CopyText(const char* Text) {
     if (!Text) return nullptr;
@@ -355,7 +347,7 @@ void ReportPreprocessorError(uint8_t Level, uint8_t MessageId, uint32_t Column) 
 }
 
 void ReportEngineError(const ParseOp* Op, AslStatus Status, const char* Text) {
-    const char* Name = EngineStatusName(Status);
+    const char* Name = FormatStatus(Status);
     std::string Message = std::string(Name) + " " + (Text ? Text : "");
     if (Op) {
         ReportAtPosition(LevelError, ASL_MSG_CORE_EXCEPTION, Op->LineNumber, Op->LogicalLineNumber,

@@ -145,6 +145,19 @@ std::deque<std::string> ExternalFiles;
 
 AslStatus AddExternalFile(const char* Filename) { return AddToExternalFileList(Filename); }
 
+// Files an earlier input left open (the parse-only exit keeps them open) are
+// closed, each stream once, before the entries are emptied.
+void CloseLeftoverFiles() {
+    for (uint32_t I = FileInput; I < FileMaxCount; ++I) {
+        std::FILE* Handle = FileTable[I].Handle;
+        if (!Handle || Handle == stdout || Handle == stderr) continue;
+        for (uint32_t J = I; J < FileMaxCount; ++J) {
+            if (FileTable[J].Handle == Handle) FileTable[J].Handle = nullptr;
+        }
+        std::fclose(Handle);
+    }
+}
+
 }  // namespace
 
 uint64_t (*PhaseClock)() = MonotonicClock;
@@ -452,6 +465,7 @@ uint8_t ClassifyInputFile(FileEntry* Entry) {
 
 AslStatus ProcessOneFile(const char* Filename) {
     ResetCompilerGlobals();
+    CloseLeftoverFiles();
     ResetInputFileEntries();
     ResetPreprocessorState();
     FileTable[FileInput].Filename = Filename ? Filename : "";
@@ -461,8 +475,7 @@ AslStatus ProcessOneFile(const char* Filename) {
         if (AslFailure(Status)) return Status;
         Status = CreateTableList(4);
         if (AslFailure(Status)) {
-            const char* Name = StatusName(Status);
-            std::printf("Could not initialize ACPI Table Manager, %s\n", Name ? Name : "UNKNOWN_STATUS_CODE");
+            std::printf("Could not initialize ACPI Table Manager, %s\n", FormatStatus(Status));
             return Status;
         }
         std::string Output;
