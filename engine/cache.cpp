@@ -1,0 +1,153 @@
+// engine/cache.cpp: allocation wrappers and the record caches.
+#include "engine/cache.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/debug.h"
+#include "engine/namespace.h"
+#include "engine/objects.h"
+#include "engine/parseop.h"
+
+namespace velt {
+
+namespace {
+
+constexpr const char* ModuleName = "utcache";
+constexpr uint32_t ModuleComponent = ComponentUtilities;
+constexpr const char* AllocModuleName = "utalloc";
+
+constexpr const char* CacheNames[CacheCount] = {"Acpi-Namespace", "Acpi-State", "Acpi-Parse", "Acpi-ParseExt",
+                                                "Acpi-Operand"};
+
+constexpr size_t CacheRecordSizes[CacheCount] = {sizeof(NamespaceNode), StateRecordSize, sizeof(ParseOp),
+                                                 sizeof(ParseOp), sizeof(OperandObject)};
+static_assert(sizeof(NamespaceNode) <= UINT16_MAX && sizeof(ParseOp) <= UINT16_MAX &&
+              sizeof(OperandObject) <= UINT16_MAX);
+// A record must hold the free-list link and the record-kind byte after it.
+static_assert(StateRecordSize > RecordKindOffset);
+
+MemoryCache* Caches[CacheCount] = {};
+
+// The free list links through the first pointer-sized field of a record, so
+// the record-kind byte right after it can read "Cached".
+constexpr uint16_t FreeLinkOffset = 0;
+
+void*& FreeLink(void* Record) { return *reinterpret_cast<void**>(static_cast<uint8_t*>(Record) + FreeLinkOffset); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Allocation
+
+void* UtAllocate(size_t Size, const char* Module, uint32_t Line) {
+    if (Size == 0) {
+        ReportWarning(Module, Line, "Attempt to allocate zero bytes, allocating 1 byte");
+        Size = 1;
+    }
+    void* Block = std::malloc(Size);
+    if (Block == nullptr) {
+        ReportWarning(Module, Line, "Could not allocate size %u", static_cast<uint32_t>(Size));
+    }
+    return Block;
+}
+
+void* UtAllocateZeroed(size_t Size, const char* Module, uint32_t Line) {
+    void* Block = UtAllocate(Size, Module, Line);
+    if (Block != nullptr) std::memset(Block, 0, Size == 0 ? 1 : Size);
+    return Block;
+}
+
+void UtFree(void* Block) { std::free(Block); }
+
+// ---------------------------------------------------------------------------
+// Caches
+
+AslStatus UtCreateCache(const char* Name, uint16_t ObjectSize, uint16_t MaxDepth, MemoryCache** Result) {
+    if (Name == nullptr || Result == nullptr || ObjectSize < RecordKindOffset + 1) return AE_BAD_PARAMETER;
+    auto* Cache = static_cast<MemoryCache*>(UtAllocateZeroed(sizeof(MemoryCache), AllocModuleName, __LINE__));
+    if (Cache == nullptr) return AE_NO_MEMORY;
+    Cache->ListName = Name;
+    Cache->ObjectSize = ObjectSize;
+    Cache->MaxDepth = MaxDepth;
+    Cache->LinkOffset = FreeLinkOffset;
+    *Result = Cache;
+    return AE_OK;
+}
+
+void* UtAcquireFromCache(MemoryCache* Cache) {
+    if (Cache == nullptr) return nullptr;
+    MutexHold Hold(MtxCaches);
+    ++Cache->Requests;
+    void* Record = Cache->ListHead;
+    if (Record != nullptr) {
+        ++Cache->Hits;
+        Cache->ListHead = FreeLink(Record);
+        --Cache->CurrentDepth;
+        VELT_DEBUG_PRINT(DebugLevelExec, "Object %p from %s cache\n", Record, Cache->ListName);
+        std::memset(Record, 0, Cache->ObjectSize);
+        return Record;
+    }
+    return UtAllocateZeroed(Cache->ObjectSize, AllocModuleName, __LINE__);
+}
+
+void UtReleaseToCache(MemoryCache* Cache, void* Record) {
+    if (Cache == nullptr || Record == nullptr) return;
+    MutexHold Hold(MtxCaches);
+    if (Cache->CurrentDepth >= Cache->MaxDepth) {
+        UtFree(Record);
+        return;
+    }
+    std::memset(Record, CachePoison, Cache->ObjectSize);
+    static_cast<uint8_t*>(Record)[RecordKindOffset] = RecordKindCached;
+    FreeLink(Record) = Cache->ListHead;
+    Cache->ListHead = Record;
+    ++Cache->CurrentDepth;
+}
+
+AslStatus UtPurgeCache(MemoryCache* Cache) {
+    if (Cache == nullptr) return AE_BAD_PARAMETER;
+    MutexHold Hold(MtxCaches);
+    while (Cache->ListHead != nullptr) {
+        void* Next = FreeLink(Cache->ListHead);
+        UtFree(Cache->ListHead);
+        Cache->ListHead = Next;
+    }
+    Cache->CurrentDepth = 0;
+    return AE_OK;
+}
+
+AslStatus UtDeleteCache(MemoryCache* Cache) {
+    AslStatus Status = UtPurgeCache(Cache);
+    if (AslSuccess(Status)) UtFree(Cache);
+    return Status;
+}
+
+AslStatus UtCreateCaches() {
+    for (size_t I = 0; I < CacheCount; ++I) {
+        if (Caches[I] != nullptr) continue;
+        AslStatus Status =
+            UtCreateCache(CacheNames[I], static_cast<uint16_t>(CacheRecordSizes[I]), CacheMaxDepth, &Caches[I]);
+        if (AslFailure(Status)) return Status;
+    }
+    return AE_OK;
+}
+
+void UtDeleteCaches() {
+    for (MemoryCache*& Cache : Caches) {
+        if (Cache != nullptr) (void)UtDeleteCache(Cache);
+        Cache = nullptr;
+    }
+}
+
+MemoryCache* UtGetCache(CacheId Id) {
+    size_t Index = static_cast<size_t>(Id);
+    if (Index >= CacheCount) return nullptr;
+    if (Caches[Index] == nullptr) {
+        (void)UtCreateCache(CacheNames[Index], static_cast<uint16_t>(CacheRecordSizes[Index]), CacheMaxDepth,
+                            &Caches[Index]);
+    }
+    return Caches[Index];
+}
+
+}  // namespace velt

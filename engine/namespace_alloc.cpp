@@ -1,0 +1,294 @@
+// engine/namespace_alloc.cpp: node creation, installation and deletion, the
+// child index, and objects attached to nodes.
+#include <cstddef>
+#include <unordered_map>
+
+#include "engine/cache.h"
+#include "engine/debug.h"
+#include "engine/namespace.h"
+#include "engine/namespace_index.h"
+#include "engine/objects.h"
+
+namespace velt {
+
+NsWalkStateServices NsWalkServices = {};
+
+namespace {
+
+constexpr const char* ModuleName = "nsalloc";
+constexpr uint32_t ModuleComponent = ComponentNamespace;
+constexpr const char* ObjectModuleName = "nsobject";
+constexpr const char* UtilsModuleName = "nsutils";
+
+// ---------------------------------------------------------------------------
+// Child index
+
+struct ChildKey {
+    const NamespaceNode* Parent;
+    uint32_t Name;
+    bool operator==(const ChildKey&) const = default;
+};
+
+struct ChildKeyHash {
+    size_t operator()(const ChildKey& Key) const {
+        uint64_t Value = reinterpret_cast<uintptr_t>(Key.Parent);
+        Value ^= static_cast<uint64_t>(Key.Name) * 0x9E3779B97F4A7C15ull;
+        Value ^= Value >> 29;
+        return static_cast<size_t>(Value * 0xBF58476D1CE4E5B9ull);
+    }
+};
+
+std::unordered_map<ChildKey, NamespaceNode*, ChildKeyHash>& ChildIndex() {
+    static std::unordered_map<ChildKey, NamespaceNode*, ChildKeyHash> Index;
+    return Index;
+}
+
+void DeleteSubtree(NamespaceNode* Top);
+
+// Deletes one node that is no longer linked: its object, an attached data
+// object, then the record itself.
+void DeleteNode(NamespaceNode* Node) {
+    NsIndexRemove(Node);
+    NsDetachObject(Node);
+    OperandObject* Data = Node->Object;
+    if (Data != nullptr && UtGetDescriptorType(Data) == RecordKindOperand && Data->Type == TypeData) {
+        if (Data->Data.DeleteHandler != nullptr) Data->Data.DeleteHandler(Node, Data->Data.UserData);
+        Node->Object = nullptr;
+        UtRemoveReference(Data);
+    }
+    UtReleaseToCache(UtGetCache(CacheId::Namespace), Node);
+}
+
+}  // namespace
+
+NamespaceNode* NsIndexFind(const NamespaceNode* Parent, uint32_t Name) {
+    auto& Index = ChildIndex();
+    auto Found = Index.find(ChildKey{Parent, Name});
+    return Found == Index.end() ? nullptr : Found->second;
+}
+
+void NsIndexInsert(NamespaceNode* Child) {
+    if (Child == nullptr || Child->Parent == nullptr) return;
+    ChildIndex().try_emplace(ChildKey{Child->Parent, Child->Name}, Child);
+}
+
+void NsIndexRemove(const NamespaceNode* Child) {
+    if (Child == nullptr || Child->Parent == nullptr) return;
+    auto& Index = ChildIndex();
+    auto Found = Index.find(ChildKey{Child->Parent, Child->Name});
+    if (Found != Index.end() && Found->second == Child) Index.erase(Found);
+}
+
+void NsIndexClear() { ChildIndex().clear(); }
+
+// ---------------------------------------------------------------------------
+// Creation and installation
+
+NamespaceNode* NsCreateNode(uint32_t Name) {
+    VELT_TRACE_ENTRY();
+    auto* Node = static_cast<NamespaceNode*>(UtAcquireFromCache(UtGetCache(CacheId::Namespace)));
+    if (Node == nullptr) return Trace.ExitPointer(static_cast<NamespaceNode*>(nullptr));
+    Node->Name = Name;
+    Node->RecordKind = RecordKindNode;
+    return Trace.ExitPointer(Node);
+}
+
+void NsInstallNode(WalkState* Walk, NamespaceNode* Parent, NamespaceNode* Node, uint8_t Type) {
+    VELT_TRACE_ENTRY();
+    if (Parent == nullptr || Node == nullptr) return;
+
+    // Append at the end of the child list, keeping creation order. The tail
+    // pointer is trusted only while it is still the parent's last child.
+    NamespaceNode* Tail = Parent->LastChild;
+    if (Tail == nullptr || Tail->Parent != Parent) Tail = Parent->Child;
+    if (Tail == nullptr) {
+        Parent->Child = Node;
+    } else {
+        while (Tail->Peer != nullptr) Tail = Tail->Peer;
+        Tail->Peer = Node;
+    }
+    Parent->LastChild = Node;
+    Node->Parent = Parent;
+    Node->Peer = nullptr;
+    Node->Type = Type;
+    Node->OwnerId = 0;
+    if (Walk != nullptr) {
+        if (NsWalkServices.OwnerId != nullptr) Node->OwnerId = NsWalkServices.OwnerId(Walk);
+        if (NsWalkServices.NodeInstalled != nullptr) NsWalkServices.NodeInstalled(Walk, Parent);
+    }
+    NsIndexInsert(Node);
+}
+
+// ---------------------------------------------------------------------------
+// Deletion
+
+void NsDeleteChildren(NamespaceNode* Parent) {
+    VELT_TRACE_ENTRY_ARG(static_cast<const void*>(Parent));
+    if (Parent == nullptr) return;
+    NamespaceNode* Child = Parent->Child;
+    while (Child != nullptr) {
+        NamespaceNode* Next = Child->Peer;
+        if (Child->Child != nullptr) {
+            ReportError(ModuleName, __LINE__, "Found a grandchild! P=%p C=%p", static_cast<void*>(Parent),
+                        static_cast<void*>(Child));
+            // Delete the whole subtree so nothing below the child is lost.
+            DeleteSubtree(Child);
+        }
+        DeleteNode(Child);
+        Child = Next;
+    }
+    Parent->Child = nullptr;
+    Parent->LastChild = nullptr;
+}
+
+namespace {
+
+void DeleteSubtree(NamespaceNode* Top) {
+    // Depth first without recursion: detach objects on the way down, delete
+    // each node's children once all of them have been visited.
+    NamespaceNode* Parent = Top;
+    NamespaceNode* Child = nullptr;
+    while (true) {
+        Child = Child != nullptr ? Child->Peer : Parent->Child;
+        if (Child != nullptr) {
+            NsDetachObject(Child);
+            if (Child->Child != nullptr) {
+                Parent = Child;
+                Child = nullptr;
+            }
+            continue;
+        }
+        NsDeleteChildren(Parent);
+        if (Parent == Top) break;
+        Child = Parent;
+        Parent = Parent->Parent;
+    }
+}
+
+}  // namespace
+
+void NsDeleteNamespaceSubtree(NamespaceNode* Top) {
+    VELT_TRACE_ENTRY();
+    if (Top == NsRootMarker) Top = RootNode;
+    if (Top == nullptr) return;
+    MutexHold Hold(MtxNamespace);
+    DeleteSubtree(Top);
+}
+
+void NsTerminate() {
+    VELT_TRACE_ENTRY();
+    if (RootNode == nullptr) return;
+    NsDeleteNamespaceSubtree(RootNode);
+    NsDetachObject(RootNode);
+    NsIndexClear();
+    RootNode = nullptr;
+    GpeScopeNode = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Attached objects
+
+AslStatus NsAttachObject(NamespaceNode* Node, OperandObject* Object, uint8_t Type) {
+    VELT_TRACE_ENTRY();
+    if (Node == nullptr) {
+        ReportError(ObjectModuleName, __LINE__, "Null NamedObj handle");
+        return Trace.Exit(AE_BAD_PARAMETER);
+    }
+    if (Object == nullptr && Type != TypeAny) {
+        ReportError(ObjectModuleName, __LINE__, "Null object, but type not ACPI_TYPE_ANY");
+        return Trace.Exit(AE_BAD_PARAMETER);
+    }
+    if (UtGetDescriptorType(Node) != RecordKindNode) {
+        ReportError(ObjectModuleName, __LINE__, "Invalid handle %p [%s]", static_cast<void*>(Node),
+                    UtGetDescriptorName(Node));
+        return Trace.Exit(AE_BAD_PARAMETER);
+    }
+    if (Node->Object == Object) return Trace.Exit(AE_OK);
+
+    // A node given as the object stands for its own attached object.
+    if (Object != nullptr && UtGetDescriptorType(Object) == RecordKindNode) {
+        auto* Source = reinterpret_cast<NamespaceNode*>(Object);
+        if (Source->Object != nullptr) {
+            Type = Source->Type;
+            Object = Source->Object;
+        }
+    }
+
+    NsDetachObject(Node);
+    OperandObject* Remaining = Node->Object;  // an attached data object, if any
+    if (Object != nullptr && UtGetDescriptorType(Object) == RecordKindOperand) {
+        UtAddReference(Object);
+        if (Remaining != nullptr && Remaining != Object) {
+            OperandObject* Last = Object;
+            while (Last->Chain != nullptr && Last->Chain != Remaining) Last = Last->Chain;
+            Last->Chain = Remaining;
+        }
+    }
+    Node->Type = Type;
+    Node->Object = Object;
+    return Trace.Exit(AE_OK);
+}
+
+void NsDetachObject(NamespaceNode* Node) {
+    VELT_TRACE_ENTRY();
+    if (Node == nullptr) return;
+    OperandObject* Object = Node->Object;
+    if (Object == nullptr) return;
+    bool IsOperand = UtGetDescriptorType(Object) == RecordKindOperand;
+    if (IsOperand && Object->Type == TypeData) return;
+
+    if (IsOperand && (Node->Flags & NodeAllocatedAml) != 0 && Object->Type == TypeMethod) {
+        UtFree(const_cast<uint8_t*>(Object->Method.Body));
+        Object->Method.Body = nullptr;
+    }
+
+    Node->Object = nullptr;
+    if (IsOperand) {
+        // Keep a data object that follows the operand (after its secondary
+        // object, if it has one) on the node, and cut it off the operand.
+        OperandObject* Holder = Object;
+        OperandObject* Next = Object->Chain;
+        if (Next != nullptr && UtGetDescriptorType(Next) == RecordKindOperand && Next->Type != TypeData) {
+            Holder = Next;
+            Next = Next->Chain;
+        }
+        if (Next != nullptr && UtGetDescriptorType(Next) == RecordKindOperand && Next->Type == TypeData) {
+            Node->Object = Next;
+            Holder->Chain = nullptr;
+        }
+    }
+    Node->Type = TypeAny;
+    UtRemoveReference(Object);
+}
+
+OperandObject* NsGetAttachedObject(const NamespaceNode* Node) {
+    if (Node == nullptr) {
+        ReportWarning(ObjectModuleName, __LINE__, "Null Node ptr");
+        return nullptr;
+    }
+    OperandObject* Object = Node->Object;
+    if (Object == nullptr) return nullptr;
+    uint8_t Kind = UtGetDescriptorType(Object);
+    if (Kind == RecordKindNode) return Object;
+    if (Kind == RecordKindOperand && Object->Type != TypeData) return Object;
+    return nullptr;
+}
+
+OperandObject* NsGetSecondaryObject(const OperandObject* Object) {
+    if (Object == nullptr || UtGetDescriptorType(Object) != RecordKindOperand || Object->Type == TypeData) {
+        return nullptr;
+    }
+    OperandObject* Next = Object->Chain;
+    if (Next == nullptr || UtGetDescriptorType(Next) != RecordKindOperand || Next->Type == TypeData) return nullptr;
+    return Next;
+}
+
+uint8_t NsGetType(const NamespaceNode* Node) {
+    if (Node == nullptr) {
+        ReportWarning(UtilsModuleName, __LINE__, "Null Node parameter");
+        return TypeAny;
+    }
+    return Node->Type;
+}
+
+}  // namespace velt
