@@ -207,7 +207,6 @@ bool DisplayHelp(const char* Suboption) {
             DisplayUsage();
             break;
         case 'c':
-            std::printf("Constant expression opcode information\n\n");
             ListConstantOpcodes();
             break;
         case 'f':

@@ -1,6 +1,7 @@
 // driver/pipeline.cpp: per-file dispatch, input classification, the timed
 // phases of an ASL compilation, statistics and the clean-up of each input.
 #include "driver/pipeline.h"
+#include "engine/catalog.h"
 
 #include <cctype>
 #include <cerrno>
@@ -559,7 +560,7 @@ void ResetListingPosition() {}
 // Writes the template for one table, ALL or * (data-table templates).
 AslStatus WriteTemplates(const char*) { return AE_OK; }
 // Names of the opcodes allowed in constant expressions (the opcode catalog).
-void ListConstantOpcodes() {}
+void ListConstantOpcodes() { PsDisplayConstantOpcodes(); }
 // The reserved-name list (semantic analysis).
 void ListReservedNames() {}
 // -ht: the special tables here, the standard data tables from the catalog.
