@@ -250,6 +250,14 @@ bool PopInputFile() {
     return true;
 }
 
+// The expression of #if, #elif and #line: the rest of the line after the
+// directive name, so that an opening parenthesis right after the name (a
+// token separator) stays part of the expression.
+std::string ExpressionText(const char* Directive) {
+    size_t Offset = static_cast<size_t>(Directive - Lines.MainToken) + std::strlen(Directive);
+    return std::string(Lines.CurrentLine + Offset);
+}
+
 const char* BlockText() { return PrState.IgnoringThisCodeBlock ? "<Skipping Block>" : "<Executing Block>"; }
 
 void HandleDefine(char* Name) {
@@ -268,10 +276,8 @@ void HandleDefine(char* Name) {
 }
 
 // Evaluates the argument of #if (or an #elif being executed) and opens the block.
-void HandleIf(char* Argument) {
-    size_t Offset = static_cast<size_t>(Argument - Lines.MainToken);
-    // The expression is the rest of the line from the argument on.
-    std::string Expression(Lines.CurrentLine + Offset);
+void HandleIf(const char* Directive) {
+    std::string Expression = ExpressionText(Directive);
     uint64_t Value = EvaluateCondition(Expression.c_str());
     if (Value == 0) PrState.IgnoringThisCodeBlock = true;
     DebugPrint(0, "Pr(%.4u) - Resolved #if: %8.8X%8.8X %s\n", Globals.CurrentLineNumber, High32(Value), Low32(Value),
@@ -352,7 +358,7 @@ void HandleDirective(char* Directive, char** Cursor) {
         break;
     case PR_DIRECTIVE_IF:
     case PR_DIRECTIVE_ELIF:
-        HandleIf(Argument);
+        HandleIf(Directive);
         break;
     case PR_DIRECTIVE_IFDEF:
         if (!FindDefinition(Argument)) PrState.IgnoringThisCodeBlock = true;
@@ -372,8 +378,7 @@ void HandleDirective(char* Directive, char** Cursor) {
         ReportDirectiveWarning(PrMsgErrorDirective);
         break;
     case PR_DIRECTIVE_LINE: {
-        size_t Offset = static_cast<size_t>(Argument - Lines.MainToken);
-        std::string Expression(Lines.CurrentLine + Offset);
+        std::string Expression = ExpressionText(Directive);
         uint64_t Value = EvaluateCondition(Expression.c_str());
         DebugPrint(0, "Pr(%.4u) - User #line invocation %s\n", Globals.CurrentLineNumber, Expression.c_str());
         Globals.CurrentLineNumber = static_cast<uint32_t>(Value);
