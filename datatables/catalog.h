@@ -317,6 +317,9 @@ extern const DmTableInfo TableInfoS3ptHeader[];
 extern const DmTableInfo TableInfoS3pt0[];
 extern const DmTableInfo TableInfoS3pt1[];
 
+extern const DmTableInfo TableInfoRsdtEntry[];  // one entry of the RSDT list
+extern const DmTableInfo TableInfoXsdtEntry[];  // one entry of the XSDT list
+
 extern const DmTableInfo TableInfoSbst[];
 
 extern const DmTableInfo TableInfoSlicHeader[];

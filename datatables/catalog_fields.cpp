@@ -1113,6 +1113,17 @@ constexpr DmTableInfo TableInfoS3pt1[] = {
     {FIELD_END, 0, nullptr, 0},
 };
 
+// RSDT and XSDT: no body; every entry is a table address, never zero.
+constexpr DmTableInfo TableInfoRsdtEntry[] = {
+    {FIELD_UINT32, 0, "ACPI Table Address", DT_NON_ZERO},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoXsdtEntry[] = {
+    {FIELD_UINT64, 0, "ACPI Table Address", DT_NON_ZERO},
+    {FIELD_END, 0, nullptr, 0},
+};
+
 // SBST: one body array.
 constexpr DmTableInfo TableInfoSbst[] = {
     {FIELD_UINT32, 36, "Warning Level", 0},
@@ -1533,6 +1544,8 @@ static_assert(CheckInfo(TableInfoS3pt, 0, 2, 8));
 static_assert(CheckInfo(TableInfoS3ptHeader, 0, 3, 4));
 static_assert(CheckInfo(TableInfoS3pt0, 4, 3, 24));
 static_assert(CheckInfo(TableInfoS3pt1, 4, 2, 20));
+static_assert(CheckInfo(TableInfoRsdtEntry, 0, 1, 4));
+static_assert(CheckInfo(TableInfoXsdtEntry, 0, 1, 8));
 static_assert(CheckInfo(TableInfoSbst, 36, 3, 48));
 static_assert(CheckInfo(TableInfoSlicHeader, 0, 2, 8));
 static_assert(CheckInfo(TableInfoSlic0, 8, 8, 156));

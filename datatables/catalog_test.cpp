@@ -271,6 +271,8 @@ TEST(DmTableInfo, FlagRowsShareTheOffsetOfTheirWord) {
     EXPECT_EQ(Fadt[Word + 22].FieldType, FIELD_FLAG5);
     EXPECT_EQ(Fadt[Word + 23].FieldType, FIELD_END);
     EXPECT_EQ(TableInfoFadt1[1].Flags, DT_NON_ZERO);
+    EXPECT_EQ(TableInfoRsdtEntry[0].Flags, DT_NON_ZERO);
+    EXPECT_EQ(TableInfoXsdtEntry[0].FieldType, FIELD_UINT64);
     EXPECT_STREQ(TableInfoFadt1[1].Name, "DSDT Address");
 
     // Two-bit polarity and trigger fields of an interrupt override.
@@ -417,6 +419,86 @@ TEST(DmTableInfoCorpus, MadtSubtableLengthsMatchTheirArrays) {
         }
     }
     EXPECT_GT(Checked, 0);
+}
+
+// Tables of typed subtables: every subtable of a type whose size is fixed has
+// the length of its array (the header array's length field says where the
+// length is).
+TEST(DmTableInfoCorpus, TypedSubtableLengthsMatchTheirArrays) {
+    struct Case {
+        const char* File;
+        uint32_t Start;
+        const DmTableInfo* Header;
+        const DmTableInfo* const* Subtables;
+        uint32_t SubtableCount;
+        uint32_t TypeMask;   // bits of the type value
+        uint32_t FixedTypes;  // types whose length never varies
+    };
+    const Case Cases[] = {
+        {"SRAT.dat", 48, TableInfoSratHeader, SratSubtables, 3, 0xFF, 0x7},
+        // Only the S3 table pointer: the boot records of real tables are
+        // 16-byte pointers, not the 48-byte record the catalog describes.
+        {"FPDT.dat", 36, TableInfoFpdtHeader, FpdtSubtables, 2, 0xFFFF, 0x2},
+        {"SLIC.dat", 36, TableInfoSlicHeader, SlicSubtables, 2, 0xFFFFFFFF, 0x3},
+        {"ASF_.dat", 36, TableInfoAsfHeader, AsfSubtables, 5, 0x7F, 0x9},
+    };
+    int Checked = 0;
+    for (const Case& C : Cases) {
+        const DmTableInfo& Type = C.Header[0];
+        const DmTableInfo* LengthRow = C.Header;
+        while (LengthRow->Name && !(LengthRow->Flags & DT_LENGTH_FIELD)) ++LengthRow;
+        ASSERT_NE(LengthRow->Name, nullptr) << C.File;
+        const uint32_t TypeWidth = DmFieldTypeWidth(Type.FieldType);
+        const uint32_t LengthWidth = DmFieldTypeWidth(LengthRow->FieldType);
+        const uint32_t HeaderLength = DmGetInfoLength(C.Header);
+        for (const auto& Table : CorpusTables(C.File)) {
+            const uint32_t Length = std::min<uint32_t>(TableLength(Table), static_cast<uint32_t>(Table.size()));
+            for (uint32_t Offset = C.Start; Offset + HeaderLength <= Length;) {
+                const uint32_t Value = ReadLe(Table, Offset + Type.Offset, TypeWidth) & C.TypeMask;
+                const uint32_t SubLength = ReadLe(Table, Offset + LengthRow->Offset, LengthWidth);
+                if (SubLength == 0 || Offset + SubLength > Length) break;  // trailing bytes, not a subtable
+                if (Value < C.SubtableCount && (C.FixedTypes >> Value) & 1) {
+                    EXPECT_EQ(SubLength, DmGetInfoLength(C.Subtables[Value])) << C.File << " type " << Value;
+                    ++Checked;
+                }
+                Offset += SubLength;
+            }
+        }
+    }
+    if (Checked == 0) GTEST_SKIP() << "no table corpus at " << CorpusDirectory();
+}
+
+// Tables of equal entries after a body with an entry count.
+TEST(DmTableInfoCorpus, EntryCountsMatchTheEntryArrays) {
+    struct Case {
+        const char* File;
+        const DmTableInfo* Body;
+        const DmTableInfo* Entry;
+        const char* CountName;
+    };
+    const Case Cases[] = {
+        {"ERST.dat", TableInfoErst, TableInfoErst0, "Instruction Entry Count"},
+        {"EINJ.dat", TableInfoEinj, TableInfoEinj0, "Injection Entry Count"},
+        {"WDAT.dat", TableInfoWdat, TableInfoWdat0, "Watchdog Entry Count"},
+    };
+    int Checked = 0;
+    for (const Case& C : Cases) {
+        const DmTableInfo* Count = C.Body;
+        while (Count->Name && std::strcmp(Count->Name, C.CountName) != 0) ++Count;
+        ASSERT_NE(Count->Name, nullptr) << C.File;
+        const uint32_t Body = DmGetInfoLength(C.Body);
+        const uint32_t Entry = DmGetInfoLength(C.Entry);
+        for (const auto& Table : CorpusTables(C.File)) {
+            const uint32_t Length = TableLength(Table);
+            ASSERT_LE(Length, Table.size()) << C.File;
+            ASSERT_GE(Length, Body) << C.File;
+            EXPECT_EQ((Length - Body) % Entry, 0u) << C.File;
+            EXPECT_EQ(ReadLe(Table, Count->Offset, DmFieldTypeWidth(Count->FieldType)), (Length - Body) / Entry)
+                << C.File;
+            ++Checked;
+        }
+    }
+    if (Checked == 0) GTEST_SKIP() << "no table corpus at " << CorpusDirectory();
 }
 
 }  // namespace
