@@ -129,7 +129,12 @@ AslStatus UtCopySimpleObject(OperandObject* Source, OperandObject* Target) {
             }
             break;
         case TypeReference:
-            if (Source->Reference.RefClass != RefClassDdbHandle) UtAddReference(Source->Reference.Target);
+            // The copy holds the target exactly when releasing the copy lets
+            // go of it again (see UtUpdateObjectReference); a hold on any
+            // other class would never be released.
+            if (Source->Reference.RefClass == RefClassIndex || Source->Reference.RefClass == RefClassNamedObject) {
+                UtAddReference(Source->Reference.Target);
+            }
             break;
         case TypeRegion:
             if (Source->Region.Handler != nullptr) UtAddReference(Source->Region.Handler);
