@@ -1,0 +1,308 @@
+// Tests of the ASL scanner, driven from string input.
+#include "frontend/lexer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "driver/files.h"
+#include "driver/globals.h"
+#include "frontend/keywords.h"
+#include "frontend/parser.h"
+
+namespace velt {
+namespace {
+
+struct Token {
+    int Code;
+    std::string Text;  // value of strings and names, or the integer in decimal
+};
+
+struct Diagnostic {
+    uint8_t Level;
+    uint8_t Id;
+    std::string Text;
+    uint32_t Line;
+};
+
+std::vector<Token> Lex(const std::string& Source) {
+    BeginStringInput(Source, "test.asl");
+    std::vector<Token> Tokens;
+    for (int Guard = 0; Guard < 1000; ++Guard) {
+        int Code = NextToken();
+        if (Code == 0) break;
+        Token T{Code, ""};
+        if (Code == PARSEOP_INTEGER) T.Text = std::to_string(LastTokenValue().Integer);
+        if (Code == PARSEOP_STRING_LITERAL || Code == PARSEOP_NAMESEG || Code == PARSEOP_NAMESTRING) {
+            T.Text = LastTokenValue().String;
+        }
+        Tokens.push_back(T);
+    }
+    return Tokens;
+}
+
+std::vector<Diagnostic> Diagnostics() {
+    std::vector<Diagnostic> Result;
+    for (ErrorRecord* R = DiagnosticLogHead(); R; R = R->Next) {
+        Result.push_back({R->Level, R->MessageId, R->Message ? R->Message : "", R->LineNumber});
+    }
+    return Result;
+}
+
+// The source copy so far, with the pending line flushed.
+std::string SourceCopy() {
+    FinishLine();
+    std::FILE* Stream = FileTable[FileSource].Handle;
+    std::fflush(Stream);
+    std::rewind(Stream);
+    std::string Text;
+    for (int C; (C = std::getc(Stream)) != EOF;) Text.push_back(static_cast<char>(C));
+    return Text;
+}
+
+std::string Describe(const std::vector<Token>& Tokens) {
+    std::string Out;
+    for (const Token& T : Tokens) {
+        Out += T.Code < 256 ? std::string(1, static_cast<char>(T.Code)) : std::string(ParseOpName(T.Code));
+        if (!T.Text.empty()) Out += "=" + T.Text;
+        Out += " ";
+    }
+    return Out;
+}
+
+TEST(AslLexer, KeywordsNamesAndLongestMatch) {
+    struct Case {
+        const char* Source;
+        const char* Tokens;
+    } const Cases[] = {
+        {"DEVICE Device device", "DEVICE DEVICE DEVICE "},
+        {"_sb abc", "NAMESEG=_SB_ NAMESEG=ABC_ "},
+        {"ZeroX", "ZERO NAMESEG=X___ "},
+        {"ABCDE", "NAMESEG=ABCD NAMESEG=E___ "},
+        {"IOX IO IRQNoFlags IRQ", "NAMESEG=IOX_ IO IRQNOFLAGS IRQ "},
+        {"One Ones local7 ARG6", "ONE ONES LOCAL7 ARG6 "},
+        {"gpioint __line__ pci_config transfer8_16", "GPIO_INT __LINE__ REGIONSPACE_PCI XFERTYPE_8_16 "},
+        {"SMBQuick AttribQuick RawDataBuffer", "ACCESSATTRIB_QUICK ACCESSATTRIB_QUICK DATABUFFER "},
+        {"\\_SB.PCI0.lpcb", "NAMESTRING=\\_SB.PCI0.LPCB "},
+        {"^^foo ^ \\", "NAMESTRING=^^FOO NAMESTRING=^ NAMESTRING=\\ "},
+        {"abc.def Zero.X", "NAMESTRING=ABC.DEF NAMESTRING=ZERO.X "},
+        {"\\ABCDE", "NAMESTRING=\\ABCD NAMESEG=E___ "},
+        {"( ) , { } ;", "( ) , { } ; "},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(Describe(Lex(C.Source)), C.Tokens) << C.Source;
+        EXPECT_TRUE(Diagnostics().empty()) << C.Source;
+    }
+}
+
+TEST(AslLexer, StrayCharactersReportAndContinue) {
+    EXPECT_EQ(Describe(Lex("\\_SB.PCI0. One")), "NAMESTRING=\\_SB.PCI0 ONE ");
+    auto D = Diagnostics();
+    ASSERT_EQ(D.size(), 1u);
+    EXPECT_EQ(D[0].Id, 124);
+    EXPECT_EQ(D[0].Level, LevelError);
+    EXPECT_EQ(D[0].Text, "Invalid character (0x2E), expecting ASL keyword or name");
+
+    EXPECT_EQ(Describe(Lex("* / Zero")), "ZERO ");
+    D = Diagnostics();
+    ASSERT_EQ(D.size(), 2u);
+    EXPECT_EQ(D[1].Text, "Parse error, expecting ASL keyword or name");
+}
+
+TEST(AslLexer, IntegerForms) {
+    struct Case {
+        const char* Source;
+        const char* Tokens;
+        const char* Error;  // extra text of the conversion error, if any
+    } const Cases[] = {
+        {"123", "INTEGER=123 ", nullptr},
+        {"0x1F 0X1f", "INTEGER=31 INTEGER=31 ", nullptr},
+        {"0x", "INTEGER=0 NAMESEG=X___ ", nullptr},
+        {"0x1g", "INTEGER=1 NAMESEG=G___ ", nullptr},
+        {"010", "INTEGER=8 ", nullptr},
+        {"0", "INTEGER=0 ", nullptr},
+        {"0xFFFFFFFFFFFFFFFF", "INTEGER=18446744073709551615 ", nullptr},
+        {"18446744073709551615", "INTEGER=18446744073709551615 ", nullptr},
+        {"08", "INTEGER=0 ", "Conversion error: AE_BAD_OCTAL_CONSTANT\n"},
+        {"089", "INTEGER=0 ", "Conversion error: AE_BAD_OCTAL_CONSTANT\n"},
+        {"0x10000000000000000", "INTEGER=0 ", "Conversion error: AE_BAD_HEX_CONSTANT\n"},
+        {"18446744073709551616", "INTEGER=0 ", "Conversion error: AE_BAD_DECIMAL_CONSTANT\n"},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(Describe(Lex(C.Source)), C.Tokens) << C.Source;
+        auto D = Diagnostics();
+        if (C.Error) {
+            ASSERT_EQ(D.size(), 1u) << C.Source;
+            EXPECT_EQ(D[0].Id, 124);
+            EXPECT_EQ(D[0].Text, C.Error);
+        } else {
+            EXPECT_TRUE(D.empty()) << C.Source;
+        }
+    }
+}
+
+TEST(AslLexer, ConvertIntegerLiteralSignsAndBlanks) {
+    BeginStringInput("", "test.asl");
+    EXPECT_EQ(ConvertIntegerLiteral("  \t42"), 42u);
+    EXPECT_EQ(ConvertIntegerLiteral("+0x10"), 16u);
+    EXPECT_EQ(ConvertIntegerLiteral("-1"), ~uint64_t{0});
+    EXPECT_EQ(ConvertIntegerLiteral("12a"), 0u);
+    EXPECT_EQ(Diagnostics().size(), 1u);
+}
+
+TEST(AslLexer, StringEscapes) {
+    struct Case {
+        const char* Source;
+        std::string Decoded;
+        int Warning;  // message id, or 0
+    } const Cases[] = {
+        {R"("a\x41b")", "aAb", 0},
+        {R"("\x4G")", std::string("\x04") + "G", 0},
+        {R"("\101\60")", "A0", 0},
+        {R"("\1012")", "A2", 0},
+        {R"("\n\t\a\b\f\r\v")", "\n\t\a\b\f\r\v", 0},
+        {R"("\"\'\\")", "\"'\\", 0},
+        {R"("\q")", "q", 46},
+        {R"("x\0y")", "xy", 55},
+        {R"("\x80")", "", 55},
+        {R"("\777")", "", 55},
+        {R"("\x")", "", 55},
+    };
+    for (const Case& C : Cases) {
+        auto Tokens = Lex(C.Source);
+        ASSERT_EQ(Tokens.size(), 1u) << C.Source;
+        EXPECT_EQ(Tokens[0].Code, PARSEOP_STRING_LITERAL);
+        EXPECT_EQ(Tokens[0].Text, C.Decoded) << C.Source;
+        auto D = Diagnostics();
+        if (C.Warning) {
+            ASSERT_EQ(D.size(), 1u) << C.Source;
+            EXPECT_EQ(D[0].Id, C.Warning) << C.Source;
+            EXPECT_EQ(D[0].Level, LevelWarning);
+        } else {
+            EXPECT_TRUE(D.empty()) << C.Source;
+        }
+    }
+}
+
+TEST(AslLexer, UnterminatedTextEndsTheStream) {
+    struct Case {
+        std::string Source;
+        int Error;
+    } const Cases[] = {
+        {"One \"abc", 24},
+        {"One /* comment", 24},
+        {"One \"" + std::string(5000, 'a') + "\" Zero", 121},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(Describe(Lex(C.Source)), "ONE ");
+        auto D = Diagnostics();
+        ASSERT_EQ(D.size(), 1u);
+        EXPECT_EQ(D[0].Id, C.Error);
+        EXPECT_EQ(D[0].Level, LevelError);
+        if (C.Error == 121) {
+            EXPECT_EQ(D[0].Text, "Max length 4096");
+        }
+    }
+    // 4095 characters still fit.
+    auto Tokens = Lex("\"" + std::string(4095, 'b') + "\"");
+    ASSERT_EQ(Tokens.size(), 1u);
+    EXPECT_EQ(Tokens[0].Text.size(), 4095u);
+    EXPECT_TRUE(Diagnostics().empty());
+}
+
+TEST(AslLexer, CommentsAndNestedCommentWarning) {
+    EXPECT_EQ(Describe(Lex("/* a /* b /* c */ Zero // One\nOnes")), "ZERO ONES ");
+    auto D = Diagnostics();
+    ASSERT_EQ(D.size(), 2u);
+    EXPECT_EQ(D[0].Id, 77);
+    EXPECT_EQ(D[1].Id, 77);
+    EXPECT_EQ(Describe(Lex("/**/One//x")), "ONE ");
+    EXPECT_TRUE(Diagnostics().empty());
+}
+
+TEST(AslLexer, SourceCopyAndColumns) {
+    Lex("\tZero\nabc\tOne // note\n");
+    EXPECT_EQ(Globals.CurrentLineNumber, 3u);
+    EXPECT_EQ(Globals.CurrentLineOffset, 9u + 16u);
+    // Tabs become blanks up to the next multiple of 4; a line comment keeps its newline.
+    EXPECT_EQ(SourceCopy(), "    Zero\nabc One // note\n");
+
+    BeginStringInput("\tZero", "test.asl");
+    EXPECT_EQ(NextToken(), PARSEOP_ZERO);
+    EXPECT_EQ(Globals.CurrentColumn, 8u);
+    BeginStringInput("abc\tZero", "test.asl");
+    EXPECT_EQ(NextToken(), PARSEOP_NAMESEG);
+    EXPECT_EQ(NextToken(), PARSEOP_ZERO);
+    EXPECT_EQ(Globals.CurrentColumn, 8u);
+    BeginStringInput("abcd\tZero", "test.asl");
+    EXPECT_EQ(NextToken(), PARSEOP_NAMESEG);
+    EXPECT_EQ(NextToken(), PARSEOP_ZERO);
+    EXPECT_EQ(Globals.CurrentColumn, 12u);
+}
+
+TEST(AslLexer, LineMarkersMoveTheLineAndFile) {
+    Lex(std::string(9, '\n') + "#line 40 \"x.asl\"\nZero");
+    EXPECT_EQ(Globals.CurrentLineNumber, 40u);
+    EXPECT_EQ(Globals.LogicalLineNumber, 40u);
+    EXPECT_STREQ(LexerFilename(), "x.asl");
+    EXPECT_EQ(SourceCopy(), std::string(39, '\n') + "Zero");
+
+    // A smaller number writes nothing; a marker without a number only ends the line.
+    Lex("One\n#LINE 1\nZero\n#line\nOne");
+    EXPECT_EQ(Globals.CurrentLineNumber, 2u);
+    EXPECT_STREQ(LexerFilename(), "test.asl");
+    EXPECT_EQ(SourceCopy(), "One\nZero\nOne");
+}
+
+TEST(AslLexer, IncludeStackRestoresOuterPosition) {
+    BeginStringInput("Zero\nOne\nOnes", "outer.asl");
+    EXPECT_EQ(NextToken(), PARSEOP_ZERO);
+    EXPECT_EQ(NextToken(), PARSEOP_ONE);
+    std::FILE* Inner = std::tmpfile();
+    std::fputs("Revision\n\nDebug\n", Inner);
+    std::rewind(Inner);
+    uint32_t OuterLine = Globals.CurrentLineNumber;
+    PushInputFile(Inner, "inner.asl");
+    EXPECT_EQ(Globals.CurrentLineNumber, 1u);
+    EXPECT_EQ(NextToken(), PARSEOP_REVISION);
+    EXPECT_STREQ(LexerFilename(), "inner.asl");
+    EXPECT_EQ(NextToken(), PARSEOP_DEBUG);
+    EXPECT_EQ(Globals.CurrentLineNumber, 3u);
+    uint32_t Logical = Globals.LogicalLineNumber;
+    EXPECT_EQ(NextToken(), PARSEOP_INCLUDE_END);
+    EXPECT_STREQ(LexerFilename(), "outer.asl");
+    EXPECT_EQ(Globals.CurrentLineNumber, OuterLine);
+    EXPECT_GE(Globals.LogicalLineNumber, Logical);
+    EXPECT_EQ(NextToken(), PARSEOP_ONES);
+    EXPECT_EQ(NextToken(), 0);
+    EXPECT_EQ(PopInputFile(), -1);
+}
+
+TEST(AslLexer, KeywordStatistics) {
+    Lex("Method Store Zero Device Add");
+    EXPECT_EQ(Globals.TotalKeywords, 4u);
+    EXPECT_EQ(Globals.TotalNamedObjects, 2u);
+    EXPECT_EQ(Globals.TotalExecutableOpcodes, 2u);
+    EXPECT_EQ(LookupKeyword("DefinitionBlock"), PARSEOP_DEFINITIONBLOCK);
+    EXPECT_EQ(LookupKeyword("SMBBlockProcessCall"), PARSEOP_ACCESSATTRIB_BLOCK_CALL);
+    EXPECT_EQ(LookupKeyword("Device2"), 0);
+}
+
+TEST(AslLexer, ArbitraryBytesNeverCrash) {
+    std::string Noise;
+    for (int I = 0; I < 4096; ++I) Noise.push_back(static_cast<char>((I * 131 + 7) & 0xFF));
+    // Enough stray bytes reach the error limit, which ends the run by an abort.
+    try {
+        Lex(Noise);
+    } catch (...) {
+    }
+    Lex(std::string(100000, 'a'));
+    Lex(std::string(50000, '\\') + std::string(50000, '^'));
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace velt

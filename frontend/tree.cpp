@@ -1,0 +1,371 @@
+// frontend/tree.cpp: parse-tree nodes from a pool of 1024-node blocks, the
+// linking operations the grammar actions use, and the tree walker.
+#include "frontend/tree.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/files.h"
+#include "driver/globals.h"
+#include "frontend/keywords.h"
+#include "frontend/lexer.h"
+#include "frontend/parser.h"
+
+namespace velt {
+
+ParseOp* ParseTreeRoot = nullptr;
+
+namespace {
+
+constexpr uint32_t NodeBlockSize = 1024;
+
+ParseOp* NodeBlock = nullptr;
+uint32_t NodeBlockUsed = NodeBlockSize;
+
+ParseOp* AllocateNode() {
+    if (NodeBlockUsed == NodeBlockSize) {
+        NodeBlock = static_cast<ParseOp*>(CompilerAlloc(sizeof(ParseOp) * NodeBlockSize));
+        NodeBlockUsed = 0;
+    }
+    return new (&NodeBlock[NodeBlockUsed++]) ParseOp();
+}
+
+void SetKeyword(ParseOp* Op, uint16_t Keyword) {
+    Op->Keyword = Keyword;
+    std::snprintf(Op->ParseOpName, sizeof(Op->ParseOpName), "%s", ParseOpName(Keyword));
+}
+
+ParseOp* AllocateLeaf(uint16_t Keyword) {
+    ParseOp* Op = AllocateNode();
+    Op->Filename = LexerFilename();
+    Op->LineNumber = Globals.CurrentLineNumber;
+    Op->LogicalLineNumber = Globals.LogicalLineNumber;
+    Op->LogicalByteOffset = Globals.CurrentLineOffset;
+    Op->Column = Globals.CurrentColumn;
+    SetKeyword(Op, Keyword);
+    ++Globals.TotalParseNodes;
+    return Op;
+}
+
+uint32_t High32(uint64_t Value) { return static_cast<uint32_t>(Value >> 32); }
+uint32_t Low32(uint64_t Value) { return static_cast<uint32_t>(Value); }
+
+const char* NodeFlagName(uint32_t Flags) {
+    switch (Flags) {
+        case NODE_VISITED: return "NODE_VISITED";
+        case NODE_AML_PACKAGE: return "NODE_AML_PACKAGE";
+        case NODE_IS_TARGET: return "NODE_IS_TARGET";
+        case NODE_IS_RESOURCE_DESC: return "NODE_IS_RESOURCE_DESC";
+        case NODE_IS_RESOURCE_FIELD: return "NODE_IS_RESOURCE_FIELD";
+        case NODE_HAS_NO_EXIT: return "NODE_HAS_NO_EXIT";
+        case NODE_IF_HAS_NO_EXIT: return "NODE_IF_HAS_NO_EXIT";
+        case NODE_NAME_INTERNALIZED: return "NODE_NAME_INTERNALIZED";
+        case NODE_METHOD_NO_RETVAL: return "NODE_METHOD_NO_RETVAL";
+        case NODE_METHOD_SOME_NO_RETVAL: return "NODE_METHOD_SOME_NO_RETVAL";
+        case NODE_RESULT_NOT_USED: return "NODE_RESULT_NOT_USED";
+        case NODE_METHOD_TYPED: return "NODE_METHOD_TYPED";
+        case NODE_COMPILE_TIME_CONST: return "NODE_COMPILE_TIME_CONST";
+        case NODE_IS_TERM_ARG: return "NODE_IS_TERM_ARG";
+        case NODE_WAS_ONES_OP: return "NODE_WAS_ONES_OP";
+        case NODE_IS_NAME_DECLARATION: return "NODE_IS_NAME_DECLARATION";
+        default: return "Multiple Flags (or unknown flag) set";
+    }
+}
+
+void CheckConstantRange(ParseOp* Op, uint32_t Minimum, uint32_t Maximum) {
+    uint64_t Value = Op->Value.Integer;
+    if (High32(Value) == 0 && Low32(Value) >= Minimum && Low32(Value) <= Maximum) return;
+    char Text[80];
+    std::snprintf(Text, sizeof(Text), "0x%X, allowable: 0x%X-0x%X", Low32(Value), Minimum, Maximum);
+    ReportAtNode(LevelError, AslMessage::Range, Op, Text);
+}
+
+ParseOp* LastPeer(ParseOp* Op) {
+    while (Op->Next) Op = Op->Next;
+    return Op;
+}
+
+void TraceTreeCompletion(ParseOp* Op) {
+    if (Op->Keyword == PARSEOP_DEFINITIONBLOCK) {
+        ParseTreeRoot = Op;
+        DebugPrint(1, "DEFINITION_BLOCK (Tree Completed)->");
+    } else if (Op->Keyword == PARSEOP_OPERATIONREGION) {
+        DebugPrint(1, "OPREGION->");
+    } else if (Op->Keyword == PARSEOP_OR) {
+        DebugPrint(1, "OR->");
+    }
+}
+
+// Attaches the children in order; Checked stops at a child given twice in a row.
+void AttachChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children, bool Checked) {
+    ParseOp* Tail = nullptr;
+    ParseOp* PreviousArgument = nullptr;
+    bool First = true;
+    for (ParseOp* Child : Children) {
+        if (Checked && !First && Child && Child == PreviousArgument) {
+            ReportAtNode(LevelWarning, AslMessage::InternalError, Op, "Child node list invalid");
+            break;
+        }
+        First = false;
+        PreviousArgument = Child;
+        if (!Child) Child = CreateLeafNode(PARSEOP_DEFAULT_ARG);
+        DebugPrint(1, "%p, ", static_cast<void*>(Child));
+        if (Tail) {
+            Tail->Next = Child;
+        } else {
+            Op->Child = Child;
+        }
+        for (ParseOp* Peer = Child; Peer; Peer = Peer->Next) {
+            Peer->Parent = Op;
+            Tail = Peer;
+        }
+    }
+    DebugPrint(1, "\n\n");
+}
+
+}  // namespace
+
+ParseOp* CreateLeafNode(uint16_t Keyword) {
+    ParseOp* Op = AllocateLeaf(Keyword);
+    DebugPrint(1, "\nCreateLeafNode  Ln/Col %u/%u NewNode %p  Op %s\n\n", Op->LineNumber, Op->Column,
+               static_cast<void*>(Op), Op->ParseOpName);
+    return Op;
+}
+
+static void TraceValuedLeaf(const ParseOp* Op) {
+    DebugPrint(1, "\nCreateValuedLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  ", Op->LineNumber,
+               Op->Column, static_cast<const void*>(Op), Op->ParseOpName, High32(Op->Value.Integer),
+               Low32(Op->Value.Integer));
+    switch (Op->Keyword) {
+        case PARSEOP_STRING_LITERAL: DebugPrint(1, "STRING->%s", Op->Value.String); break;
+        case PARSEOP_NAMESEG: DebugPrint(1, "NAMESEG->%s", Op->Value.String); break;
+        case PARSEOP_NAMESTRING: DebugPrint(1, "NAMESTRING->%s", Op->Value.String); break;
+        case PARSEOP_EISAID: DebugPrint(1, "EISAID->%s", Op->Value.String); break;
+        case PARSEOP_METHOD: DebugPrint(1, "METHOD"); break;
+        case PARSEOP_INTEGER: DebugPrint(1, "INTEGER"); break;
+        default: break;
+    }
+    DebugPrint(1, "\n\n");
+}
+
+ParseOp* CreateValuedLeafNode(uint16_t Keyword, uint64_t Value) {
+    ParseOp* Op = AllocateLeaf(Keyword);
+    Op->Value.Integer = Value;
+    TraceValuedLeaf(Op);
+    return Op;
+}
+
+ParseOp* CreateValuedLeafNode(uint16_t Keyword, char* Text) {
+    ParseOp* Op = AllocateLeaf(Keyword);
+    Op->Value.String = Text;
+    TraceValuedLeaf(Op);
+    return Op;
+}
+
+ParseOp* CreateConstantLeafNode(uint16_t Keyword) {
+    ParseOp* Op = AllocateLeaf(Keyword);
+    switch (Keyword) {
+        case PARSEOP___LINE__:
+            SetKeyword(Op, PARSEOP_INTEGER);
+            Op->Value.Integer = Globals.CurrentLineNumber;
+            break;
+        case PARSEOP___PATH__:
+            SetKeyword(Op, PARSEOP_STRING_LITERAL);
+            Op->Value.String = CacheString(LexerFilename());
+            break;
+        case PARSEOP___FILE__: {
+            std::string Directory, Name;
+            if (SplitPathname(LexerFilename(), &Directory, &Name) != AE_OK) Name = LexerFilename();
+            SetKeyword(Op, PARSEOP_STRING_LITERAL);
+            Op->Value.String = CacheString(Name);
+            break;
+        }
+        case PARSEOP___DATE__: {
+            std::time_t Now = std::time(nullptr);
+            const char* Text = std::ctime(&Now);
+            SetKeyword(Op, PARSEOP_STRING_LITERAL);
+            Op->Value.String = CacheString(std::string_view(Text ? Text : "", Text ? std::strlen(Text) : 0).substr(0, 24));
+            break;
+        }
+        default:
+            break;
+    }
+    DebugPrint(1, "\nCreateConstantLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  \n\n", Op->LineNumber,
+               Op->Column, static_cast<void*>(Op), Op->ParseOpName, High32(Op->Value.Integer),
+               Low32(Op->Value.Integer));
+    return Op;
+}
+
+ParseOp* CreateNode(uint16_t Keyword, std::initializer_list<ParseOp*> Children) {
+    ParseOp* Op = AllocateLeaf(Keyword);
+    DebugPrint(1, "\nCreateNode  Ln/Col %u/%u NewParent %p Child %u Op %s  ", Op->LineNumber, Op->Column,
+               static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), Op->ParseOpName);
+    TraceTreeCompletion(Op);
+    AttachChildren(Op, Children, false);
+    return Op;
+}
+
+ParseOp* LinkChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children) {
+    if (!Op) return nullptr;
+    SetEndLineNumber(Op);
+    DebugPrint(1, "\nLinkChildren  Line [%u to %u] NewParent %p Child %u Op %s  ", Op->LineNumber, Op->EndLine,
+               static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), Op->ParseOpName);
+    TraceTreeCompletion(Op);
+    AttachChildren(Op, Children, true);
+    return Op;
+}
+
+ParseOp* LinkPeerNode(ParseOp* First, ParseOp* Second) {
+    if (!First) {
+        if (!Second) DebugPrint(1, "\nTwo Null nodes!\n");
+        return Second;
+    }
+    if (!Second) return First;
+    if (First == Second) {
+        DebugPrint(0, "\n\n************* Internal error, linking node to itself %p\n\n\n", static_cast<void*>(First));
+        ReportAtNode(LevelWarning, AslMessage::InternalError, First, "Linking node to itself");
+        return First;
+    }
+    Second->Parent = First->Parent;
+    LastPeer(First)->Next = Second;
+    return First;
+}
+
+ParseOp* LinkPeerNodes(std::initializer_list<ParseOp*> Nodes) {
+    ParseOp* Head = nullptr;
+    ParseOp* Tail = nullptr;
+    for (ParseOp* Node : Nodes) {
+        if (!Node) Node = CreateLeafNode(PARSEOP_DEFAULT_ARG);
+        if (Tail) {
+            LastPeer(Tail)->Next = Node;
+        } else {
+            Head = Node;
+        }
+        Tail = Node;
+    }
+    return Head;
+}
+
+ParseOp* LinkChildNode(ParseOp* Parent, ParseOp* Child) {
+    if (!Parent || !Child) return Parent;
+    Parent->Child = Child;
+    for (ParseOp* Peer = Child; Peer; Peer = Peer->Next) Peer->Parent = Parent;
+    return Parent;
+}
+
+ParseOp* UpdateNode(ParseOp* Op, uint16_t Keyword) {
+    if (!Op) return nullptr;
+    DebugPrint(1, "\nUpdateNode: Old - %s, New - %s\n\n", Op->ParseOpName, ParseOpName(Keyword));
+    if (Op->Keyword == PARSEOP_ONES) {
+        switch (Keyword) {
+            case PARSEOP_BYTECONST: Op->Value.Integer = 0xFF; break;
+            case PARSEOP_WORDCONST: Op->Value.Integer = 0xFFFF; break;
+            case PARSEOP_DWORDCONST: Op->Value.Integer = 0xFFFFFFFF; break;
+            default: break;
+        }
+    }
+    SetKeyword(Op, Keyword);
+    switch (Keyword) {
+        case PARSEOP_BYTECONST:
+            CheckConstantRange(Op, 0, 0xFF);
+            Op->Value.Integer &= 0xFF;
+            break;
+        case PARSEOP_WORDCONST:
+            CheckConstantRange(Op, 0, 0xFFFF);
+            Op->Value.Integer &= 0xFFFF;
+            break;
+        case PARSEOP_DWORDCONST:
+            CheckConstantRange(Op, 0, 0xFFFFFFFF);
+            Op->Value.Integer &= 0xFFFFFFFF;
+            break;
+        default:
+            break;
+    }
+    return Op;
+}
+
+ParseOp* SetNodeFlags(ParseOp* Op, uint32_t Flags) {
+    DebugPrint(1, "\nSetNodeFlags: Op %p, %8.8X %s\n\n", static_cast<void*>(Op), Flags, NodeFlagName(Flags));
+    if (Op) Op->NodeFlags |= Flags;
+    return Op;
+}
+
+void SetEndLineNumber(ParseOp* Op) {
+    if (!Op || Op->EndLine) return;
+    Op->EndLine = Globals.CurrentLineNumber;
+    Op->EndLogicalLine = Globals.LogicalLineNumber;
+}
+
+AslStatus WalkParseTree(ParseOp* Start, uint32_t VisitMode, AslWalkCallback Descending, AslWalkCallback Ascending,
+                        void* Context) {
+    if (!ParseTreeRoot || !Start) return AE_OK;
+    uint32_t Level = 0;
+    bool Visited = false;
+    ParseOp* Op = Start;
+    while (Op) {
+        if (VisitMode == AslWalkVisitUpward) {
+            if (!Visited && Op->Child) {
+                ++Level;
+                Op = Op->Child;
+                continue;
+            }
+            AslStatus Status = Ascending(Op, Level, Context);
+            if (Status != AE_OK) return Status;
+        } else if (Visited) {
+            if (VisitMode == AslWalkVisitTwice) {
+                AslStatus Status = Ascending(Op, Level, Context);
+                if (Status != AE_OK) return Status;
+            }
+        } else {
+            AslStatus Status = Descending(Op, Level, Context);
+            if (Status == AE_OK) {
+                if (Op->Child) {
+                    ++Level;
+                    Op = Op->Child;
+                    continue;
+                }
+            } else if (Status != AE_CTRL_DEPTH) {
+                return Status;
+            }
+        }
+        if (Op == Start) return AE_OK;
+        if (Op->Next) {
+            Op = Op->Next;
+            Visited = false;
+        } else {
+            if (Level) --Level;
+            Op = Op->Parent;
+            Visited = true;
+        }
+    }
+    return AE_OK;
+}
+
+}  // namespace velt
+
+namespace velt {
+
+namespace {
+
+AslStatus DumpNode(ParseOp* Op, uint32_t Level, void*) {
+    DebugPrint(2, "%5.5d [%2d]", Op->LogicalLineNumber, Level);
+    for (uint32_t I = 0; I < Level; ++I) DebugPrint(2, "   ");
+    DebugPrint(2, " %-20.20s", Op->ParseOpName);
+    if (Level <= 9) {
+        for (uint32_t I = 0; I < 30 - Level * 3; ++I) DebugPrint(2, " ");
+    }
+    DebugPrint(2, "\n");
+    return AE_OK;
+}
+
+}  // namespace
+
+void DumpParseTree(ParseOp* Root) {
+    if (Root) (void)WalkParseTree(Root, AslWalkVisitDownward, DumpNode, nullptr, nullptr);
+}
+
+}  // namespace velt
