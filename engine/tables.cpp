@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/debug.h"
+#include "engine/namespace.h"
 
 namespace velt {
 
@@ -19,23 +20,6 @@ constexpr uint32_t ModuleComponent = ComponentTables;
 constexpr const char* InstallModuleName = "tbinstal";
 
 void CopyChars(char* Out, const uint8_t* Bytes, size_t Count) { std::memcpy(Out, Bytes, Count); }
-
-// Next owner id handed out while no namespace-side allocator is linked in:
-// ids 1-255, each once per run.
-uint32_t NextLocalOwnerId = 1;
-
-AslStatus AllocateOwnerIdLocal(uint8_t* OwnerId) {
-    if (*OwnerId != 0) {
-        ReportError("utownerid", __LINE__, "Owner ID [0x%2.2X] already exists", *OwnerId);
-        return AE_ALREADY_EXISTS;
-    }
-    if (NextLocalOwnerId > 255) {
-        ReportError("utownerid", __LINE__, "Could not allocate new OwnerId (255 max), AE_OWNER_ID_LIMIT");
-        return AE_OWNER_ID_LIMIT;
-    }
-    *OwnerId = static_cast<uint8_t>(NextLocalOwnerId++);
-    return AE_OK;
-}
 
 }  // namespace
 
@@ -217,7 +201,7 @@ AslStatus TbAllocateOwnerId(uint32_t TableIndex) {
     VELT_TRACE_ENTRY();
     MutexHold Lock(MtxTables);
     if (TableIndex >= RootTables.CurrentTableCount) return Trace.Exit(AE_BAD_PARAMETER);
-    return Trace.Exit(AllocateOwnerIdLocal(&RootTables.Tables[TableIndex].OwnerId));
+    return Trace.Exit(UtAllocateOwnerId(&RootTables.Tables[TableIndex].OwnerId));
 }
 
 AslStatus TbGetOwnerId(uint32_t TableIndex, uint8_t* OwnerId) {
