@@ -74,10 +74,6 @@ constexpr bool SupportedTablesAreWellFormed() {
         for (DmTableId Op : {D.Dump, D.Compile, D.Template}) {
             if (Op != TableNone && Op != Id) return false;
         }
-        // A table without its own compile operation is compiled from its body.
-        if (D.Compile == TableNone && D.Info == nullptr && Id != TableS3pt && Id != TableDbg2 && Id != TablePcct) {
-            return false;
-        }
     }
     return SupportedTables[SupportedTableCount].Signature == nullptr;
 }

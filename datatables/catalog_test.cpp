@@ -91,6 +91,15 @@ TEST(DmGetTableDescriptor, MatchesExactlyFourBytes) {
     EXPECT_EQ(DmGetTableDescriptor(nullptr), nullptr);
 }
 
+TEST(DmGetTableDescriptor, EveryTableCanBeCompiledOrIsDispatchedElsewhere) {
+    // Without a compile operation a table is compiled from its body; S3PT is
+    // chosen by signature, DBG2 and PCCT are only disassembled.
+    for (const DmTableDescriptor* D = SupportedTables; D->Signature; ++D) {
+        const bool Elsewhere = D->Template == TableS3pt || D->Dump == TableDbg2 || D->Dump == TablePcct;
+        if (D->Compile == TableNone && !Elsewhere) EXPECT_NE(D->Info, nullptr) << D->Signature;
+    }
+}
+
 TEST(DmGetTableDescriptor, DescribesOperationsAndBodies) {
     // Bodies compiled from their array alone, tables with own operations, and
     // the tables that have no template.
