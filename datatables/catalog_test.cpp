@@ -96,7 +96,9 @@ TEST(DmGetTableDescriptor, EveryTableCanBeCompiledOrIsDispatchedElsewhere) {
     // chosen by signature, DBG2 and PCCT are only disassembled.
     for (const DmTableDescriptor* D = SupportedTables; D->Signature; ++D) {
         const bool Elsewhere = D->Template == TableS3pt || D->Dump == TableDbg2 || D->Dump == TablePcct;
-        if (D->Compile == TableNone && !Elsewhere) EXPECT_NE(D->Info, nullptr) << D->Signature;
+        if (D->Compile == TableNone && !Elsewhere) {
+            EXPECT_NE(D->Info, nullptr) << D->Signature;
+        }
     }
 }
 
