@@ -270,6 +270,7 @@ void HandleDefine(char* Name) {
     const char* Rest = Line + NameEnd;
     Rest += std::strspn(Rest, " \t");
     size_t Length = std::strcspn(Rest, "\n");
+    if (Length > 0 && Rest[Length - 1] == '\r') Length--;  // a CR-LF line end
     std::string Replacement(Rest, Length);
     DebugPrint(0, "Pr(%.4u) - New #define: %s->%s\n", Globals.CurrentLineNumber, Name, Replacement.c_str());
     AddDefinition(Name, Replacement, false);

@@ -278,6 +278,7 @@ TEST_F(PreprocessorTest, DirectivesAndOutput) {
          "#line 4\nQ R E.\n",
          {},
          false},
+        {"CR-LF lines", "#define X 5\r\n#define X 5\n#ifdef X\r\nX\r\n#endif\r\n", "#line 4\n5\r\n", {}, false},
         {"same definition twice is accepted", "#define X 1\n#define X 1\nX\n", "#line 3\n1\n", {}, false},
         {"a different definition is an error", "#define X 1\n#define X 2\nX\n", "#line 3\n1\n", {"3 142 2 2"}, true},
         {"directive name after a lone #", "# define X 1\n#  ifdef X\nX\n#endif\n", "#line 3\n1\n", {}, false},
