@@ -109,7 +109,8 @@ AslStatus TbCheckSum(std::span<const uint8_t> Table);
 // Reads a table file whole. The image is the whole file (shorter only when
 // the file yields fewer bytes than its size); for tables with a standard
 // header the header Length is at most the file size and the checksum has been
-// checked. The messages of the reader go to the current console output.
+// checked. "Loading Acpi table from file" goes to standard error, the
+// reader's other messages to the current console output.
 AslStatus TbReadTableFile(const std::string& Filename, std::vector<uint8_t>* Table);
 
 // The same checks applied to an image already in memory (for example a table
