@@ -1,6 +1,9 @@
 // driver/pipeline.cpp: per-file dispatch, input classification, the timed
 // phases of an ASL compilation, statistics and the clean-up of each input.
 #include "driver/pipeline.h"
+#include "backend/codegen.h"
+#include "backend/opcodes.h"
+#include "backend/transform.h"
 #include "engine/catalog.h"
 
 #include <cctype>
@@ -40,15 +43,15 @@ uint32_t CrossReferencePhase = MaxPhaseCount;
 // Work done by the other tools. Each call is wired to its tool in one place.
 
 // Switch to If/While and the other tree rewrites before opcodes are chosen.
-void TransformParseTree(ParseOp*) {}
+void TransformParseTree(ParseOp* Root) { XformParseTree(Root); }
 // Chooses AML opcodes and builds operands for every node.
-void GenerateAmlOpcodes(ParseOp*) {}
+void GenerateAmlOpcodes(ParseOp* Root) { CodeGenerateOpcodes(Root); }
 // Evaluates compile-time constant subtrees through the engine.
 void FoldConstantExpressions(ParseOp*) {}
 // Re-chooses opcodes of the nodes folding replaced.
-void UpdateOpcodesAfterFolding(ParseOp*) {}
+void UpdateOpcodesAfterFolding(ParseOp* Root) { CodeUpdateOpcodes(Root); }
 // Computes the AML package lengths of every node.
-void GeneratePackageLengths(ParseOp*) {}
+void GeneratePackageLengths(ParseOp* Root) { LenGeneratePackageLengths(Root); }
 // Enters every declared name into the namespace.
 AslStatus CreateNamespace(ParseOp*) { return AE_OK; }
 // Resolves every name reference against the namespace.
@@ -61,11 +64,11 @@ void DetermineMethodTypes(ParseOp*) {}
 void CheckOperandTypes(ParseOp*) {}
 void MiscellaneousAnalysis(ParseOp*) {}
 // Clears the subtree lengths and computes the package lengths again.
-void FinishPackageLengths(ParseOp*) {}
+void FinishPackageLengths(ParseOp* Root) { LenFinishPackageLengths(Root); }
 // Writes the table header and the AML into the AML output file.
-void GenerateAmlCode(ParseOp*) {}
+void GenerateAmlCode(ParseOp* Root) { GenEmitAml(Root); }
 // Sets the integer width from the DefinitionBlock revision.
-void SetIntegerWidth(ParseOp*) {}
+void SetIntegerWidth(ParseOp* Root) { CodeSetIntegerWidth(Root); }
 // The mixed listing, the hex table of the chosen kind and the namespace file.
 void WriteListingFile() {}
 void WriteHexFile() {}
