@@ -1,5 +1,6 @@
 // engine/objects_copy.cpp: copying operand objects and walking package trees.
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/cache.h"
@@ -61,10 +62,14 @@ AslStatus UtWalkPackageTree(OperandObject* SourcePackage, void* TargetPackage, P
                             void* Context) {
     if (!IsPackage(SourcePackage) || Callback == nullptr) return AE_BAD_PARAMETER;
     std::vector<PackageWalkState> Stack;
+    // The packages on the path from the outermost one down; a package that
+    // contains itself would otherwise be walked forever.
+    std::unordered_set<const OperandObject*> OnPath = {SourcePackage};
     PackageWalkState State = {SourcePackage, TargetPackage, 0, SourcePackage->Package.Count, nullptr};
     while (true) {
         if (State.Index >= State.Count) {
             if (Stack.empty()) return AE_OK;
+            OnPath.erase(State.SourcePackage);
             State = Stack.back();
             Stack.pop_back();
             ++State.Index;
@@ -78,6 +83,7 @@ AslStatus UtWalkPackageTree(OperandObject* SourcePackage, void* TargetPackage, P
             ++State.Index;
             continue;
         }
+        if (!OnPath.insert(Element).second) return AE_AML_CIRCULAR_REFERENCE;
         AslStatus Status = Callback(PackageElementPackage, Element, &State, Context);
         if (AslFailure(Status)) return Status;
         Stack.push_back(State);

@@ -402,6 +402,13 @@ TEST(UtWalkPackageTree, DepthFirstInIndexOrder) {
     ASSERT_EQ(UtWalkPackageTree(Outer, nullptr, LogElement, &Log), AE_OK);
     EXPECT_EQ(Log.Steps, (std::vector<std::string>{"S0=1", "P1", "S0=2", "P1", "S2=4"}));
 
+    // A package that contains itself ends the walk instead of looping.
+    OperandObject* Saved = Inner->Package.Elements[1];
+    Inner->Package.Elements[1] = Outer;
+    WalkLog Circular;
+    EXPECT_EQ(UtWalkPackageTree(Outer, nullptr, LogElement, &Circular), AE_AML_CIRCULAR_REFERENCE);
+    Inner->Package.Elements[1] = Saved;
+
     WalkLog Failing;
     Failing.FailAt = 3;
     EXPECT_EQ(UtWalkPackageTree(Outer, nullptr, LogElement, &Failing), AE_AML_INTERNAL);
