@@ -4,6 +4,7 @@
 #include "backend/codegen.h"
 #include "backend/opcodes.h"
 #include "backend/transform.h"
+#include "datatables/catalog.h"
 #include "engine/catalog.h"
 
 #include <cctype>
@@ -567,19 +568,7 @@ void ListConstantOpcodes() { PsDisplayConstantOpcodes(); }
 // The reserved-name list (semantic analysis).
 void ListReservedNames() {}
 // -ht: the special tables here, the standard data tables from the catalog.
-void ListSupportedTables() {
-    std::printf("\nACPI tables supported by Velt version %8.8X:\n  (Compiler, Disassembler, Template Generator)\n\n",
-                VeltVersion);
-    std::printf("  Special tables and AML tables:\n");
-    const char* Special[][2] = {{"RSDP", "Root System Description Pointer"},
-                                {"FACS", "Firmware ACPI Control Structure"},
-                                {"DSDT", "Differentiated System Description Table"},
-                                {"SSDT", "Secondary System Description Table"}};
-    uint32_t Number = 1;
-    for (const auto& Row : Special) std::printf("%8u) %s    %s\n", Number++, Row[0], Row[1]);
-    std::printf("\n  Standard ACPI data tables:\n");
-    // Rows of the supported-table list, numbered on from 5, come from the catalog.
-}
+void ListSupportedTables() { DmDisplaySupportedTables(stdout); }
 
 // The external-table file list of the disassembler (comma-separated names,
 // each put at the front).
