@@ -642,6 +642,7 @@ ArgList
     : %empty {$$ = ListEmpty();}
     | TermArg {$$ = ListAdd(ListEmpty(), $1);}
     | ArgList ',' TermArg {$$ = ListAdd($1, $3);}
+    | ArgList ',' {$$ = ListAdd($1, CreateLeafNode(PARSEOP_DEFAULT_ARG));}
     ;
 
 MethodInvocationTerm
@@ -927,7 +928,7 @@ ConnectionArg
 
 IncludeTerm
     : PARSEOP_INCLUDE '(' {$<n>$ = CreateLeafNode(PARSEOP_INCLUDE);} String ')'
-        {LinkChildren($<n>3, {$4}); BeginInclude($<n>3);}
+        {LinkChildren($<n>3, {$4}); BeginInclude($4);}
         TermList IncludeEndTerm
         {$$ = LinkPeerNodes({$<n>3, $7.Head, $8});}
     ;
