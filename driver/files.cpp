@@ -361,6 +361,11 @@ void BeginInclude(ParseOp* Op) {
     FinishLine();
     PrintToFile(FileSource, "\n");
     Globals.CurrentLineOffset++;
+    // Finishing the line early counted the Include line once; the newline
+    // that really ends it comes after the included text and counts it again.
+    // Take the early count back so the outer file's line numbers stay true.
+    // (The logical line keeps it: the source copy really has that extra line.)
+    if (Globals.CurrentLineNumber > 0) --Globals.CurrentLineNumber;
 
     std::string Name = Op->Value.String ? Op->Value.String : "";
     int LastError = ENOENT;

@@ -263,6 +263,9 @@ int RunCompilePipeline() {
 
     {
         ScopedPhase Phase("Parse source code and build parse tree");
+        // The lexer counts lines from 1; the preprocessor leaves that set
+        // when it ran, so only an unpreprocessed input needs it here.
+        if (!Settings.Preprocess) Globals.CurrentLineNumber = 1;
         RootNode = ParseSource();
     }
 
