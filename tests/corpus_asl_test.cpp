@@ -1,0 +1,115 @@
+// Compiles the third-party ASL corpus: every top-level file must compile
+// without a crash, and every file marked standalone must compile cleanly.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path CorpusDir = fs::path(VELT_CORPUS_DIR) / "asl";
+
+struct CorpusFile {
+    std::string Path;  // relative to the corpus folder
+    std::vector<std::string> IncludeDirs;
+    bool Standalone = false;
+};
+
+std::vector<CorpusFile> ReadTopLevelList() {
+    std::vector<CorpusFile> Files;
+    std::ifstream In(CorpusDir / "TOPLEVEL.tsv");
+    std::string Line;
+    std::getline(In, Line);  // column names
+    while (std::getline(In, Line)) {
+        std::vector<std::string> Columns;
+        std::stringstream Row(Line);
+        for (std::string Cell; std::getline(Row, Cell, '\t');) Columns.push_back(Cell);
+        if (Columns.size() < 3) continue;
+        CorpusFile File;
+        File.Path = Columns[0];
+        std::istringstream Dirs(Columns[1]);
+        for (std::string Dir; Dirs >> Dir;) File.IncludeDirs.push_back(Dir);
+        File.Standalone = Columns[2] == "yes";
+        Files.push_back(File);
+    }
+    return Files;
+}
+
+// Runs velt with the arguments in a folder of its own; returns the raw wait status.
+int RunVelt(const std::vector<std::string>& Args, const fs::path& WorkDir) {
+    pid_t Pid = fork();
+    if (Pid == 0) {
+        if (chdir(WorkDir.c_str()) != 0) _exit(127);
+        int Null = open("/dev/null", O_RDWR);
+        dup2(Null, 0);
+        dup2(Null, 1);
+        dup2(Null, 2);
+        std::vector<char*> Argv;
+        static std::string Binary = VELT_BINARY;
+        Argv.push_back(Binary.data());
+        for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+        Argv.push_back(nullptr);
+        execv(Argv[0], Argv.data());
+        _exit(127);
+    }
+    int Status = 0;
+    waitpid(Pid, &Status, 0);
+    return Status;
+}
+
+TEST(AslCorpus, ClassicFilesCompile) {
+    if (!fs::exists(CorpusDir / "TOPLEVEL.tsv")) GTEST_SKIP() << "no ASL corpus at " << CorpusDir;
+    std::vector<CorpusFile> Files;
+    for (const CorpusFile& F : ReadTopLevelList())
+        if (F.Path.rfind("classic/", 0) == 0) Files.push_back(F);
+    ASSERT_FALSE(Files.empty());
+
+    fs::path Scratch = fs::temp_directory_path() / ("velt-asl-corpus-" + std::to_string(getpid()));
+    fs::create_directories(Scratch);
+    std::vector<int> Statuses(Files.size());
+    unsigned Workers = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<std::thread> Pool;
+    for (unsigned W = 0; W < Workers; ++W) {
+        Pool.emplace_back([&, W] {
+            for (size_t I = W; I < Files.size(); I += Workers) {
+                fs::path Work = Scratch / std::to_string(I);
+                fs::create_directories(Work);
+                std::vector<std::string> Args = {"-vs", "-p", (Work / "out").string()};
+                for (const std::string& Dir : Files[I].IncludeDirs) {
+                    Args.push_back("-I");
+                    Args.push_back((CorpusDir / Dir).string());
+                }
+                Args.push_back((CorpusDir / Files[I].Path).string());
+                Statuses[I] = RunVelt(Args, Work);
+            }
+        });
+    }
+    for (std::thread& T : Pool) T.join();
+
+    size_t Clean = 0;
+    for (size_t I = 0; I < Files.size(); ++I) {
+        int Status = Statuses[I];
+        EXPECT_TRUE(WIFEXITED(Status)) << Files[I].Path << " ended by signal " << WTERMSIG(Status);
+        bool Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+        if (Ok) ++Clean;
+        if (Files[I].Standalone) {
+            EXPECT_TRUE(Ok) << Files[I].Path << " failed to compile";
+        }
+    }
+    std::printf("%zu of %zu classic corpus files compile cleanly\n", Clean, Files.size());
+    fs::remove_all(Scratch);
+}
+
+}  // namespace
