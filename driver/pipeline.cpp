@@ -2,6 +2,8 @@
 // phases of an ASL compilation, statistics and the clean-up of each input.
 #include "driver/pipeline.h"
 #include "backend/codegen.h"
+#include "backend/load.h"
+#include "backend/xref.h"
 #include "backend/opcodes.h"
 #include "backend/transform.h"
 #include "datatables/catalog.h"
@@ -54,11 +56,11 @@ void UpdateOpcodesAfterFolding(ParseOp* Root) { CodeUpdateOpcodes(Root); }
 // Computes the AML package lengths of every node.
 void GeneratePackageLengths(ParseOp* Root) { LenGeneratePackageLengths(Root); }
 // Enters every declared name into the namespace.
-AslStatus CreateNamespace(ParseOp*) { return AE_OK; }
+AslStatus CreateNamespace(ParseOp* Root) { return LdBuildNamespace(Root); }
 // Resolves every name reference against the namespace.
-AslStatus CrossReferenceNamespace(ParseOp*) { return AE_OK; }
+AslStatus CrossReferenceNamespace(ParseOp* Root) { return XfResolveAll(Root); }
 // Reports namespace objects that are never referenced.
-void CheckUnreferencedObjects() {}
+void CheckUnreferencedObjects() { XfCheckUnreferenced(); }
 // Method return analysis, method typing, operand typing, miscellaneous checks.
 void AnalyzeMethods(ParseOp*) {}
 void DetermineMethodTypes(ParseOp*) {}

@@ -1,0 +1,316 @@
+// backend/load.cpp: the namespace load of the parse tree. The first walk
+// enters every declared name (field units, named resource descriptors and
+// their tags, Externals, Scopes); the second walk resolves Alias targets.
+#include "backend/load.h"
+
+#include <cstdio>
+#include <string>
+
+#include "backend/analysis_messages.h"
+#include "backend/opcodes.h"
+#include "driver/diagnostics.h"
+#include "driver/globals.h"
+#include "engine/amlcodes.h"
+#include "engine/catalog.h"
+#include "engine/namespace.h"
+#include "engine/parseop.h"
+#include "frontend/keywords.h"
+#include "frontend/tree.h"
+
+namespace velt {
+
+namespace {
+
+using namespace SemanticMessage;
+
+// A field unit or tag name as one padded 4-character segment.
+std::string Segment4(const char* Text) {
+    std::string Seg(4, '_');
+    if (Text) {
+        for (size_t I = 0; I < 4 && Text[I]; ++I) Seg[I] = Text[I];
+    }
+    return Seg;
+}
+
+// The name operand of a declaring op (the node that carries the name).
+ParseOp* NameOperand(ParseOp* Op) {
+    if (Op->LinkedOp) return Op->LinkedOp;
+    return Op->Child;
+}
+
+LdScopeStack& Stack(void* Context) { return *static_cast<LdScopeStack*>(Context); }
+
+void ReportName(uint8_t Level, uint8_t Id, const ParseOp* Op, const char* Name) {
+    ReportAtNode(Level, Id, Op, Name);
+}
+
+const char* ExternalName(const ParseOp* Op) {
+    if (Op->ExternalPath) return Op->ExternalPath;
+    if (Op->NameSeg) return Op->NameSeg;
+    return "";
+}
+
+// Enters the units of a Field, IndexField or BankField.
+AslStatus LoadFieldUnits(ParseOp* Op, LdScopeStack& Scopes) {
+    uint32_t Skip = Op->Keyword == PARSEOP_FIELD ? 4 : Op->Keyword == PARSEOP_INDEXFIELD ? 5 : 6;
+    ParseOp* Element = Op->Child;
+    for (uint32_t I = 0; I < Skip && Element; ++I) Element = Element->Next;
+    for (; Element; Element = Element->Next) {
+        if (Element->Keyword != PARSEOP_NAMESEG) continue;
+        if (Element->AmlCode == AML_RESERVEDFIELD_OP || Element->AmlCode == AML_ACCESSFIELD_OP ||
+            Element->AmlCode == AML_CONNECTFIELD_OP) {
+            continue;
+        }
+        const char* Text = Element->ExternalPath ? Element->ExternalPath : Element->Value.String;
+        std::string Seg = Segment4(Text);
+        NamespaceNode* Node = nullptr;
+        AslStatus Status = NsLookup(Scopes.Current(), Seg.c_str(), TypeRegionField, InterpreterMode::LoadPass1,
+                                    LookupErrorIfFound | LookupNoScopePush, nullptr, &Node);
+        if (Status == AE_ALREADY_EXISTS) {
+            ReportName(LevelError, NameExists, Element, Text ? Text : Seg.c_str());
+            continue;
+        }
+        if (AslFailure(Status)) {
+            ReportEngineError(Element, Status, Text ? Text : Seg.c_str());
+            return Status;
+        }
+        Element->NsNode = Node;
+        Node->Op = Element;
+    }
+    return AE_OK;
+}
+
+// Enters a named resource descriptor and its tags.
+AslStatus LoadNamedDescriptor(ParseOp* Op, LdScopeStack& Scopes) {
+    NamespaceNode* Node = nullptr;
+    AslStatus Status = NsLookup(Scopes.Current(), Op->InternalPath, TypeResourceDesc, InterpreterMode::LoadPass1,
+                                LookupErrorIfFound, nullptr, &Node);
+    if (Status == AE_ALREADY_EXISTS) {
+        ReportName(LevelError, NameExists, Op->LinkedOp ? Op->LinkedOp : Op, ExternalName(Op));
+        return AE_OK;
+    }
+    if (AslFailure(Status)) {
+        ReportEngineError(Op, Status, "Failure from namespace lookup");
+        return Status;
+    }
+    Node->Value = static_cast<uint32_t>(Op->Value.Integer);
+    Node->Op = Op;
+    Op->NsNode = Node;
+    for (ParseOp* Arg = Op->Child; Arg; Arg = Arg->Next) {
+        if (!(Arg->NodeFlags & NODE_IS_RESOURCE_FIELD) || !Arg->ExternalPath) continue;
+        std::string Seg = Segment4(Arg->ExternalPath);
+        NamespaceNode* Tag = nullptr;
+        Status = NsLookup(Node, Seg.c_str(), TypeResourceField, InterpreterMode::LoadPass1,
+                          LookupNoScopePush | LookupPrefixIsScope, nullptr, &Tag);
+        if (AslFailure(Status)) continue;
+        Tag->Value = static_cast<uint32_t>(Arg->Value.Integer);
+        Tag->Length = static_cast<uint32_t>(Arg->Value.Integer >> 32);
+        Tag->Op = Arg;
+    }
+    return AE_OK;
+}
+
+AslStatus LoadScope(ParseOp* Op, LdScopeStack& Scopes) {
+    NamespaceNode* Node = nullptr;
+    AslStatus Status = NsLookup(Scopes.Current(), Op->InternalPath, TypeAny, InterpreterMode::Execute,
+                                LookupSearchParent | LookupNoScopePush, nullptr, &Node);
+    if (Status == AE_NOT_FOUND) {
+        Status = NsLookup(Scopes.Current(), Op->InternalPath, TypeScope, InterpreterMode::LoadPass1,
+                          LookupNoScopePush, nullptr, &Node);
+        if (AslFailure(Status)) {
+            ReportEngineError(Op, Status, "Failure from namespace lookup");
+            return Status;
+        }
+        ReportName(LevelError, ObjectNotFound, Op, ExternalName(Op));
+        ReportName(LevelError, ScopeForwardReference, Op, ExternalName(Op));
+    } else if (AslFailure(Status)) {
+        ReportEngineError(Op, Status, "Failure from namespace lookup");
+        return Status;
+    } else {
+        switch (Node->Type) {
+            case TypeAny:  // declared by an External without a type: it may well be a scope
+            case TypeScope:
+            case TypeDevice:
+            case TypePower:
+            case TypeProcessor:
+            case TypeThermal:
+                break;
+            case TypeInteger:
+            case TypeString:
+            case TypeBuffer: {
+                char Text[128];
+                std::snprintf(Text, sizeof(Text), "%s [%s], changing type to [Scope]", ExternalName(Op),
+                              UtGetTypeName(Node->Type));
+                ReportAtNode(LevelRemark, ScopeType, Op, Text);
+                Node->Type = TypeScope;
+                break;
+            }
+            default: {
+                char Text[128];
+                std::snprintf(Text, sizeof(Text), "%s [%s]", ExternalName(Op), UtGetTypeName(Node->Type));
+                ReportAtNode(LevelError, ScopeType, Op, Text);
+                Node->Type = TypeScope;
+                break;
+            }
+        }
+    }
+    Op->NsNode = Node;
+    if (!Node->Op) Node->Op = Op;
+    Scopes.Push(Node, Op);
+    return AE_OK;
+}
+
+// The declared type of an External: the value of its object-type operand.
+uint8_t ExternalDeclaredType(const ParseOp* Op) {
+    const ParseOp* Name = Op->Child;
+    const ParseOp* Type = Name ? Name->Next : nullptr;
+    if (!Type) return TypeAny;
+    uint64_t Value = Type->Value.Integer;
+    return Value <= TypeMax ? static_cast<uint8_t>(Value) : TypeAny;
+}
+
+bool OpensScopeFor(const ParseOp* Op, uint8_t Type) {
+    if (LdIsResourceName(Op)) return true;
+    return NsOpensScope(Type);
+}
+
+}  // namespace
+
+NamespaceNode* LdScopeStack::Current() const { return Scopes.empty() ? RootNode : Scopes.back().Node; }
+
+bool LdIsResourceName(const ParseOp* Op) {
+    return Op->Keyword == PARSEOP_NAME && (Op->NodeFlags & NODE_IS_RESOURCE_DESC) != 0;
+}
+
+bool LdIsNamedDescriptor(const ParseOp* Op) {
+    return Op->Keyword == PARSEOP_DEFAULT_ARG && Op->NodeFlags == NODE_IS_RESOURCE_DESC && Op->InternalPath;
+}
+
+uint8_t LdDeclaredType(const ParseOp* Op) {
+    if (Op->Keyword == PARSEOP_NAME) {
+        const ParseOp* Value = Op->Child ? Op->Child->Next : nullptr;
+        uint32_t Mask = Value ? Value->TypeMask : 0;
+        uint8_t Type = 1;
+        while (Type < 30 && (uint64_t{1} << (Type - 1)) < Mask) ++Type;
+        return Type;
+    }
+    if (Op->Keyword == PARSEOP_EXTERNAL) return TypeAny;
+    if (LdIsNamedDescriptor(Op)) return TypeResourceDesc;
+    return PsGetOpcodeInfo(Op->AmlCode)->ObjectType;
+}
+
+AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
+    LdScopeStack& Scopes = Stack(Context);
+    DebugPrint(0, "Op %p [%s]\n", static_cast<void*>(Op), Op->ParseOpName);
+
+    if (Op->Keyword == PARSEOP_FIELD || Op->Keyword == PARSEOP_INDEXFIELD || Op->Keyword == PARSEOP_BANKFIELD) {
+        return LoadFieldUnits(Op, Scopes);
+    }
+    if (Op->NsNode || !Op->InternalPath) return AE_OK;
+    if (LdIsNamedDescriptor(Op)) return LoadNamedDescriptor(Op, Scopes);
+    if (Op->Keyword == PARSEOP_SCOPE) return LoadScope(Op, Scopes);
+
+    bool IsExternal = Op->Keyword == PARSEOP_EXTERNAL;
+    uint8_t Type = LdDeclaredType(Op);
+    uint32_t Flags = LookupErrorIfFound | LookupNoScopePush;
+    if (IsExternal) Flags |= LookupExternal;
+    DebugPrint(0, "Loading name: %s, (%s)\n", ExternalName(Op), UtGetTypeName(Type));
+
+    NamespaceNode* Node = nullptr;
+    AslStatus Status =
+        NsLookup(Scopes.Current(), Op->InternalPath, Type, InterpreterMode::LoadPass1, Flags, nullptr, &Node);
+    if (Status == AE_ALREADY_EXISTS && Node) {
+        if (Node->Type == TypeScope) {
+            Node->Type = Type;
+        } else if (!(Node->Flags & NodeExternal) || IsExternal) {
+            ReportName(LevelError, NameExists, NameOperand(Op), ExternalName(Op));
+            // The op stays unattached, but its scope is still entered so that
+            // the names declared inside it land in the existing object.
+            if (OpensScopeFor(Op, Type)) Scopes.Push(Node, Op);
+            return AE_OK;
+        } else {
+            Node->Flags &= static_cast<uint8_t>(~NodeExternal);
+            Node->Type = Type;
+        }
+    } else if (AslFailure(Status)) {
+        ReportEngineError(Op, Status, "Failure from namespace lookup");
+        return Status;
+    }
+
+    Op->NsNode = Node;
+    Node->Op = Op;
+    if (IsExternal) {
+        Node->Type = ExternalDeclaredType(Op);
+        Node->Value = 255;
+        if (!(Node->Flags & NodeExternal) && Node->Op == Op) Node->Flags |= NodeExternal;
+    } else if (Op->Keyword == PARSEOP_METHOD) {
+        Node->Value = Op->ExtraByte;
+    }
+    if (OpensScopeFor(Op, Node->Type)) Scopes.Push(Node, Op);
+    return AE_OK;
+}
+
+AslStatus LdNamespace2Begin(ParseOp* Op, uint32_t, void* Context) {
+    LdScopeStack& Scopes = Stack(Context);
+    NamespaceNode* Node = Op->NsNode;
+    if (!Node || !Op->InternalPath || Op->Keyword == PARSEOP_NAMESEG) return AE_OK;
+    if (Op->Keyword == PARSEOP_ALIAS) {
+        ParseOp* Target = Op->Child;
+        if (Target && Target->Value.String) {
+            std::string Internal;
+            const char* Path = Target->Value.String;
+            if (!(Target->NodeFlags & NODE_NAME_INTERNALIZED)) {
+                if (AslSuccess(NsInternalizeName(Target->Value.String, &Internal))) Path = Internal.c_str();
+            }
+            NamespaceNode* TargetNode = nullptr;
+            AslStatus Status = NsLookup(Scopes.Current(), Path, TypeAny, InterpreterMode::Execute,
+                                        LookupSearchParent | LookupNoScopePush, nullptr, &TargetNode);
+            if (Status == AE_NOT_FOUND) {
+                ReportName(LevelError, ObjectNotFound, Op, ExternalName(Op));
+                Status = NsLookup(Scopes.Current(), Path, TypeAny, InterpreterMode::LoadPass1, LookupNoScopePush,
+                                  nullptr, &TargetNode);
+            }
+            if (AslFailure(Status)) {
+                ReportEngineError(Op, Status, "Failure from namespace lookup");
+                return Status;
+            }
+            Node->Object = reinterpret_cast<OperandObject*>(TargetNode);
+        }
+        return AE_OK;
+    }
+    if (LdIsNamedDescriptor(Op) || OpensScopeFor(Op, Node->Type)) Scopes.Push(Node, Op);
+    return AE_OK;
+}
+
+AslStatus LdCommonNamespaceEnd(ParseOp* Op, uint32_t, void* Context) {
+    LdScopeStack& Scopes = Stack(Context);
+    if (!Op->InternalPath || Op->Keyword == PARSEOP_NAMESEG) return AE_OK;
+    NamespaceNode* Top = Scopes.Current();
+    if (Scopes.PopFor(Op)) {
+        DebugPrint(0, "(%s): Popping scope for Op [%s] %p\n", UtGetTypeName(Top->Type), Op->ParseOpName,
+                   static_cast<void*>(Op));
+    }
+    return AE_OK;
+}
+
+AslStatus LdBuildNamespace(ParseOp* Root) {
+    DebugPrint(0, "\nCreating namespace\n\n");
+    NsTerminate();
+    AslStatus Status = NsRootInitialize();
+    if (AslFailure(Status)) return Status;
+    // The predefined _OSI method takes one argument.
+    NamespaceNode* Osi = nullptr;
+    if (AslSuccess(NsGetNode("\\_OSI", nullptr, LookupNone, &Osi)) && Osi) Osi->Value = 1;
+
+    LdScopeStack Scopes;
+    Status = WalkParseTree(Root, AslWalkVisitTwice, LdNamespace1Begin, LdCommonNamespaceEnd, &Scopes);
+    if (AslSuccess(Status)) {
+        Scopes.Scopes.clear();
+        Status = WalkParseTree(Root, AslWalkVisitTwice, LdNamespace2Begin, LdCommonNamespaceEnd, &Scopes);
+    }
+    (void)Status;  // a failing walk was reported where it failed; the namespace is still usable
+    NsDumpTables(RootNode);
+    return AE_OK;
+}
+
+}  // namespace velt

@@ -1,0 +1,52 @@
+// backend/load.h: entering the names declared by the parse tree into the
+// namespace, with the scope stack shared by the load and the cross reference.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/status.h"
+
+namespace velt {
+
+struct NamespaceNode;
+struct ParseOp;
+
+// The namespace scopes a tree walk is inside; the top entry is the current
+// scope. Every push in a begin callback is matched by a pop in the end
+// callback of the same op.
+struct LdScopeStack {
+    struct Entry {
+        NamespaceNode* Node;
+        const ParseOp* Owner;  // the op whose begin callback pushed the entry
+    };
+    std::vector<Entry> Scopes;
+    NamespaceNode* Current() const;  // the root when empty
+    void Push(NamespaceNode* Node, const ParseOp* Owner) { Scopes.push_back({Node, Owner}); }
+    // Pops the top entry when Owner pushed it; true when it did.
+    bool PopFor(const ParseOp* Owner) {
+        if (Scopes.empty() || Scopes.back().Owner != Owner) return false;
+        Scopes.pop_back();
+        return true;
+    }
+};
+
+// Phase "Create ACPI Namespace": a fresh namespace, then two walks over the
+// tree (names, then scopes and Alias targets).
+AslStatus LdBuildNamespace(ParseOp* Root);
+
+// Walk callbacks; Context is an LdScopeStack.
+AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t Level, void* Context);
+AslStatus LdNamespace2Begin(ParseOp* Op, uint32_t Level, void* Context);
+AslStatus LdCommonNamespaceEnd(ParseOp* Op, uint32_t Level, void* Context);
+
+// The object type a declaring op creates (Name by its value's type, the
+// catalog's type for the other named opcodes).
+uint8_t LdDeclaredType(const ParseOp* Op);
+
+// True for a Name whose value is a resource template (it holds descriptor
+// names and tags in its own scope).
+bool LdIsResourceName(const ParseOp* Op);
+// True for a compiled resource descriptor that carries a name.
+bool LdIsNamedDescriptor(const ParseOp* Op);
+
+}  // namespace velt
