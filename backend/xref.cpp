@@ -157,8 +157,11 @@ void CheckMethodCall(ParseOp* Op, NamespaceNode* Node) {
         CodeSetKeyword(Op, PARSEOP_METHODCALL);
         Op->AmlCode = AML_METHODCALL_OP;
     }
+    // An empty argument position writes nothing, so it is not an argument of the call.
     uint32_t Count = 0;
-    for (const ParseOp* Arg = Op->Child; Arg; Arg = Arg->Next) ++Count;
+    for (const ParseOp* Arg = Op->Child; Arg; Arg = Arg->Next) {
+        if (Arg->Keyword != PARSEOP_DEFAULT_ARG) ++Count;
+    }
     if (Node->Value != 255 && Node->Value != Count) {
         char Text[160];
         std::snprintf(Text, sizeof(Text), "%s requires %u", Name, Node->Value);

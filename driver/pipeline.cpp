@@ -1,12 +1,18 @@
 // driver/pipeline.cpp: per-file dispatch, input classification, the timed
 // phases of an ASL compilation, statistics and the clean-up of each input.
 #include "driver/pipeline.h"
+#include "backend/analysis.h"
 #include "backend/codegen.h"
+#include "backend/hex.h"
+#include "backend/listing.h"
+#include "backend/nsreport.h"
 #include "backend/load.h"
 #include "backend/xref.h"
 #include "backend/opcodes.h"
+#include "backend/reserved.h"
 #include "backend/transform.h"
 #include "datatables/catalog.h"
+#include "datatables/compiler.h"
 #include "engine/catalog.h"
 
 #include <cctype>
@@ -62,10 +68,10 @@ AslStatus CrossReferenceNamespace(ParseOp* Root) { return XfResolveAll(Root); }
 // Reports namespace objects that are never referenced.
 void CheckUnreferencedObjects() { XfCheckUnreferenced(); }
 // Method return analysis, method typing, operand typing, miscellaneous checks.
-void AnalyzeMethods(ParseOp*) {}
+void AnalyzeMethods(ParseOp* Root) { SemAnalyzeMethods(Root); }
 void DetermineMethodTypes(ParseOp*) {}
 void CheckOperandTypes(ParseOp*) {}
-void MiscellaneousAnalysis(ParseOp*) {}
+void MiscellaneousAnalysis(ParseOp* Root) { SemMiscellaneousChecks(Root); }
 // Clears the subtree lengths and computes the package lengths again.
 void FinishPackageLengths(ParseOp* Root) { LenFinishPackageLengths(Root); }
 // Writes the table header and the AML into the AML output file.
@@ -73,9 +79,9 @@ void GenerateAmlCode(ParseOp* Root) { GenEmitAml(Root); }
 // Sets the integer width from the DefinitionBlock revision.
 void SetIntegerWidth(ParseOp* Root) { CodeSetIntegerWidth(Root); }
 // The mixed listing, the hex table of the chosen kind and the namespace file.
-void WriteListingFile() {}
-void WriteHexFile() {}
-void WriteNamespaceFile() {}
+void WriteListingFile() { LsWriteListings(); }
+void WriteHexFile() { HxWriteHexFile(); }
+void WriteNamespaceFile() { NsWriteNamespaceFile(); }
 // Engine set-up and shut-down around a compilation or disassembly.
 AslStatus PrepareEngine() { return AE_OK; }
 void ShutdownEngine() {}
@@ -87,7 +93,7 @@ AslStatus DisassembleInput(const char*, std::string* Output) {
     return AE_OK;
 }
 // Compiles a data-table source file.
-AslStatus CompileDataTable() { return AE_OK; }
+AslStatus CompileDataTable() { return DtCompileSourceFile() == 0 ? AE_OK : AE_ERROR; }
 
 // ---------------------------------------------------------------------------
 
@@ -565,13 +571,13 @@ AslStatus ExpandAndProcessPathname(const std::string& Pathname, PerFileOperation
 // Tool work started from the command line.
 
 // Puts the listing's source-line position back at the start.
-void ResetListingPosition() {}
+void ResetListingPosition() { LsResetListingPosition(); }
 // Writes the template for one table, ALL or * (data-table templates).
 AslStatus WriteTemplates(const char*) { return AE_OK; }
 // Names of the opcodes allowed in constant expressions (the opcode catalog).
 void ListConstantOpcodes() { PsDisplayConstantOpcodes(); }
 // The reserved-name list (semantic analysis).
-void ListReservedNames() {}
+void ListReservedNames() { ResvListNames(); }
 // -ht: the special tables here, the standard data tables from the catalog.
 void ListSupportedTables() { DmDisplaySupportedTables(stdout); }
 
