@@ -1,0 +1,511 @@
+// disassembler/emit.cpp: the walk over an AML parse tree and the callbacks
+// that print it as ASL.
+#include "disassembler/emit.h"
+
+#include <cstring>
+
+#include "disassembler/emit_internal.h"
+#include "disassembler/externals.h"
+#include "engine/amlcodes.h"
+#include "engine/catalog.h"
+#include "engine/debug.h"
+#include "engine/namespace.h"
+#include "engine/parseop.h"
+
+namespace velt {
+
+namespace {
+
+constexpr uint32_t BlockNone = 0;
+constexpr uint32_t BlockParens = 1;
+constexpr uint32_t BlockBraces = 2;
+
+bool HasArgs(const ParseOp* Op) {
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+    return (Row->Flags & OpFlagHasArgs) != 0 && Row->Class != OpcodeClass::Unknown;
+}
+
+uint32_t BlockType(const ParseOp* Op) {
+    if (Op == nullptr) return BlockNone;
+    switch (Op->AmlCode) {
+        case AML_SCOPE_OP:
+        case AML_PACKAGE_OP:
+        case AML_PACKAGE_VAR_OP:
+        case AML_METHOD_OP:
+        case AML_IF_OP:
+        case AML_WHILE_OP:
+        case AML_FIELD_OP:
+        case AML_DEVICE_OP:
+        case AML_PROCESSOR_OP:
+        case AML_POWERRESOURCE_OP:
+        case AML_THERMALZONE_OP:
+        case AML_INDEXFIELD_OP:
+        case AML_BANKFIELD_OP:
+            return BlockParens | BlockBraces;
+        case AML_BUFFER_OP:
+            return Op->DisplayAs == SHOW_UNICODE ? BlockNone : (BlockParens | BlockBraces);
+        case AML_ELSE_OP:
+            return BlockBraces;
+        case AML_EVENT_OP:
+            return BlockParens;
+        default:
+            return (PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagHasArgs) ? BlockParens : BlockNone;
+    }
+}
+
+bool IsCommaList(const ParseOp* Op) {
+    if (Op == nullptr) return false;
+    switch (Op->AmlCode) {
+        case AML_BUFFER_OP:
+        case AML_PACKAGE_OP:
+        case AML_PACKAGE_VAR_OP:
+            return true;
+        case AML_SCOPE_OP:
+        case AML_METHOD_OP:
+        case AML_IF_OP:
+        case AML_ELSE_OP:
+        case AML_WHILE_OP:
+            return false;
+        default:
+            if (Op->AmlCode >= AML_FIELD_OP && Op->AmlCode <= AML_BANKFIELD_OP) return false;
+            return (PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagHasArgs) != 0;
+    }
+}
+
+bool IsParamList(const ParseOp* Op) { return Op != nullptr && (Op->DisplayFlags & DISPLAY_PARAMLIST) != 0; }
+
+bool IsEmptyNamePath(const ParseOp* Op) {
+    return Op->AmlCode == AML_NAMEPATH_OP && (Op->Value.String == nullptr || Op->Value.String[0] == 0);
+}
+
+// Prints ", " when another list member follows Op; true when it did.
+bool CommaIfListMember(const ParseOp* Op) {
+    const ParseOp* Next = Op->Next;
+    if (Next == nullptr) return false;
+    if (IsCommaList(Op->Parent)) {
+        if (!IsParamList(Op) || IsParamList(Next)) {
+            // An omitted last target prints nothing, and no comma before it.
+            if (Next->Next == nullptr && IsEmptyNamePath(Next)) return false;
+            ConsolePrint(", ");
+            return true;
+        }
+        return false;
+    }
+    if (IsParamList(Op) && IsParamList(Next)) {
+        ConsolePrint(", ");
+        return true;
+    }
+    return false;
+}
+
+// Four characters of the name an op declares or refers to.
+bool OpNameSeg(const ParseOp* Op, char* Seg) {
+    if (Op->NsNode != nullptr) {
+        std::memcpy(Seg, NsNameText(Op->NsNode->Name), 4);
+        return true;
+    }
+    if (Op->Name != 0) {
+        std::memcpy(Seg, NsNameText(Op->Name), 4);
+        return true;
+    }
+    const char* Path = nullptr;
+    if (Op->AmlCode == AML_NAMEPATH_OP) {
+        Path = Op->Value.String;
+    } else if (Op->Path != nullptr) {
+        Path = reinterpret_cast<const char*>(Op->Path);
+    }
+    return DmLastNameSeg(Path, Seg);
+}
+
+// "  // _HID: Hardware ID" for a predefined name, once per op.
+void PredefinedComment(ParseOp* Op) {
+    if (Op == nullptr || (Op->DisplayFlags & DISPLAY_COMMENTED) != 0) return;
+    char Seg[4];
+    if (!OpNameSeg(Op, Seg) || Seg[0] != '_') return;
+    Op->DisplayFlags |= DISPLAY_COMMENTED;
+    const char* Family = nullptr;
+    const char* Description = DmPredefinedDescription(Seg, &Family);
+    if (Description != nullptr) ConsolePrint("  // %4.4s: %s", Seg, Description);
+}
+
+// The comment of the Name whose value the block of a parameter list is.
+void EnclosingNameComment(const ParseOp* ParamOp) {
+    const ParseOp* Block = ParamOp->Parent;
+    if (Block != nullptr && Block->Parent != nullptr && Block->Parent->AmlCode == AML_NAME_OP) {
+        PredefinedComment(Block->Parent);
+    }
+}
+
+void CheckEisaId(ParseOp* Op) {
+    if (Op->AmlCode != AML_WORDCONST_OP && Op->AmlCode != AML_DWORDCONST_OP) return;
+    char Text[8];
+    if (DmDecodeEisaId(static_cast<uint32_t>(Op->Value.Integer), Text)) Op->DisplayAs = SHOW_EISAID;
+}
+
+// Name _HID and Name _CID values (and each element of a _CID package).
+void CheckNameForEisaId(ParseOp* NameOp) {
+    char Seg[4];
+    if (!OpNameSeg(NameOp, Seg)) return;
+    ParseOp* Value = NameOp->Value.Arg;
+    if (Value == nullptr) return;
+    if (std::memcmp(Seg, "_HID", 4) == 0) {
+        CheckEisaId(Value);
+    } else if (std::memcmp(Seg, "_CID", 4) == 0) {
+        if (Value->AmlCode == AML_PACKAGE_OP || Value->AmlCode == AML_PACKAGE_VAR_OP) {
+            for (ParseOp* Element = Value->Value.Arg; Element != nullptr; Element = Element->Next) {
+                CheckEisaId(Element);
+            }
+        } else {
+            CheckEisaId(Value);
+        }
+    }
+}
+
+const char* const RegionSpaces[] = {
+    "SystemMemory", "SystemIO", "PCI_Config", "EmbeddedControl", "SMBus", "SystemCMOS",
+    "PCIBARTarget", "IPMI", "GeneralPurposeIo", "GenericSerialBus", "PCC",
+};
+static_assert(std::size(RegionSpaces) == 11);
+
+void PrintRegionSpace(uint64_t Space) {
+    if (Space < std::size(RegionSpaces)) {
+        ConsolePrint("%s, ", RegionSpaces[Space]);
+    } else if (Space == 0x7F) {
+        ConsolePrint("FFixedHW, ");
+    } else {
+        ConsolePrint("0x%.2X, ", static_cast<uint32_t>(Space & 0xFF));
+    }
+}
+
+const char* const UpdateRules[] = {"Preserve", "WriteAsOnes", "WriteAsZeros", "InvalidUpdateRule"};
+
+void PrintFieldFlags(uint64_t Flags) {
+    ConsolePrint("%s, %s, %s)", DmAccessTypeName(static_cast<uint32_t>(Flags)), (Flags & 0x10) ? "Lock" : "NoLock",
+                 UpdateRules[(Flags >> 5) & 3]);
+}
+
+// Prints an argument that the parent prints itself, and keeps the walk off it.
+ParseOp* TakeIgnoredArg(ParseOp* Arg) {
+    if (Arg != nullptr) Arg->DisplayFlags |= DISPLAY_IGNORE;
+    return Arg;
+}
+
+void PrintNameArg(ParseOp* Arg) {
+    if (Arg == nullptr) return;
+    TakeIgnoredArg(Arg);
+    if (Arg->AmlCode == AML_NAMEPATH_OP) DmPrintNamePath(Arg->Value.String);
+    ConsolePrint(", ");
+}
+
+AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info);
+AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info);
+
+void PrintFieldHead(ParseOp* Op, DmWalkInfo* Info) {
+    Info->BitOffset = 0;
+    ParseOp* Arg = Op->Value.Arg;
+    PrintNameArg(Arg);
+    if (Arg) Arg = Arg->Next;
+    if (Op->AmlCode != AML_FIELD_OP) {
+        PrintNameArg(Arg);
+        if (Arg) Arg = Arg->Next;
+    }
+    if (Op->AmlCode == AML_BANKFIELD_OP && Arg != nullptr) {
+        // The bank value is an expression printed inline.
+        DmWalkInfo Inline = *Info;
+        Inline.NoNewline = true;
+        Inline.Level = Info->Level + 1;
+        (void)DmWalkTree(Arg, DescendingOp, AscendingOp, &Inline);
+        TakeIgnoredArg(Arg);
+        ConsolePrint(", ");
+        Arg = Arg->Next;
+    }
+    uint64_t Flags = 0;
+    if (Arg != nullptr) {
+        TakeIgnoredArg(Arg);
+        Flags = Arg->Value.Integer;
+    }
+    PrintFieldFlags(Flags);
+}
+
+void PrintMethodFlags(ParseOp* Op) {
+    ParseOp* FlagsOp = TakeIgnoredArg(Op->Value.Arg);
+    uint32_t Flags = FlagsOp ? static_cast<uint32_t>(FlagsOp->Value.Integer) : 0;
+    ConsolePrint(", %u, ", Flags & 7);
+    if ((Flags & 8) == 0) ConsolePrint("Not");
+    ConsolePrint("Serialized");
+    if ((Flags >> 4) != 0) ConsolePrint(", %u", (Flags >> 4) & 0xF);
+    ConsolePrint(")");
+}
+
+void MarkParamList(ParseOp* Arg, uint32_t Count) {
+    for (uint32_t I = 0; I < Count && Arg != nullptr; ++I, Arg = Arg->Next) Arg->DisplayFlags |= DISPLAY_PARAMLIST;
+}
+
+// Name and arguments of a named op, after its " (". False when the opening
+// brace comes later, after the parameter list.
+bool PrintNamedOp(ParseOp* Op) {
+    if (Op->AmlCode == AML_ALIAS_OP) PrintNameArg(Op->Value.Arg);
+    if (Op->Path != nullptr) {
+        DmPrintNamePath(reinterpret_cast<const char*>(Op->Path));
+    } else if (Op->NsNode != nullptr) {
+        DmPrintNameSeg(NsNameText(Op->NsNode->Name));
+    } else {
+        DmPrintNameSeg(NsNameText(Op->Name));
+    }
+    switch (Op->AmlCode) {
+        case AML_ALIAS_OP:
+        case AML_EVENT_OP:
+            break;
+        case AML_NAME_OP:
+            CheckNameForEisaId(Op);
+            ConsolePrint(", ");
+            break;
+        case AML_SCOPE_OP:
+        case AML_DEVICE_OP:
+        case AML_THERMALZONE_OP:
+            ConsolePrint(")");
+            break;
+        case AML_METHOD_OP:
+            PrintMethodFlags(Op);
+            PredefinedComment(Op);
+            break;
+        case AML_MUTEX_OP:
+        case AML_DATATABLEREGION_OP:
+            ConsolePrint(", ");
+            break;
+        case AML_OPERATIONREGION_OP: {
+            ConsolePrint(", ");
+            ParseOp* Space = TakeIgnoredArg(Op->Value.Arg);
+            PrintRegionSpace(Space ? Space->Value.Integer : 0);
+            break;
+        }
+        case AML_PROCESSOR_OP:
+            ConsolePrint(", ");
+            MarkParamList(Op->Value.Arg, 3);
+            return false;
+        case AML_POWERRESOURCE_OP:
+            ConsolePrint(", ");
+            MarkParamList(Op->Value.Arg, 2);
+            return false;
+        default:
+            ConsolePrint("*** Unhandled named opcode %X\n", Op->AmlCode);
+            break;
+    }
+    return true;
+}
+
+AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
+    if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_CTRL_DEPTH;
+
+    if (Level == 0 && Op->Parent == nullptr && Op->AmlCode == AML_SCOPE_OP) {
+        ConsolePrint("{\n");
+        DmEmitExternals();
+        return AE_OK;
+    }
+
+    if ((BlockType(Op->Parent) & BlockBraces) && !IsParamList(Op) && Op->AmlCode != AML_BYTELIST_OP &&
+        !Info->NoNewline) {
+        DmIndent(Level);
+        Info->LastLevel = Level;
+        Info->Count = 0;
+    }
+
+    if (++Info->Count > 10) {
+        ConsolePrint("\n");
+        DmIndent(Info->LastLevel + 1);
+        Info->Count = 0;
+    }
+
+    DmPrintOneOp(Op, Info);
+    if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_CTRL_DEPTH;  // printed whole (Connection)
+
+    if (Op->DisplayAs == SHOW_LNOT_OUTER) return AE_OK;
+    if ((Op->AmlCode == AML_NAME_OP || Op->AmlCode == AML_RETURN_OP) && Info->Level > 0) Info->Level--;
+
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+    uint32_t Block = BlockType(Op);
+    if ((Row->Flags & OpFlagHasArgs) == 0 && Op->AmlCode != AML_EVENT_OP) return AE_OK;
+    if (Block & BlockParens) ConsolePrint(" (");
+
+    if (Row->Flags & OpFlagNamed) {
+        if (!PrintNamedOp(Op)) return AE_OK;
+    } else {
+        switch (Op->AmlCode) {
+            case AML_BUFFER_OP: {
+                ParseOp* Length = Op->Value.Arg;
+                if (Length == nullptr || Op->DisplayAs == SHOW_UNICODE) return AE_OK;
+                if (Op->DisplayAs == SHOW_RESOURCE) {
+                    Length->DisplayFlags |= DISPLAY_IGNORE;
+                    ConsolePrint(")");
+                    if (Op->Parent && Op->Parent->AmlCode == AML_NAME_OP) PredefinedComment(Op->Parent);
+                    ConsolePrint("\n");
+                    DmIndent(Level);
+                    ConsolePrint("{\n");
+                } else {
+                    Length->DisplayFlags |= DISPLAY_PARAMLIST;
+                }
+                return AE_OK;
+            }
+            case AML_PACKAGE_OP:
+            case AML_PACKAGE_VAR_OP:
+            case AML_IF_OP:
+            case AML_WHILE_OP:
+                if (Op->Value.Arg) Op->Value.Arg->DisplayFlags |= DISPLAY_PARAMLIST;
+                return AE_OK;
+            case AML_MATCH_OP: {
+                ParseOp* First = DmGetArg(Op, 1);
+                ParseOp* Second = DmGetArg(Op, 3);
+                if (First) First->DisplayAs = SHOW_MATCH;
+                if (Second) Second->DisplayAs = SHOW_MATCH;
+                break;
+            }
+            case AML_FIELD_OP:
+            case AML_INDEXFIELD_OP:
+            case AML_BANKFIELD_OP:
+                PrintFieldHead(Op, Info);
+                break;
+            default:
+                break;
+        }
+    }
+
+    if (Block & BlockBraces) {
+        ConsolePrint("\n");
+        DmIndent(Level);
+        ConsolePrint("{\n");
+    }
+    return AE_OK;
+}
+
+bool IsLastTerm(const ParseOp* Op) { return Op->Next == nullptr; }
+
+AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
+    if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_OK;
+
+    if (Level == 0 && Op->Parent == nullptr && Op->AmlCode == AML_SCOPE_OP) {
+        ConsolePrint("}\n\n");
+        return AE_OK;
+    }
+
+    uint32_t Block = BlockType(Op);
+    uint32_t ParentBlock = BlockType(Op->Parent);
+    bool IsByteList = Op->AmlCode == AML_BYTELIST_OP;
+
+    if (Op->DisplayAs == SHOW_LNOT_OUTER) {
+        bool Comma = CommaIfListMember(Op);
+        if (!Comma && (ParentBlock & BlockBraces) && !IsParamList(Op) && !Info->NoNewline) ConsolePrint("\n");
+    } else if (Block == BlockParens) {
+        ConsolePrint(")");
+        if (Op->AmlCode == AML_NAME_OP) {
+            PredefinedComment(Op);
+        } else if (PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagCreate) {
+            ParseOp* Last = Op->Value.Arg;
+            while (Last && Last->Next) Last = Last->Next;
+            if (Last && Last->AmlCode == AML_NAMEPATH_OP) PredefinedComment(Last);
+        }
+        bool Comma = CommaIfListMember(Op);
+        if (!Comma && (ParentBlock & BlockBraces) && !IsParamList(Op) && !IsByteList && !Info->NoNewline) {
+            ConsolePrint("\n");
+        }
+    } else if (Block == BlockNone) {
+        bool Comma = CommaIfListMember(Op);
+        if (Comma) {
+            if (Op->Parent && (Op->Parent->AmlCode == AML_PACKAGE_OP || Op->Parent->AmlCode == AML_PACKAGE_VAR_OP) &&
+                !IsParamList(Op) && !Info->NoNewline) {
+                ConsolePrint("\n");
+            }
+        } else if ((ParentBlock & BlockBraces) && !IsParamList(Op) && !IsByteList && !Info->NoNewline) {
+            ConsolePrint("\n");
+        }
+    } else {
+        bool Empty = (Op->DisplayFlags & DISPLAY_EMPTY_BODY) != 0;
+        if (!Empty) DmIndent(Level);
+        ConsolePrint("}");
+        CommaIfListMember(Op);
+        if (ParentBlock != BlockParens) {
+            ConsolePrint("\n");
+            bool IfBeforeElse = Op->AmlCode == AML_IF_OP && Op->Next && Op->Next->AmlCode == AML_ELSE_OP;
+            bool LastInBlock = (ParentBlock & BlockBraces) && IsLastTerm(Op);
+            if (!Empty && !IfBeforeElse && !LastInBlock) ConsolePrint("\n");
+        }
+    }
+
+    if (IsParamList(Op)) {
+        if (Op->Next != nullptr && IsParamList(Op->Next)) {
+            // The parameter list goes on.
+        } else if (Op->Next != nullptr) {
+            ConsolePrint(")");
+            EnclosingNameComment(Op);
+            ConsolePrint("\n");
+            DmIndent(Level > 0 ? Level - 1 : 0);
+            ConsolePrint("{\n");
+        } else {
+            if (Op->Parent) Op->Parent->DisplayFlags |= DISPLAY_EMPTY_BODY;
+            ConsolePrint(") {");
+        }
+    }
+
+    if (Op->AmlCode == AML_NAME_OP || Op->AmlCode == AML_RETURN_OP) Info->Level++;
+    return AE_OK;
+}
+
+}  // namespace
+
+void DmIndent(uint32_t Level) {
+    if (Level == 0) return;
+    ConsolePrint("%*s", static_cast<int>(Level * 4), "");
+}
+
+ParseOp* DmGetArg(const ParseOp* Op, uint32_t Index) {
+    if (Op == nullptr || !HasArgs(Op)) return nullptr;
+    ParseOp* Arg = Op->Value.Arg;
+    for (uint32_t I = 0; I < Index && Arg != nullptr; ++I) Arg = Arg->Next;
+    return Arg;
+}
+
+bool DmHasArgs(const ParseOp* Op) { return HasArgs(Op); }
+
+AslStatus DmWalkTree(ParseOp* Start, DmWalkCallback Down, DmWalkCallback Up, DmWalkInfo* Info) {
+    if (Start == nullptr) return AE_OK;
+    ParseOp* Op = Start;
+    bool Visited = false;
+    while (Op != nullptr) {
+        if (!Visited) {
+            AslStatus Status = Down ? Down(Op, Info->Level, Info) : AE_OK;
+            if (Status == AE_CTRL_DEPTH) {
+                Visited = true;
+                continue;
+            }
+            if (AslFailure(Status)) return Status;
+            ParseOp* Child = HasArgs(Op) ? Op->Value.Arg : nullptr;
+            if (Child != nullptr) {
+                Info->Level++;
+                Op = Child;
+            } else {
+                Visited = true;
+            }
+            continue;
+        }
+        if (Up != nullptr) {
+            AslStatus Status = Up(Op, Info->Level, Info);
+            if (AslFailure(Status) && Status != AE_CTRL_DEPTH) return Status;
+        }
+        if (Op == Start) break;
+        if (Op->Next != nullptr) {
+            Op = Op->Next;
+            Visited = false;
+        } else {
+            Op = Op->Parent;
+            if (Info->Level > 0) Info->Level--;
+        }
+    }
+    return AE_OK;
+}
+
+void DmDisassemble(ParseOp* Root) {
+    if (Root == nullptr) return;
+    DmWalkInfo Info;
+    (void)DmWalkTree(Root, DescendingOp, AscendingOp, &Info);
+}
+
+}  // namespace velt

@@ -1,0 +1,31 @@
+// disassembler/emit_internal.h: helpers shared by the emitter's modules.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace velt {
+
+struct ParseOp;
+struct DmWalkInfo;
+
+// Four blanks a level.
+void DmIndent(uint32_t Level);
+// Argument Index of an op that takes arguments, else nothing.
+ParseOp* DmGetArg(const ParseOp* Op, uint32_t Index);
+// True when the op's catalog row takes arguments (Value holds the first).
+bool DmHasArgs(const ParseOp* Op);
+// Bytes of an AML NameString (prefixes, segment prefix and segments); 0
+// for a missing or empty name.
+uint32_t DmNameStringLength(const char* NameString);
+// Last NameSeg of an AML NameString; false for an empty name.
+bool DmLastNameSeg(const char* NameString, char* Seg);
+// "AnyAcc" ... "BufferAcc", "InvalidAccType", from the low bits of the flags.
+const char* DmAccessTypeName(uint32_t Flags);
+// Prints Length characters as an ASL string literal with escapes.
+void DmPrintQuotedString(const char* Text, size_t Length);
+// Prints a Buffer keyword after classifying its byte list.
+void DmPrintBufferKeyword(ParseOp* BufferOp);
+// Prints the contents of a byte list as its Buffer's display form asks.
+void DmPrintByteListOp(ParseOp* ByteListOp, uint32_t Level);
+
+}  // namespace velt

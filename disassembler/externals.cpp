@@ -1,0 +1,202 @@
+// disassembler/externals.cpp: the list of External declarations. Entries are
+// found by exact path through an index and kept in case-insensitive path
+// order by an ordered multimap, so each insertion costs a logarithmic step.
+#include "disassembler/externals.h"
+
+#include <cctype>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "disassembler/emit_internal.h"
+#include "engine/amlcodes.h"
+#include "engine/debug.h"
+#include "engine/namespace.h"
+#include "engine/objects.h"
+#include "engine/parseop.h"
+
+namespace velt {
+
+namespace {
+
+constexpr const char* ModuleName = "dmextern";
+
+struct CaseInsensitiveLess {
+    bool operator()(const std::string& A, const std::string& B) const {
+        size_t Count = A.size() < B.size() ? A.size() : B.size();
+        for (size_t I = 0; I < Count; ++I) {
+            int Left = std::tolower(static_cast<unsigned char>(A[I]));
+            int Right = std::tolower(static_cast<unsigned char>(B[I]));
+            if (Left != Right) return Left < Right;
+        }
+        return A.size() < B.size();
+    }
+};
+
+// Entries by exact path, and the same entries in print order. A new entry
+// goes after the entries that compare equal ignoring case, that is before
+// the first one that compares greater.
+std::map<std::string, std::unique_ptr<ExternalEntry>> EntriesByPath;
+std::multimap<std::string, ExternalEntry*, CaseInsensitiveLess> EntriesInOrder;
+uint32_t MethodCount = 0;
+
+// Full path of a node without the leading "\" (the root itself stays "\").
+std::string NodePath(const NamespaceNode* Node) {
+    std::string Path = NsGetExternalPathname(Node);
+    if (Path.size() > 1 && Path[0] == '\\') Path = Path.substr(1);
+    return Path;
+}
+
+// Resolves "^" prefixes against the scope of the nearest op that has a node.
+bool ResolveParentPrefixes(const ParseOp* Op, const std::string& External, std::string* Resolved) {
+    size_t Carets = 0;
+    while (Carets < External.size() && External[Carets] == '^') ++Carets;
+    const ParseOp* Scope = Op;
+    while (Scope != nullptr && Scope->NsNode == nullptr) Scope = Scope->Parent;
+    if (Scope == nullptr) return false;
+    const NamespaceNode* Node = Scope->NsNode;
+    for (size_t I = 0; I < Carets && Node != nullptr; ++I) Node = Node->Parent;
+    if (Node == nullptr) return false;
+    std::string Base = NodePath(Node);
+    if (Base.empty()) return false;
+    std::string_view Rest = std::string_view(External).substr(Carets);
+    std::string Result;
+    Result.reserve(Base.size() + Rest.size() + 1);
+    Result.append(Base);
+    if (Base != "\\" && !Rest.empty()) Result.push_back('.');
+    Result.append(Rest.data(), Rest.size());
+    Resolved->swap(Result);
+    return true;
+}
+
+}  // namespace
+
+const char* DmExternalTypeSuffix(uint8_t Type) {
+    switch (Type) {
+        case TypeInteger: return ", IntObj";
+        case TypeString: return ", StrObj";
+        case TypeBuffer: return ", BuffObj";
+        case TypePackage: return ", PkgObj";
+        case TypeFieldUnit:
+        case TypeRegionField:
+        case TypeBankField:
+        case TypeIndexField: return ", FieldUnitObj";
+        case TypeDevice:
+        case TypeScope: return ", DeviceObj";
+        case TypeEvent: return ", EventObj";
+        case TypeMethod: return ", MethodObj";
+        case TypeMutex: return ", MutexObj";
+        case TypeRegion: return ", OpRegionObj";
+        case TypePower: return ", PowerResObj";
+        case TypeProcessor: return ", ProcessorObj";
+        case TypeThermal: return ", ThermalZoneObj";
+        case TypeBufferField: return ", BuffFieldObj";
+        case TypeDdbHandle: return ", DDBHandleObj";
+        default: return "";
+    }
+}
+
+void DmAddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value) {
+    if (InternalName == nullptr) return;
+    const char* Name = InternalName;
+    if (Name[0] == static_cast<char>(AML_ROOT_PREFIX) && Name[1] != 0) ++Name;
+    uint32_t NameLength = DmNameStringLength(Name);
+    if (NameLength == 0) return;
+
+    std::string Path;
+    if (AslFailure(NsExternalizeName(std::string_view(Name, NameLength), nullptr, &Path))) return;
+    std::string Internal(Name, NameLength);
+    uint8_t Flags = 0;
+    if (!Path.empty() && Path[0] == '^') {
+        std::string Resolved;
+        std::string NewInternal;
+        if (ResolveParentPrefixes(Op, Path, &Resolved) && AslSuccess(NsInternalizeName(Resolved, &NewInternal))) {
+            Path = Resolved;
+            Internal = NewInternal;
+            Flags |= ExternalOwnsInternalPath;
+        }
+    }
+    if (Path.size() > 1 && Path[0] == '\\') Path = Path.substr(1);
+
+    auto Found = EntriesByPath.find(Path);
+    if (Found != EntriesByPath.end()) {
+        ExternalEntry* Entry = Found->second.get();
+        if (Entry->Type == TypeMethod && Type == TypeMethod && Entry->Value != Value) {
+            ReportError(ModuleName, __LINE__, "Argument count mismatch for method %s %u %u", Entry->Path.c_str(),
+                        Entry->Value, Value);
+        }
+        if (Entry->Type == TypeAny && Type != TypeAny) {
+            Entry->Type = Type;
+            Entry->Value = Value;
+            if (Type == TypeMethod) ++MethodCount;
+        }
+        return;
+    }
+
+    auto Entry = std::make_unique<ExternalEntry>();
+    Entry->Path = Path;
+    Entry->InternalPath = std::move(Internal);
+    Entry->Value = Value;
+    Entry->Length = static_cast<uint16_t>(Path.size());
+    Entry->Type = Type;
+    Entry->Flags = Flags;
+    if (Type == TypeMethod) ++MethodCount;
+    ExternalEntry* Raw = Entry.get();
+    EntriesByPath.emplace(Path, std::move(Entry));
+    EntriesInOrder.emplace(Path, Raw);
+}
+
+uint32_t DmExternalMethodCount() { return MethodCount; }
+
+void DmAddExternalsToNamespace() {
+    for (const auto& [Path, Entry] : EntriesInOrder) {
+        NamespaceNode* Node = nullptr;
+        std::string Lookup;
+        if (Entry->InternalPath.empty() || Entry->InternalPath[0] != static_cast<char>(AML_ROOT_PREFIX)) {
+            Lookup.push_back(static_cast<char>(AML_ROOT_PREFIX));
+        }
+        Lookup.append(Entry->InternalPath);
+        AslStatus Status = NsLookup(nullptr, Lookup.c_str(), Entry->Type, InterpreterMode::LoadPass1,
+                                    LookupNoScopePush | LookupErrorIfFound, nullptr, &Node);
+        if (AslFailure(Status) || Node == nullptr) {
+            ReportException(ModuleName, __LINE__, Status, "while adding external to namespace [%s]",
+                            Entry->Path.c_str());
+            continue;
+        }
+        if (Entry->Type == TypeMethod) {
+            OperandObject* Object = UtCreateInternalObject(TypeMethod);
+            if (Object != nullptr) {
+                Object->Method.ArgumentCount = static_cast<uint8_t>(Entry->Value & 7);
+                (void)NsAttachObject(Node, Object, TypeMethod);
+                UtRemoveReference(Object);
+            }
+        } else if (Entry->Type == TypeRegion) {
+            OperandObject* Object = UtCreateInternalObject(TypeRegion);
+            if (Object != nullptr) {
+                (void)NsAttachObject(Node, Object, TypeRegion);
+                UtRemoveReference(Object);
+            }
+        }
+    }
+}
+
+void DmEmitExternals() {
+    for (const auto& [Path, Entry] : EntriesInOrder) {
+        ConsolePrint("    External (%s%s", Entry->Path.c_str(), DmExternalTypeSuffix(Entry->Type));
+        if (Entry->Type == TypeMethod) {
+            ConsolePrint(")    // %u Arguments\n", Entry->Value);
+        } else {
+            ConsolePrint(")\n");
+        }
+    }
+    if (!EntriesInOrder.empty()) ConsolePrint("\n");
+    DmClearExternals();
+}
+
+void DmClearExternals() {
+    EntriesInOrder.clear();
+    EntriesByPath.clear();
+    MethodCount = 0;
+}
+
+}  // namespace velt

@@ -1,0 +1,40 @@
+// disassembler/externals.h: names a disassembled table uses but does not
+// define, collected during the namespace passes and printed as External
+// declarations at the top of the definition block.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/status.h"
+
+namespace velt {
+
+struct ParseOp;
+
+// One distinct external name.
+struct ExternalEntry {
+    std::string Path;          // ASL form, without a leading "\"
+    std::string InternalPath;  // AML form, for namespace look-ups
+    uint32_t Value = 0;        // argument count of a method
+    uint16_t Length = 0;       // length of Path
+    uint8_t Type = 0;          // object type, 0 for any
+    uint8_t Flags = 0;         // ExternalOwnsInternalPath when the entry built InternalPath
+};
+inline constexpr uint8_t ExternalOwnsInternalPath = 0x01;
+
+// Records an external name found at Op (used to resolve "^" prefixes).
+void DmAddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value);
+// Number of recorded methods.
+uint32_t DmExternalMethodCount();
+// Enters every recorded name into the namespace before a reparse.
+void DmAddExternalsToNamespace();
+// Prints the declarations in order of their paths (ignoring case) and
+// empties the list.
+void DmEmitExternals();
+// Empties the list without printing.
+void DmClearExternals();
+
+// The type suffix of a declaration (", MethodObj"), empty for none.
+const char* DmExternalTypeSuffix(uint8_t Type);
+
+}  // namespace velt

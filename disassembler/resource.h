@@ -1,0 +1,20 @@
+// disassembler/resource.h: resource descriptors inside buffers, printed as
+// ResourceTemplate macros.
+#pragma once
+#include <cstdint>
+
+#include "engine/status.h"
+
+namespace velt {
+
+struct ParseOp;
+
+// Tests whether the byte list of a Buffer op is a resource template: AE_OK
+// when it is, AE_AML_NO_RESOURCE_END_TAG when the only fault is bytes after
+// the end tag, another failure when it is not a template.
+AslStatus DmIsResourceTemplate(ParseOp* BufferOp);
+
+// Prints the descriptors of a byte list at a nesting level.
+void DmResourceTemplate(const uint8_t* Bytes, uint32_t Length, uint32_t Level);
+
+}  // namespace velt
