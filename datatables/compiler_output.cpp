@@ -1,0 +1,172 @@
+// datatables/compiler_output.cpp: the outputs of the data-table compiler
+// (module dtio): the binary table, the listing with the source, parsed and
+// output form of every field and the raw table dump, and the debug dumps.
+#include <cstdio>
+#include <vector>
+
+#include "datatables/compiler.h"
+#include "driver/files.h"
+#include "driver/globals.h"
+#include "driver/settings.h"
+
+namespace velt {
+
+namespace {
+
+constexpr uint32_t ListingValueWidth = 64;
+
+bool ListingOpen() { return Settings.ListingOutput && FileTable[FileListing].Handle; }
+
+bool IsPrintable(uint8_t C) { return C >= 0x20 && C < 0x7F; }
+
+// One row of up to 16 bytes: hex, blanks for missing positions, a blank
+// and the bytes as characters.
+void PrintHexRow(OutputFileId Id, const uint8_t* Bytes, uint32_t Count) {
+    for (uint32_t I = 0; I < 16; ++I) {
+        if (I < Count) {
+            PrintToFile(Id, "%02X ", Bytes[I]);
+        } else {
+            PrintToFile(Id, "   ");
+        }
+    }
+    PrintToFile(Id, " ");
+    for (uint32_t I = 0; I < Count; ++I) PrintToFile(Id, "%c", IsPrintable(Bytes[I]) ? Bytes[I] : '.');
+    PrintToFile(Id, "\n");
+}
+
+// Pre-order walk over the tree: a subtable, then its children in order.
+template <typename Visit>
+void WalkTree(DtSubtable* Root, Visit&& Callback) {
+    DtSubtable* Subtable = Root;
+    while (Subtable) {
+        Callback(Subtable);
+        if (Subtable->Child) {
+            Subtable = Subtable->Child;
+            continue;
+        }
+        while (Subtable != Root && !Subtable->Peer) Subtable = Subtable->Parent;
+        if (Subtable == Root) break;
+        Subtable = Subtable->Peer;
+    }
+}
+
+// Copies the source line that starts at Offset of the scanned file, with
+// its newline, into the listing.
+void CopySourceLine(uint32_t Offset) {
+    std::FILE* Input = FileTable[FileInput].Handle;
+    if (!Input) return;
+    long Saved = std::ftell(Input);
+    if (std::fseek(Input, static_cast<long>(Offset), SEEK_SET) == 0) {
+        int C;
+        while ((C = std::fgetc(Input)) != EOF) {
+            char Character = static_cast<char>(C);
+            WriteToFile(FileListing, &Character, 1);
+            if (C == '\n') break;
+        }
+    }
+    if (Saved >= 0) std::fseek(Input, Saved, SEEK_SET);
+}
+
+}  // namespace
+
+uint32_t DtOutputBinary(DtSubtable* Root) {
+    uint32_t Size = 0;
+    if (!Root) return 0;
+    WalkTree(Root, [&](DtSubtable* Subtable) {
+        if (Subtable->Length) WriteToFile(FileAml, Subtable->Buffer.data(), Subtable->Length);
+        Size += Subtable->Length;
+    });
+    return Size;
+}
+
+void DtCollectTable(DtSubtable* Root, std::vector<uint8_t>* Bytes) {
+    Bytes->clear();
+    if (!Root) return;
+    WalkTree(Root, [&](DtSubtable* Subtable) {
+        Bytes->insert(Bytes->end(), Subtable->Buffer.begin(), Subtable->Buffer.begin() + Subtable->Length);
+    });
+}
+
+void DtWriteFieldToListing(const uint8_t* Buffer, const DtField* Field, uint32_t Length) {
+    if (!ListingOpen() || !Field) return;
+    PrintToFile(FileListing, "Input:  ");
+    CopySourceLine(Field->ByteOffset);
+    PrintToFile(FileListing, "Parsed: %*s : %.64s", static_cast<int>(Field->Column) - 4, Field->Name.c_str(),
+                Field->Value.c_str());
+    if (Field->Value.size() > ListingValueWidth) {
+        PrintToFile(FileListing, "...Additional data, length 0x%X", static_cast<uint32_t>(Field->Value.size()));
+    }
+    PrintToFile(FileListing, "\n");
+    PrintToFile(FileListing, "Output: [%3.3Xh %4.4d %3d] ", Field->TableOffset, Field->TableOffset, Length);
+    if (!Buffer || Length == 0) {
+        PrintToFile(FileListing, "\n");
+    } else {
+        for (uint32_t Row = 0; Row < Length; Row += 16) {
+            if (Row) PrintToFile(FileListing, "%24s", "");
+            uint32_t Count = Length - Row < 16 ? Length - Row : 16;
+            PrintHexRow(FileListing, Buffer + Row, Count);
+        }
+    }
+    PrintToFile(FileListing, "\n");
+}
+
+void DtWriteTableToListing() {
+    if (!ListingOpen() || !FileTable[FileAml].Handle) return;
+    std::FILE* Aml = FileTable[FileAml].Handle;
+    std::fflush(Aml);
+    std::vector<uint8_t> Table(Globals.TableLength);
+    SeekFile(FileAml, 0);
+    size_t Read = Table.empty() ? 0 : ReadFromFile(FileAml, Table.data(), Table.size());
+    Table.resize(Read);
+    std::fseek(Aml, 0, SEEK_END);
+    uint32_t Length = static_cast<uint32_t>(Table.size());
+    PrintToFile(FileListing, "\n%s: Length %d (0x%X)\n\n", "Raw Table Data", Length, Length);
+    for (uint32_t Row = 0; Row < Length; Row += 16) {
+        uint32_t Count = Length - Row < 16 ? Length - Row : 16;
+        PrintToFile(FileListing, "%6.4X: ", Row);
+        for (uint32_t I = 0; I < 16; ++I) {
+            if (I < Count) {
+                PrintToFile(FileListing, "%02X ", Table[Row + I]);
+            } else {
+                PrintToFile(FileListing, "   ");
+            }
+        }
+        PrintToFile(FileListing, " ");
+        for (uint32_t I = 0; I < Count; ++I) {
+            uint8_t C = Table[Row + I];
+            PrintToFile(FileListing, "%c", IsPrintable(C) ? C : '.');
+        }
+        PrintToFile(FileListing, "\n");
+    }
+}
+
+void DtDumpFieldList(const DtField* Field) {
+    DebugPrint(0, "\nField List:\nLineNo   ByteOff  NameCol  Column   TableOff Flags    %32s : %s\n\n", "Name",
+               "Value");
+    for (; Field; Field = Field->Next) {
+        DebugPrint(0, "%.08X %.08X %.08X %.08X %.08X %.08X %32s : %s\n", Field->Line, Field->ByteOffset,
+                   Field->NameColumn, Field->Column, Field->TableOffset, Field->Flags, Field->Name.c_str(),
+                   Field->Value.c_str());
+    }
+    DebugPrint(0, "\n\n");
+}
+
+void DtDumpSubtableList() {
+    DtSubtable* Root = DtState.RootTable;
+    if (!Root) return;
+    DebugPrint(0, "Subtable Info:\nDepth  Length   TotalLen LenSize  Flags    This     Parent   Child    Peer\n\n");
+    WalkTree(Root, [](DtSubtable* Subtable) {
+        DebugPrint(0, "[%.04X] %.08X %.08X %.08X %.08X %p %p %p %p\n", Subtable->Depth, Subtable->Length,
+                   Subtable->TotalLength, Subtable->SizeOfLengthField, Subtable->LengthField >= 0 ? 1u : 0u,
+                   static_cast<void*>(Subtable), static_cast<void*>(Subtable->Parent),
+                   static_cast<void*>(Subtable->Child), static_cast<void*>(Subtable->Peer));
+    });
+    DebugPrint(0, "\nSubtable Tree: (Depth, Subtable, Length, TotalLength)\n\n");
+    WalkTree(Root, [](DtSubtable* Subtable) {
+        DebugPrint(0, "%*s%u, %p, %.08X, %.08X\n", Subtable->Depth * 4, "", Subtable->Depth,
+                   static_cast<void*>(Subtable), Subtable->Length, Subtable->TotalLength);
+    });
+    DebugPrint(0, "\n");
+}
+
+}  // namespace velt

@@ -1,0 +1,456 @@
+// datatables/compiler_tables.cpp: the compile operations of tables with
+// subtables (module dttable). Each builds its part of the subtable tree under
+// the table header, which is on top of the parent stack when it is called.
+#include <cstdio>
+#include <iterator>
+
+#include "datatables/compiler.h"
+#include "driver/globals.h"
+#include "engine/tables.h"
+
+namespace velt {
+
+namespace {
+
+constexpr uint8_t MsgUnknownSubtable = 158;
+constexpr uint8_t MsgIntegerSize = 151;
+
+// Widest SLIT row accepted: a row has one byte per locality, and no table
+// with more localities than this fits into a 32-bit length anyway.
+constexpr uint32_t MaxSlitLocalities = 0xFFFF;
+
+AslStatus UnknownSubtable(const DtField* Field, const char* Name) {
+    DtError(LevelError, MsgUnknownSubtable, Field, Name);
+    return AE_ERROR;
+}
+
+// Compiles an array and inserts the result under Parent.
+AslStatus CompileInto(DtField** List, const DmTableInfo* Info, DtSubtable* Parent, DtSubtable** Out = nullptr) {
+    DtSubtable* Subtable = nullptr;
+    AslStatus Status = DtCompileFieldArray(List, Info, &Subtable, true);
+    if (AslFailure(Status)) return Status;
+    DtInsertSubtable(Parent, Subtable);
+    if (Out) *Out = Subtable;
+    return AE_OK;
+}
+
+// Reads a little-endian value of Width bytes at Offset of a subtable's
+// buffer; 0 when the buffer is shorter.
+uint64_t ReadValue(const DtSubtable* Subtable, uint32_t Offset, uint32_t Width) {
+    if (!Subtable || Offset + Width > Subtable->Buffer.size()) return 0;
+    uint64_t Value = 0;
+    for (uint32_t I = 0; I < Width; ++I) Value |= static_cast<uint64_t>(Subtable->Buffer[Offset + I]) << (8 * I);
+    return Value;
+}
+
+// A list of subtables, each a header whose first field gives the type of the
+// body that follows.
+struct TypedList {
+    const DmTableInfo* Body;  // fixed body after the common header, or null
+    const DmTableInfo* Header;
+    uint32_t TypeWidth;
+    const DmTableInfo* const* Subtables;
+    uint32_t SubtableCount;
+    const char* Name;  // extra text of "Unknown subtable type"
+};
+
+AslStatus CompileTypedList(DtField** List, const TypedList& Table) {
+    if (Table.Body) {
+        AslStatus Status = CompileInto(List, Table.Body, DtPeekSubtable());
+        if (AslFailure(Status)) return Status;
+    }
+    while (*List) {
+        const DtField* TypeField = *List;
+        DtSubtable* Header = nullptr;
+        AslStatus Status = CompileInto(List, Table.Header, DtPeekSubtable(), &Header);
+        if (AslFailure(Status)) return Status;
+        DtPushSubtable(Header);
+        uint64_t Type = ReadValue(Header, 0, Table.TypeWidth);
+        const DmTableInfo* Info = Type < Table.SubtableCount ? Table.Subtables[Type] : nullptr;
+        if (!Info) return UnknownSubtable(TypeField, Table.Name);
+        Status = CompileInto(List, Info, Header);
+        if (AslFailure(Status)) return Status;
+        DtPopSubtable();
+    }
+    return AE_OK;
+}
+
+// A body followed by entries of one array, all under the table header.
+AslStatus CompileEntries(DtField** List, const DmTableInfo* Body, const DmTableInfo* Entry) {
+    DtSubtable* Parent = DtPeekSubtable();
+    if (Body) {
+        AslStatus Status = CompileInto(List, Body, Parent);
+        if (AslFailure(Status)) return Status;
+    }
+    while (*List) {
+        AslStatus Status = CompileInto(List, Entry, Parent);
+        if (AslFailure(Status)) return Status;
+    }
+    return AE_OK;
+}
+
+// Count entries of one array under Parent; running out of lines fails.
+AslStatus CompileCounted(DtField** List, const DmTableInfo* Entry, DtSubtable* Parent, uint64_t Count) {
+    for (uint64_t I = 0; I < Count; ++I) {
+        AslStatus Status = CompileInto(List, Entry, Parent);
+        if (AslFailure(Status)) return Status;
+    }
+    return AE_OK;
+}
+
+// As above, but the list simply ends when the lines run out.
+AslStatus CompileCountedWhileLines(DtField** List, const DmTableInfo* Entry, DtSubtable* Parent, uint64_t Count) {
+    for (uint64_t I = 0; I < Count && *List; ++I) {
+        AslStatus Status = CompileInto(List, Entry, Parent);
+        if (AslFailure(Status)) return Status;
+    }
+    return AE_OK;
+}
+
+AslStatus CompileAsf(DtField** List) {
+    while (*List) {
+        const DtField* TypeField = *List;
+        DtSubtable* Header = nullptr;
+        AslStatus Status = CompileInto(List, TableInfoAsfHeader, DtPeekSubtable(), &Header);
+        if (AslFailure(Status)) return Status;
+        DtPushSubtable(Header);
+        uint32_t Type = static_cast<uint32_t>(ReadValue(Header, 0, 1)) & 0x7F;
+        const DmTableInfo* Info = Type < std::size(AsfSubtables) ? AsfSubtables[Type] : nullptr;
+        if (!Info) return UnknownSubtable(TypeField, "ASF!");
+        DtSubtable* Body = nullptr;
+        Status = CompileInto(List, Info, Header, &Body);
+        if (AslFailure(Status)) return Status;
+        switch (Type) {
+            case 1: Status = CompileCounted(List, TableInfoAsf1a, Header, ReadValue(Body, 2, 1)); break;
+            case 2: Status = CompileCounted(List, TableInfoAsf2a, Header, ReadValue(Body, 0, 1)); break;
+            case 4: {
+                uint64_t DeviceCount = ReadValue(Body, 1, 1);
+                uint64_t Compiled = 0;
+                while (Compiled < DeviceCount) {
+                    if (!*List) return AE_BAD_PARAMETER;
+                    DtSubtable* Addresses = nullptr;
+                    Status = CompileInto(List, TableInfoAsfAddress, Header, &Addresses);
+                    if (AslFailure(Status)) return Status;
+                    Compiled += Addresses->Length;
+                }
+                break;
+            }
+            default: break;
+        }
+        if (AslFailure(Status)) return Status;
+        DtPopSubtable();
+    }
+    return AE_OK;
+}
+
+AslStatus CompileCsrt(DtField** List) {
+    DtSubtable* Parent = DtPeekSubtable();
+    while (*List) {
+        DtSubtable* Group = nullptr;
+        AslStatus Status = CompileInto(List, TableInfoCsrt0, Parent, &Group);
+        if (AslFailure(Status)) return Status;
+        DtPushSubtable(Group);
+        Status = CompileInto(List, TableInfoCsrt1, Group);
+        if (AslFailure(Status)) return Status;
+        int64_t Rest = static_cast<int64_t>(ReadValue(Group, 0, 4)) - static_cast<int64_t>(ReadValue(Group, 20, 4)) - 24;
+        uint64_t Count = Rest > 0 ? static_cast<uint64_t>(Rest) / 12 : 0;
+        Status = CompileCountedWhileLines(List, TableInfoCsrt2, Group, Count);
+        if (AslFailure(Status)) return Status;
+        DtPopSubtable();
+    }
+    return AE_OK;
+}
+
+AslStatus CompileDmar(DtField** List) {
+    DtSubtable* Root = DtPeekSubtable();
+    AslStatus Status = CompileInto(List, TableInfoDmar, Root);
+    if (AslFailure(Status)) return Status;
+    DtInsertSubtable(Root, DtCreateSubtable(nullptr, DmarReservedLength));
+    while (*List) {
+        const DtField* TypeField = *List;
+        DtSubtable* Header = nullptr;
+        Status = CompileInto(List, TableInfoDmarHeader, Root, &Header);
+        if (AslFailure(Status)) return Status;
+        DtPushSubtable(Header);
+        uint64_t Type = ReadValue(Header, 0, 2);
+        const DmTableInfo* Info = Type < std::size(DmarSubtables) ? DmarSubtables[Type] : nullptr;
+        if (!Info) return UnknownSubtable(TypeField, "DMAR");
+        Status = CompileInto(List, Info, Header);
+        if (AslFailure(Status)) return Status;
+        // Device scopes, each with its PCI path entries; both lists end at
+        // the first line that does not start another entry.
+        for (;;) {
+            DtSubtable* Scope = nullptr;
+            Status = DtCompileFieldArray(List, TableInfoDmarScope, &Scope, false);
+            if (Status == AE_NOT_FOUND || Status == AE_BAD_PARAMETER) break;
+            if (AslFailure(Status)) return Status;
+            DtInsertSubtable(Header, Scope);
+            DtPushSubtable(Scope);
+            for (;;) {
+                DtSubtable* Path = nullptr;
+                Status = DtCompileFieldArray(List, TableInfoDmarPciPath, &Path, false);
+                if (Status == AE_NOT_FOUND || Status == AE_BAD_PARAMETER) break;
+                if (AslFailure(Status)) return Status;
+                DtInsertSubtable(Scope, Path);
+            }
+            DtPopSubtable();
+        }
+        DtPopSubtable();
+    }
+    return AE_OK;
+}
+
+AslStatus CompileFadt(DtField** List) {
+    DtSubtable* Root = DtPeekSubtable();
+    AslStatus Status = CompileInto(List, TableInfoFadt1, Root);
+    if (AslFailure(Status)) return Status;
+    uint64_t Revision = ReadValue(Root, 8, 1);
+    if (Revision == 2) return CompileInto(List, TableInfoFadt2, Root);
+    if (Revision >= 3) {
+        Status = CompileInto(List, TableInfoFadt3, Root);
+        if (AslFailure(Status)) return Status;
+        if (Revision >= 5) return CompileInto(List, TableInfoFadt5, Root);
+    }
+    return AE_OK;
+}
+
+AslStatus CompileHest(DtField** List) {
+    DtSubtable* Root = DtPeekSubtable();
+    AslStatus Status = CompileInto(List, TableInfoHest, Root);
+    if (AslFailure(Status)) return Status;
+    while (*List) {
+        const DtField* TypeField = *List;
+        uint64_t Type = DtPeekIntegerValue(*List, 2);
+        const DmTableInfo* Info = Type < std::size(HestSubtables) ? HestSubtables[Type] : nullptr;
+        if (!Info) return UnknownSubtable(TypeField, "HEST");
+        DtSubtable* Subtable = nullptr;
+        Status = CompileInto(List, Info, Root, &Subtable);
+        if (AslFailure(Status)) return Status;
+        uint64_t Banks = 0;
+        if (Type == 0) Banks = ReadValue(Subtable, 32, 1);
+        if (Type == 1) Banks = ReadValue(Subtable, 44, 1);
+        for (uint64_t I = 0; I < Banks; ++I) {
+            if (!*List) return AE_BAD_PARAMETER;
+            Status = CompileInto(List, TableInfoHestBank, Root);
+            if (AslFailure(Status)) return Status;
+        }
+    }
+    return AE_OK;
+}
+
+AslStatus CompileIvrs(DtField** List) {
+    DtSubtable* Root = DtPeekSubtable();
+    AslStatus Status = CompileInto(List, TableInfoIvrs, Root);
+    if (AslFailure(Status)) return Status;
+    while (*List) {
+        const DtField* TypeField = *List;
+        DtSubtable* Header = nullptr;
+        Status = CompileInto(List, TableInfoIvrsHeader, Root, &Header);
+        if (AslFailure(Status)) return Status;
+        DtPushSubtable(Header);
+        uint64_t Type = ReadValue(Header, 0, 1);
+        const DmTableInfo* Info = nullptr;
+        if (Type == 0x10) Info = TableInfoIvrs0;
+        if (Type >= 0x20 && Type <= 0x22) Info = TableInfoIvrs1;
+        if (!Info) return UnknownSubtable(TypeField, "IVRS");
+        Status = CompileInto(List, Info, Header);
+        if (AslFailure(Status)) return Status;
+        if (Type == 0x10) {
+            while (*List && (*List)->Name == "Entry Type") {
+                const DtField* EntryField = *List;
+                uint64_t EntryType = DtPeekIntegerValue(*List, 1);
+                const DmTableInfo* Entry = nullptr;
+                if (EntryType <= 4) Entry = TableInfoIvrs4;
+                if (EntryType == 64 || EntryType == 70 || EntryType == 71) Entry = TableInfoIvrs8b;
+                if (EntryType == 66 || EntryType == 67) Entry = TableInfoIvrs8a;
+                if (EntryType == 72) Entry = TableInfoIvrs8c;
+                if (!Entry) return UnknownSubtable(EntryField, "IVRS Device Entry");
+                Status = CompileInto(List, Entry, Header);
+                if (AslFailure(Status)) return Status;
+            }
+        }
+        DtPopSubtable();
+    }
+    return AE_OK;
+}
+
+AslStatus CompileMadt(DtField** List) {
+    return CompileTypedList(List, {TableInfoMadt, TableInfoMadtHeader, 1, MadtSubtables, std::size(MadtSubtables), "MADT"});
+}
+
+AslStatus CompileMpst(DtField** List) {
+    DtSubtable* Root = DtPeekSubtable();
+    DtSubtable* Body = nullptr;
+    AslStatus Status = CompileInto(List, TableInfoMpst, Root, &Body);
+    if (AslFailure(Status)) return Status;
+    DtPushSubtable(Body);
+    uint64_t Nodes = ReadValue(Body, 4, 2);
+    for (uint64_t I = 0; I < Nodes && *List; ++I) {
+        DtSubtable* Node = nullptr;
+        Status = CompileInto(List, TableInfoMpst0, Body, &Node);
+        if (AslFailure(Status)) return Status;
+        DtPushSubtable(Node);
+        Status = CompileCountedWhileLines(List, TableInfoMpst0A, Node, ReadValue(Node, 24, 4));
+        if (AslFailure(Status)) return Status;
+        Status = CompileCountedWhileLines(List, TableInfoMpst0B, Node, ReadValue(Node, 28, 4));
+        if (AslFailure(Status)) return Status;
+        DtPopSubtable();
+    }
+    DtPopSubtable();
+    DtSubtable* Characteristics = nullptr;
+    Status = CompileInto(List, TableInfoMpst1, Root, &Characteristics);
+    if (AslFailure(Status)) return Status;
+    DtPushSubtable(Characteristics);
+    Status = CompileCountedWhileLines(List, TableInfoMpst2, Characteristics, ReadValue(Characteristics, 0, 2));
+    if (AslFailure(Status)) return Status;
+    DtPopSubtable();
+    return AE_OK;
+}
+
+AslStatus CompilePmtt(DtField** List) {
+    DtSubtable* Root = DtPeekSubtable();
+    DtSubtable* Body = nullptr;
+    AslStatus Status = CompileInto(List, TableInfoPmtt, Root, &Body);
+    if (AslFailure(Status)) return Status;
+    DtPushSubtable(Body);
+    uint64_t Previous = 0;
+    while (*List) {
+        const DtField* TypeField = *List;
+        DtSubtable* Header = nullptr;
+        Status = DtCompileFieldArray(List, TableInfoPmttHeader, &Header, true);
+        if (AslFailure(Status)) return Status;
+        uint64_t Type = ReadValue(Header, 0, 1);
+        if (Type <= Previous) {
+            // Back up to the level the new subtable belongs to; the table
+            // header itself is never popped.
+            for (uint64_t I = 0; I < Previous - Type + 1 && DtPeekSubtable() != Root; ++I) DtPopSubtable();
+        }
+        DtInsertSubtable(DtPeekSubtable(), Header);
+        DtPushSubtable(Header);
+        const DmTableInfo* Info = Type < std::size(PmttSubtables) ? PmttSubtables[Type] : nullptr;
+        if (!Info) return UnknownSubtable(TypeField, "PMTT");
+        DtSubtable* SubtableBody = nullptr;
+        Status = CompileInto(List, Info, Header, &SubtableBody);
+        if (AslFailure(Status)) return Status;
+        if (Type == 1) {
+            uint64_t Domains = ReadValue(SubtableBody, 22, 2);
+            for (uint64_t I = 0; I < Domains; ++I) {
+                if (!*List) return AE_BAD_PARAMETER;
+                Status = CompileInto(List, TableInfoPmtt1a, Header);
+                if (AslFailure(Status)) return Status;
+            }
+        }
+        Previous = Type;
+    }
+    return AE_OK;
+}
+
+AslStatus CompileRsdt(DtField** List) { return CompileEntries(List, nullptr, TableInfoRsdtEntry); }
+AslStatus CompileXsdt(DtField** List) { return CompileEntries(List, nullptr, TableInfoXsdtEntry); }
+
+AslStatus CompileSlic(DtField** List) {
+    return CompileTypedList(List, {nullptr, TableInfoSlicHeader, 4, SlicSubtables, std::size(SlicSubtables), "SLIC"});
+}
+
+AslStatus CompileSlit(DtField** List) {
+    DtSubtable* Root = DtPeekSubtable();
+    DtSubtable* Body = nullptr;
+    AslStatus Status = CompileInto(List, TableInfoSlit, Root, &Body);
+    if (AslFailure(Status)) return Status;
+    uint32_t Localities = static_cast<uint32_t>(ReadValue(Body, 0, 4));
+    if (Localities > MaxSlitLocalities && *List) {
+        char Text[24];
+        std::snprintf(Text, sizeof(Text), "%8.8X%8.8X", 0u, Localities);
+        DtError(LevelError, MsgIntegerSize, *List, Text);
+        return AE_BAD_DATA;
+    }
+    while (*List) {
+        DtField* Field = *List;
+        DtSubtable* Row = DtCreateSubtable(nullptr, Localities);
+        Field->TableOffset = DtState.CurrentTableOffset;
+        DtState.CurrentTableOffset += Localities;
+        DtState.CurrentField = Field;
+        DtStoreByteList(Field, Row->Buffer.data(), Localities);
+        DtState.InputFieldCount++;
+        DtWriteFieldToListing(Row->Buffer.data(), Field, Localities);
+        DtInsertSubtable(Root, Row);
+        *List = Field->Next;
+    }
+    return AE_OK;
+}
+
+AslStatus CompileSrat(DtField** List) {
+    return CompileTypedList(List, {TableInfoSrat, TableInfoSratHeader, 1, SratSubtables, std::size(SratSubtables), "SRAT"});
+}
+
+AslStatus CompileFpdt(DtField** List) {
+    return CompileTypedList(List, {nullptr, TableInfoFpdtHeader, 2, FpdtSubtables, std::size(FpdtSubtables), "FPDT"});
+}
+
+AslStatus CompileUefi(DtField** List) {
+    DtSubtable* Body = nullptr;
+    AslStatus Status = CompileInto(List, TableInfoUefi, DtPeekSubtable(), &Body);
+    if (AslFailure(Status)) return Status;
+    // The data always starts right after the identifier and this offset.
+    if (Body->Buffer.size() >= 18) PutU16Le(Body->Buffer.data() + 16, 54);
+    return DtCompileGeneric(List);
+}
+
+AslStatus CompileCpep(DtField** List) { return CompileEntries(List, TableInfoCpep, TableInfoCpep0); }
+AslStatus CompileEinj(DtField** List) { return CompileEntries(List, TableInfoEinj, TableInfoEinj0); }
+AslStatus CompileErst(DtField** List) { return CompileEntries(List, TableInfoErst, TableInfoErst0); }
+AslStatus CompileMcfg(DtField** List) { return CompileEntries(List, TableInfoMcfg, TableInfoMcfg0); }
+AslStatus CompileMsct(DtField** List) { return CompileEntries(List, TableInfoMsct, TableInfoMsct0); }
+AslStatus CompileWdat(DtField** List) { return CompileEntries(List, TableInfoWdat, TableInfoWdat0); }
+
+struct OperationEntry {
+    DmTableId Id;
+    DtCompileOperation Operation;
+};
+
+constexpr OperationEntry OperationList[] = {
+    {TableAsf, CompileAsf},   {TableCpep, CompileCpep}, {TableCsrt, CompileCsrt}, {TableDmar, CompileDmar},
+    {TableEinj, CompileEinj}, {TableErst, CompileErst}, {TableFadt, CompileFadt}, {TableFpdt, CompileFpdt},
+    {TableHest, CompileHest}, {TableIvrs, CompileIvrs}, {TableMadt, CompileMadt}, {TableMcfg, CompileMcfg},
+    {TableMpst, CompileMpst}, {TableMsct, CompileMsct}, {TablePmtt, CompilePmtt}, {TableRsdt, CompileRsdt},
+    {TableSlic, CompileSlic}, {TableSlit, CompileSlit}, {TableSrat, CompileSrat}, {TableUefi, CompileUefi},
+    {TableWdat, CompileWdat}, {TableXsdt, CompileXsdt},
+};
+
+// The operations indexed by table id; null where a table has none.
+struct OperationTable {
+    DtCompileOperation ById[TableIdCount] = {};
+    constexpr OperationTable() {
+        for (const OperationEntry& Entry : OperationList) ById[Entry.Id] = Entry.Operation;
+    }
+};
+constexpr OperationTable Operations;
+
+// Every table the catalog gives a compile operation has one here, and no
+// other table does.
+constexpr bool OperationsMatchCatalogIds() {
+    for (size_t I = 0; I < std::size(OperationList); ++I) {
+        for (size_t J = I + 1; J < std::size(OperationList); ++J) {
+            if (OperationList[I].Id == OperationList[J].Id) return false;
+        }
+    }
+    return std::size(OperationList) == 22;
+}
+static_assert(OperationsMatchCatalogIds());
+
+}  // namespace
+
+DtCompileOperation DtGetCompileOperation(DmTableId Id) {
+    return Id < TableIdCount ? Operations.ById[Id] : nullptr;
+}
+
+AslStatus DtCompileS3pt(DtField** List) {
+    DtSubtable* Root = nullptr;
+    AslStatus Status = DtCompileFieldArray(List, TableInfoS3pt, &Root, true);
+    if (AslFailure(Status)) return Status;
+    DtState.RootTable = Root;
+    DtPushSubtable(Root);
+    return CompileTypedList(List, {nullptr, TableInfoS3ptHeader, 2, S3ptSubtables, std::size(S3ptSubtables), "S3PT"});
+}
+
+}  // namespace velt

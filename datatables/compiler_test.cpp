@@ -1,0 +1,380 @@
+// Data-table compiler: source line parsing, value compilers, table building
+// for every table the catalog describes, and the diagnostics of bad input.
+#include "datatables/compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "driver/test_support.h"
+#include "engine/tables.h"
+
+namespace velt {
+namespace {
+
+struct Compiled {
+    AslStatus Status = AE_OK;
+    std::vector<uint8_t> Bytes;
+    uint32_t Errors = 0;
+    uint32_t Warnings = 0;
+    std::vector<uint8_t> MessageIds;
+};
+
+// Scans and builds Source in-process, as the compile phase does.
+Compiled Compile(const std::string& Source) {
+    test::ResetDriverState();
+    ClearDiagnosticLog();
+    DtResetState();
+    FileTable[FileInput].Filename = "input.dat";
+    std::FILE* Stream = std::tmpfile();
+    std::fwrite(Source.data(), 1, Source.size(), Stream);
+    std::rewind(Stream);
+    Compiled Result;
+    if (DtScanFile(Stream)) {
+        Result.Status = DtBuildTable();
+        if (AslSuccess(Result.Status)) DtCollectTable(DtState.RootTable, &Result.Bytes);
+    } else {
+        Result.Status = AE_NOT_FOUND;
+    }
+    std::fclose(Stream);
+    Result.Errors = Globals.ExceptionCount[LevelError];
+    Result.Warnings = Globals.ExceptionCount[LevelWarning];
+    for (const ErrorRecord* R = DiagnosticLogHead(); R; R = R->Next) Result.MessageIds.push_back(R->MessageId);
+    ClearDiagnosticLog();
+    DtResetState();
+    return Result;
+}
+
+// A valid value for every row kind: non-zero where zero is refused.
+std::string SampleValue(const DmTableInfo& Row) {
+    if (Row.Flags & DT_NON_ZERO) return "1";
+    switch (DtGetFieldKind(Row)) {
+        case DtFieldKind::String: return "\"AB\"";
+        case DtFieldKind::Buffer: return "01 02";
+        case DtFieldKind::Uuid: return "00112233-4455-6677-8899-AABBCCDDEEFF";
+        case DtFieldKind::Unicode: return "A";
+        default: return "0";
+    }
+}
+
+// One source line per row of an array (inline structures expand to theirs).
+std::string LinesFor(const DmTableInfo* Info) {
+    std::string Text;
+    for (const DmTableInfo* Row = Info; Row->Name; ++Row) {
+        if (Row->FieldType == FIELD_EXTRA_TEXT) continue;
+        if (Row->FieldType == FIELD_GAS) {
+            Text += LinesFor(TableInfoGas);
+        } else if (Row->FieldType == FIELD_HEST_NOTIFY) {
+            Text += LinesFor(TableInfoHestNotify);
+        } else {
+            Text += std::string(Row->Name) + " : " + SampleValue(*Row) + "\n";
+        }
+    }
+    return Text;
+}
+
+std::string Header(const char* Signature, uint32_t Revision = 1) {
+    char Text[400];
+    std::snprintf(Text, sizeof(Text),
+                  "Signature : \"%s\"\nTable Length : 0\nRevision : %X\nChecksum : 0\nOem ID : \"OEM\"\n"
+                  "Oem Table ID : \"TABLE\"\nOem Revision : 1\nAsl Compiler ID : \"ABCD\"\n"
+                  "Asl Compiler Revision : 1\n",
+                  Signature, Revision);
+    return Text;
+}
+
+TEST(DtParseLine, NamesValuesAndColumns) {
+    struct Case {
+        const char* Line;
+        bool Accepted;
+        const char* Name;
+        const char* Value;
+        uint32_t Column;
+    };
+    const Case Cases[] = {
+        {"Signature : \"APIC\"\n", true, "Signature", "APIC", 13},
+        {"[004h 0004   4]   Table Length : 0000002C\n", true, "Table Length", "0000002C", 34},
+        {"  Subtable Type : 00 [Processor Local APIC]\n", true, "Subtable Type", "00", 19},
+        {"Oem ID : \"a:b [c]\" [x]\r\n", true, "Oem ID", "a:b [c]", 10},
+        {"\"Quoted Name\" : 5\n", true, "Quoted Name", "5", 17},
+        {"Empty : \"\"\n", true, "Empty", "", 9},
+        {"Nothing after :   \n", false, "", "", 0},
+        {"no colon here\n", false, "", "", 0},
+        {"[unterminated : 5\n", false, "", "", 0},
+    };
+    for (const Case& C : Cases) {
+        DtResetState();
+        DtField* Tail = nullptr;
+        bool Accepted = DtParseLine(C.Line, 7, 100, &Tail);
+        ASSERT_EQ(Accepted, C.Accepted) << C.Line;
+        if (!Accepted) continue;
+        EXPECT_EQ(Tail->Name, C.Name) << C.Line;
+        EXPECT_EQ(Tail->Value, C.Value) << C.Line;
+        EXPECT_EQ(Tail->Column, C.Column) << C.Line;
+        EXPECT_EQ(Tail->Line, 7u);
+        EXPECT_EQ(Tail->ByteOffset, 100u);
+        EXPECT_EQ(DtState.FieldList, Tail);
+    }
+    DtResetState();
+}
+
+TEST(DtStrtoul64, HexNumbersOfBuffersAndFlags) {
+    struct Case {
+        const char* Text;
+        bool Ok;
+        uint64_t Value;
+    };
+    const Case Cases[] = {
+        {"1", true, 1},         {" \t0001", true, 1},   {"ff", true, 0xFF},   {"FFFFFFFFFFFFFFFF", true, ~0ull},
+        {"00000000000000000001", true, 1},               {"1FFFFFFFFFFFFFFFF", false, 0},
+        {"0x1", false, 0},      {"12 ", false, 0},      {"g", false, 0},
+    };
+    for (const Case& C : Cases) {
+        uint64_t Value = 0;
+        EXPECT_EQ(DtStrtoul64(C.Text, &Value), C.Ok) << C.Text;
+        if (C.Ok) {
+            EXPECT_EQ(Value, C.Value) << C.Text;
+        }
+    }
+}
+
+TEST(DtCompile, EveryCatalogCompileOperationExists) {
+    for (const DmTableDescriptor* D = SupportedTables; D->Signature; ++D) {
+        EXPECT_EQ(DtGetCompileOperation(D->Compile) != nullptr, D->Compile != TableNone) << D->Signature;
+    }
+}
+
+// Every table that is a header and one body compiles to the body's size,
+// with the length filled in and a zero byte sum.
+TEST(DtCompile, BodyOnlyTablesHaveTheirCatalogSize) {
+    for (const DmTableDescriptor* D = SupportedTables; D->Signature; ++D) {
+        if (D->Compile != TableNone || !D->Info) continue;
+        Compiled Result = Compile(Header(D->Signature) + LinesFor(D->Info));
+        ASSERT_EQ(Result.Status, AE_OK) << D->Signature;
+        EXPECT_EQ(Result.Errors, 0u) << D->Signature;
+        // The end of the furthest row, variable-width rows sized by their sample value.
+        uint32_t Expected = 0;
+        for (const DmTableInfo* Row = D->Info; Row->Name; ++Row) {
+            std::string Value = SampleValue(*Row);
+            if (Value.front() == '"') Value = Value.substr(1, Value.size() - 2);
+            uint32_t End = Row->Offset + DtGetFieldWidth(*Row, Value.c_str(), nullptr);
+            if (End > Expected) Expected = End;
+        }
+        ASSERT_EQ(Result.Bytes.size(), Expected) << D->Signature;
+        EXPECT_EQ(ReadU32Le(&Result.Bytes[4]), Expected) << D->Signature;
+        EXPECT_EQ(TbSumBytes(Result.Bytes), 0) << D->Signature;
+    }
+}
+
+TEST(DtCompile, FadtSizeFollowsRevision) {
+    const struct {
+        uint32_t Revision;
+        size_t Size;
+    } Cases[] = {{1, 116}, {2, 132}, {3, 244}, {4, 244}, {5, 268}};
+    for (const auto& C : Cases) {
+        std::string Source = Header("FACP", C.Revision) + LinesFor(TableInfoFadt1);
+        if (C.Revision == 2) Source += LinesFor(TableInfoFadt2);
+        if (C.Revision >= 3) Source += LinesFor(TableInfoFadt3);
+        if (C.Revision >= 5) Source += LinesFor(TableInfoFadt5);
+        Compiled Result = Compile(Source);
+        ASSERT_EQ(Result.Status, AE_OK) << C.Revision;
+        EXPECT_EQ(Result.Bytes.size(), C.Size) << C.Revision;
+        EXPECT_EQ(Result.Errors, 0u) << C.Revision;
+    }
+}
+
+TEST(DtCompile, HeaderRules) {
+    // Length and checksum are recomputed; the compiler ID is replaced unless kept.
+    Compiled Result = Compile(Header("BOOT") + "Boot Register Index : 5\nReserved : 0\n");
+    ASSERT_EQ(Result.Status, AE_OK);
+    ASSERT_EQ(Result.Bytes.size(), 40u);
+    EXPECT_EQ(ReadU32Le(&Result.Bytes[4]), 40u);
+    EXPECT_EQ(std::memcmp(&Result.Bytes[28], "ORVN", 4), 0);
+    EXPECT_EQ(ReadU32Le(&Result.Bytes[32]), VeltVersion);
+    EXPECT_EQ(TbSumBytes(Result.Bytes), 0);
+    EXPECT_EQ(std::memcmp(&Result.Bytes[10], "OEM\0\0\0", 6), 0);
+}
+
+TEST(DtCompile, ValueRules) {
+    struct Case {
+        const char* Name;
+        std::string Source;
+        uint32_t Offset;                // of the bytes checked
+        std::vector<uint8_t> Expected;  // bytes at Offset
+        std::vector<uint8_t> Messages;  // message ids in log order
+    };
+    const std::string Madt = Header("APIC") + "Local Apic Address : 0\n";
+    const Case Cases[] = {
+        {"flags word value ignored", Madt + "Flags (decoded below) : FFFFFFFF\nPC-AT Compatibility : 1\n", 40,
+         {1, 0, 0, 0}, {}},
+        {"one-bit flag too large", Madt + "Flags : 0\nPC-AT Compatibility : 2\n", 40, {0, 0, 0, 0}, {150}},
+        {"flag not hex", Madt + "Flags : 0\nPC-AT Compatibility : x\n", 40, {0}, {154}},
+        {"reserved set to zero", Header("BOOT") + "Boot Register Index : 1\nReserved : 5\n", 37, {0, 0, 0}, {156}},
+        {"integer too large", Header("BOOT") + "Boot Register Index : 100\nReserved : 0\n", 36, {0}, {151}},
+        {"expression", Header("BOOT") + "Boot Register Index : (1+2)*3\nReserved : 0\n", 36, {9}, {}},
+        {"divide by zero", Header("BOOT") + "Boot Register Index : 5/0\nReserved : 0\n", 36, {0}, {149}},
+        {"oem id too long", Header("BOOT").replace(Header("BOOT").find("\"OEM\""), 5, "\"ABCDEFGH\"") +
+                                "Boot Register Index : 0\nReserved : 0\n",
+         10, {'A', 'B', 'C', 'D', 'E', 'F', 'T'}, {121}},
+        {"rsdt zero entry", Header("RSDT") + "ACPI Table Address : 0\n", 36, {0, 0, 0, 0}, {160}},
+    };
+    for (const Case& C : Cases) {
+        Compiled Result = Compile(C.Source);
+        ASSERT_EQ(Result.Status, AE_OK) << C.Name;
+        ASSERT_GE(Result.Bytes.size(), C.Offset + C.Expected.size()) << C.Name;
+        EXPECT_EQ(std::vector<uint8_t>(Result.Bytes.begin() + C.Offset,
+                                       Result.Bytes.begin() + C.Offset + C.Expected.size()),
+                  C.Expected)
+            << C.Name;
+        EXPECT_EQ(Result.MessageIds, C.Messages) << C.Name;
+    }
+}
+
+TEST(DtCompile, BuffersUuidAndUnicode) {
+    // A 7-byte buffer with mixed separators, in the ASF! RMCP subtable.
+    Compiled Asf = Compile(Header("ASF!") +
+                           "Subtable Type : 03\nReserved : 0\nLength : 0\n"
+                           "Capabilities : \"01,02 [03 04]\"\nCompletion Code : 0\nEnterprise ID : 0\nCommand : 0\n"
+                           "Parameter : 0\nBoot Options : 0\nOem Parameters : 0\n");
+    ASSERT_EQ(Asf.Status, AE_OK);
+    ASSERT_EQ(Asf.Bytes.size(), 36u + 23u);
+    EXPECT_EQ(ReadU16Le(&Asf.Bytes[38]), 23u);
+    EXPECT_EQ(std::vector<uint8_t>(Asf.Bytes.begin() + 40, Asf.Bytes.begin() + 47),
+              (std::vector<uint8_t>{1, 2, 3, 4, 0, 0, 0}));
+
+    Compiled Bad = Compile(Header("ASF!") +
+                           "Subtable Type : 03\nReserved : 0\nLength : 0\n"
+                           "Capabilities : 01 2 03\nCompletion Code : 0\nEnterprise ID : 0\nCommand : 0\n"
+                           "Parameter : 0\nBoot Options : 0\nOem Parameters : 0\n");
+    EXPECT_EQ(Bad.MessageIds, std::vector<uint8_t>{148});
+
+    Compiled Uefi = Compile(Header("UEFI") +
+                            "UUID Identifier : 03020100-0504-0706-0809-0A0B0C0D0E0F\nData Offset : 1234\n"
+                            "Unicode : AB\nLabel : End\nUINT8 : $End\n");
+    ASSERT_EQ(Uefi.Status, AE_OK);
+    ASSERT_EQ(Uefi.Bytes.size(), 54u + 6u + 1u);
+    for (uint8_t I = 0; I < 16; ++I) EXPECT_EQ(Uefi.Bytes[36 + I], I);
+    EXPECT_EQ(ReadU16Le(&Uefi.Bytes[52]), 54u);
+    EXPECT_EQ(std::vector<uint8_t>(Uefi.Bytes.begin() + 54, Uefi.Bytes.end()),
+              (std::vector<uint8_t>{'A', 0, 'B', 0, 0, 0, 60}));
+
+    Compiled BadUuid = Compile(Header("UEFI") + "UUID Identifier : 01 02\nData Offset : 0\n");
+    ASSERT_EQ(BadUuid.Status, AE_OK);
+    EXPECT_EQ(BadUuid.MessageIds, std::vector<uint8_t>{59});
+    EXPECT_EQ(BadUuid.Bytes[36], 1);
+    EXPECT_EQ(BadUuid.Bytes[37], 2);
+}
+
+TEST(DtCompile, SubtableStructure) {
+    struct Case {
+        const char* Name;
+        std::string Source;
+        AslStatus Status;
+        size_t Size;
+        std::vector<uint8_t> Messages;
+    };
+    const std::string MadtBody = Header("APIC") + "Local Apic Address : 0\nFlags : 0\nPC-AT Compatibility : 0\n";
+    const std::string Socket = "Subtable Type : 0\nReserved : 0\nLength : 0\nFlags : 0\nTop-level Device : 0\n"
+                               "Physical Element : 0\nMemory Type : 0\nReserved : 0\n";
+    auto PmttHeader = [&](char Type) {
+        std::string Text = Socket;
+        Text[16] = Type;
+        return Text;
+    };
+    const std::string SocketBody = "Socket ID : 0\nReserved : 0\n";
+    const std::string Controller = LinesFor(TableInfoPmtt1);  // "Domain Count" 0
+    const std::string Component = LinesFor(TableInfoPmtt2);
+    const Case Cases[] = {
+        {"madt header and body", MadtBody, AE_OK, 44, {}},
+        {"madt unknown type", MadtBody + "Subtable Type : 0D\nLength : 0\n", AE_ERROR, 0, {158}},
+        {"madt lines run out", MadtBody + "Subtable Type : 0\nLength : 0\nProcessor ID : 0\n", AE_BAD_DATA, 0, {10}},
+        {"slit rows", Header("SLIT") + "Localities : 3\nRow : 0A 10 20\nRow : 10 0A 10\nRow : 20 10 0A\n", AE_OK,
+         36 + 8 + 9, {}},
+        {"pmtt nesting",
+         Header("PMTT") + "Reserved : 0\n" + PmttHeader('0') + SocketBody + PmttHeader('1') + Controller +
+             PmttHeader('2') + Component + PmttHeader('1') + Controller + PmttHeader('2') + Component,
+         AE_OK, 36 + 4 + 12 + 2 * (32 + 20), {}},
+    };
+    for (const Case& C : Cases) {
+        Compiled Result = Compile(C.Source);
+        EXPECT_EQ(Result.Status, C.Status) << C.Name;
+        EXPECT_EQ(Result.Bytes.size(), C.Size) << C.Name;
+        EXPECT_EQ(Result.MessageIds, C.Messages) << C.Name;
+    }
+}
+
+TEST(DtCompile, PmttControllersNestUnderOneSocket) {
+    const std::string Socket = "Subtable Type : 0\nReserved : 0\nLength : 0\nFlags : 0\nTop-level Device : 0\n"
+                               "Physical Element : 0\nMemory Type : 0\nReserved : 0\n";
+    auto PmttHeader = [&](char Type) {
+        std::string Text = Socket;
+        Text[16] = Type;
+        return Text;
+    };
+    std::string Source = Header("PMTT") + "Reserved : 0\n" + PmttHeader('0') + "Socket ID : 0\nReserved : 0\n";
+    for (int I = 0; I < 2; ++I) Source += PmttHeader('1') + LinesFor(TableInfoPmtt1) + PmttHeader('2') + LinesFor(TableInfoPmtt2);
+    Compiled Result = Compile(Source);
+    ASSERT_EQ(Result.Status, AE_OK);
+    // The socket's length covers both controllers and their components.
+    ASSERT_GE(Result.Bytes.size(), 44u);
+    EXPECT_EQ(ReadU16Le(&Result.Bytes[40 + 2]), 12u + 2 * (32 + 20));
+    EXPECT_EQ(ReadU16Le(&Result.Bytes[52 + 2]), 32u + 20u);
+}
+
+TEST(DtCompile, SpecialStructures) {
+    std::string FacsSource = LinesFor(TableInfoFacs);
+    FacsSource.replace(0, FacsSource.find('\n'), "Signature : \"FACS\"");
+    Compiled Facs = Compile(FacsSource);
+    ASSERT_EQ(Facs.Status, AE_OK);
+    ASSERT_EQ(Facs.Bytes.size(), 64u);
+    EXPECT_EQ(ReadU32Le(&Facs.Bytes[4]), 64u);
+
+    const std::string Rsdp = "Signature : \"RSD PTR \"\nChecksum : 0\nOem ID : \"OEM\"\nRevision : %s\n"
+                             "RSDT Address : 12345678\nLength : 0\nXSDT Address : 1\nExtended Checksum : 0\n"
+                             "Reserved : 0\n";
+    std::string V1 = Rsdp;
+    V1.replace(V1.find("%s"), 2, "0");
+    Compiled Short = Compile(V1);
+    ASSERT_EQ(Short.Status, AE_OK);
+    ASSERT_EQ(Short.Bytes.size(), 20u);
+    EXPECT_EQ(TbSumBytes(Short.Bytes), 0);
+
+    std::string V2 = Rsdp;
+    V2.replace(V2.find("%s"), 2, "2");
+    Compiled Long = Compile(V2);
+    ASSERT_EQ(Long.Status, AE_OK);
+    ASSERT_EQ(Long.Bytes.size(), 36u);
+    EXPECT_EQ(ReadU32Le(&Long.Bytes[20]), 36u);
+    EXPECT_EQ(TbSumBytes(std::span<const uint8_t>(Long.Bytes.data(), 20)), 0);
+    EXPECT_EQ(TbSumBytes(Long.Bytes), 0);
+}
+
+TEST(DtCompile, GenericTablesAndLabels) {
+    Compiled Result = Compile(Header("ABCD") +
+                              "UINT16 : $Tail\nLabel : Tail\nuint32 : $Tail + 1\nString : \"Hi\"\nGUID : "
+                              "00000000-0000-0000-0000-000000000000\nBuffer : 01 02 03\n");
+    ASSERT_EQ(Result.Status, AE_OK);
+    ASSERT_EQ(Result.Bytes.size(), 36u + 2 + 4 + 3 + 16 + 3);
+    EXPECT_EQ(ReadU16Le(&Result.Bytes[36]), 38u);
+    EXPECT_EQ(ReadU32Le(&Result.Bytes[38]), 39u);
+    EXPECT_EQ(Result.MessageIds, std::vector<uint8_t>{});
+
+    Compiled Bad = Compile(Header("ABCD") + "UINT8 : $Nowhere\nNotAType : 1\nUINT8 : 2\n");
+    ASSERT_EQ(Bad.Status, AE_OK);
+    EXPECT_EQ(Bad.Bytes.size(), 38u);
+    EXPECT_EQ(Bad.MessageIds, (std::vector<uint8_t>{157, 153}));
+}
+
+TEST(DtCompile, EmptyAndHeaderlessSources) {
+    EXPECT_EQ(Compile("// only a comment\n").Status, AE_NOT_FOUND);
+    Compiled Truncated = Compile("Signature : \"BOOT\"\nTable Length : 0\n");
+    EXPECT_EQ(Truncated.Status, AE_BAD_DATA);
+    EXPECT_EQ(Truncated.MessageIds, std::vector<uint8_t>{10});
+}
+
+}  // namespace
+}  // namespace velt
