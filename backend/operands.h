@@ -17,6 +17,9 @@ struct BackendCompileState {
     std::string TableId = "NO_ID";  // DefinitionBlock table ID, cut at its first space
     bool IncludeFilesUsed = false;  // an Include operator was compiled
     uint32_t TempCount = 0;         // Switch temporaries (_T_x) used in the current method
+    // Name paths are shortened only in a DSDT; the -on setting itself stays
+    // untouched so the next input file of the run starts from the user's choice.
+    bool OptimizeNamePaths = true;
 };
 extern BackendCompileState BackendState;
 

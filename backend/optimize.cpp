@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "backend/analysis_messages.h"
+#include "backend/operands.h"
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
 #include "driver/settings.h"
@@ -135,7 +136,7 @@ bool OptBuildShortestPath(ParseOp* Op, NamespaceNode* Scope, NamespaceNode* Targ
 
 void OptOptimizeNamePath(ParseOp* Op, uint32_t OpFlags, NamespaceNode* Scope, const char* AmlName,
                          NamespaceNode* Target) {
-    if (!Settings.ReferenceOptimization || !Target || !AmlName || !Op->Parent) return;
+    if (!Settings.ReferenceOptimization || !BackendState.OptimizeNamePaths || !Target || !AmlName || !Op->Parent) return;
     bool IsDeclaration = (OpFlags & (OpFlagNamed | OpFlagCreate)) != 0 && Op->Keyword != PARSEOP_NAMESEG &&
                          Op->Keyword != PARSEOP_NAMESTRING && Op->Keyword != PARSEOP_METHODCALL;
     if (!IsDeclaration && (Op->NodeFlags & NODE_IS_NAME_DECLARATION)) return;

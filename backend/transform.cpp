@@ -231,7 +231,7 @@ AslStatus XformWalk(ParseOp* Op, uint32_t, void*) {
             ParseOp* Signature = OperandChild(Op, 1);
             const char* Text =
                 Signature && Signature->Keyword == PARSEOP_STRING_LITERAL ? Signature->Value.String : nullptr;
-            if (!Text || std::strcmp(Text, "DSDT") != 0) Settings.ReferenceOptimization = false;
+            if (!Text || std::strcmp(Text, "DSDT") != 0) BackendState.OptimizeNamePaths = false;
             break;
         }
         case PARSEOP_SWITCH:
