@@ -1,0 +1,209 @@
+// Listing, C/assembler source and hex table line formats, and the C outputs
+// of a real table compiled by the system C compiler back into its AML bytes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backend/hex.h"
+#include "backend/listing.h"
+#include "backend/operands.h"
+#include "driver/test_support.h"
+
+namespace velt::test {
+namespace {
+
+std::string ReadFile(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    std::ostringstream Text;
+    Text << In.rdbuf();
+    return Text.str();
+}
+
+class ListingFormatTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDriverState();
+        BackendResetState();
+    }
+    void TearDown() override {
+        for (std::FILE*& Stream : Streams) {
+            if (Stream) std::fclose(Stream);
+        }
+        for (uint32_t I = FileInput; I < FileMaxCount; ++I) FileTable[I].Handle = nullptr;
+    }
+    std::FILE* Open(OutputFileId Id) {
+        std::FILE* Stream = std::tmpfile();
+        Streams.push_back(Stream);
+        FileTable[Id].Handle = Stream;
+        FileTable[Id].Filename = "scratch";
+        return Stream;
+    }
+    std::vector<std::FILE*> Streams;
+};
+
+// Ten bytes through the accumulator: one full line, then a short line ended
+// by a flush; the offsets are those of each line's first byte.
+TEST_F(ListingFormatTest, ByteLinesOfEachSourceKind) {
+    const uint8_t Bytes[] = {'D', 'S', 'D', 'T', 0x01, '*', '/', 0x7F, 'A', '/'};
+    struct Case {
+        OutputFileId Id;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {FileListing,
+         "00000000....44 53 44 54 01 2A 2F 7F     \"DSDT.*/.\"\n"
+         "00000008....41 2F ..................    \"A/\"\n"},
+        {FileAsmSource,
+         "    db 044h,053h,044h,054h,001h,02Ah,02Fh,07Fh   ;00000000\"DSDT.*/.\"\n"
+         "    db 041h,02Fh                                 ;00000008\"A/\"\n"},
+        {FileCSource,
+         "        0x44,0x53,0x44,0x54,0x01,0x2A,0x2F,0x7F,    /* 00000000\"DSDT.*./.\" */\n"
+         "        0x41,0x2F,                                  /* 00000008\"A/\" */\n"},
+    };
+    for (const Case& C : Cases) {
+        std::FILE* Out = Open(C.Id);
+        LsResetListingPosition();
+        for (uint8_t Byte : Bytes) LsAddByte(C.Id, Byte);
+        LsFlushBytes(C.Id);
+        EXPECT_EQ(ReadStream(Out), C.Expected) << "file " << C.Id;
+        // The next file starts at offset 0 again.
+        LsFinish(C.Id);
+    }
+}
+
+// With include files in the table, byte lines are indented to line up with
+// the file-name column of the source lines.
+TEST_F(ListingFormatTest, IncludeFilesIndentByteLines) {
+    BackendState.IncludeFilesUsed = true;
+    std::FILE* Out = Open(FileListing);
+    LsResetListingPosition();
+    LsAddByte(FileListing, 0x5B);
+    LsFlushBytes(FileListing);
+    EXPECT_EQ(ReadStream(Out), "          00000000....5B .....................    \"[\"\n");
+}
+
+// Source lines carry the prefix of their file kind; the C source turns every
+// '/' into '*' so a source comment cannot end the surrounding comment.
+TEST_F(ListingFormatTest, SourceLinesOfEachKind) {
+    const std::string Source = "Name (A, 1) // one\nName (B, 2) /* two */\nlast";
+    struct Case {
+        OutputFileId Id;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {FileListing, "       1....Name (A, 1) // one\n       2....Name (B, 2) /* two */\n"},
+        {FileAsmSource, ";        1....Name (A, 1) // one\n;        2....Name (B, 2) /* two */\n"},
+        {FileCSource,
+         "    /*\n     *       1....Name (A, 1) ** one\n     *       2....Name (B, 2) ** two **\n     */\n"},
+        {FileCInclude, ""},
+    };
+    for (const Case& C : Cases) {
+        std::FILE* Src = Open(FileSource);
+        std::fwrite(Source.data(), 1, Source.size(), Src);
+        std::FILE* Out = Open(C.Id);
+        LsResetListingPosition();
+        LsSourceLinesTo(C.Id, 2);
+        // Already written lines are not written again.
+        LsSourceLinesTo(C.Id, 1);
+        EXPECT_EQ(ReadStream(Out), C.Expected) << "file " << C.Id;
+    }
+}
+
+// A line without its newline at the end of the source still ends its line;
+// the C source closes its last comment and its last array.
+TEST_F(ListingFormatTest, FinishWritesTheRemainingLines) {
+    std::FILE* Src = Open(FileSource);
+    std::fputs("a\nb", Src);
+    std::FILE* Out = Open(FileCSource);
+    LsResetListingPosition();
+    LsAddByte(FileCSource, 0x10);
+    LsFinish(FileCSource);
+    EXPECT_EQ(ReadStream(Out),
+              "        0x10,                                       /* 00000000\".\" */\n"
+              "    /*\n     *       1....a\n     *       2....b\n\n     */\n    };\n\n");
+}
+
+// Hex tables: a 9-byte table gives a full line and a one-byte line whose last
+// byte has no comma, padded so the comments line up.
+TEST_F(ListingFormatTest, HexTableOfNineBytes) {
+    const uint8_t Table[] = {'S', 'S', 'D', 'T', 0x09, 0x00, 0x00, 0x00, 0x2A};
+    struct Case {
+        uint8_t Kind;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {HexOutputC,
+         " * C source code output\n"
+         " * AML code block contains 0x9 bytes\n *\n */\n"
+         "unsigned char AmlCode[] =\n{\n"
+         "    0x53,0x53,0x44,0x54,0x09,0x00,0x00,0x00,  /* 00000000\"SSDT....\" */\n"
+         "    0x2A                                      /* 00000008\"*\"        */\n"
+         "};\n"},
+        {HexOutputAsl,
+         " * ASL source code output\n"
+         " * AML code block contains 0x9 bytes\n *\n */\n"
+         "    Name (BUF1, Buffer()\n    {\n"
+         "        0x53,0x53,0x44,0x54,0x09,0x00,0x00,0x00,  /* 00000000\"SSDT....\" */\n"
+         "        0x2A                                      /* 00000008\"*\"        */\n"
+         "    })\n"},
+        {HexOutputAsm,
+         "; Assembly code source output\n"
+         "; AML code block contains 0x9 bytes\n;\n"
+         "  db  053h,053h,044h,054h,009h,000h,000h,000h   ; 00000000\"SSDT....\"\n"
+         "  db  02Ah                                      ; 00000008\"*\"\n"
+         "\n"},
+    };
+    for (const Case& C : Cases) {
+        Settings.HexOutput = C.Kind;
+        std::FILE* Out = Open(FileHex);
+        HxWriteHexTable(Table, sizeof(Table));
+        EXPECT_EQ(ReadStream(Out), C.Expected) << "kind " << static_cast<int>(C.Kind);
+    }
+}
+
+// The C outputs of examples/dsdt.asl are real C: the hex table's AmlCode and
+// the C source's arrays, in the order the C include declares them, hold
+// exactly the bytes of the AML file.
+TEST(ListingCompiles, CHexTableAndCSourceRebuildTheAml) {
+    if (std::system("cc --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
+    TempFolder Folder;
+    const std::string Dir = Folder.Path;
+    Folder.File("dsdt.asl", ReadFile(std::string(VELT_SOURCE_DIR) + "/examples/dsdt.asl"));
+    std::string Run = "cd " + Dir + " && " + VELT_BINARY + " -tc -sc -ic dsdt.asl > velt.out 2>&1";
+    ASSERT_EQ(std::system(Run.c_str()), 0) << ReadFile(Dir + "/velt.out");
+    const std::string Aml = ReadFile(Dir + "/dsdt.aml");
+    ASSERT_GT(Aml.size(), 36u);
+
+    // Array names from the C include, in table order.
+    std::vector<std::string> Arrays;
+    std::istringstream Header(ReadFile(Dir + "/dsdt.h"));
+    for (std::string Line; std::getline(Header, Line);) {
+        const std::string Prefix = "extern unsigned char    ";
+        if (Line.rfind(Prefix, 0) != 0) continue;
+        Arrays.push_back(Line.substr(Prefix.size(), Line.find(' ', Prefix.size()) - Prefix.size()));
+    }
+    ASSERT_GE(Arrays.size(), 2u);
+    EXPECT_EQ(Arrays.front(), "DSDT_EXAMPLE_Header");
+
+    std::string Dump = "#include <stdio.h>\nstatic void Put(const unsigned char* B, size_t N) { fwrite(B, 1, N, stdout); }\n";
+    std::string HexMain = "#include \"dsdt.hex\"\n" + Dump + "int main(void) { Put(AmlCode, sizeof(AmlCode)); return 0; }\n";
+    std::string SourceMain = "#include \"dsdt.c\"\n" + Dump + "int main(void) {\n";
+    for (const std::string& Name : Arrays) SourceMain += "    Put(" + Name + ", sizeof(" + Name + "));\n";
+    SourceMain += "    return 0;\n}\n";
+    Folder.File("hexmain.c", HexMain);
+    Folder.File("srcmain.c", SourceMain);
+    for (const char* Program : {"hexmain", "srcmain"}) {
+        std::string Build = "cd " + Dir + " && cc -Wall -Werror -o " + Program + " " + Program + ".c > " + Program +
+                            ".log 2>&1 && ./" + Program + " > " + Program + ".bin";
+        ASSERT_EQ(std::system(Build.c_str()), 0) << ReadFile(Dir + "/" + Program + ".log");
+        EXPECT_EQ(ReadFile(Dir + "/" + Program + ".bin"), Aml) << Program;
+    }
+}
+
+}  // namespace
+}  // namespace velt::test
