@@ -1,8 +1,340 @@
-// datatables/dump.cpp: placeholder until the data-table disassembler lands.
+// datatables/dump.cpp: the generic field printer, the whole-table entry point
+// and the tables without a standard header (RSDP, FACS, S3PT).
 #include "datatables/dump.h"
+
+#include <cstring>
+
+#include "driver/settings.h"
+#include "engine/debug.h"
+#include "engine/tables.h"
 
 namespace velt {
 
-void DmDumpDataTable(std::span<const uint8_t>) {}
+bool DmTemplateMode = false;
+
+namespace {
+
+constexpr const char* ModuleName = "dmtable";
+
+constexpr uint32_t RsdpFirstPartLength = 20;
+constexpr uint32_t RsdpExtendedLength = 36;
+constexpr uint32_t RsdpChecksumOffset = 8;
+constexpr uint32_t RsdpRevisionOffset = 15;
+constexpr uint32_t RsdpLengthOffset = 20;
+constexpr uint32_t RsdpExtendedChecksumOffset = 32;
+constexpr uint32_t S3ptHeaderLength = 8;
+
+bool IsPrintableChar(uint8_t C) { return C >= 0x20 && C < 0x7F; }
+
+// Copies up to Count name characters, non-printable ones as blanks, and
+// stops at a NUL.
+void CopyName(const uint8_t* Bytes, uint32_t Count, char* Text) {
+    uint32_t I = 0;
+    for (; I < Count && Bytes[I] != 0; ++I) Text[I] = IsPrintableChar(Bytes[I]) ? static_cast<char>(Bytes[I]) : ' ';
+    Text[I] = '\0';
+}
+
+uint8_t FlagValue(uint8_t FieldType, uint8_t Byte) {
+    switch (FieldType) {
+        case FIELD_FLAGS0: return Byte & 3;
+        case FIELD_FLAGS1: return (Byte >> 1) & 3;
+        case FIELD_FLAGS2: return (Byte >> 2) & 3;
+        case FIELD_FLAGS4: return (Byte >> 4) & 3;
+        default: return (Byte >> FieldType) & 1;  // FIELD_FLAG0 .. FIELD_FLAG7
+    }
+}
+
+bool IsIntegerType(uint8_t FieldType) { return FieldType >= FIELD_UINT8 && FieldType <= FIELD_UINT64; }
+
+bool IsByteNamedType(uint8_t FieldType) {
+    switch (FieldType) {
+        case FIELD_ASF_TYPE: case FIELD_EINJ_ACTION: case FIELD_EINJ_INSTRUCTION: case FIELD_ERST_ACTION:
+        case FIELD_ERST_INSTRUCTION: case FIELD_PM_PROFILE: case FIELD_HEST_NOTIFY_TYPE: case FIELD_IVRS_TYPE:
+        case FIELD_MADT_TYPE: case FIELD_PMTT_TYPE: case FIELD_SRAT_TYPE: case FIELD_ACCESS_WIDTH:
+        case FIELD_SPACE_ID:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Field types the generic printer knows; the others are printed by the
+// operations that own them or not at all.
+bool IsPrintableType(uint8_t FieldType) {
+    if (FieldType <= FIELD_FLAGS4 || IsIntegerType(FieldType) || IsByteNamedType(FieldType)) return true;
+    switch (FieldType) {
+        case FIELD_BUF7: case FIELD_BUF16: case FIELD_BUF128: case FIELD_SIGNATURE: case FIELD_STRING:
+        case FIELD_NAME4: case FIELD_NAME6: case FIELD_NAME8: case FIELD_CHECKSUM: case FIELD_GAS:
+        case FIELD_UUID: case FIELD_DMAR_TYPE: case FIELD_HEST_TYPE: case FIELD_SLIC_TYPE: case FIELD_HEST_NOTIFY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Bytes as "%2.2X" separated by blanks, 16 a line with continuations.
+void PrintBufferBytes(const uint8_t* Bytes, uint32_t Count) {
+    for (uint32_t I = 0; I < Count; ++I) {
+        ConsolePrint("%2.2X", Bytes[I]);
+        if (I + 1 == Count) break;
+        if ((I + 1) % 16 == 0) {
+            ConsolePrint(" \\\n");
+            DmPrintBlankPrefix();
+        } else {
+            ConsolePrint(" ");
+        }
+    }
+    ConsolePrint("\n");
+}
+
+// RSDP: the 20-byte first part, then the extension when the revision is not
+// zero. Returns the number of bytes the dump covered.
+uint32_t DumpRsdp(std::span<const uint8_t> Table) {
+    const uint32_t Size = static_cast<uint32_t>(Table.size());
+    if (AslFailure(DmDumpFields(Table, 0, RsdpFirstPartLength, TableInfoRsdp1))) return Size;
+    if (Size < RsdpFirstPartLength) return Size;
+    const uint8_t Sum = TbSumBytes(Table.first(RsdpFirstPartLength));
+    if (Sum != 0) {
+        ConsolePrint("/* Incorrect Checksum above, should be 0x%2.2X */\n",
+                     static_cast<uint8_t>(Table[RsdpChecksumOffset] - Sum));
+    }
+    if (Table[RsdpRevisionOffset] == 0) return RsdpFirstPartLength;
+    if (Size < RsdpLengthOffset + 4) {
+        DmPrintTruncated();
+        return Size;
+    }
+    uint32_t Length = ReadU32Le(Table.data() + RsdpLengthOffset);
+    if (Length > Size) Length = Size;
+    if (AslFailure(DmDumpFields(Table.first(Length), 0, Length, TableInfoRsdp2))) return Length;
+    if (Length >= RsdpExtendedLength) {
+        const uint8_t ExtendedSum = TbSumBytes(Table.first(RsdpExtendedLength));
+        if (ExtendedSum != 0) {
+            ConsolePrint("/* Incorrect Extended Checksum above, should be 0x%2.2X */\n",
+                         static_cast<uint8_t>(Table[RsdpExtendedChecksumOffset] - ExtendedSum));
+        }
+    }
+    return Length;
+}
+
+// S3PT: its own 8-byte header, then resume and suspend records.
+void DumpS3pt(std::span<const uint8_t> Table) {
+    if (AslFailure(DmDumpFields(Table, 0, 0, TableInfoS3pt))) return;
+    const uint32_t Size = static_cast<uint32_t>(Table.size());
+    for (uint32_t Offset = S3ptHeaderLength; Offset < Size;) {
+        const uint32_t Length = Offset + 3 <= Size ? Table[Offset + 2] : 0;
+        ConsolePrint("\n");
+        if (AslFailure(DmDumpFields(Table, Offset, Length, TableInfoS3ptHeader))) return;
+        const uint16_t Type = ReadU16Le(Table.data() + Offset);
+        if (Type < std::size(S3ptSubtables)) {
+            if (AslFailure(DmDumpFields(Table, Offset, Length, S3ptSubtables[Type]))) return;
+        } else {
+            ConsolePrint("\n**** Unknown S3PT sub-table type 0x%X\n", static_cast<uint32_t>(Type));
+        }
+        Offset += Length;
+    }
+}
+
+}  // namespace
+
+void DmPrintFieldPrefix(uint32_t Offset, uint32_t Width, const char* Name) {
+    if (Width == 0) {
+        ConsolePrint(DmTemplateMode ? "%41s : " : "%44s : ", Name);
+    } else if (DmTemplateMode) {
+        ConsolePrint("[%.4d] %34s : ", static_cast<int>(Width), Name);
+    } else {
+        ConsolePrint("[%3.3Xh %4.4d% 4d] %28s : ", Offset, static_cast<int>(Offset), static_cast<int>(Width), Name);
+    }
+}
+
+void DmPrintBlankPrefix() { ConsolePrint(DmTemplateMode ? "%41s   " : "%44s   ", ""); }
+
+void DmPrintTruncated() { ConsolePrint("%s\n", DmTruncatedMessage); }
+
+void DmDumpRawTable(std::span<const uint8_t> Table, uint32_t Length) {
+    if (Length > Table.size()) Length = static_cast<uint32_t>(Table.size());
+    ConsolePrint("\n%s: Length %d (0x%X)\n\n", "Raw Table Data", static_cast<int>(Length), Length);
+    DumpBuffer(Table.data(), Length, 0);
+}
+
+AslStatus DmDumpFields(std::span<const uint8_t> Table, uint32_t Offset, uint32_t Length, const DmTableInfo* Info) {
+    if (Info == nullptr) {
+        ConsolePrint("Display not implemented\n");
+        return AE_NOT_IMPLEMENTED;
+    }
+    const uint64_t TableLength = Table.size();
+    bool BlankLineDone = false;
+
+    for (; Info->Name != nullptr; ++Info) {
+        const uint64_t Position = static_cast<uint64_t>(Offset) + Info->Offset;
+        if (Position >= TableLength || (Length != 0 && Info->Offset >= Length)) {
+            DmPrintTruncated();
+            return AE_BAD_DATA;
+        }
+        const uint8_t* Field = Table.data() + Position;
+        const uint8_t Type = Info->FieldType;
+
+        uint64_t Width = DmFieldTypeWidth(Type);
+        if (Type == FIELD_STRING) {
+            // The text runs to its NUL, which must lie inside the table.
+            const void* Nul = std::memchr(Field, 0, TableLength - Position);
+            Width = Nul ? static_cast<const uint8_t*>(Nul) - Field + 1 : TableLength - Position + 1;
+        }
+        if (Type == FIELD_GAS || Type == FIELD_HEST_NOTIFY) {
+            if (!BlankLineDone) ConsolePrint("\n");
+            BlankLineDone = true;
+        }
+        if (Position + Width > TableLength) {
+            DmPrintTruncated();
+            return AE_BAD_DATA;
+        }
+
+        if (Type == FIELD_EXTRA_TEXT) {
+            ConsolePrint("%s", Info->Name);
+            continue;
+        }
+        if (!IsPrintableType(Type)) {
+            ReportError(ModuleName, __LINE__, "**** Invalid table opcode [0x%X] ****", static_cast<uint32_t>(Type));
+            return AE_SUPPORT;
+        }
+        DmPrintFieldPrefix(static_cast<uint32_t>(Position), static_cast<uint32_t>(Width), Info->Name);
+
+        if (Type <= FIELD_FLAGS4) {
+            ConsolePrint("%1.1X\n", static_cast<uint32_t>(FlagValue(Type, *Field)));
+        } else if (IsIntegerType(Type)) {
+            for (uint64_t I = Width; I > 0; --I) ConsolePrint("%2.2X", Field[I - 1]);
+            ConsolePrint("\n");
+        } else if (IsByteNamedType(Type)) {
+            ConsolePrint("%2.2X [%s]\n", *Field, DmGetFieldValueName(Type, *Field));
+        } else {
+            switch (Type) {
+                case FIELD_BUF7:
+                case FIELD_BUF16:
+                case FIELD_BUF128:
+                    PrintBufferBytes(Field, static_cast<uint32_t>(Width));
+                    break;
+                case FIELD_SIGNATURE: {
+                    char Text[5];
+                    CopyName(Field, 4, Text);
+                    ConsolePrint("\"%.4s\"    ", Text);
+                    const DmTableDescriptor* Descriptor = DmGetTableDescriptor(reinterpret_cast<const char*>(Field));
+                    if (Descriptor != nullptr) {
+                        ConsolePrint("[%s]\n", Descriptor->Description);
+                    } else {
+                        ConsolePrint("\n");
+                    }
+                    break;
+                }
+                case FIELD_STRING:
+                    ConsolePrint("\"%s\"\n", reinterpret_cast<const char*>(Field));
+                    break;
+                case FIELD_NAME4:
+                case FIELD_NAME6:
+                case FIELD_NAME8: {
+                    char Text[9];
+                    CopyName(Field, static_cast<uint32_t>(Width), Text);
+                    ConsolePrint(Type == FIELD_NAME4 ? "\"%.4s\"\n" : Type == FIELD_NAME6 ? "\"%.6s\"\n" : "\"%.8s\"\n",
+                                 Text);
+                    break;
+                }
+                case FIELD_CHECKSUM: {
+                    ConsolePrint("%2.2X", *Field);
+                    const uint8_t Sum = TbSumBytes(Table);
+                    if (Sum != 0) {
+                        ConsolePrint("     /* Incorrect checksum, should be %2.2X */",
+                                     static_cast<uint8_t>(*Field - Sum));
+                    }
+                    ConsolePrint("\n");
+                    break;
+                }
+                case FIELD_GAS:
+                case FIELD_HEST_NOTIFY: {
+                    const bool Gas = Type == FIELD_GAS;
+                    ConsolePrint("[%s]\n", Gas ? "Generic Address Structure" : "Hardware Error Notification Structure");
+                    AslStatus Status = DmDumpFields(Table, static_cast<uint32_t>(Position), static_cast<uint32_t>(Width),
+                                                    Gas ? TableInfoGas : TableInfoHestNotify);
+                    if (AslFailure(Status)) return Status;
+                    ConsolePrint("\n");
+                    BlankLineDone = true;
+                    break;
+                }
+                case FIELD_UUID: {
+                    char Text[UuidTextLength + 1];
+                    DmFormatUuid(Field, Text);
+                    ConsolePrint("%s\n", Text);
+                    break;
+                }
+                case FIELD_DMAR_TYPE:
+                case FIELD_HEST_TYPE: {
+                    const uint16_t Value = ReadU16Le(Field);
+                    ConsolePrint("%4.4X [%s]\n", static_cast<uint32_t>(Value), DmGetFieldValueName(Type, Value));
+                    break;
+                }
+                case FIELD_SLIC_TYPE: {
+                    const uint32_t Value = ReadU32Le(Field);
+                    ConsolePrint("%8.8X [%s]\n", Value, DmGetFieldValueName(Type, Value));
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+
+    if (Offset != 0 && Length == 0) {
+        ConsolePrint("%s\n", "Invalid zero length subtable");
+        return AE_BAD_DATA;
+    }
+    return AE_OK;
+}
+
+void DmDumpDataTable(std::span<const uint8_t> Table) {
+    if (Table.size() < 4) {
+        DmPrintTruncated();
+        if (!DmTemplateMode) DmDumpRawTable(Table, static_cast<uint32_t>(Table.size()));
+        return;
+    }
+    const uint32_t Length = TbTableLength(Table);
+    const std::span<const uint8_t> Bytes = Table.first(Length);
+
+    if (TbCompareSignature(Table, "RSD ")) {
+        const uint32_t Dumped = DumpRsdp(Bytes);
+        if (!DmTemplateMode) DmDumpRawTable(Bytes, Dumped);
+        return;
+    }
+    if (TbCompareSignature(Table, "DSDT") || TbCompareSignature(Table, "SSDT") ||
+        TbCompareSignature(Table, "PSDT")) {
+        if (Settings.VerboseTemplates) {
+            ConsolePrint("\n/*\n%s: Length %d (0x%X)\n\n", "Raw Table Data", static_cast<int>(Length), Length);
+            DumpBuffer(Bytes.data(), Length, 0);
+            ConsolePrint(" */\n");
+        }
+        return;
+    }
+
+    if (TbCompareSignature(Table, "FACS")) {
+        uint32_t FacsLength = Length >= 8 ? ReadU32Le(Bytes.data() + 4) : Length;
+        if (FacsLength > Length) FacsLength = Length;
+        (void)DmDumpFields(Bytes.first(FacsLength), 0, 0, TableInfoFacs);
+    } else if (TbCompareSignature(Table, "S3PT")) {
+        DumpS3pt(Bytes);
+    } else if (AslSuccess(DmDumpFields(Bytes, 0, 0, TableInfoHeader))) {
+        ConsolePrint("\n");
+        const DmTableDescriptor* Descriptor = DmGetTableDescriptor(reinterpret_cast<const char*>(Table.data()));
+        if (Descriptor == nullptr) {
+            if (std::memcmp(Table.data(), "OEM", 3) == 0) {
+                ConsolePrint("\n**** OEM-defined ACPI table [%4.4s], unknown contents\n\n",
+                             reinterpret_cast<const char*>(Table.data()));
+            } else {
+                ConsolePrint("\n**** Unknown ACPI table type [%4.4s]\n\n", reinterpret_cast<const char*>(Table.data()));
+            }
+        } else if (Descriptor->Dump != TableNone && DmDumpOperations[Descriptor->Dump] != nullptr) {
+            DmDumpOperations[Descriptor->Dump](Bytes);
+        } else {
+            (void)DmDumpFields(Bytes, 0, 0, Descriptor->Info);
+        }
+    }
+
+    if (!DmTemplateMode) DmDumpRawTable(Bytes, Length);
+}
 
 }  // namespace velt

@@ -1,13 +1,63 @@
 // datatables/dump.h: the data-table disassembler, which prints a binary table
 // in the text form the data-table compiler reads.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
+
+#include "datatables/catalog.h"
+#include "engine/status.h"
 
 namespace velt {
 
 // Prints one whole table (the image holds exactly the table's bytes) to the
 // engine's current console output.
 void DmDumpDataTable(std::span<const uint8_t> Table);
+
+// Output mode. Template mode (templates without -vt) prints only widths in
+// the field prefixes and no raw hex dump; full mode prints offsets too.
+extern bool DmTemplateMode;
+
+// Sets the output mode for one scope and restores the previous one.
+class DmTemplateModeScope {
+public:
+    explicit DmTemplateModeScope(bool Template) : Saved(DmTemplateMode) { DmTemplateMode = Template; }
+    ~DmTemplateModeScope() { DmTemplateMode = Saved; }
+    DmTemplateModeScope(const DmTemplateModeScope&) = delete;
+    DmTemplateModeScope& operator=(const DmTemplateModeScope&) = delete;
+
+private:
+    bool Saved;
+};
+
+// The generic field printer: prints the rows of Info for the structure at
+// Offset of Table (whose size is the table's length). Length is the
+// structure's own length, 0 for the table body. AE_BAD_DATA when the table
+// ends inside the structure or a subtable has a zero length, AE_SUPPORT for
+// a row of an unknown field type, AE_OK otherwise.
+AslStatus DmDumpFields(std::span<const uint8_t> Table, uint32_t Offset, uint32_t Length, const DmTableInfo* Info);
+
+// Field prefix of the current mode: "[offset width] name : ". Offset is the
+// position in the table; a width of 0 prints the name alone.
+void DmPrintFieldPrefix(uint32_t Offset, uint32_t Width, const char* Name);
+// Blank prefix that lines a continuation up with the values.
+void DmPrintBlankPrefix();
+
+// Message printed wherever a structure runs past the end of the table.
+inline constexpr const char* DmTruncatedMessage = "**** ACPI table terminates in the middle of a data structure!";
+void DmPrintTruncated();
+
+// Raw hex dump of a whole table under its "Raw Table Data" heading.
+void DmDumpRawTable(std::span<const uint8_t> Table, uint32_t Length);
+
+// Table-specific dump operations, indexed by DmTableId; null where the
+// table is printed by its body array alone.
+using DmDumpOperation = void (*)(std::span<const uint8_t> Table);
+extern const std::array<DmDumpOperation, TableIdCount> DmDumpOperations;
+
+// FPDT record of 16 bytes that points at the boot performance table (type 0
+// as firmware lays it out); the 48-byte form of type 0 is TableInfoFpdt0.
+extern const DmTableInfo TableInfoFpdtBootPointer[];
+inline constexpr uint32_t FpdtPointerRecordLength = 16;
 
 }  // namespace velt

@@ -13,6 +13,7 @@
 #include "backend/transform.h"
 #include "datatables/catalog.h"
 #include "datatables/compiler.h"
+#include "datatables/templates.h"
 #include "engine/catalog.h"
 
 #include <cctype>
@@ -573,7 +574,7 @@ AslStatus ExpandAndProcessPathname(const std::string& Pathname, PerFileOperation
 // Puts the listing's source-line position back at the start.
 void ResetListingPosition() { LsResetListingPosition(); }
 // Writes the template for one table, ALL or * (data-table templates).
-AslStatus WriteTemplates(const char*) { return AE_OK; }
+AslStatus WriteTemplates(const char* Signature) { return DtCreateTemplates(Signature) == 0 ? AE_OK : AE_ERROR; }
 // Names of the opcodes allowed in constant expressions (the opcode catalog).
 void ListConstantOpcodes() { PsDisplayConstantOpcodes(); }
 // The reserved-name list (semantic analysis).

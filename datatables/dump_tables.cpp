@@ -1,0 +1,586 @@
+// datatables/dump_tables.cpp: the dump operations of the tables with
+// subtables, lists or checks of their own.
+//
+// Every operation prints the body, then walks its subtables. Lengths read
+// from the table are never trusted: each structure is printed through
+// DmDumpFields, which stops at the end of the table, and every walk advances
+// by at least one byte or stops, so a broken table ends the dump early with
+// a message instead of reading out of bounds or looping.
+#include <array>
+#include <iterator>
+
+#include "datatables/dump.h"
+#include "engine/debug.h"
+#include "engine/tables.h"
+
+namespace velt {
+
+// 16-byte FPDT record pointing at the firmware basic boot performance table.
+constexpr DmTableInfo TableInfoFpdtBootPointer[] = {
+    {FIELD_UINT32, 4, "Reserved", 0},
+    {FIELD_UINT64, 8, "Boot Table Address", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+static_assert(DmGetInfoLength(TableInfoFpdtBootPointer) == FpdtPointerRecordLength);
+
+namespace {
+
+using Table = std::span<const uint8_t>;
+
+uint32_t Size(Table T) { return static_cast<uint32_t>(T.size()); }
+
+// Reads that yield 0 past the end of the table; callers print the structure
+// through DmDumpFields first, which reports the truncation.
+uint32_t ByteAt(Table T, uint64_t Offset) { return Offset < T.size() ? T[Offset] : 0; }
+uint32_t U16At(Table T, uint64_t Offset) { return Offset + 2 <= T.size() ? ReadU16Le(T.data() + Offset) : 0; }
+uint32_t U32At(Table T, uint64_t Offset) { return Offset + 4 <= T.size() ? ReadU32Le(T.data() + Offset) : 0; }
+
+bool Dump(Table T, uint64_t Offset, uint64_t Length, const DmTableInfo* Info) {
+    if (Offset >= T.size()) {
+        DmPrintTruncated();
+        return false;
+    }
+    if (Length > T.size()) Length = T.size();
+    return AslSuccess(DmDumpFields(T, static_cast<uint32_t>(Offset), static_cast<uint32_t>(Length), Info));
+}
+
+bool DumpBody(Table T, const DmTableInfo* Info) { return AslSuccess(DmDumpFields(T, 0, 0, Info)); }
+
+// Bytes printed 16 a line under a name given on the first line only.
+bool DumpByteRows(Table T, uint64_t Offset, uint64_t Count, const char* Name) {
+    bool Truncated = false;
+    if (Offset + Count > T.size()) {
+        Count = Offset < T.size() ? T.size() - Offset : 0;
+        Truncated = true;
+    }
+    for (uint64_t Row = 0; Row < Count; Row += 16) {
+        const uint64_t InRow = Count - Row < 16 ? Count - Row : 16;
+        DmPrintFieldPrefix(static_cast<uint32_t>(Offset + Row), static_cast<uint32_t>(InRow), Row == 0 ? Name : "");
+        for (uint64_t I = 0; I < InRow; ++I) ConsolePrint("%.02X ", T[Offset + Row + I]);
+        ConsolePrint("\n");
+    }
+    if (Truncated) DmPrintTruncated();
+    return !Truncated;
+}
+
+// Subtables that start with a header holding their type and length.
+struct SubtableLayout {
+    uint32_t Start;
+    const DmTableInfo* Header;
+    uint8_t TypeWidth;     // 1, 2 or 4 bytes at offset 0
+    uint8_t LengthOffset;
+    uint8_t LengthWidth;   // 1, 2 or 4
+    const char* Name;      // in the unknown-type message
+    bool BlankAfterUnknown;
+    bool SkipUnknown;      // unknown types are skipped by their length; otherwise the walk stops
+};
+
+uint32_t ReadWidth(Table T, uint64_t Offset, uint8_t Width) {
+    return Width == 1 ? ByteAt(T, Offset) : Width == 2 ? U16At(T, Offset) : U32At(T, Offset);
+}
+
+using SelectFn = const DmTableInfo* (*)(uint32_t Type, uint32_t Length);
+// Prints what follows a subtable's fixed part; false stops the walk.
+using NestedFn = bool (*)(Table T, uint64_t Offset, uint32_t Length, uint32_t Type);
+
+void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, NestedFn Nested = nullptr) {
+    for (uint64_t Offset = Layout.Start; Offset < T.size();) {
+        const uint32_t Length = ReadWidth(T, Offset + Layout.LengthOffset, Layout.LengthWidth);
+        ConsolePrint("\n");
+        // A zero length is reported here ("Invalid zero length subtable").
+        if (!Dump(T, Offset, Length, Layout.Header)) return;
+        const uint32_t Type = ReadWidth(T, Offset, Layout.TypeWidth);
+        const DmTableInfo* Info = Select(Type, Length);
+        if (Info == nullptr) {
+            ConsolePrint("\n**** Unknown %s sub-table type 0x%X\n%s", Layout.Name, Type,
+                         Layout.BlankAfterUnknown ? "\n" : "");
+            if (!Layout.SkipUnknown) return;
+        } else {
+            if (!Dump(T, Offset, Length, Info)) return;
+            if (Nested != nullptr && !Nested(T, Offset, Length, Type)) return;
+        }
+        Offset += Length;
+    }
+}
+
+// Entries of one fixed size after the body.
+void DumpFixedEntries(Table T, uint32_t Start, uint32_t EntrySize, const DmTableInfo* Info) {
+    for (uint64_t Offset = Start; Offset < T.size(); Offset += EntrySize) {
+        ConsolePrint("\n");
+        if (!Dump(T, Offset, EntrySize, Info)) return;
+    }
+}
+
+// Entries whose own length is in byte 1.
+void DumpLengthEntries(Table T, uint32_t Start, const DmTableInfo* Info) {
+    for (uint64_t Offset = Start; Offset < T.size();) {
+        const uint32_t Length = ByteAt(T, Offset + 1);
+        ConsolePrint("\n");
+        if (!Dump(T, Offset, Length, Info)) return;
+        Offset += Length;
+    }
+}
+
+template <size_t N>
+const DmTableInfo* FromList(const DmTableInfo* const (&List)[N], uint32_t Type) {
+    return Type < N ? List[Type] : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+void DumpMadt(Table T) {
+    if (!DumpBody(T, TableInfoMadt)) return;
+    DumpSubtables(T, {44, TableInfoMadtHeader, 1, 1, 1, "MADT", true, true},
+                  [](uint32_t Type, uint32_t) { return FromList(MadtSubtables, Type); });
+}
+
+void DumpSrat(Table T) {
+    if (!DumpBody(T, TableInfoSrat)) return;
+    DumpSubtables(T, {48, TableInfoSratHeader, 1, 1, 1, "SRAT", false, true},
+                  [](uint32_t Type, uint32_t) { return FromList(SratSubtables, Type); });
+}
+
+void DumpSlic(Table T) {
+    DumpSubtables(T, {36, TableInfoSlicHeader, 4, 4, 4, "SLIC", false, true},
+                  [](uint32_t Type, uint32_t) { return FromList(SlicSubtables, Type); });
+}
+
+void DumpFpdt(Table T) {
+    // Firmware writes type 0 as the 16-byte pointer record; the 48-byte form
+    // holds the boot performance values themselves.
+    DumpSubtables(T, {36, TableInfoFpdtHeader, 2, 2, 1, "FPDT", true, true},
+                  [](uint32_t Type, uint32_t Length) -> const DmTableInfo* {
+                      if (Type == 0 && Length == FpdtPointerRecordLength) return TableInfoFpdtBootPointer;
+                      return FromList(FpdtSubtables, Type);
+                  });
+}
+
+// DMAR device scopes after the fixed part, each with its PCI path.
+bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
+    static constexpr uint32_t FixedLength[] = {16, 24, 8, 20};
+    const uint64_t End = Offset + Length;
+    for (uint64_t Scope = Offset + FixedLength[Type]; Scope < End;) {
+        const uint32_t ScopeLength = ByteAt(T, Scope + 1);
+        ConsolePrint("\n");
+        if (!Dump(T, Scope, ScopeLength, TableInfoDmarScope)) return false;
+        for (uint64_t Path = Scope + 6; Path + 2 <= Scope + ScopeLength; Path += 2) {
+            if (Path + 2 > T.size()) {
+                DmPrintTruncated();
+                return false;
+            }
+            DmPrintFieldPrefix(static_cast<uint32_t>(Path), 2, "PCI Path");
+            ConsolePrint("%2.2X,%2.2X\n", T[Path], T[Path + 1]);
+        }
+        Scope += ScopeLength;
+    }
+    return true;
+}
+
+void DumpDmar(Table T) {
+    if (!DumpBody(T, TableInfoDmar)) return;
+    DumpSubtables(T, {48, TableInfoDmarHeader, 2, 2, 2, "DMAR", true, false},
+                  [](uint32_t Type, uint32_t) { return FromList(DmarSubtables, Type); }, DumpDmarScopes);
+}
+
+void DumpHest(Table T) {
+    if (!DumpBody(T, TableInfoHest)) return;
+    constexpr uint32_t BankLength = 28;
+    for (uint64_t Offset = 40; Offset < T.size();) {
+        const uint32_t Type = U16At(T, Offset);
+        uint32_t Length = 0;
+        uint32_t BankCountOffset = 0;  // 0: no banks
+        switch (Type) {
+            case 0: Length = 40; BankCountOffset = 32; break;
+            case 1: Length = 48; BankCountOffset = 44; break;
+            case 2: Length = 20; break;
+            case 6: Length = 48; break;
+            case 7: Length = 44; break;
+            case 8: Length = 56; break;
+            case 9: Length = 64; break;
+            default: break;
+        }
+        if (Length == 0 || Offset + 2 > T.size()) {
+            if (Offset + 2 > T.size()) {
+                DmPrintTruncated();
+            } else {
+                ConsolePrint("\n**** Unknown HEST sub-table type 0x%X\n", Type);
+            }
+            return;
+        }
+        const uint32_t Banks = BankCountOffset != 0 ? ByteAt(T, Offset + BankCountOffset) : 0;
+        const uint32_t Total = Length + Banks * BankLength;
+        ConsolePrint("\n");
+        if (!Dump(T, Offset, Total, HestSubtables[Type])) return;
+        for (uint32_t Bank = 0; Bank < Banks; ++Bank) {
+            ConsolePrint("\n");
+            if (!Dump(T, Offset + Length + Bank * BankLength, BankLength, TableInfoHestBank)) return;
+        }
+        Offset += Total;
+    }
+}
+
+// IVRS device entries inside a hardware definition block.
+bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
+    if (Type != 0x10) return true;
+    const uint64_t End = Offset + Length;
+    for (uint64_t Entry = Offset + 24; Entry < End;) {
+        const uint32_t EntryType = ByteAt(T, Entry);
+        const uint32_t EntryLength = 4u << (EntryType >> 6);
+        const DmTableInfo* Info = nullptr;
+        if (EntryType <= 4) {
+            Info = TableInfoIvrs4;
+        } else if (EntryType == 64 || EntryType == 70 || EntryType == 71) {
+            Info = TableInfoIvrs8b;
+        } else if (EntryType == 66 || EntryType == 67) {
+            Info = TableInfoIvrs8a;
+        } else if (EntryType == 72) {
+            Info = TableInfoIvrs8c;
+        }
+        if (Info == nullptr) {
+            ConsolePrint("\n**** Unknown IVRS device entry type/length: 0x%.2X/0x%X at offset 0x%.4X: (header below)\n",
+                         EntryType, EntryLength, static_cast<uint32_t>(Entry));
+            Info = TableInfoIvrs4;
+        } else {
+            ConsolePrint("\n");
+        }
+        if (!Dump(T, Entry, EntryLength, Info)) return false;
+        Entry += EntryLength;
+    }
+    return true;
+}
+
+void DumpIvrs(Table T) {
+    if (!DumpBody(T, TableInfoIvrs)) return;
+    DumpSubtables(T, {48, TableInfoIvrsHeader, 1, 2, 2, "IVRS", false, true},
+                  [](uint32_t Type, uint32_t) -> const DmTableInfo* {
+                      if (Type == 0x10) return TableInfoIvrs0;
+                      if (Type >= 0x20 && Type <= 0x22) return TableInfoIvrs1;
+                      return nullptr;
+                  },
+                  DumpIvrsDevices);
+}
+
+// One PMTT structure of the expected type: header and body. False stops.
+bool DumpPmttEntry(Table T, uint64_t Offset, uint32_t ExpectedType, uint32_t* Length) {
+    *Length = U16At(T, Offset + 2);
+    ConsolePrint("\n");
+    if (!Dump(T, Offset, *Length, TableInfoPmttHeader)) return false;
+    const uint32_t Type = ByteAt(T, Offset);
+    if (Type != ExpectedType) {
+        ConsolePrint("\n**** Unexpected or unknown PMTT subtable type 0x%X\n\n", Type);
+        return false;
+    }
+    return Dump(T, Offset, *Length, PmttSubtables[Type]);
+}
+
+void DumpPmtt(Table T) {
+    if (!DumpBody(T, TableInfoPmtt)) return;
+    constexpr uint32_t DomainLength = 4;
+    for (uint64_t Socket = 40; Socket < T.size();) {
+        uint32_t SocketLength = 0;
+        if (!DumpPmttEntry(T, Socket, 0, &SocketLength)) return;
+        const uint64_t SocketEnd = Socket + SocketLength;
+        for (uint64_t Controller = Socket + 12; Controller < SocketEnd;) {
+            uint32_t ControllerLength = 0;
+            if (!DumpPmttEntry(T, Controller, 1, &ControllerLength)) return;
+            const uint32_t Domains = U16At(T, Controller + 30);
+            if (32 + static_cast<uint64_t>(Domains) * DomainLength > ControllerLength) {
+                ConsolePrint("\n**** DomainCount exceeds subtable length\n\n");
+                return;
+            }
+            for (uint32_t Domain = 0; Domain < Domains; ++Domain) {
+                ConsolePrint("\n");
+                if (!Dump(T, Controller + 32 + Domain * DomainLength, DomainLength, TableInfoPmtt1a)) return;
+            }
+            const uint64_t ControllerEnd = Controller + ControllerLength;
+            for (uint64_t Component = Controller + 32 + Domains * DomainLength; Component < ControllerEnd;) {
+                uint32_t ComponentLength = 0;
+                if (!DumpPmttEntry(T, Component, 2, &ComponentLength)) return;
+                Component += ComponentLength;
+            }
+            Controller = ControllerEnd;
+        }
+        Socket = SocketEnd;
+    }
+}
+
+void DumpAsf(Table T) {
+    for (uint64_t Offset = 36; Offset < T.size();) {
+        const uint32_t Length = U16At(T, Offset + 2);
+        if (Offset + 4 <= T.size() && Length == 0) {
+            ConsolePrint("%s\n", "Invalid zero subtable header length");
+            return;
+        }
+        if (!Dump(T, Offset, Length, TableInfoAsfHeader)) return;
+        const uint32_t Type = ByteAt(T, Offset) & 0x7F;
+        const DmTableInfo* Info = FromList(AsfSubtables, Type);
+        if (Info == nullptr) {
+            ConsolePrint("\n**** Unknown ASF sub-table type 0x%X\n", Type);
+            return;
+        }
+        if (!Dump(T, Offset, Length, Info)) return;
+        if (Type == 1 || Type == 2) {
+            // Alert or control entries: their count and size are in the fixed part.
+            const uint32_t Count = ByteAt(T, Offset + (Type == 1 ? 6 : 4));
+            const uint32_t EntrySize = ByteAt(T, Offset + (Type == 1 ? 7 : 5));
+            const DmTableInfo* EntryInfo = Type == 1 ? TableInfoAsf1a : TableInfoAsf2a;
+            for (uint32_t I = 0; I < Count; ++I) {
+                ConsolePrint("\n");
+                if (!Dump(T, Offset + 8 + I * EntrySize, EntrySize, EntryInfo)) return;
+            }
+        } else if (Type == 4) {
+            const uint32_t Count = ByteAt(T, Offset + 5);
+            const uint64_t First = Offset + 6;
+            if (First + Count > T.size()) {
+                DmPrintTruncated();
+                return;
+            }
+            for (uint32_t Row = 0; Row < Count; Row += 16) {
+                DmPrintFieldPrefix(static_cast<uint32_t>(First + Row), 1, "Addresses");
+                for (uint32_t I = Row; I < Count && I < Row + 16; ++I) ConsolePrint("%2.2X ", T[First + I]);
+                ConsolePrint("\n");
+            }
+        }
+        ConsolePrint("\n");
+        Offset += Length;
+    }
+}
+
+void DumpCsrt(Table T) {
+    constexpr uint32_t SharedInfoOffset = 24;
+    constexpr uint32_t SharedInfoLength = 28;
+    constexpr uint32_t DescriptorHeaderLength = 12;
+    for (uint64_t Group = 36; Group < T.size();) {
+        const uint32_t GroupLength = U32At(T, Group);
+        ConsolePrint("\n");
+        if (!Dump(T, Group, GroupLength, TableInfoCsrt0)) return;
+        const uint32_t SharedLength = U32At(T, Group + 20);
+        if (SharedLength != 0) {
+            ConsolePrint("\n");
+            if (!Dump(T, Group + SharedInfoOffset, SharedInfoLength, TableInfoCsrt1)) return;
+        }
+        const uint64_t GroupEnd = Group + GroupLength;
+        for (uint64_t Descriptor = Group + SharedInfoOffset + SharedLength; Descriptor < GroupEnd;) {
+            const uint32_t DescriptorLength = U32At(T, Descriptor);
+            ConsolePrint("\n");
+            if (!Dump(T, Descriptor, DescriptorLength, TableInfoCsrt2)) return;
+            if (DescriptorLength > DescriptorHeaderLength &&
+                !DumpByteRows(T, Descriptor + DescriptorHeaderLength, DescriptorLength - DescriptorHeaderLength,
+                              "ResourceInfo")) {
+                return;
+            }
+            Descriptor += DescriptorLength;
+        }
+        Group = GroupEnd;
+    }
+}
+
+void DumpDbg2(Table T) {
+    if (!DumpBody(T, TableInfoDbg2)) return;
+    constexpr uint32_t GasLength = 12;
+    for (uint64_t Device = 44; Device < T.size();) {
+        const uint32_t Length = U16At(T, Device + 1);
+        ConsolePrint("\n");
+        if (!Dump(T, Device, Length, TableInfoDbg2Device)) return;
+        const uint32_t Registers = ByteAt(T, Device + 3);
+        const uint64_t Bases = Device + U16At(T, Device + 18);
+        const uint64_t Sizes = Device + U16At(T, Device + 20);
+        for (uint32_t I = 0; I < Registers; ++I) {
+            if (!Dump(T, Bases + I * GasLength, GasLength, TableInfoDbg2Addr)) return;
+        }
+        for (uint32_t I = 0; I < Registers; ++I) {
+            if (!Dump(T, Sizes + I * 4, 4, TableInfoDbg2Size)) return;
+        }
+        const uint32_t NameLength = U16At(T, Device + 4);
+        if (NameLength != 0) {
+            ConsolePrint("\n");
+            if (!Dump(T, Device + U16At(T, Device + 6), NameLength, TableInfoDbg2Name)) return;
+        }
+        const uint32_t OemLength = U16At(T, Device + 8);
+        if (OemLength != 0) {
+            ConsolePrint("\n");
+            if (!DumpByteRows(T, Device + U16At(T, Device + 10), OemLength, "OEM Data")) return;
+        }
+        Device += Length;
+    }
+}
+
+void DumpMpst(Table T) {
+    if (!DumpBody(T, TableInfoMpst)) return;
+    constexpr uint32_t NodeLength = 32;
+    constexpr uint32_t StateLength = 2;
+    constexpr uint32_t ComponentLength = 2;
+    constexpr uint32_t CharacteristicsLength = 28;
+    const uint32_t Nodes = U16At(T, 40);
+    uint64_t Offset = 44;
+    for (uint32_t Node = 0; Node < Nodes; ++Node) {
+        ConsolePrint("\n");
+        if (!Dump(T, Offset, NodeLength, TableInfoMpst0)) return;
+        const uint32_t States = U32At(T, Offset + 24);
+        const uint32_t Components = U32At(T, Offset + 28);
+        Offset += NodeLength;
+        // Counts come from the table; each entry that lies past the end stops the walk.
+        for (uint32_t I = 0; I < States; ++I, Offset += StateLength) {
+            ConsolePrint("\n");
+            if (!Dump(T, Offset, StateLength, TableInfoMpst0A)) return;
+        }
+        for (uint32_t I = 0; I < Components; ++I, Offset += ComponentLength) {
+            ConsolePrint("\n");
+            if (!Dump(T, Offset, ComponentLength, TableInfoMpst0B)) return;
+        }
+    }
+    ConsolePrint("\n");
+    if (!Dump(T, Offset, 4, TableInfoMpst1)) return;
+    const uint32_t Characteristics = U16At(T, Offset);
+    Offset += 4;
+    for (uint32_t I = 0; I < Characteristics; ++I, Offset += CharacteristicsLength) {
+        ConsolePrint("\n");
+        if (!Dump(T, Offset, CharacteristicsLength, TableInfoMpst2)) return;
+    }
+}
+
+void DumpCpep(Table T) {
+    if (!DumpBody(T, TableInfoCpep)) return;
+    DumpLengthEntries(T, 44, TableInfoCpep0);
+}
+
+void DumpPcct(Table T) {
+    if (!DumpBody(T, TableInfoPcct)) return;
+    DumpLengthEntries(T, 48, TableInfoPcct0);
+}
+
+void DumpMcfg(Table T) {
+    if (!DumpBody(T, TableInfoMcfg)) return;
+    constexpr uint32_t EntryLength = 16;
+    for (uint32_t Offset = 44; Offset < Size(T); Offset += EntryLength) {
+        if (Offset + EntryLength > Size(T)) {
+            ConsolePrint("Warning: there are %u invalid trailing bytes\n", Size(T) - Offset);
+            return;
+        }
+        ConsolePrint("\n");
+        if (!Dump(T, Offset, EntryLength, TableInfoMcfg0)) return;
+    }
+}
+
+void DumpEinj(Table T) {
+    if (DumpBody(T, TableInfoEinj)) DumpFixedEntries(T, 48, 32, TableInfoEinj0);
+}
+void DumpErst(Table T) {
+    if (DumpBody(T, TableInfoErst)) DumpFixedEntries(T, 48, 32, TableInfoErst0);
+}
+void DumpMsct(Table T) {
+    if (DumpBody(T, TableInfoMsct)) DumpFixedEntries(T, 56, 22, TableInfoMsct0);
+}
+void DumpWdat(Table T) {
+    if (DumpBody(T, TableInfoWdat)) DumpFixedEntries(T, 68, 24, TableInfoWdat0);
+}
+
+// RSDT and XSDT: one line per table address.
+void DumpAddressList(Table T, uint32_t EntryWidth) {
+    uint32_t Index = 0;
+    uint32_t Offset = 36;
+    for (; Offset + EntryWidth <= Size(T); Offset += EntryWidth, ++Index) {
+        if (DmTemplateMode) {
+            ConsolePrint("[%.4d] %30s %3d : ", static_cast<int>(EntryWidth), "ACPI Table Address", static_cast<int>(Index));
+        } else {
+            ConsolePrint("[%3.3Xh %4.4d %3d] %24s %3d : ", Offset, static_cast<int>(Offset), static_cast<int>(EntryWidth),
+                         "ACPI Table Address", static_cast<int>(Index));
+        }
+        if (EntryWidth == 4) {
+            ConsolePrint("%8.8X\n", ReadU32Le(T.data() + Offset));
+        } else {
+            const uint64_t Address = ReadU64Le(T.data() + Offset);
+            ConsolePrint("%8.8X%8.8X\n", static_cast<uint32_t>(Address >> 32), static_cast<uint32_t>(Address));
+        }
+    }
+    if (Offset < Size(T)) DmPrintTruncated();
+}
+
+void DumpRsdt(Table T) { DumpAddressList(T, 4); }
+void DumpXsdt(Table T) { DumpAddressList(T, 8); }
+
+void DumpSlit(Table T) {
+    if (!DumpBody(T, TableInfoSlit)) return;
+    const uint64_t Localities = ReadU64Le(T.data() + 36);
+    const uint64_t Start = 44;
+    for (uint64_t Row = 0; Row < Localities; ++Row) {
+        // Localities can claim anything; compare before multiplying.
+        if (Localities > T.size() || Start + (Row + 1) * Localities > T.size()) {
+            ConsolePrint("\n**** Not enough room in table for all localities\n");
+            return;
+        }
+        const uint64_t Offset = Start + Row * Localities;
+        if (DmTemplateMode) {
+            ConsolePrint("[%.4d] %30s %3d : ", static_cast<int>(Localities), "Locality", static_cast<int>(Row));
+        } else {
+            ConsolePrint("[%3.3Xh %4.4d %3d] %24s %3d : ", static_cast<uint32_t>(Offset), static_cast<int>(Offset),
+                         static_cast<int>(Localities), "Locality", static_cast<int>(Row));
+        }
+        for (uint64_t I = 0; I < Localities; ++I) {
+            ConsolePrint("%2.2X", T[Offset + I]);
+            if (I + 1 == Localities) break;
+            if ((I + 1) % 16 == 0) {
+                ConsolePrint(" \\\n");
+                DmPrintBlankPrefix();
+            } else {
+                ConsolePrint(" ");
+            }
+        }
+        ConsolePrint("\n");
+    }
+}
+
+void DumpFadt(Table T) {
+    const uint32_t Length = Size(T);
+    if (DumpBody(T, TableInfoFadt1) && Length > 116) {
+        if (Length > 132) {
+            if (DumpBody(T, TableInfoFadt3) && Length > 244) (void)DumpBody(T, TableInfoFadt5);
+        } else {
+            (void)DumpBody(T, TableInfoFadt2);
+        }
+    }
+    (void)TbPrepareFadt(T, Length);
+
+    const uint32_t Revision = ByteAt(T, 8);
+    uint32_t Expected = 0;
+    switch (Revision) {
+        case 0:
+            ConsolePrint("// ACPI Warning: Invalid FADT revision: 0\n");
+            return;
+        case 1: Expected = 116; break;
+        case 2: Expected = 132; break;
+        case 3: case 4: Expected = 244; break;
+        case 5: Expected = 268; break;
+        default: return;
+    }
+    if (Length != Expected) {
+        ConsolePrint("\n// ACPI Warning: FADT revision %X does not match length: found %X expected %X\n", Revision,
+                     Length, Expected);
+    }
+}
+
+struct OperationRow {
+    DmTableId Id;
+    DmDumpOperation Operation;
+};
+
+constexpr OperationRow OperationRows[] = {
+    {TableAsf, DumpAsf},   {TableCpep, DumpCpep}, {TableCsrt, DumpCsrt}, {TableDbg2, DumpDbg2},
+    {TableDmar, DumpDmar}, {TableEinj, DumpEinj}, {TableErst, DumpErst}, {TableFadt, DumpFadt},
+    {TableFpdt, DumpFpdt}, {TableHest, DumpHest}, {TableIvrs, DumpIvrs}, {TableMadt, DumpMadt},
+    {TableMcfg, DumpMcfg}, {TableMpst, DumpMpst}, {TableMsct, DumpMsct}, {TablePcct, DumpPcct},
+    {TablePmtt, DumpPmtt}, {TableRsdt, DumpRsdt}, {TableSlic, DumpSlic}, {TableSlit, DumpSlit},
+    {TableSrat, DumpSrat}, {TableWdat, DumpWdat}, {TableXsdt, DumpXsdt},
+};
+
+constexpr std::array<DmDumpOperation, TableIdCount> BuildOperations() {
+    std::array<DmDumpOperation, TableIdCount> Operations{};
+    for (const OperationRow& Row : OperationRows) Operations[Row.Id] = Row.Operation;
+    return Operations;
+}
+
+}  // namespace
+
+constinit const std::array<DmDumpOperation, TableIdCount> DmDumpOperations = BuildOperations();
+
+}  // namespace velt
