@@ -98,13 +98,14 @@ constexpr auto BootImage = Finish(Header<40>("BOOT", 1).U8(0x35).U24(0));
 
 constexpr auto CpepImage = Finish(Header<52>("CPEP", 1).U64(0).U8(0).U8(8).U8(0).U8(0).U32(0x00001000));
 
-// A resource group: header, shared info and three descriptors of 32 bytes.
+// A resource group: header, shared info and eight descriptors of 12 bytes
+// (the compiler gives descriptors no data past their fixed part).
 template <size_t N>
 constexpr Image<N>& CsrtGroup(Image<N>& I, uint32_t Uid) {
     I.U32(148).U32(0x4C544E49).U32(0).U16(0x9C60).U16(0).U16(2).U16(0).U32(28);
     I.U16(1).U16(0).U32(0xFFA00000).U32(0).U32(0x0000002A).U8(0).U8(0).U8(8).U8(32).U16(0x10).U16(8)
         .U32(0x00000FFF);
-    for (uint32_t D = 0; D < 3; ++D) I.U32(32).U16(3).U16(D).U32(Uid + D).Series(20, static_cast<uint8_t>(D), 1);
+    for (uint32_t D = 0; D < 8; ++D) I.U32(12).U16(3).U16(D).U32(Uid + D);
     return I;
 }
 
@@ -327,7 +328,7 @@ constexpr auto SpcrImage = Finish(Header<80>("SPCR", 1)
     .U16(0xFFFF).U16(0xFFFF).U8(0).U8(0).U8(0).U32(0).U8(0).U32(0));
 
 constexpr auto SpmiImage = Finish(Header<65>("SPMI", 4)
-    .U8(1).U8(1).U16(0x0200).U8(0).U8(0).U8(0).U8(0).U32(0).Gas(1, 8, 0, 1, 0xCA2).U8(0).U8(0).U8(0).U8(0).U8(0));
+    .U8(1).U8(0).U16(0x0200).U8(0).U8(0).U8(0).U8(0).U32(0).Gas(1, 8, 0, 1, 0xCA2).U8(0).U8(0).U8(0).U8(0).U8(0));
 
 constexpr auto SratImage = Finish(Header<128>("SRAT", 3).U32(1).U64(0)
     .U8(0).U8(16).U8(0).U8(0).U32(1).U8(0).U24(0).U32(0)                                // CPU affinity
