@@ -62,6 +62,9 @@ struct ParseOp {
     const uint8_t* Data = nullptr;
     uint32_t Length = 0;
     uint32_t Name = 0;
+    // Tail of the argument list (AML side), so that appending stays O(1);
+    // trusted only while it is still the last op under this parent.
+    ParseOp* LastArg = nullptr;
 
     // Compiler part.
     ParseOp* Child = nullptr;

@@ -1,0 +1,102 @@
+// engine/parser.h: the AML parser. Turns a range of AML bytes into a tree of
+// parse ops driven by the opcode catalog, calling the walk's descending and
+// ascending callbacks around every op; the AML encodings it reads; the parse
+// scope stack and the parse-tree utilities.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/parseop.h"
+#include "engine/status.h"
+#include "engine/walkstate.h"
+
+namespace velt {
+
+struct OpcodeInfo;
+
+// ---------------------------------------------------------------------------
+// Whole parse and the main loop.
+AslStatus PsParseAml(WalkState* Walk);
+AslStatus PsParseLoop(WalkState* Walk);
+
+// Op creation.
+AslStatus PsGetAmlOpcode(WalkState* Walk);
+AslStatus PsCreateOp(WalkState* Walk, const uint8_t* OpStart, ParseOp** Result);
+AslStatus PsBuildNamedOp(WalkState* Walk, const uint8_t* OpStart, ParseOp* UnnamedOp, ParseOp** Result);
+AslStatus PsGetArguments(WalkState* Walk, const uint8_t* OpStart, ParseOp* Op);
+
+// Op completion.
+AslStatus PsCompleteOp(WalkState* Walk, ParseOp** Op, AslStatus Status);
+AslStatus PsCompleteFinalOp(WalkState* Walk, ParseOp* Op, AslStatus Status);
+AslStatus PsCompleteThisOp(WalkState* Walk, ParseOp* Op);
+AslStatus PsNextParseState(WalkState* Walk, ParseOp* Op, AslStatus CallbackStatus);
+
+// ---------------------------------------------------------------------------
+// Encodings. Every reader stays inside the parser's current package end and
+// reports a truncated or overlong item as a status instead of reading on.
+
+// PkgLength at Cursor: the decoded length (which counts the PkgLength bytes).
+AslStatus PsGetNextPackageLength(ParserState* State, uint32_t* Length);
+// The package end (PkgLength start + length); moves Cursor past the PkgLength.
+AslStatus PsGetNextPackageEnd(ParserState* State, const uint8_t** PackageEnd);
+// Skips a NameString; Start gets its first byte, or nothing for a null name
+// without prefixes.
+AslStatus PsGetNextNamestring(ParserState* State, const uint8_t** Start);
+// Size of the NameString at Name, with no byte read at or past Limit;
+// AE_AML_BAD_NAME when it does not fit.
+AslStatus PsNameStringLength(const uint8_t* Name, const uint8_t* Limit, uint32_t* Length);
+
+AslStatus PsGetNextArg(WalkState* Walk, ParserState* State, uint32_t ArgType, ParseOp** Result);
+AslStatus PsGetNextSimpleArg(ParserState* State, uint32_t ArgType, ParseOp* Op);
+AslStatus PsGetNextNamepath(WalkState* Walk, ParserState* State, ParseOp* Op, bool MethodCallPossible);
+AslStatus PsGetNextField(ParserState* State, ParseOp** Result);
+
+// True while the walk runs one of the load passes.
+inline bool PsIsLoadPass(const WalkState* Walk) {
+    return Walk->Mode == InterpreterMode::LoadPass1 || Walk->Mode == InterpreterMode::LoadPass2;
+}
+
+// ---------------------------------------------------------------------------
+// Parse scopes.
+AslStatus PsInitScope(ParserState* State, ParseOp* Root);
+AslStatus PsPushScope(ParserState* State, ParseOp* Op, uint32_t RemainingTypes, uint32_t ArgCount);
+void PsPopScope(ParserState* State, ParseOp** Op, uint32_t* ArgTypes, uint32_t* ArgCount);
+void PsCleanupScope(ParserState* State);
+bool PsHasCompletedScope(const ParserState* State);
+
+// ---------------------------------------------------------------------------
+// Tree utilities.
+ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset);
+void PsInitOp(ParseOp* Op, uint16_t Opcode);
+void PsFreeOp(ParseOp* Op);
+void PsAppendArg(ParseOp* Parent, ParseOp* Arg);
+ParseOp* PsGetArg(const ParseOp* Op, uint32_t Index);
+// First argument of an op whose row takes arguments, else nothing.
+ParseOp* PsGetChild(const ParseOp* Op);
+// Next op in depth-first order below Origin.
+ParseOp* PsGetDepthNext(ParseOp* Origin, ParseOp* Op);
+// The root scope op, a Scope op named "\___".
+ParseOp* PsCreateScopeOp(const uint8_t* Aml);
+void PsDeleteParseTree(ParseOp* SubtreeRoot);
+// Name-string lead bytes.
+bool PsIsLeadingChar(uint8_t Byte);
+bool PsIsPrefixChar(uint8_t Byte);
+
+// Module-level If/Else/While ranges skipped by load pass 1, each recorded as
+// a module-level method under the scope it appeared in.
+struct ModuleLevelCode {
+    OperandObject* Method;
+    NamespaceNode* Scope;
+};
+extern std::vector<ModuleLevelCode> ModuleCodeList;
+void PsReleaseModuleCode();
+
+// Runs a method call handed back with AE_CTRL_TRANSFER by pushing the callee's
+// walk onto the thread; none is installed while methods cannot be executed
+// (the call then fails with AE_NOT_IMPLEMENTED).
+extern AslStatus (*PsMethodCallHandler)(ThreadState* Thread, WalkState* Caller);
+
+// Number of operands an execution type takes before its targets.
+uint32_t PsExecuteOperandCount(uint8_t Type);
+
+}  // namespace velt

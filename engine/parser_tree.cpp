@@ -1,0 +1,220 @@
+// engine/parser_tree.cpp: parse op allocation and initialisation, argument
+// lists, depth-first traversal, tree deletion and the parse scope stack.
+#include <cstring>
+
+#include "engine/amlcodes.h"
+#include "engine/cache.h"
+#include "engine/catalog.h"
+#include "engine/debug.h"
+#include "engine/parser.h"
+
+#include <new>
+
+namespace velt {
+
+namespace {
+
+constexpr const char* ModuleName = "pstree";
+constexpr uint32_t ModuleComponent = ComponentParser;
+constexpr const char* ScopeModuleName = "psscope";
+
+uintptr_t Address(const uint8_t* P) { return reinterpret_cast<uintptr_t>(P); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Ops
+
+void PsInitOp(ParseOp* Op, uint16_t Opcode) {
+    Op->RecordKind = RecordKindParser;
+    Op->AmlCode = Opcode;
+    const char* Name = PsGetOpcodeName(Opcode);
+    std::strncpy(Op->OpName, Name, sizeof(Op->OpName) - 1);
+    Op->OpName[sizeof(Op->OpName) - 1] = '\0';
+}
+
+ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset) {
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Opcode);
+    uint8_t Flags;
+    if ((Row->Flags & OpFlagDefer) != 0) {
+        Flags = ParseOpDeferred;
+    } else if ((Row->Flags & OpFlagNamed) != 0) {
+        Flags = ParseOpNamed;
+    } else if (Opcode == AML_BYTELIST_OP) {
+        Flags = ParseOpByteList;
+    } else {
+        Flags = ParseOpGeneric;
+    }
+    MemoryCache* Cache = UtGetCache(Flags == ParseOpGeneric ? CacheId::Parse : CacheId::ParseExt);
+    void* Memory = UtAcquireFromCache(Cache);
+    if (Memory == nullptr) return nullptr;
+    ParseOp* Op = new (Memory) ParseOp{};
+    PsInitOp(Op, Opcode);
+    Op->OpFlags = Flags;
+    Op->AmlOffset = AmlOffset;
+    return Op;
+}
+
+void PsFreeOp(ParseOp* Op) {
+    if (Op == nullptr) return;
+    if (Op->AmlCode == AML_RETURN_VALUE_OP) {
+        VELT_DEBUG_PRINT(DebugLevelAllocations, "Free retval op: %p\n", static_cast<void*>(Op));
+    }
+    bool Generic = (Op->OpFlags & ParseOpGeneric) != 0;
+    Op->~ParseOp();
+    UtReleaseToCache(UtGetCache(Generic ? CacheId::Parse : CacheId::ParseExt), Op);
+}
+
+ParseOp* PsGetChild(const ParseOp* Op) {
+    if (Op == nullptr) return nullptr;
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+    if (Row->Class == OpcodeClass::Unknown || (Row->Flags & OpFlagHasArgs) == 0) return nullptr;
+    return Op->Value.Arg;
+}
+
+void PsAppendArg(ParseOp* Parent, ParseOp* Arg) {
+    if (Parent == nullptr) return;
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Parent->AmlCode);
+    if (Row->Class == OpcodeClass::Unknown) {
+        ReportError(ModuleName, __LINE__, "Invalid AML Opcode: 0x%2.2X", Parent->AmlCode);
+        return;
+    }
+    if ((Row->Flags & OpFlagHasArgs) == 0 || Arg == nullptr) return;
+    if (Parent->Value.Arg == nullptr) {
+        Parent->Value.Arg = Arg;
+    } else {
+        ParseOp* Last = Parent->LastArg;
+        if (Last == nullptr || Last->Parent != Parent || Last->Next != nullptr) {
+            Last = Parent->Value.Arg;
+            while (Last->Next != nullptr) Last = Last->Next;
+        }
+        Last->Next = Arg;
+    }
+    for (ParseOp* Each = Arg; Each != nullptr; Each = Each->Next) {
+        Each->Parent = Parent;
+        ++Parent->ArgCount;
+        Parent->LastArg = Each;
+    }
+}
+
+ParseOp* PsGetArg(const ParseOp* Op, uint32_t Index) {
+    ParseOp* Arg = PsGetChild(Op);
+    while (Arg != nullptr && Index > 0) {
+        Arg = Arg->Next;
+        --Index;
+    }
+    return Arg;
+}
+
+ParseOp* PsGetDepthNext(ParseOp* Origin, ParseOp* Op) {
+    if (Op == nullptr) return nullptr;
+    if (ParseOp* Child = PsGetChild(Op)) return Child;
+    if (Op == Origin) return nullptr;
+    while (Op != nullptr && Op != Origin) {
+        if (Op->Next != nullptr) return Op->Next;
+        Op = Op->Parent;
+    }
+    return nullptr;
+}
+
+ParseOp* PsCreateScopeOp(const uint8_t* Aml) {
+    (void)Aml;
+    ParseOp* Op = PsAllocOp(AML_SCOPE_OP, 0);
+    if (Op == nullptr) return nullptr;
+    Op->Name = NsMakeName("\\___");
+    return Op;
+}
+
+void PsDeleteParseTree(ParseOp* Root) {
+    if (Root == nullptr) return;
+    // Post-order without recursion: always free the first child of the
+    // current op, so the parent's list stays valid until it is empty.
+    ParseOp* Op = Root;
+    while (true) {
+        ParseOp* Child = PsGetChild(Op);
+        if (Child != nullptr) {
+            Child->Parent = Op;
+            Op = Child;
+            continue;
+        }
+        if (Op == Root) {
+            PsFreeOp(Op);
+            return;
+        }
+        ParseOp* Parent = Op->Parent;
+        Parent->Value.Arg = Op->Next;
+        PsFreeOp(Op);
+        Op = Parent;
+    }
+}
+
+uint32_t PsExecuteOperandCount(uint8_t Type) {
+    if (Type == 0) return 0;
+    if (Type <= 4) return 1;
+    if (Type <= 8) return 2;
+    if (Type <= 10) return 3;
+    if (Type == 11) return 6;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Parse scopes
+
+AslStatus PsInitScope(ParserState* State, ParseOp* Root) {
+    auto* Scope = static_cast<ParseScopeState*>(UtCreateStateRecord(RecordKindStateRootParseScope));
+    if (Scope == nullptr) return AE_NO_MEMORY;
+    Scope->Op = Root;
+    Scope->ArgCount = ParseVariableArgs;
+    Scope->ArgumentsEnd = State->RangeEnd;
+    Scope->PackageEnd = State->RangeEnd;
+    State->ParseScope = Scope;
+    State->RootOp = Root;
+    return AE_OK;
+}
+
+AslStatus PsPushScope(ParserState* State, ParseOp* Op, uint32_t RemainingTypes, uint32_t ArgCount) {
+    auto* Scope = static_cast<ParseScopeState*>(UtCreateStateRecord(RecordKindStateParseScope));
+    if (Scope == nullptr) return AE_NO_MEMORY;
+    Scope->Op = Op;
+    Scope->RemainingTypes = RemainingTypes;
+    Scope->ArgCount = ArgCount;
+    Scope->PackageEnd = State->PackageEnd;
+    Scope->ArgumentsEnd = ArgCount == ParseVariableArgs ? State->PackageEnd : ParseNoArgumentsEnd;
+    Scope->Next = State->ParseScope;
+    State->ParseScope = Scope;
+    return AE_OK;
+}
+
+void PsPopScope(ParserState* State, ParseOp** Op, uint32_t* ArgTypes, uint32_t* ArgCount) {
+    ParseScopeState* Scope = State->ParseScope;
+    if (Scope != nullptr && Scope->Next != nullptr) {
+        *Op = Scope->Op;
+        *ArgTypes = Scope->RemainingTypes;
+        *ArgCount = Scope->ArgCount;
+        State->PackageEnd = Scope->PackageEnd;
+        State->ParseScope = Scope->Next;
+        UtDeleteStateRecord(Scope);
+    } else {
+        *Op = nullptr;
+        *ArgTypes = 0;
+        *ArgCount = 0;
+    }
+    constexpr const char* ModuleName = ScopeModuleName;
+    VELT_DEBUG_PRINT(DebugLevelInfo, "Popped Op %p Args %X\n", static_cast<void*>(*Op), *ArgCount);
+}
+
+void PsCleanupScope(ParserState* State) {
+    while (State->ParseScope != nullptr) {
+        ParseScopeState* Next = State->ParseScope->Next;
+        UtDeleteStateRecord(State->ParseScope);
+        State->ParseScope = Next;
+    }
+}
+
+bool PsHasCompletedScope(const ParserState* State) {
+    const ParseScopeState* Scope = State->ParseScope;
+    if (Scope == nullptr) return true;
+    return Address(State->Cursor) >= Address(Scope->ArgumentsEnd) || Scope->ArgCount == 0;
+}
+
+}  // namespace velt
