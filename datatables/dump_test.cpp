@@ -294,6 +294,31 @@ TEST(DmDumpDataTable, BrokenSubtableLengthsEndTheDump) {
     }
 }
 
+TEST(DmDumpDataTable, PiecesReachedThroughOffsetsAndLengths) {
+    // DBG2: a device whose register, size and namepath sit at offsets the
+    // device gives; CSRT: a descriptor with data past its fixed part.
+    std::vector<uint8_t> Dbg2 = {44, 0, 0, 0, 1, 0, 0, 0};
+    const std::vector<uint8_t> Device = {0, 48, 0, 1, 10, 0, 38, 0, 0, 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 22, 0, 34, 0};
+    Dbg2.insert(Dbg2.end(), Device.begin(), Device.end());
+    const std::vector<uint8_t> Gas = {1, 8, 0, 1, 0xF8, 3, 0, 0, 0, 0, 0, 0};
+    Dbg2.insert(Dbg2.end(), Gas.begin(), Gas.end());
+    Dbg2.insert(Dbg2.end(), {8, 0, 0, 0});
+    for (char C : std::string("\\_SB.COM1")) Dbg2.push_back(static_cast<uint8_t>(C));
+    Dbg2.push_back(0);
+    const std::string Text = DumpText(MakeTable("DBG2", 0, Dbg2));
+    EXPECT_TRUE(Contains(Text, "Namepath : \"\\_SB.COM1\"\n")) << Text;
+    EXPECT_TRUE(Contains(Text, "Address : 00000000000003F8\n")) << Text;
+    EXPECT_TRUE(Contains(Text, "Address Size : 00000008\n")) << Text;
+    EXPECT_FALSE(Contains(Text, "Invalid zero length")) << Text;
+
+    std::vector<uint8_t> Csrt = {40, 0, 0, 0};
+    Csrt.resize(24, 0);
+    Csrt.insert(Csrt.end(), {16, 0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 0, 0xA1, 0xA2, 0xA3, 0xA4});
+    const std::string CsrtText = DumpText(MakeTable("CSRT", 1, Csrt));
+    EXPECT_TRUE(Contains(CsrtText, "[048h 0072   4]                 ResourceInfo : A1 A2 A3 A4 \n")) << CsrtText;
+    EXPECT_FALSE(Contains(CsrtText, "Major Version")) << CsrtText;
+}
+
 TEST(DmDumpDataTable, FpdtRecordLayoutFollowsRecordLength) {
     std::vector<uint8_t> Pointer = {0, 0, 16, 1, 0, 0, 0, 0, 0x00, 0x10, 0, 0, 0, 0, 0, 0};
     std::vector<uint8_t> Full(48, 0);
