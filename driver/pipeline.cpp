@@ -12,6 +12,7 @@
 #include "backend/reserved.h"
 #include "backend/transform.h"
 #include "datatables/catalog.h"
+#include "disassembler/disasm.h"
 #include "datatables/compiler.h"
 #include "datatables/templates.h"
 #include "engine/catalog.h"
@@ -84,14 +85,15 @@ void WriteListingFile() { LsWriteListings(); }
 void WriteHexFile() { HxWriteHexFile(); }
 void WriteNamespaceFile() { NsWriteNamespaceFile(); }
 // Engine set-up and shut-down around a compilation or disassembly.
-AslStatus PrepareEngine() { return AE_OK; }
-void ShutdownEngine() {}
+AslStatus PrepareEngine() { return AdSetupEngine(); }
+void ShutdownEngine() { AdShutdownEngine(); }
 // The table manager's list of loaded tables.
-AslStatus CreateTableList(uint32_t) { return AE_OK; }
+AslStatus CreateTableList(uint32_t InitialCount) { return AdCreateTableList(InitialCount); }
 // Disassembles the input (or the host's tables); *Output receives the .dsl name.
-AslStatus DisassembleInput(const char*, std::string* Output) {
-    Output->clear();
-    return AE_OK;
+extern std::deque<std::string> ExternalFiles;
+AslStatus DisassembleInput(const char* Filename, std::string* Output) {
+    return AdDisassembleFile(true, Filename, Settings.OutputFilenamePrefix, Output, Settings.GetAllTables,
+                             &ExternalFiles);
 }
 // Compiles a data-table source file.
 AslStatus CompileDataTable() { return DtCompileSourceFile() == 0 ? AE_OK : AE_ERROR; }

@@ -1,0 +1,402 @@
+// disassembler/disasm.cpp: reading the table, the parse and reparse of AML
+// tables, the deferred parse of method bodies, buffers and packages, the
+// header block, and the output file.
+#include "disassembler/disasm.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "datatables/dump.h"
+#include "disassembler/emit.h"
+#include "disassembler/externals.h"
+#include "disassembler/names.h"
+#include "driver/settings.h"
+#include "engine/amlcodes.h"
+#include "engine/cache.h"
+#include "engine/catalog.h"
+#include "engine/debug.h"
+#include "engine/dispatcher.h"
+#include "engine/namespace.h"
+#include "engine/parser.h"
+#include "engine/tables.h"
+#include "engine/walkstate.h"
+#include "host/host.h"
+
+namespace velt {
+
+ParseOp* AdParseRoot = nullptr;
+
+namespace {
+
+constexpr const char* ModuleName = "dmdeferred";
+
+bool EngineReady = false;
+bool TableListReady = false;
+
+std::string LocalDate() {
+    std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    char Text[64] = "";
+    if (localtime_r(&Now, &Local)) std::strftime(Text, sizeof(Text), "%a %b %e %H:%M:%S %Y", &Local);
+    return Text;
+}
+
+void PrintBannerBlock(const char* InputName) {
+    ConsolePrint("/*\n");
+    ConsolePrint(" * \n * %s\n * %s version %8.8X%s [%s]\n * %s\n * \n", SuiteName, "AML Disassembler", VeltVersion,
+                 WidthSuffix, BuildDate, LegalNotice);
+    ConsolePrint(" * Disassembly of %s, %s\n *\n", InputName, LocalDate().c_str());
+}
+
+bool IsAmlTable(std::span<const uint8_t> Table) {
+    return TbCompareSignature(Table, "DSDT") || TbCompareSignature(Table, "SSDT") ||
+           TbCompareSignature(Table, "PSDT");
+}
+
+// Moves the arguments of the one op a sub-walk produced under Op (the op
+// re-read from its own first byte) up to Op, and frees the intermediate.
+void HoistIntermediate(ParseOp* Op) {
+    ParseOp* Inner = Op->Value.Arg;
+    if (Inner == nullptr || Inner->AmlCode != Op->AmlCode || Inner->Next != nullptr) return;
+    ParseOp* Args = Inner->Value.Arg;
+    Inner->Value.Arg = nullptr;
+    Op->Value.Arg = nullptr;
+    Op->LastArg = nullptr;
+    Op->ArgCount = 0;
+    PsFreeOp(Inner);
+    PsAppendArg(Op, Args);
+}
+
+// Parses the stored AML range of one deferred op with the op as the root.
+AslStatus ParseDeferredRange(ParseOp* Op, uint8_t OwnerId) {
+    WalkState* Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
+    if (Walk == nullptr) return AE_NO_MEMORY;
+    AslStatus Status = DsInitAmlWalk(Walk, Op, nullptr, Op->Data, Op->Length, nullptr, 1);
+    if (AslFailure(Status)) {
+        PsCleanupScope(&Walk->Parser);
+        DsScopeStackClear(Walk);
+        DsDeleteWalkState(Walk);
+        return Status;
+    }
+    Walk->WalkFlags &= ~WalkDeleteTree;
+    Walk->WalkFlags |= WalkDisassemble | WalkDeferredOp;
+    Walk->OwnerId = OwnerId;
+    return PsParseAml(Walk);
+}
+
+void ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
+    for (ParseOp* Op = Root; Op != nullptr; Op = PsGetDepthNext(Root, Op)) {
+        const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+        if ((Row->Flags & OpFlagDefer) == 0) continue;
+        switch (Op->AmlCode) {
+            case AML_METHOD_OP:
+                if (Op->Data == nullptr || Op->Length == 0) break;
+                (void)ParseDeferredRange(Op, OwnerId);
+                Op->Data = nullptr;
+                break;
+            case AML_BUFFER_OP:
+            case AML_PACKAGE_OP:
+            case AML_PACKAGE_VAR_OP:
+                if (Op->Data == nullptr || Op->Length == 0 || Op->Value.Arg != nullptr) break;
+                (void)ParseDeferredRange(Op, OwnerId);
+                Op->Data = nullptr;
+                HoistIntermediate(Op);
+                break;
+            case AML_CREATEBITFIELD_OP:
+            case AML_CREATEBYTEFIELD_OP:
+            case AML_CREATEWORDFIELD_OP:
+            case AML_CREATEDWORDFIELD_OP:
+            case AML_CREATEQWORDFIELD_OP:
+            case AML_CREATEFIELD_OP:
+            case AML_OPERATIONREGION_OP:
+            case AML_BANKFIELD_OP:
+            case AML_DATATABLEREGION_OP:
+                break;
+            default:
+                ReportError(ModuleName, __LINE__, "Unhandled deferred AML opcode [0x%.4X]", Op->AmlCode);
+                break;
+        }
+    }
+}
+
+void ReportExternalScope(const char* InternalPath, uint8_t Type) { DmAddExternal(nullptr, InternalPath, Type, 0); }
+
+// The image of the table the disassembly reads: the input file, or the
+// running system's DSDT.
+struct InputTable {
+    std::vector<uint8_t> Image;
+    std::string Name;  // input name for the header
+    std::string AmlName;
+};
+
+AslStatus WriteHostTables() {
+    for (const char* Signature : {"RSDT", "FACP", "DSDT"}) {
+        std::vector<uint8_t> Table;
+        if (AslFailure(HostReadTable(Signature, 1, &Table)) || Table.size() < TableHeaderSize) continue;
+        char OemTableId[9] = {};
+        for (int I = 0; I < 8 && Table[16 + I] != ' ' && Table[16 + I] != 0; ++I) OemTableId[I] = static_cast<char>(Table[16 + I]);
+        std::string Name = std::string(Signature) + "_" + OemTableId + ".dat";
+        if (std::FILE* File = std::fopen(Name.c_str(), "wb")) {
+            std::fwrite(Table.data(), 1, Table.size(), File);
+            std::fclose(File);
+        }
+    }
+    return AE_OK;
+}
+
+void LoadExternalTables(const char* Filename, std::deque<std::string>* ExternalFiles) {
+    if (ExternalFiles == nullptr) return;
+    for (const std::string& Name : *ExternalFiles) {
+        if (Filename != nullptr && Name == Filename) continue;
+        std::vector<uint8_t> Image;
+        AslStatus Status = TbReadTableFile(Name, &Image);
+        if (AslFailure(Status)) continue;
+        uint8_t OwnerId = 0;
+        Status = AdLoadAndParse(std::span<const uint8_t>(Image), &OwnerId, true, true);
+        if (AslFailure(Status)) {
+            std::fprintf(stderr, "Could not parse external ACPI tables, %s\n", FormatStatus(Status));
+        } else {
+            (void)AdEnterNamespace(AdParseRoot, OwnerId);
+        }
+        PsDeleteParseTree(AdParseRoot);
+        AdParseRoot = nullptr;
+    }
+    ExternalFiles->clear();
+}
+
+}  // namespace
+
+std::string AdMakeFilename(const std::string& Prefix, const char* Extension) {
+    size_t Slash = Prefix.find_last_of("/\\");
+    size_t Dot = Prefix.rfind('.');
+    if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return Prefix + "." + Extension;
+    return Prefix.substr(0, Dot + 1) + Extension;
+}
+
+AslStatus AdSetupEngine() {
+    if (EngineReady) return AE_OK;
+    AslStatus Status = UtCreateCaches();
+    if (AslFailure(Status)) return Status;
+    Status = UtInitializeDebugGlobals();
+    if (AslFailure(Status)) return Status;
+    DsRegisterNamespaceServices();
+    Status = NsRootInitialize();
+    if (AslFailure(Status)) return Status;
+    DsExternalNameHandler = ReportExternalScope;
+    EngineReady = true;
+    return AE_OK;
+}
+
+void AdShutdownEngine() {
+    // The namespace stays for the run so that later inputs see the names of
+    // the external tables; a compilation that follows starts from a fresh one.
+    if (!EngineReady) return;
+    if (!Settings.DisassembleFlag || Settings.DoCompile) {
+        NsTerminate();
+        (void)NsRootInitialize();
+    }
+}
+
+AslStatus AdCreateTableList(uint32_t InitialCount) {
+    if (TableListReady) return AE_OK;
+    AslStatus Status = TbInitializeRootTableList(InitialCount, true);
+    if (AslSuccess(Status)) TableListReady = true;
+    return Status;
+}
+
+AslStatus AdLoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External) {
+    if (Table.size() < TableHeaderSize) return AE_NOT_EXIST;
+    std::fprintf(stderr, "Pass 1 parse of [%4.4s]\n", reinterpret_cast<const char*>(Table.data()));
+
+    // The table is stored first, so that the names of the first pass carry
+    // its owner id.
+    uint32_t TableIndex = RootTables.CurrentTableCount ? RootTables.CurrentTableCount - 1 : 0;
+    AslStatus Status;
+    std::span<const uint8_t> Stored = Table;
+    if (LoadTable) {
+        std::vector<uint8_t> Image(Table.begin(), Table.end());
+        Status = TbAppendTableImage(std::move(Image), &TableIndex);
+        if (AslFailure(Status)) return Status;
+        Status = TbAllocateOwnerId(TableIndex);
+        if (AslFailure(Status)) return Status;
+    }
+    if (RootTables.CurrentTableCount == 0) return AE_NOT_EXIST;
+    Status = AcpiGetTableByIndex(TableIndex, &Stored);
+    if (AslFailure(Status)) return Status;
+    uint8_t OwnerId = 0;
+    (void)TbGetOwnerId(TableIndex, &OwnerId);
+    if (OwnerIdOut) *OwnerIdOut = OwnerId;
+
+    uint32_t Length = TbTableLength(Stored);
+    if (Length < TableHeaderSize) return AE_NOT_EXIST;
+    const uint8_t* Aml = Stored.data() + TableHeaderSize;
+
+    AdParseRoot = PsCreateScopeOp(Aml);
+    if (AdParseRoot == nullptr) return AE_NO_MEMORY;
+    WalkState* Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
+    if (Walk == nullptr) return AE_NO_MEMORY;
+    Status = DsInitAmlWalk(Walk, AdParseRoot, nullptr, Aml, Length - TableHeaderSize, nullptr, 1);
+    if (AslFailure(Status)) {
+        PsCleanupScope(&Walk->Parser);
+        DsScopeStackClear(Walk);
+        DsDeleteWalkState(Walk);
+        return Status;
+    }
+    Walk->WalkFlags &= ~WalkDeleteTree;
+    Walk->WalkFlags |= WalkDisassemble;
+    Walk->OwnerId = OwnerId;
+    Status = PsParseAml(Walk);
+    if (AslFailure(Status)) return Status;
+
+    std::fprintf(stderr, "Pass 2 parse of [%4.4s]\n", reinterpret_cast<const char*>(Stored.data()));
+    Status = NsOneCompleteParse(2, TableIndex);
+    if (AslFailure(Status)) return Status;
+
+    if (!External) {
+        std::fprintf(stderr, "Parsing Deferred Opcodes (Methods/Buffers/Packages/Regions)\n");
+        ParseDeferredOps(AdParseRoot, OwnerId);
+        std::fprintf(stderr, "\n");
+        std::fprintf(stderr, "Parsing completed\n");
+    }
+    return AE_OK;
+}
+
+void AdDisassemblerHeader(const char* InputName, std::span<const uint8_t> Table) {
+    TableHeader Header{};
+    if (AslFailure(TbDecodeHeader(Table, &Header))) return;
+    PrintBannerBlock(InputName);
+    ConsolePrint(" * Original Table Header:\n");
+    ConsolePrint(" *     Signature        \"%4.4s\"\n", Header.Signature);
+    ConsolePrint(" *     Length           0x%8.8X (%u)\n", Header.Length, Header.Length);
+    ConsolePrint(" *     Revision         0x%2.2X", Header.Revision);
+    if (Header.Revision == 0) {
+        ConsolePrint(" **** Invalid Revision");
+    } else if (Header.Revision == 1 && std::memcmp(Header.Signature, "DSDT", 4) == 0) {
+        ConsolePrint(" **** 32-bit table (V1), no 64-bit math support");
+    }
+    ConsolePrint("\n");
+    ConsolePrint(" *     Checksum         0x%2.2X", Header.Checksum);
+    uint8_t Sum = TbSumBytes(Table.first(TbTableLength(Table)));
+    if (Sum != 0) ConsolePrint(" **** Incorrect checksum, should be 0x%2.2X", static_cast<uint8_t>(Header.Checksum - Sum));
+    ConsolePrint("\n");
+    ConsolePrint(" *     OEM ID           \"%.6s\"\n", Header.OemId);
+    ConsolePrint(" *     OEM Table ID     \"%.8s\"\n", Header.OemTableId);
+    ConsolePrint(" *     OEM Revision     0x%8.8X (%u)\n", Header.OemRevision, Header.OemRevision);
+    ConsolePrint(" *     Compiler ID      \"%.4s\"\n", Header.AslCompilerId);
+    ConsolePrint(" *     Compiler Version 0x%8.8X (%u)\n", Header.AslCompilerRevision, Header.AslCompilerRevision);
+    ConsolePrint(" */\n\n");
+}
+
+void AdDefinitionBlockLine(const char* AmlName, std::span<const uint8_t> Table) {
+    TableHeader Header{};
+    if (AslFailure(TbDecodeHeader(Table, &Header))) return;
+    ConsolePrint("DefinitionBlock (\"%s\", \"%4.4s\", %hu, \"%.6s\", \"%.8s\", 0x%8.8X)\n", AmlName, Header.Signature,
+                 static_cast<unsigned short>(Header.Revision), Header.OemId, Header.OemTableId, Header.OemRevision);
+}
+
+AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::string& Prefix,
+                            std::string* OutFilename, bool GetAllTables, std::deque<std::string>* ExternalFiles) {
+    (void)WriteToFile;
+    OutFilename->clear();
+    std::vector<uint8_t> Image;
+    std::string InputName;
+    std::string AmlName;
+    std::string OutputPrefix = Prefix;
+    AslStatus Status;
+
+    if (Filename != nullptr && !GetAllTables) {
+        Status = TbReadTableFile(Filename, &Image);
+        if (AslFailure(Status)) return Status;
+        InputName = Filename;
+        AmlName = AdMakeFilename(Filename, "aml");
+        LoadExternalTables(Filename, ExternalFiles);
+    } else {
+        if (GetAllTables) (void)WriteHostTables();
+        std::vector<uint8_t> Raw;
+        Status = HostReadTable("DSDT", 1, &Raw);
+        if (AslSuccess(Status)) Status = TbReadTableImage(Raw, &Image);
+        if (AslFailure(Status)) {
+            std::fprintf(stderr, "Could not get DSDT, %s\n", FormatStatus(Status));
+            return Status;
+        }
+        std::fprintf(stderr, "\nDisassembly of DSDT\n");
+        char OemTableId[9] = {};
+        for (int I = 0; I < 8 && Image.size() >= TableHeaderSize && Image[16 + I] != ' ' && Image[16 + I] != 0; ++I) {
+            OemTableId[I] = static_cast<char>(Image[16 + I]);
+        }
+        OutputPrefix = std::string("dsdt_") + OemTableId;
+        InputName = "DSDT";
+        AmlName = "DSDT.aml";
+    }
+    if (Image.size() < 4) return AE_BAD_HEADER;
+
+    std::string OutputName = AdMakeFilename(OutputPrefix.empty() ? InputName : OutputPrefix, "dsl");
+    std::FILE* Output = std::fopen(OutputName.c_str(), "w+");
+    if (Output == nullptr) {
+        std::fprintf(stderr, "Could not open output file %s\n", OutputName.c_str());
+        return AE_ERROR;
+    }
+    std::FILE* Previous = ConsoleRedirect(Output);
+    std::span<const uint8_t> Table(Image);
+
+    if (IsAmlTable(Table)) {
+        Status = AdLoadAndParse(Table, nullptr, true, false);
+        if (AslFailure(Status)) {
+            std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
+        } else {
+            uint32_t TableIndex = RootTables.CurrentTableCount - 1;
+            uint8_t OwnerId = 0;
+            (void)TbGetOwnerId(TableIndex, &OwnerId);
+            (void)AcpiGetTableByIndex(TableIndex, &Table);
+            (void)AdEnterNamespace(AdParseRoot, OwnerId);
+            (void)AdCrossReference(AdParseRoot, OwnerId);
+            AdFindOrphanMethods(AdParseRoot);
+            uint32_t Count = DmExternalMethodCount();
+            if (Count != 0) {
+                std::fprintf(stderr, "\nFound %u external control methods, reparsing with new information\n", Count);
+                PsDeleteParseTree(AdParseRoot);
+                AdParseRoot = nullptr;
+                NsTerminate();
+                (void)NsRootInitialize();
+                DmAddExternalsToNamespace();
+                Status = AdLoadAndParse(Table, nullptr, false, false);
+                if (AslFailure(Status)) std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
+                if (AslSuccess(Status)) (void)AdEnterNamespace(AdParseRoot, OwnerId);
+            }
+            if (AslSuccess(Status)) {
+                AdDisassemblerHeader(InputName.c_str(), Table);
+                AdDefinitionBlockLine(AmlName.c_str(), Table);
+                DmDisassemble(AdParseRoot);
+            }
+        }
+        DmClearExternals();
+        std::fflush(Output);
+        long Size = std::ftell(Output);
+        ConsoleRedirect(Previous);
+        std::fclose(Output);
+        if (AslSuccess(Status)) {
+            std::fprintf(stderr, "Disassembly completed\n");
+            std::fprintf(stderr, "ASL Output:    %s - %u bytes\n", OutputName.c_str(), static_cast<uint32_t>(Size));
+        }
+    } else {
+        PrintBannerBlock(InputName.c_str());
+        ConsolePrint(" * ACPI Data Table [%4.4s]\n *\n", reinterpret_cast<const char*>(Table.data()));
+        ConsolePrint(" * Format: [HexOffset DecimalOffset ByteLength]  FieldName : FieldValue\n */\n\n");
+        DmDumpDataTable(Table.first(TbTableLength(Table)));
+        std::fflush(Output);
+        long Size = std::ftell(Output);
+        ConsoleRedirect(Previous);
+        std::fclose(Output);
+        std::fprintf(stderr, "Acpi Data Table [%4.4s] decoded\n", reinterpret_cast<const char*>(Table.data()));
+        std::fprintf(stderr, "Formatted output:  %s - %u bytes\n", OutputName.c_str(), static_cast<uint32_t>(Size));
+        Status = AE_OK;
+    }
+    PsDeleteParseTree(AdParseRoot);
+    AdParseRoot = nullptr;
+    if (AslSuccess(Status)) *OutFilename = OutputName;
+    return Status;
+}
+
+}  // namespace velt

@@ -1,0 +1,185 @@
+// disassembler/names.cpp: the namespace passes of the disassembler.
+#include "disassembler/names.h"
+
+#include <cstring>
+#include <vector>
+
+#include "disassembler/emit.h"
+#include "disassembler/emit_internal.h"
+#include "disassembler/externals.h"
+#include "engine/amlcodes.h"
+#include "engine/catalog.h"
+#include "engine/namespace.h"
+#include "engine/objects.h"
+#include "engine/parseop.h"
+#include "engine/walkstate.h"
+
+namespace velt {
+
+namespace {
+
+constexpr uint32_t MaxMethodArguments = 7;
+
+struct PassContext {
+    WalkState* Walk = nullptr;
+    uint8_t OwnerId = 0;
+    std::vector<ParseOp*> Pushed;  // ops whose scope is on the walk's scope stack
+};
+
+// Unresolved names in term position, kept for the orphan-method search.
+std::vector<ParseOp*> UnresolvedTerms;
+
+bool IsRoot(const ParseOp* Op) { return Op->Parent == nullptr && Op->AmlCode == AML_SCOPE_OP; }
+
+// The declared name of a named op in AML form (its NameString, or its
+// NameSeg as a one-segment name).
+const char* DeclaredName(const ParseOp* Op, char* Seg) {
+    if (Op->Path != nullptr) return reinterpret_cast<const char*>(Op->Path);
+    std::memcpy(Seg, NsNameText(Op->Name), 4);
+    Seg[4] = 0;
+    return Seg;
+}
+
+NamespaceNode* CurrentScope(PassContext* Context) {
+    NamespaceNode* Scope = DsCurrentScope(Context->Walk);
+    return Scope != nullptr ? Scope : RootNode;
+}
+
+void PushScope(ParseOp* Op, NamespaceNode* Node, PassContext* Context) {
+    if (Node == nullptr || !NsOpensScope(Node->Type == TypeAny ? TypeScope : Node->Type)) return;
+    if (AslSuccess(DsScopeStackPush(Node, Node->Type, Context->Walk))) Context->Pushed.push_back(Op);
+}
+
+AslStatus PopScope(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
+    auto* Context = static_cast<PassContext*>(Info->Context);
+    if (!Context->Pushed.empty() && Context->Pushed.back() == Op) {
+        Context->Pushed.pop_back();
+        (void)DsScopeStackPop(Context->Walk);
+    }
+    return AE_OK;
+}
+
+AslStatus EnterOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
+    auto* Context = static_cast<PassContext*>(Info->Context);
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+    if ((Row->Flags & OpFlagNamed) == 0 || IsRoot(Op)) return AE_OK;
+    char Seg[5];
+    const char* Name = DeclaredName(Op, Seg);
+    NamespaceNode* Node = nullptr;
+    AslStatus Status = NsLookup(CurrentScope(Context), Name, Row->ObjectType, InterpreterMode::LoadPass1,
+                                LookupNoScopePush, Context->Walk, &Node);
+    if (AslSuccess(Status) && Node != nullptr) {
+        if (Op->NsNode == nullptr) Op->NsNode = Node;
+        PushScope(Op, Node, Context);
+    }
+    return AE_OK;
+}
+
+bool IsTermListHolder(const ParseOp* Op) {
+    if (Op == nullptr) return false;
+    switch (Op->AmlCode) {
+        case AML_METHOD_OP:
+        case AML_IF_OP:
+        case AML_ELSE_OP:
+        case AML_WHILE_OP:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A term in a statement list rather than an operand (the predicate of If
+// and While and the flags of a Method are operands).
+bool InTermPosition(const ParseOp* Op) {
+    const ParseOp* Parent = Op->Parent;
+    if (!IsTermListHolder(Parent)) return false;
+    return Parent->AmlCode == AML_ELSE_OP || Parent->Value.Arg != Op;
+}
+
+uint32_t MethodArgumentCount(const NamespaceNode* Node) {
+    const OperandObject* Object = NsGetAttachedObject(Node);
+    if (Object == nullptr || Object->Type != TypeMethod) return 0;
+    return Object->Method.ArgumentCount;
+}
+
+AslStatus ResolveOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
+    auto* Context = static_cast<PassContext*>(Info->Context);
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+    if ((Row->Flags & OpFlagNamed) != 0 && !IsRoot(Op)) {
+        PushScope(Op, Op->NsNode, Context);
+        return AE_OK;
+    }
+    if (Op->AmlCode != AML_NAMEPATH_OP || Op->Value.String == nullptr || DmNameStringLength(Op->Value.String) == 0) {
+        return AE_OK;
+    }
+    NamespaceNode* Node = nullptr;
+    AslStatus Status = NsLookup(CurrentScope(Context), Op->Value.String, TypeAny, InterpreterMode::Execute,
+                                LookupSearchParent | LookupNoScopePush, Context->Walk, &Node);
+    if (AslFailure(Status) || Node == nullptr) {
+        DmAddExternal(Op, Op->Value.String, TypeAny, 0);
+        if (InTermPosition(Op)) UnresolvedTerms.push_back(Op);
+        return AE_OK;
+    }
+    if (Node->OwnerId != 0 && Node->OwnerId != Context->OwnerId) {
+        uint8_t Type = Node->Type;
+        DmAddExternal(Op, Op->Value.String, Type, Type == TypeMethod ? MethodArgumentCount(Node) : 0);
+    }
+    return AE_OK;
+}
+
+// Terms that can be operands of a call: data, names, locals, arguments and
+// operators that produce a value and are not written as statements.
+bool IsOperandTerm(const ParseOp* Op) {
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+    switch (Op->AmlCode) {
+        case AML_STORE_OP:
+        case AML_COPYOBJECT_OP:
+        case AML_INCREMENT_OP:
+        case AML_DECREMENT_OP:
+        case AML_METHODCALL_OP:
+        case AML_NOTIFY_OP:
+            return false;
+        default:
+            break;
+    }
+    if (Row->Class == OpcodeClass::Argument) return true;
+    return Row->Class == OpcodeClass::Execute && (Row->Flags & OpFlagHasReturnValue) != 0;
+}
+
+AslStatus RunPass(ParseOp* Root, uint8_t OwnerId, DmWalkCallback Down) {
+    if (Root == nullptr) return AE_OK;
+    PassContext Context;
+    Context.OwnerId = OwnerId;
+    Context.Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
+    if (Context.Walk == nullptr) return AE_NO_MEMORY;
+    DmWalkInfo Info;
+    Info.Walk = Context.Walk;
+    Info.Context = &Context;
+    AslStatus Status = DmWalkTree(Root, Down, PopScope, &Info);
+    DsScopeStackClear(Context.Walk);
+    DsDeleteWalkState(Context.Walk);
+    return Status;
+}
+
+}  // namespace
+
+AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) { return RunPass(Root, OwnerId, EnterOneName); }
+
+AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
+    UnresolvedTerms.clear();
+    return RunPass(Root, OwnerId, ResolveOneName);
+}
+
+void AdFindOrphanMethods(ParseOp*) {
+    for (ParseOp* Op : UnresolvedTerms) {
+        uint32_t Count = 0;
+        for (const ParseOp* Next = Op->Next; Next != nullptr && Count < MaxMethodArguments; Next = Next->Next) {
+            if (!IsOperandTerm(Next)) break;
+            ++Count;
+        }
+        if (Count != 0) DmAddExternal(Op, Op->Value.String, TypeMethod, Count);
+    }
+    UnresolvedTerms.clear();
+}
+
+}  // namespace velt

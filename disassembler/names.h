@@ -1,0 +1,24 @@
+// disassembler/names.h: the namespace passes over a disassembled parse tree:
+// entering the declared names, resolving references (unresolved or foreign
+// names become External declarations) and finding calls to methods the
+// table does not define.
+#pragma once
+#include <cstdint>
+
+#include "engine/status.h"
+
+namespace velt {
+
+struct ParseOp;
+
+// Enters every named object of the tree into the namespace under OwnerId
+// and links each named op to its node.
+AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId);
+// Looks up every name reference; names not found, or found in another
+// table, are recorded as externals.
+AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId);
+// Records unresolved names that stand in a term list followed by operand
+// terms as external methods taking those operands as arguments.
+void AdFindOrphanMethods(ParseOp* Root);
+
+}  // namespace velt
