@@ -50,6 +50,7 @@ struct ListingState {
     uint8_t Buffer[4096] = {};
     size_t BufferLength = 0;
     size_t BufferPosition = 0;
+    long SourceOffset = 0;  // file offset of the next refill
     bool SourceEnded = false;
     // A template whose descriptors carry no byte counts of their own: its raw
     // data is listed as one piece and its descriptors add no bytes.
@@ -72,7 +73,11 @@ bool AtErrorLimit() { return Globals.ExceptionCount[LevelError] > MaxErrorCount;
 int NextSourceByte() {
     if (Ls.BufferPosition == Ls.BufferLength) {
         if (Ls.SourceEnded || !HasSource()) return -1;
+        // Diagnostics read their source lines from the same stream, so every
+        // refill seeks back to where the listing left off.
+        SeekFile(FileSource, Ls.SourceOffset);
         Ls.BufferLength = ReadFromFile(FileSource, Ls.Buffer, sizeof(Ls.Buffer));
+        Ls.SourceOffset += static_cast<long>(Ls.BufferLength);
         Ls.BufferPosition = 0;
         if (Ls.BufferLength == 0) {
             Ls.SourceEnded = true;
@@ -247,8 +252,8 @@ void LsResetListingPosition() {
     Ls.Stack.clear();
     Ls.BufferLength = 0;
     Ls.BufferPosition = 0;
+    Ls.SourceOffset = 0;
     Ls.SourceEnded = false;
-    if (HasSource()) SeekFile(FileSource, 0);
 }
 
 void LsWriteListings() {

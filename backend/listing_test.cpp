@@ -2,6 +2,7 @@
 // of a real table compiled by the system C compiler back into its AML bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -126,6 +127,38 @@ TEST_F(ListingFormatTest, FinishWritesTheRemainingLines) {
     EXPECT_EQ(ReadStream(Out),
               "        0x10,                                       /* 00000000\".\" */\n"
               "    /*\n     *       1....a\n     *       2....b\n\n     */\n    };\n\n");
+}
+
+// A diagnostic after a line reads its source text from the same source copy;
+// the listing still continues with the next line, also past its read buffer.
+TEST_F(ListingFormatTest, DiagnosticsDoNotMoveTheSourcePosition) {
+    std::FILE* Src = Open(FileSource);
+    std::string Source;
+    char Line[16];
+    for (int I = 1; I <= 1000; I++) {
+        std::snprintf(Line, sizeof(Line), "Line %04d\n", I);
+        Source += Line;
+    }
+    std::fwrite(Source.data(), 1, Source.size(), Src);
+    ReportAtPosition(LevelWarning, 46, 2, 2, 10, 0, "t.asl", nullptr);
+    ReportAtPosition(LevelWarning, 46, 700, 700, 6990, 0, "t.asl", nullptr);
+    std::FILE* Out = Open(FileListing);
+    LsWriteOneFile(FileListing);
+    std::string Text = ReadStream(Out);
+    std::string Expected;
+    for (int I = 1; I <= 1000; I++) {
+        std::snprintf(Line, sizeof(Line), "%8d....", I);
+        Expected += Line + Source.substr((I - 1) * 10, 10);
+        if (I == 2 || I == 700) {
+            std::snprintf(Line, sizeof(Line), "%6d", I);
+            Expected += std::string("\n[****velt****]\nt.asl    ") + Line + ": " + Source.substr((I - 1) * 10, 10) +
+                        "Warning  1046 -^ Invalid or unknown escape sequence\n\n";
+        }
+    }
+    // Compared from the first difference on, so a failure stays readable.
+    size_t Same = std::mismatch(Expected.begin(), Expected.end(), Text.begin(), Text.end()).first - Expected.begin();
+    EXPECT_EQ(Same, Expected.size()) << "listing differs at: " << Text.substr(Same, 80) << "\nexpected: "
+                                     << Expected.substr(Same, 80);
 }
 
 // Hex tables: a 9-byte table gives a full line and a one-byte line whose last
