@@ -7,6 +7,7 @@
 
 #include "backend/messages.h"
 #include "backend/operands.h"
+#include "backend/resource.h"
 #include "backend/walk.h"
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
@@ -643,6 +644,7 @@ void CodeAssignOpcode(ParseOp* Op) {
             // A named connection needs nothing more; an inline resource
             // descriptor is compiled by the resource-template compiler.
             Op->OpcodeLength = 1;
+            RsCompileConnection(Op);
             break;
         case PARSEOP_EISAID:
             DoEisaId(Op);

@@ -9,6 +9,7 @@
 
 #include "backend/messages.h"
 #include "backend/opcodes.h"
+#include "backend/resource.h"
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
@@ -440,6 +441,9 @@ void OperandShape(ParseOp* Op) {
             break;
         case PARSEOP_LOADTABLE:
             LoadTableRule(Op);
+            break;
+        case PARSEOP_RESOURCETEMPLATE:
+            RsCompileTemplate(Op);
             break;
         default:
             break;

@@ -1,0 +1,303 @@
+// backend/resource_small.cpp: builders of the small descriptors and of the
+// fixed-size large ones (IO, IRQ, DMA, dependent functions, vendor data,
+// 24- and 32-bit memory, generic register, end tag).
+#include <iterator>
+
+#include "backend/codegen.h"
+#include "backend/resource.h"
+#include "driver/diagnostics.h"
+#include "driver/globals.h"
+#include "engine/parseop.h"
+#include "engine/tables.h"
+#include "frontend/keywords.h"
+
+namespace velt {
+
+namespace {
+
+// Small item tags: type << 3 | length; large items: 0x80 | type.
+constexpr uint8_t TagIrq = 0x22;  // plus 1 when the flags byte is present
+constexpr uint8_t TagDma = 0x2A;
+constexpr uint8_t TagStartDependent = 0x31;
+constexpr uint8_t TagStartDependentNoPri = 0x30;
+constexpr uint8_t TagEndDependent = 0x38;
+constexpr uint8_t TagIo = 0x47;
+constexpr uint8_t TagFixedIo = 0x4B;
+constexpr uint8_t TagFixedDma = 0x55;
+constexpr uint8_t TagVendorShort = 0x70;
+constexpr uint8_t TagEndTag = 0x79;
+constexpr uint8_t TagMemory24 = 0x81;
+constexpr uint8_t TagRegister = 0x82;
+constexpr uint8_t TagVendorLong = 0x84;
+constexpr uint8_t TagMemory32 = 0x85;
+constexpr uint8_t TagMemory32Fixed = 0x86;
+
+constexpr RsArgSpec IoArgs[] = {
+    RsBits(1, 0, "_DEC", 1, true, 1), RsInt(2, 2, "_MIN"), RsInt(4, 2, "_MAX"),
+    RsInt(6, 1, "_ALN"),              RsInt(7, 1, "_LEN"), RsName(),
+};
+constexpr RsArgSpec FixedIoArgs[] = {RsInt(1, 2, "_BAS"), RsInt(3, 1, "_LEN"), RsName()};
+constexpr RsArgSpec IrqArgs[] = {
+    RsBits(3, 0, "_HE_", 1, true, 1),
+    RsBits(3, 3, "_LL_", 1),
+    RsBits(3, 4, "_SHR", 1),
+    RsName(),
+};
+constexpr RsArgSpec IrqNoFlagsArgs[] = {RsName()};
+constexpr RsArgSpec DmaArgs[] = {RsBits(2, 5, "_TYP", 2), RsBits(2, 2, "_BM_", 1), RsBits(2, 0, "_SIZ", 2), RsName()};
+constexpr RsArgSpec FixedDmaArgs[] = {RsInt(1, 2, "_DMA"), RsInt(3, 2, "_TYP"), RsInt(5, 1, "_SIZ"), RsName()};
+constexpr RsArgSpec StartDependentArgs[] = {RsSkip(), RsSkip()};
+// The name of a vendor descriptor is accepted but not declared.
+constexpr RsArgSpec VendorArgs[] = {RsSkip()};
+constexpr RsArgSpec Memory24Args[] = {
+    RsBits(3, 0, "_RW_", 1, true, 1), RsInt(4, 2, "_MIN"), RsInt(6, 2, "_MAX"),
+    RsInt(8, 2, "_ALN"),              RsInt(10, 2, "_LEN"), RsName(),
+};
+constexpr RsArgSpec Memory32Args[] = {
+    RsBits(3, 0, "_RW_", 1, true, 1), RsInt(4, 4, "_MIN"), RsInt(8, 4, "_MAX"),
+    RsInt(12, 4, "_ALN"),             RsInt(16, 4, "_LEN"), RsName(),
+};
+constexpr RsArgSpec Memory32FixedArgs[] = {RsBits(3, 0, "_RW_", 1, true, 1), RsInt(4, 4, "_BAS"), RsInt(8, 4, "_LEN"),
+                                           RsName()};
+constexpr RsArgSpec RegisterArgs[] = {
+    RsInt(3, 1, "_ASI"), RsInt(4, 1, "_RBW"), RsInt(5, 1, "_RBO"), RsInt(7, 8, "_ADR"), RsInt(6, 1, "_ASZ"), RsName(),
+};
+
+template <size_t N>
+void Start(RsDescriptor* D, ParseOp* Op, uint32_t Offset, const RsArgSpec (&Specs)[N], uint32_t Size) {
+    static_assert(N <= RsMaxArgs);
+    RsCollect(D, Op, Offset, Specs, N);
+    RsAllocate(D, Size);
+}
+
+template <size_t N>
+void Finish(RsDescriptor* D, const RsArgSpec (&Specs)[N]) {
+    RsApply(D, Specs, N);
+}
+
+// The bit mask of an IRQ or DMA list. False when the list has more entries
+// than the descriptor can hold; the descriptor then stays as built so far.
+struct MaskListKind {
+    uint32_t MaxEntries;
+    uint64_t MaxValue;
+    uint8_t TooMany;
+    uint8_t Invalid;
+    const char* Tag;
+    uint32_t TagBit;
+    uint32_t TagWidth;
+};
+constexpr MaskListKind IrqList{16, 15, RsMessage::TooManyIrqs, RsMessage::InvalidIrq, "_INT", 8, 16};
+constexpr MaskListKind DmaList{8, 7, RsMessage::TooManyDmaChannels, RsMessage::InvalidDmaChannel, "_DMA", 8, 8};
+
+bool BuildMask(const RsDescriptor* D, ParseOp* First, const MaskListKind& Kind, uint32_t* Mask) {
+    *Mask = 0;
+    if (!First) return true;
+    uint64_t FirstValue = RsValue(First);
+    RsDuplicateCheck(First);
+    RsSetTag(First, Kind.Tag, D->Offset * 8 + Kind.TagBit, Kind.TagWidth);
+    uint32_t Count = 0;
+    for (ParseOp* Entry = First; Entry; Entry = Entry->Next) {
+        if (RsIsDefault(Entry)) continue;
+        if (++Count > Kind.MaxEntries) {
+            ReportAtNode(LevelError, Kind.TooMany, Entry, nullptr);
+            return false;
+        }
+        uint64_t Value = Entry == First ? FirstValue : RsValue(Entry);
+        if (Value > Kind.MaxValue) {
+            ReportAtNode(LevelError, Kind.Invalid, Entry, nullptr);
+        } else {
+            *Mask |= 1u << Value;
+        }
+    }
+    return true;
+}
+
+// Copies up to Limit data bytes of a vendor list; returns how many were written.
+uint32_t CopyVendorBytes(ParseOp* First, uint8_t* Out, uint32_t Limit) {
+    uint32_t Count = 0;
+    for (ParseOp* Entry = First; Entry && Count < Limit; Entry = Entry->Next) {
+        if (RsIsDefault(Entry)) continue;
+        Out[Count++] = static_cast<uint8_t>(RsValue(Entry));
+    }
+    return Count;
+}
+
+void PutLargeHeader(uint8_t* Bytes, uint8_t Tag, uint16_t Length) {
+    Bytes[0] = Tag;
+    PutU16Le(Bytes + 1, Length);
+}
+
+}  // namespace
+
+RsChain RsDoIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    Start(D, Op, Offset, IoArgs, 8);
+    D->Bytes[0] = TagIo;
+    Finish(D, IoArgs);
+    RsCheckExtraArgs(D);
+    RsSmallRangeCheck(PARSEOP_IO, ReadU16Le(D->Bytes + 2), ReadU16Le(D->Bytes + 4), D->Bytes[7], D->Bytes[6], D->Args[1],
+                      D->Args[2], D->Args[4], D->Args[3], Op, D->NameOp != nullptr);
+    return RsSingle(D);
+}
+
+RsChain RsDoFixedIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    Start(D, Op, Offset, FixedIoArgs, 4);
+    D->Bytes[0] = TagFixedIo;
+    Finish(D, FixedIoArgs);
+    RsCheckExtraArgs(D);
+    if (ReadU16Le(D->Bytes + 1) > 0x3FF) {
+        ReportAtNode(LevelWarning, RsMessage::IsaAddress, D->Args[0] ? D->Args[0] : Op, nullptr);
+    }
+    return RsSingle(D);
+}
+
+RsChain RsDoIrq(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    Start(D, Op, Offset, IrqArgs, 4);
+    D->Bytes[0] = TagIrq | 1;
+    Finish(D, IrqArgs);
+    uint32_t Mask = 0;
+    bool Complete = BuildMask(D, D->Rest, IrqList, &Mask);
+    PutU16Le(D->Bytes + 1, static_cast<uint16_t>(Mask));
+    (void)Complete;
+    return RsSingle(D);
+}
+
+RsChain RsDoIrqNoFlags(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    Start(D, Op, Offset, IrqNoFlagsArgs, 3);
+    D->Bytes[0] = TagIrq;
+    Finish(D, IrqNoFlagsArgs);
+    uint32_t Mask = 0;
+    (void)BuildMask(D, D->Rest, IrqList, &Mask);
+    PutU16Le(D->Bytes + 1, static_cast<uint16_t>(Mask));
+    return RsSingle(D);
+}
+
+RsChain RsDoDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    Start(D, Op, Offset, DmaArgs, 3);
+    D->Bytes[0] = TagDma;
+    Finish(D, DmaArgs);
+    uint32_t Mask = 0;
+    (void)BuildMask(D, D->Rest, DmaList, &Mask);
+    D->Bytes[1] = static_cast<uint8_t>(Mask);
+    return RsSingle(D);
+}
+
+RsChain RsDoFixedDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    Start(D, Op, Offset, FixedDmaArgs, 6);
+    D->Bytes[0] = TagFixedDma;
+    Finish(D, FixedDmaArgs);
+    RsCheckExtraArgs(D);
+    return RsSingle(D);
+}
+
+RsChain RsDoStartDependent(RsDescriptor* D, ParseOp* Op, uint32_t Offset, bool Priority) {
+    ParseOp* Nested = Op->Child;
+    if (Priority) {
+        Start(D, Op, Offset, StartDependentArgs, 2);
+        D->Bytes[0] = TagStartDependent;
+        uint64_t Compatibility = D->Values[0];
+        uint64_t Performance = D->Values[1];
+        if (Compatibility > 2) ReportAtNode(LevelError, RsMessage::InvalidPriority, D->Args[0] ? D->Args[0] : Op, nullptr);
+        if (Performance > 2) {
+            ReportAtNode(LevelError, RsMessage::InvalidPerformance, D->Args[1] ? D->Args[1] : Op, nullptr);
+        }
+        D->Bytes[1] = static_cast<uint8_t>((Compatibility & 3) | ((Performance & 3) << 2));
+        Nested = D->Rest;
+    } else {
+        D->Macro = Op;
+        D->Offset = Offset;
+        RsAllocate(D, 1);
+        D->Bytes[0] = TagStartDependentNoPri;
+    }
+    RsChain Chain = RsSingle(D);
+    Chain.Append(RsCompileStartDependentList(Nested, Offset + Chain.Length));
+    return Chain;
+}
+
+RsChain RsDoEndDependent(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    D->Macro = Op;
+    D->Offset = Offset;
+    RsAllocate(D, 1);
+    D->Bytes[0] = TagEndDependent;
+    return RsSingle(D);
+}
+
+RsChain RsDoVendorShort(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    RsCollect(D, Op, Offset, VendorArgs, 1);
+    uint32_t Count = RsCountEntries(D->Rest);
+    if (Count > 7) {
+        uint32_t Seen = 0;
+        for (ParseOp* Entry = D->Rest; Entry; Entry = Entry->Next) {
+            if (!RsIsDefault(Entry) && ++Seen == 8) {
+                ReportAtNode(LevelError, RsMessage::TooManyVendorBytes, Entry, nullptr);
+                break;
+            }
+        }
+        Count = 7;
+    }
+    RsAllocate(D, 1 + Count);
+    D->Bytes[0] = static_cast<uint8_t>(TagVendorShort | Count);
+    CopyVendorBytes(D->Rest, D->Bytes + 1, Count);
+    return RsSingle(D);
+}
+
+RsChain RsDoVendorLong(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    RsCollect(D, Op, Offset, VendorArgs, 1);
+    uint32_t Count = RsCountEntries(D->Rest);
+    RsAllocate(D, 3 + Count);
+    PutLargeHeader(D->Bytes, TagVendorLong, static_cast<uint16_t>(Count));
+    CopyVendorBytes(D->Rest, D->Bytes + 3, Count);
+    return RsSingle(D);
+}
+
+RsChain RsDoMemory24(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    Start(D, Op, Offset, Memory24Args, 12);
+    PutLargeHeader(D->Bytes, TagMemory24, 9);
+    Finish(D, Memory24Args);
+    RsCheckExtraArgs(D);
+    RsSmallRangeCheck(PARSEOP_MEMORY24, ReadU16Le(D->Bytes + 4), ReadU16Le(D->Bytes + 6), ReadU16Le(D->Bytes + 10),
+                      ReadU16Le(D->Bytes + 8), D->Args[1], D->Args[2], D->Args[4], D->Args[3], Op,
+                      D->NameOp != nullptr);
+    return RsSingle(D);
+}
+
+RsChain RsDoMemory32(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    Start(D, Op, Offset, Memory32Args, 20);
+    PutLargeHeader(D->Bytes, TagMemory32, 17);
+    Finish(D, Memory32Args);
+    RsCheckExtraArgs(D);
+    RsSmallRangeCheck(PARSEOP_MEMORY32, ReadU32Le(D->Bytes + 4), ReadU32Le(D->Bytes + 8), ReadU32Le(D->Bytes + 16),
+                      ReadU32Le(D->Bytes + 12), D->Args[1], D->Args[2], D->Args[4], D->Args[3], Op,
+                      D->NameOp != nullptr);
+    return RsSingle(D);
+}
+
+RsChain RsDoMemory32Fixed(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    Start(D, Op, Offset, Memory32FixedArgs, 12);
+    PutLargeHeader(D->Bytes, TagMemory32Fixed, 9);
+    Finish(D, Memory32FixedArgs);
+    RsCheckExtraArgs(D);
+    return RsSingle(D);
+}
+
+RsChain RsDoRegister(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    Start(D, Op, Offset, RegisterArgs, 15);
+    PutLargeHeader(D->Bytes, TagRegister, 12);
+    Finish(D, RegisterArgs);
+    RsCheckExtraArgs(D);
+    if (D->Bytes[6] > 4 || D->Values[4] > 4) {
+        ReportAtNode(LevelError, RsMessage::InvalidAccessSize, D->Args[4] ? D->Args[4] : Op, nullptr);
+    }
+    return RsSingle(D);
+}
+
+RsChain RsDoEndTag(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    D->Macro = Op;
+    D->Offset = Offset;
+    RsAllocate(D, 2);
+    // A zero checksum byte means the template is not checksummed.
+    D->Bytes[0] = TagEndTag;
+    D->Bytes[1] = 0;
+    return RsSingle(D);
+}
+
+}  // namespace velt
