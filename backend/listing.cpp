@@ -128,7 +128,9 @@ void PushSourceFile(const char* Filename) {
 void PopSourceFile(ParseOp* Op) {
     // The main file stays at the bottom of the stack.
     if (Ls.Stack.size() <= 1) {
-        ReportAtNode(LevelError, ASL_MSG_COMPILER_INTERNAL, Op, "Could not pop empty listing stack");
+        // Past the error limit the outputs are being written on the way out;
+        // one more error would start that again.
+        if (!AtErrorLimit()) ReportAtNode(LevelError, ASL_MSG_COMPILER_INTERNAL, Op, "Could not pop empty listing stack");
         return;
     }
     Ls.Stack.pop_back();
