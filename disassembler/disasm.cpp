@@ -69,6 +69,19 @@ void HoistIntermediate(ParseOp* Op) {
     PsAppendArg(Op, Args);
 }
 
+void DropArguments(ParseOp* Op) {
+    ParseOp* Arg = Op->Value.Arg;
+    Op->Value.Arg = nullptr;
+    Op->LastArg = nullptr;
+    Op->ArgCount = 0;
+    while (Arg != nullptr) {
+        ParseOp* Next = Arg->Next;
+        Arg->Next = nullptr;
+        PsDeleteParseTree(Arg);
+        Arg = Next;
+    }
+}
+
 // Parses the stored AML range of one deferred op with the op as the root.
 AslStatus ParseDeferredRange(ParseOp* Op, uint8_t OwnerId) {
     WalkState* Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
@@ -99,7 +112,9 @@ void ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
             case AML_BUFFER_OP:
             case AML_PACKAGE_OP:
             case AML_PACKAGE_VAR_OP:
-                if (Op->Data == nullptr || Op->Length == 0 || Op->Value.Arg != nullptr) break;
+                if (Op->Data == nullptr || Op->Length == 0) break;
+                // The arguments read before the body was skipped are read again.
+                DropArguments(Op);
                 (void)ParseDeferredRange(Op, OwnerId);
                 Op->Data = nullptr;
                 HoistIntermediate(Op);

@@ -62,6 +62,19 @@ AslStatus PopScope(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
 AslStatus EnterOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
     auto* Context = static_cast<PassContext*>(Info->Context);
     const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+    if ((Row->Flags & OpFlagCreate) != 0) {
+        // The name a Create...Field declares is its last argument.
+        ParseOp* NameOp = Op->Value.Arg;
+        while (NameOp != nullptr && NameOp->Next != nullptr) NameOp = NameOp->Next;
+        if (NameOp == nullptr || NameOp->AmlCode != AML_NAMEPATH_OP || DmNameStringLength(NameOp->Value.String) == 0) {
+            return AE_OK;
+        }
+        NamespaceNode* Node = nullptr;
+        AslStatus Status = NsLookup(CurrentScope(Context), NameOp->Value.String, TypeBufferField,
+                                    InterpreterMode::LoadPass1, LookupNoScopePush, Context->Walk, &Node);
+        if (AslSuccess(Status) && Node != nullptr && NameOp->NsNode == nullptr) NameOp->NsNode = Node;
+        return AE_OK;
+    }
     if ((Row->Flags & OpFlagNamed) == 0 || IsRoot(Op)) return AE_OK;
     char Seg[5];
     const char* Name = DeclaredName(Op, Seg);
@@ -177,7 +190,8 @@ void AdFindOrphanMethods(ParseOp*) {
             if (!IsOperandTerm(Next)) break;
             ++Count;
         }
-        if (Count != 0) DmAddExternal(Op, Op->Value.String, TypeMethod, Count);
+        // A name standing alone as a term can only be a call.
+        DmAddExternal(Op, Op->Value.String, TypeMethod, Count);
     }
     UnresolvedTerms.clear();
 }

@@ -17,8 +17,8 @@ AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId);
 // Looks up every name reference; names not found, or found in another
 // table, are recorded as externals.
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId);
-// Records unresolved names that stand in a term list followed by operand
-// terms as external methods taking those operands as arguments.
+// Records unresolved names that stand in a term list as external methods
+// taking the operand terms that follow them as arguments.
 void AdFindOrphanMethods(ParseOp* Root);
 
 }  // namespace velt
