@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "datatables/compiler.h"
+#include "datatables/dump.h"
 #include "driver/globals.h"
 #include "engine/tables.h"
 
@@ -383,8 +384,25 @@ AslStatus CompileSrat(DtField** List) {
     return CompileTypedList(List, {TableInfoSrat, TableInfoSratHeader, 1, SratSubtables, std::size(SratSubtables), "SRAT"});
 }
 
+// FPDT records: a type 0 record whose source length is 16 is the pointer to
+// the boot performance table that firmware lays out, not the full record.
 AslStatus CompileFpdt(DtField** List) {
-    return CompileTypedList(List, {nullptr, TableInfoFpdtHeader, 2, FpdtSubtables, std::size(FpdtSubtables), "FPDT"});
+    DtSubtable* Root = DtPeekSubtable();
+    while (*List) {
+        const DtField* TypeField = *List;
+        DtSubtable* Header = nullptr;
+        AslStatus Status = CompileInto(List, TableInfoFpdtHeader, Root, &Header);
+        if (AslFailure(Status)) return Status;
+        DtPushSubtable(Header);
+        uint64_t Type = ReadValue(Header, 0, 2);
+        const DmTableInfo* Info = Type < std::size(FpdtSubtables) ? FpdtSubtables[Type] : nullptr;
+        if (Type == 0 && ReadValue(Header, 2, 1) == FpdtPointerRecordLength) Info = TableInfoFpdtBootPointer;
+        if (!Info) return UnknownSubtable(TypeField, "FPDT");
+        Status = CompileInto(List, Info, Header);
+        if (AslFailure(Status)) return Status;
+        DtPopSubtable();
+    }
+    return AE_OK;
 }
 
 AslStatus CompileUefi(DtField** List) {

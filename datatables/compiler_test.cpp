@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "datatables/dump.h"
 #include "driver/diagnostics.h"
 #include "driver/test_support.h"
+#include "engine/debug.h"
 #include "engine/tables.h"
 
 namespace velt {
@@ -25,8 +30,9 @@ struct Compiled {
 };
 
 // Scans and builds Source in-process, as the compile phase does.
-Compiled Compile(const std::string& Source) {
+Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
     test::ResetDriverState();
+    Settings.UseOriginalCompilerId = KeepCompilerId;
     ClearDiagnosticLog();
     DtResetState();
     FileTable[FileInput].Filename = "input.dat";
@@ -374,6 +380,119 @@ TEST(DtCompile, EmptyAndHeaderlessSources) {
     Compiled Truncated = Compile("Signature : \"BOOT\"\nTable Length : 0\n");
     EXPECT_EQ(Truncated.Status, AE_BAD_DATA);
     EXPECT_EQ(Truncated.MessageIds, std::vector<uint8_t>{10});
+}
+
+// Disassembles a table into text the compiler reads.
+std::string Disassemble(const std::vector<uint8_t>& Table) {
+    std::FILE* Stream = std::tmpfile();
+    std::FILE* Previous = ConsoleRedirect(Stream);
+    DmDumpDataTable(Table);
+    ConsoleRedirect(Previous);
+    std::string Text = test::ReadStream(Stream);
+    std::fclose(Stream);
+    return Text;
+}
+
+// The table in a file, cut to the length its header gives.
+std::vector<uint8_t> ReadTable(const std::filesystem::path& Path) {
+    std::vector<uint8_t> Bytes;
+    std::FILE* Stream = std::fopen(Path.c_str(), "rb");
+    if (!Stream) return Bytes;
+    uint8_t Buffer[4096];
+    size_t Read;
+    while ((Read = std::fread(Buffer, 1, sizeof(Buffer), Stream)) > 0) Bytes.insert(Bytes.end(), Buffer, Buffer + Read);
+    std::fclose(Stream);
+    if (Bytes.size() < 8) return {};
+    size_t Length = ReadU32Le(&Bytes[4]);
+    if (std::memcmp(Bytes.data(), "RSD ", 4) == 0) Length = Bytes.size() > 15 && Bytes[15] ? 36 : 20;
+    if (Length > Bytes.size() || Length < 8) return {};
+    Bytes.resize(Length);
+    return Bytes;
+}
+
+bool IsAmlSignature(const uint8_t* S) {
+    return std::memcmp(S, "DSDT", 4) == 0 || std::memcmp(S, "SSDT", 4) == 0 || std::memcmp(S, "PSDT", 4) == 0;
+}
+
+// Tables the compiler can build: a body array or a compile operation, or
+// one of the structures without the common header.
+bool IsCompilable(const uint8_t* S) {
+    for (const char* Special : {"FACS", "RSD ", "S3PT"}) {
+        if (std::memcmp(S, Special, 4) == 0) return true;
+    }
+    char Signature[5] = {};
+    std::memcpy(Signature, S, 4);
+    const DmTableDescriptor* D = DmGetTableDescriptor(Signature);
+    return D && (D->Info || D->Compile != TableNone);
+}
+
+// Every data table of the firmware corpus that the catalog can compile is
+// disassembled and recompiled: with -z to the original bytes (checksum
+// repaired when the firmware got it wrong), without it with the compiler ID
+// and revision replaced.
+TEST(DtCompileCorpus, DisassemblyRecompilesToTheSameBytes) {
+    const std::filesystem::path Corpus = "/work/shared/corpus/tables";
+    if (!std::filesystem::exists(Corpus)) GTEST_SKIP() << "no corpus";
+    std::vector<std::filesystem::path> Files;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Corpus)) {
+        if (Entry.is_regular_file() && Entry.path().extension() == ".dat") Files.push_back(Entry.path());
+    }
+    std::sort(Files.begin(), Files.end());
+    uint32_t Count = 0;
+    for (const auto& Path : Files) {
+        std::vector<uint8_t> Table = ReadTable(Path);
+        if (Table.empty()) continue;
+        if (IsAmlSignature(Table.data()) || !IsCompilable(Table.data())) continue;
+        bool Header = !TbHasNoStandardHeader(Table);
+        test::ResetDriverState();
+        std::string Text = Disassemble(Table);
+        // Parts the disassembler could not decode are marked; such a table
+        // cannot come back from its text.
+        // So are inconsistencies it warns about (a FADT shorter than its revision).
+        if (Text.find("**** ") != std::string::npos || Text.find("// ACPI Warning") != std::string::npos) continue;
+        // Header names with bytes that have no text form (non-printable
+        // characters, text after a zero byte) cannot come back either.
+        bool Printable = true;
+        for (size_t I = 10; Header && I < 32 && I < Table.size(); ++I) {
+            if (I >= 24 && I < 28) continue;
+            bool NameStart = I == 10 || I == 16 || I == 28;
+            if (Table[I] != 0 && (Table[I] < 0x20 || Table[I] > 0x7E)) Printable = false;
+            if (Table[I] != 0 && !NameStart && Table[I - 1] == 0) Printable = false;
+        }
+        if (!Printable) continue;
+        // Firmware that sets flag bits no flag row describes: the compiler
+        // builds every flags word from its flag lines alone.
+        static constexpr const char* UndescribedFlagBits[] = {
+            "asus-x555lf-5105F6/APIC.dat", "starlabs-starlite-728634/APIC.dat", "dell-poweredge-r820-E5985C/HEST.dat"};
+        bool Skip = false;
+        for (const char* Name : UndescribedFlagBits) Skip |= Path.string().ends_with(Name);
+        if (Skip) continue;
+
+        std::vector<uint8_t> Expected = Table;
+        if (Header && Expected.size() >= TableHeaderSize) {
+            Expected[TableChecksumOffset] = 0;
+            Expected[TableChecksumOffset] = static_cast<uint8_t>(-TbSumBytes(Expected));
+        }
+        Compiled Kept = Compile(Text, true);
+        // A non-zero reserved field is set to zero on purpose, with a warning.
+        if (std::find(Kept.MessageIds.begin(), Kept.MessageIds.end(), 156) != Kept.MessageIds.end()) continue;
+        // Data past the fields the catalog describes is only in the raw dump.
+        if (Kept.Status == AE_OK && Kept.Bytes.size() < Table.size()) continue;
+        EXPECT_EQ(Kept.Status, AE_OK) << Path;
+        EXPECT_EQ(Kept.Errors, 0u) << Path;
+        EXPECT_EQ(Kept.Bytes, Expected) << Path;
+        ++Count;
+
+        if (!Header || Expected.size() < TableHeaderSize) continue;
+        std::memcpy(&Expected[28], "ORVN", 4);
+        PutU32Le(&Expected[32], VeltVersion);
+        Expected[TableChecksumOffset] = 0;
+        Expected[TableChecksumOffset] = static_cast<uint8_t>(-TbSumBytes(Expected));
+        Compiled Replaced = Compile(Text);
+        EXPECT_EQ(Replaced.Bytes, Expected) << Path;
+    }
+    std::printf("Recompiled %u disassembled corpus tables to their bytes\n", Count);
+    EXPECT_GT(Count, 0u);
 }
 
 }  // namespace
