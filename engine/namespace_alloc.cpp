@@ -234,6 +234,12 @@ void NsDetachObject(NamespaceNode* Node) {
     if (Node == nullptr) return;
     OperandObject* Object = Node->Object;
     if (Object == nullptr) return;
+    // An alias holds its target node, which may already be gone: never look at it.
+    if (Node->Type == TypeAlias || Node->Type == TypeMethodAlias) {
+        Node->Object = nullptr;
+        Node->Type = TypeAny;
+        return;
+    }
     bool IsOperand = UtGetDescriptorType(Object) == RecordKindOperand;
     if (IsOperand && Object->Type == TypeData) return;
 

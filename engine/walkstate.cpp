@@ -17,6 +17,9 @@ constexpr const char* ModuleName = "dswstate";
 constexpr uint32_t ModuleComponent = ComponentDispatcher;
 constexpr const char* ScopeModuleName = "dswscope";
 
+// Walk states alive; the namespace services are installed while any is.
+uint32_t LiveWalks = 0;
+
 static_assert(sizeof(ControlState) <= StateRecordSize);
 static_assert(sizeof(ParseScopeState) <= StateRecordSize);
 static_assert(sizeof(ScopeState) <= StateRecordSize);
@@ -72,6 +75,7 @@ WalkState* DsCreateWalkState(uint8_t OwnerId, ParseOp* Origin, OperandObject* Me
     DsRegisterNamespaceServices();
     auto* Walk = static_cast<WalkState*>(UtAllocateZeroed(sizeof(WalkState), ModuleName, __LINE__));
     if (Walk == nullptr) return nullptr;
+    ++LiveWalks;
     Walk->RecordKind = RecordKindWalk;
     Walk->OwnerId = OwnerId;
     Walk->StartOp = Origin;
@@ -107,6 +111,7 @@ void DsDeleteWalkState(WalkState* Walk) {
     }
     Walk->RecordKind = RecordKindNone;
     UtFree(Walk);
+    if (LiveWalks > 0 && --LiveWalks == 0) NsWalkServices = {};
 }
 
 void DsPushWalkState(WalkState* Walk, ThreadState* Thread) {

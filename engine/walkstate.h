@@ -193,7 +193,8 @@ inline NamespaceNode* DsCurrentScope(const WalkState* Walk) {
 void DsControlStackPush(ControlState* State, WalkState* Walk);
 ControlState* DsControlStackPop(WalkState* Walk);
 
-// Registers the walk-state services the namespace calls back into.
+// Registers the walk-state services the namespace calls back into; done by
+// DsCreateWalkState and undone when the last walk state is deleted.
 void DsRegisterNamespaceServices();
 
 }  // namespace velt
