@@ -4,6 +4,7 @@
 // from the AML file, so the source copy and the AML file are each read once.
 #include "backend/listing.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -95,9 +96,19 @@ int PeekSourceByte() {
 
 bool Printable(uint8_t Byte) { return Byte >= 0x20 && Byte <= 0x7E; }
 
-const char* TableSignature() { return Globals.TableSignature.empty() ? "NO_SIG" : Globals.TableSignature.c_str(); }
+// Symbol names are C and assembler identifiers: a table ID such as
+// "AMD-ACPI" keeps its letters and digits, anything else becomes '_'.
+std::string SymbolText(const std::string& Text, const char* Default) {
+    std::string Symbol = Text.empty() ? Default : Text;
+    for (char& C : Symbol) {
+        if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+    }
+    return Symbol;
+}
 
-const char* TableId() { return BackendState.TableId.empty() ? "NO_ID" : BackendState.TableId.c_str(); }
+std::string TableSignature() { return SymbolText(Globals.TableSignature, "NO_SIG"); }
+
+std::string TableId() { return SymbolText(BackendState.TableId, "NO_ID"); }
 
 // The characters of Count bytes in double quotes, '.' for the unprintable
 // ones; in C comments a '/' after '*' and a '*' after '/' get a '.' first, so
@@ -173,15 +184,14 @@ std::string SymbolPath(const ParseOp* Op) {
     if (Path.empty() && Op->ExternalPath) Path = Op->ExternalPath;
     if (Path.size() <= 3) return {};
     if (Path[0] == '\\') Path.erase(0, 1);
-    for (char& C : Path) {
-        if (C == '.') C = '_';
-    }
-    return Path;
+    return SymbolText(Path, "");
 }
 
 void WriteObjectSymbol(OutputFileId FileId, const std::string& Path) {
-    const char* Sig = TableSignature();
-    const char* Id = TableId();
+    const std::string SigText = TableSignature();
+    const std::string IdText = TableId();
+    const char* Sig = SigText.c_str();
+    const char* Id = IdText.c_str();
     switch (FileId) {
         case FileAsmSource:
             PrintToFile(FileId, "%s_%s_%s  \\\n", Sig, Id, Path.c_str());
@@ -201,8 +211,10 @@ void WriteObjectSymbol(OutputFileId FileId, const std::string& Path) {
 }
 
 void WriteHeaderSymbol(OutputFileId FileId) {
-    const char* Sig = TableSignature();
-    const char* Id = TableId();
+    const std::string SigText = TableSignature();
+    const std::string IdText = TableId();
+    const char* Sig = SigText.c_str();
+    const char* Id = IdText.c_str();
     switch (FileId) {
         case FileAsmSource:
             PrintToFile(FileId, "%s_%s_Header \\\n", Sig, Id);

@@ -14,6 +14,8 @@
 #include "backend/listing.h"
 #include "backend/operands.h"
 #include "driver/test_support.h"
+#include "engine/parseop.h"
+#include "frontend/keywords.h"
 
 namespace velt::test {
 namespace {
@@ -127,6 +129,17 @@ TEST_F(ListingFormatTest, FinishWritesTheRemainingLines) {
     EXPECT_EQ(ReadStream(Out),
               "        0x10,                                       /* 00000000\".\" */\n"
               "    /*\n     *       1....a\n     *       2....b\n\n     */\n    };\n\n");
+}
+
+// Array names are identifiers even when the table ID is not one.
+TEST_F(ListingFormatTest, SymbolNamesAreIdentifiers) {
+    Globals.TableSignature = "SSDT";
+    BackendState.TableId = "AMD-ACPI";
+    ParseOp Block;
+    Block.Keyword = PARSEOP_DEFINITIONBLOCK;
+    std::FILE* Out = Open(FileCInclude);
+    LsNode(FileCInclude, &Block);
+    EXPECT_EQ(ReadStream(Out), "extern unsigned char    SSDT_AMD_ACPI_Header [];\n");
 }
 
 // A diagnostic after a line reads its source text from the same source copy;
