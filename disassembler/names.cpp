@@ -26,8 +26,29 @@ struct PassContext {
     std::vector<ParseOp*> Pushed;  // ops whose scope is on the walk's scope stack
 };
 
-// Unresolved names in term position, kept for the orphan-method search.
+// Unresolved names in term position, and operators with targets that have an
+// unresolved name among their operands, kept for the orphan-method search.
 std::vector<ParseOp*> UnresolvedTerms;
+std::vector<ParseOp*> TargetHolders;
+
+// Marks of the search, kept in bits of the ops that the printer never reads.
+constexpr uint8_t DISPLAY_UNRESOLVED = 0x80;
+constexpr uint8_t ParseOpCheckTargets = 0x80;
+
+// Ops that can stand where a target is expected.
+bool IsTargetTerm(const ParseOp* Op) {
+    switch (Op->AmlCode) {
+        case AML_NAMEPATH_OP:
+        case AML_METHODCALL_OP:
+        case AML_DEBUG_OP:
+        case AML_INDEX_OP:
+        case AML_REFOF_OP:
+        case AML_DEREFOF_OP:
+            return true;
+        default:
+            return (Op->AmlCode >= AML_LOCAL0 && Op->AmlCode <= AML_ARG6);
+    }
+}
 
 bool IsRoot(const ParseOp* Op) { return Op->Parent == nullptr && Op->AmlCode == AML_SCOPE_OP; }
 
@@ -130,7 +151,13 @@ AslStatus ResolveOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
                                 LookupSearchParent | LookupNoScopePush, Context->Walk, &Node);
     if (AslFailure(Status) || Node == nullptr) {
         DmAddExternal(Op, Op->Value.String, TypeAny, 0);
+        Op->DisplayFlags |= DISPLAY_UNRESOLVED;
         if (InTermPosition(Op)) UnresolvedTerms.push_back(Op);
+        if (Op->Parent != nullptr && (Op->Parent->OpFlags & ParseOpCheckTargets) == 0 &&
+            (PsGetOpcodeInfo(Op->Parent->AmlCode)->Flags & OpFlagHasTarget) != 0) {
+            Op->Parent->OpFlags |= ParseOpCheckTargets;
+            TargetHolders.push_back(Op->Parent);
+        }
         return AE_OK;
     }
     if (Node->OwnerId != 0 && Node->OwnerId != Context->OwnerId) {
@@ -180,10 +207,33 @@ AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) { return RunPass(Root
 
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
     UnresolvedTerms.clear();
+    TargetHolders.clear();
     return RunPass(Root, OwnerId, ResolveOneName);
 }
 
 void AdFindOrphanMethods(ParseOp*) {
+    // An operand in a target place means that an unresolved name before it
+    // was a call that took the operands after it as arguments.
+    for (ParseOp* Holder : TargetHolders) {
+        Holder->OpFlags = static_cast<uint8_t>(Holder->OpFlags & ~ParseOpCheckTargets);
+        ParseOp* Call = nullptr;
+        uint32_t After = 0;
+        bool Misplaced = false;
+        for (ParseOp* Arg = Holder->Value.Arg; Arg != nullptr; Arg = Arg->Next) {
+            if (Call != nullptr) ++After;
+            if ((Arg->OpFlags & ParseOpTarget) != 0 && !IsTargetTerm(Arg)) {
+                Misplaced = true;
+                break;
+            }
+            if (Call == nullptr && Arg->AmlCode == AML_NAMEPATH_OP && (Arg->DisplayFlags & DISPLAY_UNRESOLVED)) {
+                Call = Arg;
+            }
+        }
+        if (Misplaced && Call != nullptr && After != 0) {
+            DmAddExternal(Call, Call->Value.String, TypeMethod, After > MaxMethodArguments ? MaxMethodArguments : After);
+        }
+    }
+    TargetHolders.clear();
     for (ParseOp* Op : UnresolvedTerms) {
         uint32_t Count = 0;
         for (const ParseOp* Next = Op->Next; Next != nullptr && Count < MaxMethodArguments; Next = Next->Next) {
