@@ -203,6 +203,59 @@ bool HasEnclosingWhile(const ParseOp* Op) {
     return false;
 }
 
+// Whether the value an operator yields is consumed. Statements of a method
+// body, an Else or the table level, and the statements (not the predicate) of
+// an If or While, throw their value away; Increment and Decrement are kept for
+// their side effect.
+bool ResultIsUsed(const ParseOp* Op) {
+    if (Op->Keyword == PARSEOP_INCREMENT || Op->Keyword == PARSEOP_DECREMENT) return true;
+    const ParseOp* Parent = Op->Parent;
+    if (!Parent) return true;
+    switch (Parent->Keyword) {
+        case PARSEOP_METHOD:
+        case PARSEOP_ELSE:
+        case PARSEOP_DEFINITIONBLOCK:
+            return false;
+        case PARSEOP_IF:
+        case PARSEOP_WHILE:
+            return Op == Parent->Child;
+        default:
+            return true;
+    }
+}
+
+// "Result is not used" for an operator whose value is thrown away: one that
+// stores into no target computes nothing that survives.
+void CheckUnusedResult(ParseOp* Op) {
+    if (Op->AmlCode > 0xFF && (Op->AmlCode >> 8) != AML_EXTENDED_OP_PREFIX) return;
+    const OpcodeInfo* Info = PsGetOpcodeInfo(Op->AmlCode);
+    if (Info->Class != OpcodeClass::Execute || !(Info->Flags & OpFlagHasReturnValue)) return;
+    if (ResultIsUsed(Op)) return;
+
+    if (Op->Keyword == PARSEOP_ACQUIRE || Op->Keyword == PARSEOP_WAIT) {
+        // Without looking at the result the caller cannot know the wait timed out.
+        const ParseOp* Timeout = Op->Child ? Op->Child->Next : nullptr;
+        bool Forever = Timeout &&
+                       (Timeout->Keyword == PARSEOP_WORDCONST || Timeout->Keyword == PARSEOP_INTEGER) &&
+                       Timeout->Value.Integer >= 0xFFFF;
+        if (Timeout && !Forever) ReportAtNode(LevelWarning, TimeoutMissed, Timeout, nullptr);
+    }
+
+    if (Info->Flags & OpFlagHasTarget) {
+        const ParseOp* Last = Op->Child;
+        const ParseOp* BeforeLast = nullptr;
+        while (Last && Last->Next) {
+            BeforeLast = Last;
+            Last = Last->Next;
+        }
+        if (!Last || Last->Keyword != PARSEOP_ZERO) return;
+        if (Op->AmlCode == AML_DIVIDE_OP && (!BeforeLast || BeforeLast->Keyword != PARSEOP_ZERO)) return;
+    } else if (Op->Keyword == PARSEOP_ACQUIRE || Op->Keyword == PARSEOP_LOADTABLE || Op->Keyword == PARSEOP_WAIT) {
+        return;
+    }
+    ReportAtNode(LevelWarning, ResultNotUsed, Op, Op->ParseOpName);
+}
+
 }  // namespace
 
 void SemCheckIdString(const ParseOp* Op, bool IsHid) {
@@ -435,6 +488,7 @@ void SemAnalyzeMethods(ParseOp* Root) {
 }
 
 AslStatus SemOtherChecks(ParseOp* Op, uint32_t, void*) {
+    CheckUnusedResult(Op);
     switch (Op->Keyword) {
         case PARSEOP_CREATEFIELD: {
             const ParseOp* Count = Op->Child ? Op->Child->Next : nullptr;

@@ -1,0 +1,39 @@
+// backend/typing.h: the types methods return and the operand type check of
+// every operator against the operand types its AML opcode accepts.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/status.h"
+
+namespace velt {
+
+struct ParseOp;
+
+// Type of an operand that cannot be known at compile time: it is never checked.
+inline constexpr uint32_t SemTypeUnknown = 0xFFFFFFFF;
+// Type of a call of a method whose return types are not known yet.
+inline constexpr uint32_t SemTypeNotTyped = 0xFFFFFFFE;
+
+// Phase "Determine object types returned by methods".
+void SemDetermineMethodTypes(ParseOp* Root);
+// Phase "Analyze AML operand types".
+void SemCheckOperandTypes(ParseOp* Root);
+
+// Post-order callback of the method typing: types a Method (and, first, the
+// methods its Return operands call) when the walk leaves it.
+AslStatus SemTypeMethods(ParseOp* Op, uint32_t Level, void* Context);
+// Post-order callback of the operand type check.
+AslStatus SemCheckOperands(ParseOp* Op, uint32_t Level, void* Context);
+
+// The type mask an operand yields.
+uint32_t SemOperandType(const ParseOp* Op);
+// Type mask of a namespace object type; 0 (with a line on standard output)
+// for types no operand can have.
+uint32_t SemObjectTypeMask(uint32_t ObjectType);
+// Type mask an opcode's required operand code accepts.
+uint32_t SemArgTypeMask(uint32_t RequiredOperandCode);
+// Printable mask: "Integer|String|Buffer", "Reference", "NoReturnValue".
+std::string SemTypeMaskNames(uint32_t Mask);
+
+}  // namespace velt
