@@ -3,6 +3,7 @@
 // tree of the table, lengths and checksum, generic tables and the special
 // FACS and RSDP structures.
 #include "datatables/compiler.h"
+#include "backend/hex.h"
 
 #include <cstdio>
 #include <cstring>
@@ -359,6 +360,7 @@ int DtCompileSourceFile() {
         return -1;
     }
     Globals.TableLength = DtOutputBinary(DtState.RootTable);
+    HxWriteHexFile();
     DtWriteTableToListing();
     FinishAndCleanUp();
     DtState.SubtableStore.clear();
