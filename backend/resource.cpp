@@ -78,8 +78,6 @@ void FinishDescriptor(ParseOp* Op, uint32_t Offset, uint32_t ByteCount, ParseOp*
     if (Name) AttachName(Op, Name);
 }
 
-ParseOp* NameArgument(const RsDescriptor& D) { return D.NameOp; }
-
 }  // namespace
 
 // ---- Argument framework ----
@@ -237,7 +235,7 @@ void RsDuplicateCheck(ParseOp* First) {
 void RsSmallRangeCheck(uint16_t Keyword, uint32_t Minimum, uint32_t Maximum, uint32_t Length, uint32_t Alignment,
                        ParseOp* MinOp, ParseOp* MaxOp, ParseOp* LengthOp, ParseOp* AlignOp, ParseOp* Macro,
                        bool Named) {
-    (void)AlignOp;
+    (void)AlignOp;  // no message points at the alignment
     if (Settings.NoResourceChecking) return;
     if (Minimum == 0 && Maximum == 0 && Length == 0) {
         if (!Named) ReportAtNode(LevelError, RsMessage::AllZeroNoTag, Macro, nullptr);
@@ -409,7 +407,7 @@ RsChain RsCompileDescriptor(ParseOp* Op, uint32_t Offset, uint8_t* State) {
             std::printf("Unknown resource descriptor type [%s]\n", CodeKeywordName(Op->Keyword));
             break;
     }
-    FinishDescriptor(Op, Offset, D.Node ? D.Node->BufferLength : 0, NameArgument(D));
+    FinishDescriptor(Op, Offset, D.Node ? D.Node->BufferLength : 0, D.NameOp);
     return Chain;
 }
 

@@ -1,7 +1,6 @@
 // backend/resource_small.cpp: builders of the small descriptors and of the
 // fixed-size large ones (IO, IRQ, DMA, dependent functions, vendor data,
 // 24- and 32-bit memory, generic register, end tag).
-#include <iterator>
 
 #include "backend/codegen.h"
 #include "backend/resource.h"
@@ -75,8 +74,7 @@ void Finish(RsDescriptor* D, const RsArgSpec (&Specs)[N]) {
     RsApply(D, Specs, N);
 }
 
-// The bit mask of an IRQ or DMA list. False when the list has more entries
-// than the descriptor can hold; the descriptor then stays as built so far.
+// An IRQ or DMA list: its limits, messages and tag.
 struct MaskListKind {
     uint32_t MaxEntries;
     uint64_t MaxValue;
@@ -89,6 +87,8 @@ struct MaskListKind {
 constexpr MaskListKind IrqList{16, 15, RsMessage::TooManyIrqs, RsMessage::InvalidIrq, "_INT", 8, 16};
 constexpr MaskListKind DmaList{8, 7, RsMessage::TooManyDmaChannels, RsMessage::InvalidDmaChannel, "_DMA", 8, 8};
 
+// The bit mask of a list. False when the list has more entries than the
+// descriptor can hold; the mask then stays as built so far.
 bool BuildMask(const RsDescriptor* D, ParseOp* First, const MaskListKind& Kind, uint32_t* Mask) {
     *Mask = 0;
     if (!First) return true;
@@ -155,9 +155,8 @@ RsChain RsDoIrq(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     D->Bytes[0] = TagIrq | 1;
     Finish(D, IrqArgs);
     uint32_t Mask = 0;
-    bool Complete = BuildMask(D, D->Rest, IrqList, &Mask);
+    (void)BuildMask(D, D->Rest, IrqList, &Mask);
     PutU16Le(D->Bytes + 1, static_cast<uint16_t>(Mask));
-    (void)Complete;
     return RsSingle(D);
 }
 
