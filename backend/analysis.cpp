@@ -333,6 +333,7 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
 
     switch (Op->Keyword) {
         case PARSEOP_METHOD: {
+            ++Globals.TotalMethods;
             MethodRecord Record;
             Record.Op = Op;
             Record.ArgCount = Op->ExtraByte & 7;
