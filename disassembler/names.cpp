@@ -154,7 +154,7 @@ AslStatus ResolveOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
         Op->DisplayFlags |= DISPLAY_UNRESOLVED;
         if (InTermPosition(Op)) UnresolvedTerms.push_back(Op);
         if (Op->Parent != nullptr && (Op->Parent->OpFlags & ParseOpCheckTargets) == 0 &&
-            (PsGetOpcodeInfo(Op->Parent->AmlCode)->Flags & OpFlagHasTarget) != 0) {
+            ((PsGetOpcodeInfo(Op->Parent->AmlCode)->Flags & OpFlagHasTarget) != 0 || InTermPosition(Op->Parent))) {
             Op->Parent->OpFlags |= ParseOpCheckTargets;
             TargetHolders.push_back(Op->Parent);
         }
@@ -212,8 +212,22 @@ AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
 }
 
 void AdFindOrphanMethods(ParseOp*) {
-    // An operand in a target place means that an unresolved name before it
-    // was a call that took the operands after it as arguments.
+    // A name standing alone as a term can only be a call; the operand terms
+    // that follow it are its arguments.
+    for (ParseOp* Op : UnresolvedTerms) {
+        uint32_t Count = 0;
+        for (const ParseOp* Next = Op->Next; Next != nullptr && Count < MaxMethodArguments; Next = Next->Next) {
+            if (!IsOperandTerm(Next)) break;
+            ++Count;
+        }
+        DmAddExternal(Op, Op->Value.String, TypeMethod, Count);
+    }
+    UnresolvedTerms.clear();
+
+    // An operator that is a term of its own and is followed by operand terms
+    // lost operands to an unresolved name among its own: that name was a
+    // call. Elsewhere, an operand in a target place means that an unresolved
+    // name before it was a call that took the operands after it.
     for (ParseOp* Holder : TargetHolders) {
         Holder->OpFlags = static_cast<uint8_t>(Holder->OpFlags & ~ParseOpCheckTargets);
         ParseOp* Call = nullptr;
@@ -229,21 +243,23 @@ void AdFindOrphanMethods(ParseOp*) {
                 Call = Arg;
             }
         }
-        if (Misplaced && Call != nullptr && After != 0) {
-            DmAddExternal(Call, Call->Value.String, TypeMethod, After > MaxMethodArguments ? MaxMethodArguments : After);
+        if (InTermPosition(Holder) && Call != nullptr) {
+            // The operator keeps as many operands after the call as it has
+            // now, so the call takes as many as stand after the operator.
+            uint32_t Following = 0;
+            for (const ParseOp* Next = Holder->Next; Next != nullptr && IsOperandTerm(Next); Next = Next->Next) {
+                ++Following;
+            }
+            if (Following != 0) {
+                DmAddExternal(Call, Call->Value.String, TypeMethod,
+                              Following > MaxMethodArguments ? MaxMethodArguments : Following);
+            }
+            continue;
         }
+        if (!Misplaced || Call == nullptr || After == 0) continue;
+        DmAddExternal(Call, Call->Value.String, TypeMethod, After > MaxMethodArguments ? MaxMethodArguments : After);
     }
     TargetHolders.clear();
-    for (ParseOp* Op : UnresolvedTerms) {
-        uint32_t Count = 0;
-        for (const ParseOp* Next = Op->Next; Next != nullptr && Count < MaxMethodArguments; Next = Next->Next) {
-            if (!IsOperandTerm(Next)) break;
-            ++Count;
-        }
-        // A name standing alone as a term can only be a call.
-        DmAddExternal(Op, Op->Value.String, TypeMethod, Count);
-    }
-    UnresolvedTerms.clear();
 }
 
 }  // namespace velt
