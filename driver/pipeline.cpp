@@ -3,6 +3,7 @@
 #include "driver/pipeline.h"
 #include "backend/analysis.h"
 #include "backend/codegen.h"
+#include "backend/fold.h"
 #include "backend/hex.h"
 #include "backend/listing.h"
 #include "backend/nsreport.h"
@@ -58,7 +59,7 @@ void TransformParseTree(ParseOp* Root) { XformParseTree(Root); }
 // Chooses AML opcodes and builds operands for every node.
 void GenerateAmlOpcodes(ParseOp* Root) { CodeGenerateOpcodes(Root); }
 // Evaluates compile-time constant subtrees through the engine.
-void FoldConstantExpressions(ParseOp*) {}
+void FoldConstantExpressions(ParseOp* Root) { FoldConstantSubtrees(Root); }
 // Re-chooses opcodes of the nodes folding replaced.
 void UpdateOpcodesAfterFolding(ParseOp* Root) { CodeUpdateOpcodes(Root); }
 // Computes the AML package lengths of every node.

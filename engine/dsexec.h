@@ -20,8 +20,9 @@ inline constexpr uint32_t DsMaxLoopIterations = 0xFFFF;
 // Set on an op once its value is on the result stack.
 inline constexpr uint8_t ParseOpEvaluated = 0x10;
 
-// The execution callbacks DsExecBeginOp and DsExecEndOp are the callback
-// pointers declared in engine/dispatcher.h; this module defines them.
+// The execution callbacks are the pointers DsExecBeginOp and DsExecEndOp of
+// engine/dispatcher.h; this installs them (idempotent).
+void DsInstallExecutionCallbacks();
 
 // Control operators.
 AslStatus DsExecBeginControlOp(WalkState* Walk, ParseOp* Op);

@@ -708,9 +708,9 @@ DataObject
     ;
 
 BufferData
-    : Type5Opcode {$$ = $1;}
-    | Type2BufferOrStringOpcode {$$ = $1;}
-    | Type2BufferOpcode {$$ = $1;}
+    : Type5Opcode {$$ = ConstExpr($1);}
+    | Type2BufferOrStringOpcode {$$ = ConstExpr($1);}
+    | Type2BufferOpcode {$$ = ConstExpr($1);}
     | BufferTerm {$$ = $1;}
     | RawDataBufferTerm {$$ = $1;}
     | ResourceTemplateTerm {$$ = $1;}
@@ -726,13 +726,13 @@ PackageData
     ;
 
 IntegerData
-    : Type2IntegerOpcode {$$ = $1;}
+    : Type2IntegerOpcode {$$ = ConstExpr($1);}
     | Integer {$$ = $1;}
     | ConstTerm {$$ = $1;}
     ;
 
 StringData
-    : Type2StringOpcode {$$ = $1;}
+    : Type2StringOpcode {$$ = ConstExpr($1);}
     | String {$$ = $1;}
     ;
 
@@ -753,25 +753,25 @@ QWordConst
     ;
 
 ByteConstExpr
-    : Type2IntegerOpcode {$$ = ConstExpr($1);}
+    : Type2IntegerOpcode {$$ = ConstExpr($1); $$->DataLength = 1;}
     | ConstExprTerm {$$ = UpdateNode($1, PARSEOP_BYTECONST);}
     | ByteConst {$$ = $1;}
     ;
 
 WordConstExpr
-    : Type2IntegerOpcode {$$ = ConstExpr($1);}
+    : Type2IntegerOpcode {$$ = ConstExpr($1); $$->DataLength = 2;}
     | ConstExprTerm {$$ = UpdateNode($1, PARSEOP_WORDCONST);}
     | WordConst {$$ = $1;}
     ;
 
 DWordConstExpr
-    : Type2IntegerOpcode {$$ = ConstExpr($1);}
+    : Type2IntegerOpcode {$$ = ConstExpr($1); $$->DataLength = 4;}
     | ConstExprTerm {$$ = UpdateNode($1, PARSEOP_DWORDCONST);}
     | DWordConst {$$ = $1;}
     ;
 
 QWordConstExpr
-    : Type2IntegerOpcode {$$ = ConstExpr($1);}
+    : Type2IntegerOpcode {$$ = ConstExpr($1); $$->DataLength = 8;}
     | ConstExprTerm {$$ = UpdateNode($1, PARSEOP_QWORDCONST);}
     | QWordConst {$$ = $1;}
     ;

@@ -1,0 +1,254 @@
+// backend/fold.cpp: constant folding. Every subtree the grammar marked as a
+// (possibly) constant expression is checked for operators that can be
+// evaluated at compile time, run through the engine's execution pass below a
+// temporary "[EvalSubTree]" op, and replaced by an integer, string or buffer.
+#include "backend/fold.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "backend/opcodes.h"
+#include "backend/operands.h"
+#include "backend/walk.h"
+#include "driver/diagnostics.h"
+#include "driver/globals.h"
+#include "driver/settings.h"
+#include "engine/amlcodes.h"
+#include "engine/catalog.h"
+#include "engine/dispatcher.h"
+#include "engine/dsexec.h"
+#include "engine/objects.h"
+#include "engine/parseop.h"
+#include "engine/walkstate.h"
+#include "frontend/keywords.h"
+#include "frontend/tree.h"
+
+namespace velt {
+
+namespace {
+
+const char* KeywordName(const ParseOp* Op) { return CodeKeywordName(Op->Keyword); }
+
+AslStatus FoldCheckNode(ParseOp* Op, uint32_t, void* Context) {
+    auto* Walk = static_cast<WalkState*>(Context);
+    DebugPrint(0, "[%.4d] Opcode: %12.12s ", static_cast<int>(Op->LogicalLineNumber), KeywordName(Op));
+
+    if (Op->AmlCode == RawByte || Op->AmlCode == RawWord || Op->AmlCode == RawDword || Op->AmlCode == RawQword) {
+        DebugPrint(0, "\n");
+        return AE_OK;
+    }
+    const bool IsTarget = (Op->NodeFlags & NODE_IS_TARGET) != 0;
+    const bool Evaluable = Op->AmlCode != DefaultArg && Op->AmlCode != Unassigned &&
+                           (PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagConstant) != 0;
+    if (Evaluable) {
+        DebugPrint(0, "TYPE_345");
+        if (IsTarget) DebugPrint(0, " TARGET");
+        if ((Op->NodeFlags & NODE_IS_TERM_ARG) != 0) DebugPrint(0, " TERMARG");
+        DebugPrint(0, "\n");
+        return AE_OK;
+    }
+    if (IsTarget) {
+        DebugPrint(0, "**** Valid Target, cannot reduce ****\n");
+    } else {
+        DebugPrint(0, "**** Not a Type 3/4/5 opcode ****\n");
+    }
+    if (Walk->WalkKind == WalkKindConstRequired) {
+        ReportAtNode(LevelError, IsTarget ? FoldMsgTargetNotAllowed : FoldMsgInvalidOperator, Op, KeywordName(Op));
+    }
+    return AE_TYPE;
+}
+
+// Hands one node to the engine's execute-begin or execute-end operation.
+AslStatus FoldEval(ParseOp* Op, WalkState* Walk, bool Begin) {
+    Walk->Op = Op;
+    Walk->Opcode = Op->AmlCode;
+    Walk->OpRow = PsGetOpcodeInfo(Op->AmlCode);
+    // The engine finds an op's arguments through its value.
+    if (Op->Child != nullptr) Op->Value.Arg = Op->Child;
+    AslStatus Status;
+    if (Begin) {
+        ParseOp* OutOp = Op;
+        Status = DsExecBeginOp != nullptr ? DsExecBeginOp(Walk, &OutOp) : AE_NOT_IMPLEMENTED;
+    } else {
+        Status = DsExecEndOp != nullptr ? DsExecEndOp(Walk) : AE_NOT_IMPLEMENTED;
+    }
+    if (AslFailure(Status)) DebugPrint(0, "Constant interpretation failed - %s\n", FormatStatus(Status));
+    return Status;
+}
+
+AslStatus FoldEvalBegin(ParseOp* Op, uint32_t, void* Context) {
+    return FoldEval(Op, static_cast<WalkState*>(Context), true);
+}
+AslStatus FoldEvalEnd(ParseOp* Op, uint32_t, void* Context) {
+    return FoldEval(Op, static_cast<WalkState*>(Context), false);
+}
+
+// Evaluates the subtree at Op; Result gets the value on success.
+AslStatus EvaluateSubtree(ParseOp* Op, WalkState* Walk, OperandObject** Result) {
+    ParseOp* Temporary = OperandNewNode(PARSEOP_INTEGER, Op);
+    Temporary->AmlCode = AML_EVALSUBTREE_OP;
+    ParseOp* SavedParent = Op->Parent;
+    Op->Parent = Temporary;
+    AslStatus Status = BackendWalk(Op, WalkOrder::Both, FoldEvalBegin, FoldEvalEnd, Walk);
+    Op->Parent = SavedParent;
+    if (AslFailure(Status)) return Status;
+    Globals.TotalFolds++;
+    return DsResultPop(Result, Walk);
+}
+
+// The folded subtree is replaced by a string literal.
+void ReplaceWithString(ParseOp* Op, const OperandObject* Value) {
+    const uint32_t Length = Value->String.Length;
+    char* Text = static_cast<char*>(CompilerAlloc(static_cast<size_t>(Length) + 1));
+    if (Length != 0) std::memcpy(Text, Value->String.Text, Length);
+    CodeSetKeyword(Op, PARSEOP_STRING_LITERAL);
+    Op->AmlCode = AML_STRING_OP;
+    Op->Value.String = Text;
+    Op->DataLength = Length + 1;
+    DebugPrint(0, "Constant expression reduced to (STRING) %s\n", Text);
+}
+
+// The folded subtree is replaced by a buffer: a length and the raw bytes.
+void ReplaceWithBuffer(ParseOp* Op, const OperandObject* Value) {
+    const uint32_t Length = Value->Buffer.Length;
+    CodeSetKeyword(Op, PARSEOP_BUFFER);
+    Op->AmlCode = AML_BUFFER_OP;
+    Op->NodeFlags = NODE_AML_PACKAGE;
+
+    ParseOp* LengthOp = OperandNewNode(PARSEOP_INTEGER, Op);
+    LengthOp->Value.Integer = Length;
+    LengthOp->TypeMask = TypeMaskInteger;
+    CodeChooseIntegerSize(LengthOp);
+
+    ParseOp* Data = OperandNewNode(PARSEOP_RAW_DATA, Op);
+    uint8_t* Bytes = static_cast<uint8_t*>(CompilerAlloc(Length != 0 ? Length : 1));
+    if (Length != 0) std::memcpy(Bytes, Value->Buffer.Bytes, Length);
+    Data->AmlCode = RawBuffer;
+    Data->DataLength = Length;
+    Data->Value.Buffer = Bytes;
+
+    LengthOp->Parent = Op;
+    Data->Parent = Op;
+    LengthOp->Next = Data;
+    Op->Child = LengthOp;
+    DebugPrint(0, "Constant expression reduced to (BUFFER) length %X\n", Length);
+}
+
+}  // namespace
+
+void FoldSetInteger(ParseOp* Op, uint64_t Value) {
+    Op->Value.Integer = Value;
+    auto Sized = [Op](const char* Name, uint16_t Keyword, uint64_t Max, uint16_t RawCode) {
+        DebugPrint(0, "\nUpdateNode: Old - %s, New - %s\n\n", KeywordName(Op), Name);
+        if (Op->Keyword == PARSEOP_ONES) Op->Value.Integer = Max;
+        CodeSetKeyword(Op, Keyword);
+        if (Op->Value.Integer > Max) {
+            char Text[64];
+            std::snprintf(Text, sizeof(Text), "0x%X, allowable: 0x%X-0x%X", static_cast<uint32_t>(Op->Value.Integer),
+                          0u, static_cast<uint32_t>(Max));
+            ReportAtNode(LevelError, FoldMsgOutOfRange, Op, Text);
+        }
+        Op->Value.Integer &= Max;
+        Op->AmlCode = RawCode;
+    };
+    switch (Op->DataLength) {
+        case 1:
+            UpdateNode(Op, PARSEOP_BYTECONST);
+            Op->AmlCode = RawByte;
+            break;
+        case 2:
+            Sized("WORDCONST", PARSEOP_WORDCONST, 0xFFFF, RawWord);
+            break;
+        case 4:
+            Sized("DWORDCONST", PARSEOP_DWORDCONST, 0xFFFFFFFF, RawDword);
+            break;
+        case 8:
+            DebugPrint(0, "\nUpdateNode: Old - %s, New - %s\n\n", KeywordName(Op), "QWORDCONST");
+            CodeSetKeyword(Op, PARSEOP_QWORDCONST);
+            Op->AmlCode = RawQword;
+            break;
+        default:
+            DebugPrint(0, "\nUpdateNode: Old - %s, New - %s\n\n", KeywordName(Op), "INTEGER");
+            CodeSetKeyword(Op, PARSEOP_INTEGER);
+            CodeChooseIntegerSize(Op);
+            break;
+    }
+    Op->DataLength = 0;
+}
+
+AslStatus FoldConstantWalk(ParseOp* Op, uint32_t, void*) {
+    if ((Op->NodeFlags & NODE_COMPILE_TIME_CONST) == 0 || (Op->NodeFlags & NODE_IS_TARGET) != 0) return AE_OK;
+    uint8_t Kind = WalkKindConstRequired;
+    if ((Op->NodeFlags & NODE_IS_TERM_ARG) != 0) {
+        if (!Settings.FoldConstants) return AE_CTRL_DEPTH;
+        Kind = WalkKindConstOptional;
+    }
+    WalkState* Walk = DsCreateWalkState(0, nullptr, nullptr, nullptr);
+    if (Walk == nullptr) return AE_NO_MEMORY;
+    Walk->WalkKind = Kind;
+    Walk->WalkFlags = WalkModeExecute;
+    Walk->Mode = InterpreterMode::Execute;
+
+    OperandObject* Value = nullptr;
+    bool Failed = false;
+    AslStatus Status = BackendWalk(Op, WalkOrder::Pre, FoldCheckNode, nullptr, Walk);
+    if (Status == AE_TYPE) {
+        if (Kind == WalkKindConstOptional) {
+            DsDeleteWalkState(Walk);
+            return AE_OK;  // its children may still hold constant subexpressions
+        }
+        Failed = true;
+    } else {
+        Status = EvaluateSubtree(Op, Walk, &Value);
+        if (AslFailure(Status)) {
+            ReportEngineError(Op, Status, "Failure during constant evaluation");
+            Failed = true;
+        }
+    }
+    // Whatever the evaluation left behind goes with the walk state.
+    while (Walk->ResultFill != 0) {
+        OperandObject* Stale = nullptr;
+        if (AslFailure(DsResultPop(&Stale, Walk))) break;
+        UtRemoveReference(Stale);
+    }
+    DsDeleteWalkState(Walk);
+
+    bool KeepChildren = false;
+    if (Failed) {
+        UtRemoveReference(Value);
+        ReportAtNode(LevelError, FoldMsgCouldNotEvaluate, Op, KeywordName(Op));
+        FoldSetInteger(Op, 0);
+    } else {
+        ReportAtNode(LevelOptimization, FoldMsgReduced, Op, KeywordName(Op));
+        switch (Value != nullptr ? Value->Type : TypeAny) {
+            case TypeInteger:
+                FoldSetInteger(Op, Value->Integer.Value);
+                DebugPrint(0, "Constant expression reduced to (%s) %8.8X%8.8X\n", KeywordName(Op),
+                           static_cast<uint32_t>(Value->Integer.Value >> 32),
+                           static_cast<uint32_t>(Value->Integer.Value));
+                break;
+            case TypeString:
+                ReplaceWithString(Op, Value);
+                break;
+            case TypeBuffer:
+                ReplaceWithBuffer(Op, Value);
+                KeepChildren = true;
+                break;
+            default:
+                std::printf("Unsupported return type: %s\n", UtGetObjectTypeName(Value));
+                break;
+        }
+        UtRemoveReference(Value);
+    }
+    CodeSetKeyword(Op, Op->Keyword);  // refreshes the debug name
+    if (!KeepChildren) Op->Child = nullptr;
+    return AE_CTRL_DEPTH;
+}
+
+void FoldConstantSubtrees(ParseOp* Root) {
+    if (Root == nullptr) return;
+    DsInstallExecutionCallbacks();
+    (void)BackendWalk(Root, WalkOrder::Pre, FoldConstantWalk, nullptr, nullptr);
+}
+
+}  // namespace velt

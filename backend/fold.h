@@ -1,0 +1,29 @@
+// backend/fold.h: compile-time evaluation of constant expressions through the
+// engine's interpreter, replacing each constant subtree by its value.
+#pragma once
+#include <cstdint>
+
+#include "engine/status.h"
+
+namespace velt {
+
+struct ParseOp;
+
+// Message ids of constant folding.
+inline constexpr uint8_t FoldMsgCouldNotEvaluate = 14;
+inline constexpr uint8_t FoldMsgReduced = 15;
+inline constexpr uint8_t FoldMsgInvalidOperator = 44;
+inline constexpr uint8_t FoldMsgTargetNotAllowed = 56;
+inline constexpr uint8_t FoldMsgOutOfRange = 137;
+
+// Folds every constant subtree below Root (the pipeline phase).
+void FoldConstantSubtrees(ParseOp* Root);
+
+// Pre-order callback of the folding walk; also usable on a single node.
+// Returns AE_OK to descend or AE_CTRL_DEPTH once the subtree was handled.
+AslStatus FoldConstantWalk(ParseOp* Op, uint32_t Level, void* Context);
+
+// Turns a node into an integer constant of the width recorded in DataLength.
+void FoldSetInteger(ParseOp* Op, uint64_t Value);
+
+}  // namespace velt
