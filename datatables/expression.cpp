@@ -17,6 +17,7 @@ namespace {
 constexpr uint8_t MsgSyntax = 124;  // no text of its own: the parser's description is the message
 constexpr uint8_t MsgDivideByZero = 149;
 constexpr uint8_t MsgLabelUndefined = 157;
+constexpr uint8_t MsgIntegerTooLarge = 151;
 
 bool IsHexDigit(char C) { return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F'); }
 
@@ -162,7 +163,7 @@ int Scan(DtExprParser* Parser, DtExprValue* Value) {
 
 }  // namespace
 
-uint64_t DtExprNumber(DtExprParser*, const DtExprValue& Token, uint32_t Base) {
+uint64_t DtExprNumber(DtExprParser* Parser, const DtExprValue& Token, uint32_t Base) {
     const char* P = Token.Text;
     const char* End = Token.Text + Token.Length;
     if (Base == 16 && End - P > 2 && P[0] == '0' && (P[1] == 'x' || P[1] == 'X')) P += 2;
@@ -170,7 +171,17 @@ uint64_t DtExprNumber(DtExprParser*, const DtExprValue& Token, uint32_t Base) {
     for (; P < End; ++P) {
         uint32_t Digit = DigitValue(*P);
         if (Digit >= Base) return 0;
-        if (Value > (UINT64_MAX - Digit) / Base) return 0;  // more than 64 bits
+        if (Value > (UINT64_MAX - Digit) / Base) {
+            // A number wider than 64 bits counts as 0; say so, rather than
+            // quietly storing a zero the user never wrote. The number is
+            // quoted in the message, shortened when it is very long.
+            if (Parser) {
+                std::string Text(Token.Text, Token.Length);
+                if (Text.size() > 40) Text = Text.substr(0, 40) + "...";
+                Report(Parser, MsgIntegerTooLarge, Text.c_str());
+            }
+            return 0;
+        }
         Value = Value * Base + Digit;
     }
     return Value;

@@ -80,7 +80,6 @@ TEST_F(DtExpression, EvaluatesValuesAndPrecedence) {
         {"1 = 2", 1},
         {"0x", 0},
         {"FFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFF},
-        {"10000000000000000", 0},  // 17 significant digits do not fit
         {"000000000000000000001", 1},
         {"  5\t+ 1 ", 6},
         {"5\n", 5},
@@ -146,6 +145,32 @@ TEST_F(DtExpression, DivideByZeroReportsAtTheFieldAndGivesZero) {
         EXPECT_EQ(Log[0].Line, 7u);
         EXPECT_EQ(Log[0].Column, 35u);
     }
+}
+
+TEST_F(DtExpression, NumberWiderThan64BitsIsAnErrorAndGivesZero) {
+    struct Case {
+        const char* Text;
+        uint64_t Value;
+        const char* Extra;
+    };
+    const Case Cases[] = {
+        {"10000000000000000", 0, "10000000000000000"},  // 17 significant digits
+        {"1 + 0x1FFFFFFFFFFFFFFFF", 1, "0x1FFFFFFFFFFFFFFFF"},
+        {"99999999999999999999999999999999999999999999999999", 0, "9999999999999999999999999999999999999999..."},
+    };
+    for (const Case& C : Cases) {
+        ResetCompilerGlobals();
+        EXPECT_EQ(Eval(C.Text), C.Value) << C.Text;
+        const auto Log = Logged();
+        ASSERT_EQ(Log.size(), 1u) << C.Text;
+        EXPECT_EQ(Log[0].Level, LevelError);
+        EXPECT_EQ(Log[0].MessageId, 151);
+        EXPECT_EQ(Log[0].Extra, C.Extra);
+    }
+    // Sixteen digits still fit.
+    ResetCompilerGlobals();
+    EXPECT_EQ(Eval("FFFFFFFFFFFFFFFF"), 0xFFFFFFFFFFFFFFFFu);
+    EXPECT_TRUE(Logged().empty());
 }
 
 TEST_F(DtExpression, UndefinedLabelReportsItsNameAndGivesZero) {
