@@ -12,6 +12,7 @@
 #include "backend/opcodes.h"
 #include "backend/reserved.h"
 #include "backend/transform.h"
+#include "backend/typing.h"
 #include "datatables/catalog.h"
 #include "disassembler/disasm.h"
 #include "datatables/compiler.h"
@@ -72,8 +73,8 @@ AslStatus CrossReferenceNamespace(ParseOp* Root) { return XfResolveAll(Root); }
 void CheckUnreferencedObjects() { XfCheckUnreferenced(); }
 // Method return analysis, method typing, operand typing, miscellaneous checks.
 void AnalyzeMethods(ParseOp* Root) { SemAnalyzeMethods(Root); }
-void DetermineMethodTypes(ParseOp*) {}
-void CheckOperandTypes(ParseOp*) {}
+void DetermineMethodTypes(ParseOp* Root) { SemDetermineMethodTypes(Root); }
+void CheckOperandTypes(ParseOp* Root) { SemCheckOperandTypes(Root); }
 void MiscellaneousAnalysis(ParseOp* Root) { SemMiscellaneousChecks(Root); }
 // Clears the subtree lengths and computes the package lengths again.
 void FinishPackageLengths(ParseOp* Root) { LenFinishPackageLengths(Root); }
