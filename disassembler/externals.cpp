@@ -69,6 +69,8 @@ bool ResolveParentPrefixes(const ParseOp* Op, const std::string& External, std::
     return true;
 }
 
+void AddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value, uint8_t Origin);
+
 }  // namespace
 
 const char* DmExternalTypeSuffix(uint8_t Type) {
@@ -97,6 +99,16 @@ const char* DmExternalTypeSuffix(uint8_t Type) {
 }
 
 void DmAddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value) {
+    AddExternal(Op, InternalName, Type, Value, 0);
+}
+
+void DmAddResolvedExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value) {
+    AddExternal(Op, InternalName, Type, Value, ExternalInNamespace);
+}
+
+namespace {
+
+void AddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value, uint8_t Origin) {
     if (InternalName == nullptr) return;
     const char* Name = InternalName;
     if (Name[0] == static_cast<char>(AML_ROOT_PREFIX) && Name[1] != 0) ++Name;
@@ -106,7 +118,7 @@ void DmAddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t
     std::string Path;
     if (AslFailure(NsExternalizeName(std::string_view(Name, NameLength), nullptr, &Path))) return;
     std::string Internal(Name, NameLength);
-    uint8_t Flags = 0;
+    uint8_t Flags = Origin;
     if (!Path.empty() && Path[0] == '^') {
         std::string Resolved;
         std::string NewInternal;
@@ -128,7 +140,8 @@ void DmAddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t
         if (Entry->Type == TypeAny && Type != TypeAny) {
             Entry->Type = Type;
             Entry->Value = Value;
-            if (Type == TypeMethod) ++MethodCount;
+            Entry->Flags |= Origin;
+            if (Type == TypeMethod && (Entry->Flags & ExternalInNamespace) == 0) ++MethodCount;
         }
         return;
     }
@@ -140,11 +153,13 @@ void DmAddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t
     Entry->Length = static_cast<uint16_t>(Path.size());
     Entry->Type = Type;
     Entry->Flags = Flags;
-    if (Type == TypeMethod) ++MethodCount;
+    if (Type == TypeMethod && (Flags & ExternalInNamespace) == 0) ++MethodCount;
     ExternalEntry* Raw = Entry.get();
     EntriesByPath.emplace(Path, std::move(Entry));
     EntriesInOrder.emplace(Path, Raw);
 }
+
+}  // namespace
 
 uint32_t DmExternalMethodCount() { return MethodCount; }
 

@@ -21,10 +21,14 @@ struct ExternalEntry {
     uint8_t Flags = 0;         // ExternalOwnsInternalPath when the entry built InternalPath
 };
 inline constexpr uint8_t ExternalOwnsInternalPath = 0x01;
+inline constexpr uint8_t ExternalInNamespace = 0x02;  // found in another table's names
 
 // Records an external name found at Op (used to resolve "^" prefixes).
 void DmAddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value);
-// Number of recorded methods.
+// The same for a name that was found in the names of another table.
+void DmAddResolvedExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value);
+// Number of recorded methods that the namespace does not know yet (those
+// that make a reparse necessary).
 uint32_t DmExternalMethodCount();
 // Enters every recorded name into the namespace before a reparse.
 void DmAddExternalsToNamespace();

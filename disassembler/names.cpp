@@ -162,7 +162,7 @@ AslStatus ResolveOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
     }
     if (Node->OwnerId != 0 && Node->OwnerId != Context->OwnerId) {
         uint8_t Type = Node->Type;
-        DmAddExternal(Op, Op->Value.String, Type, Type == TypeMethod ? MethodArgumentCount(Node) : 0);
+        DmAddResolvedExternal(Op, Op->Value.String, Type, Type == TypeMethod ? MethodArgumentCount(Node) : 0);
     }
     return AE_OK;
 }
