@@ -384,6 +384,8 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
                 AdDisassemblerHeader(InputName.c_str(), Table);
                 AdDefinitionBlockLine(AmlName.c_str(), Table);
                 DmDisassemble(AdParseRoot);
+                // The data-table printer shows an AML table's raw bytes in a comment.
+                if (Settings.VerboseTemplates) DmDumpDataTable(Table.first(TbTableLength(Table)));
             }
         }
         DmClearExternals();
