@@ -261,8 +261,10 @@ uint32_t SemOperandType(const ParseOp* Op) {
     }
     uint32_t Mask = SemObjectTypeMask(Node->Type);
     if (Mask == 0) {
+        // Reported once here; the operand is then left unchecked rather than
+        // reported a second time as a type mismatch.
         ReportAtNode(LevelError, InternalError, Op, "could not map type");
-        return Mask;
+        return SemTypeUnknown;
     }
     if (!IsCall) return Mask | TypeMaskReference;
 
