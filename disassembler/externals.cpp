@@ -10,6 +10,7 @@
 
 #include "disassembler/emit_internal.h"
 #include "engine/amlcodes.h"
+#include "engine/catalog.h"
 #include "engine/debug.h"
 #include "engine/namespace.h"
 #include "engine/objects.h"
@@ -51,8 +52,13 @@ std::string NodePath(const NamespaceNode* Node) {
 bool ResolveParentPrefixes(const ParseOp* Op, const std::string& External, std::string* Resolved) {
     size_t Carets = 0;
     while (Carets < External.size() && External[Carets] == '^') ++Carets;
+    // The scope is the nearest enclosing declaration (a call op also holds a
+    // node: the called method's).
     const ParseOp* Scope = Op;
-    while (Scope != nullptr && Scope->NsNode == nullptr) Scope = Scope->Parent;
+    while (Scope != nullptr &&
+           (Scope->NsNode == nullptr || (PsGetOpcodeInfo(Scope->AmlCode)->Flags & OpFlagNamed) == 0)) {
+        Scope = Scope->Parent;
+    }
     if (Scope == nullptr) return false;
     const NamespaceNode* Node = Scope->NsNode;
     for (size_t I = 0; I < Carets && Node != nullptr; ++I) Node = Node->Parent;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "disassembler/externals.h"
+#include "engine/amlcodes.h"
 #include "engine/cache.h"
 #include "engine/debug.h"
 #include "engine/namespace.h"
@@ -81,9 +82,15 @@ TEST(DmExternals, ParentPrefixResolvedAgainstTheEnclosingScope) {
                        &Node),
               AE_OK);
     ParseOp Device;
+    Device.AmlCode = AML_DEVICE_OP;
     Device.NsNode = Node;
+    // A call between holds the called method's node, which is no scope.
+    ParseOp Call;
+    Call.AmlCode = AML_METHODCALL_OP;
+    Call.NsNode = RootNode;
+    Call.Parent = &Device;
     ParseOp Reference;
-    Reference.Parent = &Device;
+    Reference.Parent = &Call;
     DmClearExternals();
     DmAddExternal(&Reference, "^^ABCD", TypeInteger, 0);
     EXPECT_EQ(Capture(DmEmitExternals), "    External (_SB_.ABCD, IntObj)\n\n");

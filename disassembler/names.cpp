@@ -167,23 +167,36 @@ AslStatus ResolveOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
     return AE_OK;
 }
 
-// Terms that can be operands of a call: data, names, locals, arguments and
-// operators that produce a value and are not written as statements.
+// Terms that can be operands of a call but not statements of their own:
+// data, names, locals, arguments, and operators whose result would be lost
+// as a statement (no target, or an omitted one).
 bool IsOperandTerm(const ParseOp* Op) {
     const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+    switch (Row->Class) {
+        case OpcodeClass::Argument:
+            return Op->AmlCode != AML_DEBUG_OP;
+        case OpcodeClass::Create:
+            return Op->AmlCode == AML_BUFFER_OP || Op->AmlCode == AML_PACKAGE_OP || Op->AmlCode == AML_PACKAGE_VAR_OP;
+        case OpcodeClass::Execute:
+            break;
+        default:
+            return false;
+    }
     switch (Op->AmlCode) {
         case AML_STORE_OP:
         case AML_COPYOBJECT_OP:
         case AML_INCREMENT_OP:
         case AML_DECREMENT_OP:
-        case AML_METHODCALL_OP:
         case AML_NOTIFY_OP:
             return false;
         default:
             break;
     }
-    if (Row->Class == OpcodeClass::Argument) return true;
-    return Row->Class == OpcodeClass::Execute && (Row->Flags & OpFlagHasReturnValue) != 0;
+    if ((Row->Flags & OpFlagHasReturnValue) == 0) return false;
+    if ((Row->Flags & OpFlagHasTarget) == 0) return true;
+    const ParseOp* Last = Op->Value.Arg;
+    while (Last != nullptr && Last->Next != nullptr) Last = Last->Next;
+    return Last != nullptr && Last->AmlCode == AML_NAMEPATH_OP && DmNameStringLength(Last->Value.String) == 0;
 }
 
 AslStatus RunPass(ParseOp* Root, uint8_t OwnerId, DmWalkCallback Down) {
