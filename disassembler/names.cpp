@@ -2,6 +2,8 @@
 #include "disassembler/names.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "disassembler/emit.h"
@@ -225,6 +227,25 @@ AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
 }
 
 void AdFindOrphanMethods(ParseOp*) {
+    // Each finding is a vote for an argument count; a method gets the count
+    // most of its calls suggest (the smaller one on a tie), so that one
+    // misleading call does not decide for all of them.
+    struct Votes {
+        ParseOp* First = nullptr;
+        uint32_t Count[MaxMethodArguments + 1] = {};
+    };
+    std::map<std::string, Votes> Found;
+    std::vector<std::string> Order;
+    auto Vote = [&](ParseOp* Call, uint32_t Count) {
+        std::string Key(Call->Value.String, DmNameStringLength(Call->Value.String));
+        auto [Entry, Added] = Found.try_emplace(Key);
+        if (Added) {
+            Entry->second.First = Call;
+            Order.push_back(Key);
+        }
+        ++Entry->second.Count[Count > MaxMethodArguments ? MaxMethodArguments : Count];
+    };
+
     // A name standing alone as a term can only be a call; the operand terms
     // that follow it are its arguments.
     for (ParseOp* Op : UnresolvedTerms) {
@@ -233,7 +254,7 @@ void AdFindOrphanMethods(ParseOp*) {
             if (!IsOperandTerm(Next)) break;
             ++Count;
         }
-        DmAddExternal(Op, Op->Value.String, TypeMethod, Count);
+        Vote(Op, Count);
     }
     UnresolvedTerms.clear();
 
@@ -256,23 +277,29 @@ void AdFindOrphanMethods(ParseOp*) {
                 Call = Arg;
             }
         }
-        if (InTermPosition(Holder) && Call != nullptr) {
+        if (Call == nullptr) continue;
+        if (InTermPosition(Holder)) {
             // The operator keeps as many operands after the call as it has
             // now, so the call takes as many as stand after the operator.
             uint32_t Following = 0;
             for (const ParseOp* Next = Holder->Next; Next != nullptr && IsOperandTerm(Next); Next = Next->Next) {
                 ++Following;
             }
-            if (Following != 0) {
-                DmAddExternal(Call, Call->Value.String, TypeMethod,
-                              Following > MaxMethodArguments ? MaxMethodArguments : Following);
-            }
+            if (Following != 0) Vote(Call, Following);
             continue;
         }
-        if (!Misplaced || Call == nullptr || After == 0) continue;
-        DmAddExternal(Call, Call->Value.String, TypeMethod, After > MaxMethodArguments ? MaxMethodArguments : After);
+        if (Misplaced && After != 0) Vote(Call, After);
     }
     TargetHolders.clear();
+
+    for (const std::string& Key : Order) {
+        const Votes& V = Found[Key];
+        uint32_t Best = 0;
+        for (uint32_t Count = 1; Count <= MaxMethodArguments; ++Count) {
+            if (V.Count[Count] > V.Count[Best]) Best = Count;
+        }
+        DmAddExternal(V.First, V.First->Value.String, TypeMethod, Best);
+    }
 }
 
 }  // namespace velt
