@@ -68,9 +68,9 @@ AslStatus FoldEval(ParseOp* Op, WalkState* Walk, bool Begin) {
     AslStatus Status;
     if (Begin) {
         ParseOp* OutOp = Op;
-        Status = DsExecBeginOp != nullptr ? DsExecBeginOp(Walk, &OutOp) : AE_NOT_IMPLEMENTED;
+        Status = DsExecBeginOp(Walk, &OutOp);
     } else {
-        Status = DsExecEndOp != nullptr ? DsExecEndOp(Walk) : AE_NOT_IMPLEMENTED;
+        Status = DsExecEndOp(Walk);
     }
     if (AslFailure(Status)) DebugPrint(0, "Constant interpretation failed - %s\n", FormatStatus(Status));
     return Status;
@@ -247,7 +247,6 @@ AslStatus FoldConstantWalk(ParseOp* Op, uint32_t, void*) {
 
 void FoldConstantSubtrees(ParseOp* Root) {
     if (Root == nullptr) return;
-    DsInstallExecutionCallbacks();
     (void)BackendWalk(Root, WalkOrder::Pre, FoldConstantWalk, nullptr, nullptr);
 }
 

@@ -28,10 +28,9 @@ AslStatus DsLoad1EndOp(WalkState* Walk);
 AslStatus DsLoad2BeginOp(WalkState* Walk, ParseOp** OutOp);
 AslStatus DsLoad2EndOp(WalkState* Walk);
 
-// The execution pair, installed by the execution dispatcher; a walk in
-// execute mode fails with AE_NOT_IMPLEMENTED while they are missing.
-extern ParseDownCallback DsExecBeginOp;
-extern ParseUpCallback DsExecEndOp;
+// The execution pair (engine/dswexec.cpp).
+AslStatus DsExecBeginOp(WalkState* Walk, ParseOp** OutOp);
+AslStatus DsExecEndOp(WalkState* Walk);
 
 // Names met by Scope() that do not exist yet are reported here (the
 // disassembler keeps them as External declarations); may be left empty.

@@ -15,8 +15,6 @@
 
 namespace velt {
 
-ParseDownCallback DsExecBeginOp = nullptr;
-ParseUpCallback DsExecEndOp = nullptr;
 void (*DsExternalNameHandler)(const char* InternalPath, uint8_t Type) = nullptr;
 
 namespace {
@@ -26,9 +24,6 @@ constexpr uint32_t ModuleComponent = ComponentDispatcher;
 constexpr const char* Load2ModuleName = "dswload2";
 constexpr const char* ParseModuleName = "nsparse";
 constexpr uint32_t DebugLevelDispatchInfo = 0x40;
-
-AslStatus ExecBeginMissing(WalkState*, ParseOp**) { return AE_NOT_IMPLEMENTED; }
-AslStatus ExecEndMissing(WalkState*) { return AE_NOT_IMPLEMENTED; }
 
 bool IsFieldOpcode(uint16_t Opcode) {
     return Opcode == AML_FIELD_OP || Opcode == AML_INDEXFIELD_OP || Opcode == AML_BANKFIELD_OP;
@@ -165,8 +160,8 @@ AslStatus DsInitAmlWalk(WalkState* Walk, ParseOp* Op, NamespaceNode* MethodNode,
             break;
         case 3:
             Walk->WalkFlags |= WalkModeExecute | WalkDeleteTree;
-            Walk->BeginCallback = DsExecBeginOp != nullptr ? DsExecBeginOp : ExecBeginMissing;
-            Walk->EndCallback = DsExecEndOp != nullptr ? DsExecEndOp : ExecEndMissing;
+            Walk->BeginCallback = DsExecBeginOp;
+            Walk->EndCallback = DsExecEndOp;
             break;
         default:
             return AE_BAD_PARAMETER;
@@ -283,7 +278,7 @@ AslStatus DsLoad2BeginOp(WalkState* Walk, ParseOp** OutOp) {
 
     if (Op != nullptr) {
         if (Walk->ControlStack != nullptr && Walk->ControlStack->State == CtlAwaitPredicate) {
-            return DsExecBeginOp != nullptr ? DsExecBeginOp(Walk, OutOp) : AE_NOT_IMPLEMENTED;
+            return DsExecBeginOp(Walk, OutOp);
         }
         Row = PsGetOpcodeInfo(Op->AmlCode);
         if ((Row->Flags & OpFlagNamed) == 0 ||

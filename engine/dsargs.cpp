@@ -66,7 +66,6 @@ AslStatus GetDeferredArguments(OperandObject* Object, NamespaceNode* Owner, cons
 AslStatus DsExecuteArguments(NamespaceNode* Node, NamespaceNode* ScopeNode, uint32_t AmlLength,
                              const uint8_t* AmlStart) {
     VELT_TRACE_ENTRY();
-    DsInstallExecutionCallbacks();
     AslStatus Status = ParseDeferred(Node, ScopeNode, AmlLength, AmlStart, 1);
     if (AslFailure(Status)) return Trace.Exit(Status);
     return Trace.Exit(ParseDeferred(Node, ScopeNode, AmlLength, AmlStart, 3));

@@ -20,9 +20,8 @@ inline constexpr uint32_t DsMaxLoopIterations = 0xFFFF;
 // Set on an op once its value is on the result stack.
 inline constexpr uint8_t ParseOpEvaluated = 0x10;
 
-// The execution callbacks are the pointers DsExecBeginOp and DsExecEndOp of
-// engine/dispatcher.h; this installs them (idempotent).
-void DsInstallExecutionCallbacks();
+// The execution callbacks themselves, DsExecBeginOp and DsExecEndOp, are
+// declared in engine/dispatcher.h beside the load-pass callbacks.
 
 // Control operators.
 AslStatus DsExecBeginControlOp(WalkState* Walk, ParseOp* Op);

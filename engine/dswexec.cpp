@@ -258,10 +258,8 @@ AslStatus ExecEndOp(WalkState* Walk) {
 
 }  // namespace
 
-void DsInstallExecutionCallbacks() {
-    DsExecBeginOp = ExecBeginOp;
-    DsExecEndOp = ExecEndOp;
-}
+AslStatus DsExecBeginOp(WalkState* Walk, ParseOp** OutOp) { return ExecBeginOp(Walk, OutOp); }
+AslStatus DsExecEndOp(WalkState* Walk) { return ExecEndOp(Walk); }
 
 // ---------------------------------------------------------------------------
 // Control operators
