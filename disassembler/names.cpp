@@ -250,8 +250,14 @@ void AdFindOrphanMethods(ParseOp*) {
     // that follow it are its arguments.
     for (ParseOp* Op : UnresolvedTerms) {
         uint32_t Count = 0;
+        uint32_t Length = DmNameStringLength(Op->Value.String);
         for (const ParseOp* Next = Op->Next; Next != nullptr && Count < MaxMethodArguments; Next = Next->Next) {
             if (!IsOperandTerm(Next)) break;
+            // The same name again starts the next call.
+            if (Next->AmlCode == AML_NAMEPATH_OP && DmNameStringLength(Next->Value.String) == Length &&
+                std::memcmp(Next->Value.String, Op->Value.String, Length) == 0) {
+                break;
+            }
             ++Count;
         }
         Vote(Op, Count);
