@@ -406,12 +406,19 @@ const KeywordEntry* FindKeyword(const char* Lower, size_t Length) {
     return nullptr;
 }
 
-// One input stream with the characters read ahead of the scanner.
+// One input stream with the characters read ahead of the scanner. The stream
+// is read in blocks; Peeked marks the end of the characters the scanner has
+// looked at, which is all the lookahead a flush hands to the line buffer (the
+// rest of the block is given back to the stream).
 struct InputSource {
     std::FILE* Stream = nullptr;
     std::string Ahead;
     size_t Position = 0;
+    size_t Peeked = 0;
+    bool Blocked = false;  // the stream can be read in blocks and sought back
 };
+
+constexpr size_t InputBlockSize = 64 * 1024;
 
 struct InputStackEntry {
     InputSource Saved;
@@ -433,25 +440,53 @@ struct ScannerState {
 
 ScannerState Scanner;
 
-int Peek(size_t Index) {
-    InputSource& In = Scanner.Input;
-    while (In.Ahead.size() - In.Position <= Index) {
-        int C = In.Stream ? std::getc(In.Stream) : EOF;
-        if (C == EOF) return EndOfInput;
+// Reads more of the stream behind the lookahead. False at the end of input.
+bool FillInput(InputSource& In) {
+    if (!In.Stream) return false;
+    if (!In.Blocked) {
+        int C = std::getc(In.Stream);
+        if (C == EOF) return false;
         In.Ahead.push_back(static_cast<char>(C));
+        return true;
     }
-    return static_cast<unsigned char>(In.Ahead[In.Position + Index]);
+    if (In.Position) {
+        In.Ahead.erase(0, In.Position);
+        In.Peeked -= std::min(In.Peeked, In.Position);
+        In.Position = 0;
+    }
+    size_t Old = In.Ahead.size();
+    In.Ahead.resize(Old + InputBlockSize);
+    size_t Count = std::fread(In.Ahead.data() + Old, 1, InputBlockSize, In.Stream);
+    In.Ahead.resize(Old + Count);
+    return Count != 0;
 }
 
-int Get() {
+inline int Peek(size_t Index) {
+    InputSource& In = Scanner.Input;
+    while (In.Ahead.size() - In.Position <= Index) {
+        if (!FillInput(In)) return EndOfInput;
+    }
+    size_t At = In.Position + Index;
+    if (At >= In.Peeked) In.Peeked = At + 1;
+    return static_cast<unsigned char>(In.Ahead[At]);
+}
+
+inline int Get() {
     int C = Peek(0);
     if (C == EndOfInput) return C;
     InputSource& In = Scanner.Input;
     if (++In.Position == In.Ahead.size()) {
         In.Ahead.clear();
         In.Position = 0;
+        In.Peeked = 0;
     }
     return C;
+}
+
+void BeginInput(InputSource& In, std::FILE* Stream) {
+    In = InputSource{};
+    In.Stream = Stream;
+    In.Blocked = Stream && std::ftell(Stream) >= 0;
 }
 
 // Consumes one character into the line buffer.
@@ -711,8 +746,7 @@ char* CacheString(std::string_view Text) {
 const char* LexerFilename() { return Scanner.Filename; }
 
 void LexerBegin(std::FILE* Stream) {
-    Scanner.Input = InputSource{};
-    Scanner.Input.Stream = Stream;
+    BeginInput(Scanner.Input, Stream);
     Scanner.Stack.clear();
     Scanner.Ended = false;
     Scanner.Value = TokenValue{};
@@ -742,9 +776,15 @@ const TokenValue& LastTokenValue() { return Scanner.Value; }
 
 void LexerFlushLookahead() {
     InputSource& In = Scanner.Input;
-    for (size_t I = In.Position; I < In.Ahead.size(); ++I) InsertIntoLineBuffer(static_cast<unsigned char>(In.Ahead[I]));
+    size_t End = std::max(In.Position, std::min(In.Peeked, In.Ahead.size()));
+    for (size_t I = In.Position; I < End; ++I) InsertIntoLineBuffer(static_cast<unsigned char>(In.Ahead[I]));
+    // Characters read in the last block but never looked at stay in the
+    // stream for whoever reads it next.
+    size_t Unread = In.Ahead.size() - End;
+    if (Unread && In.Stream) std::fseek(In.Stream, -static_cast<long>(Unread), SEEK_CUR);
     In.Ahead.clear();
     In.Position = 0;
+    In.Peeked = 0;
 }
 
 int NextToken() {
@@ -854,8 +894,7 @@ void PushInputFile(std::FILE* Stream, const std::string& Filename) {
     Entry.LineNumber = Globals.CurrentLineNumber;
     Entry.Filename = Scanner.Filename;
     Scanner.Stack.push_back(std::move(Entry));
-    Scanner.Input = InputSource{};
-    Scanner.Input.Stream = Stream;
+    BeginInput(Scanner.Input, Stream);
     DebugPrint(1, "\nPush InputFile Stack, returning %p\n\n", static_cast<void*>(&Scanner.Stack.back()));
     SetFilename(CacheString(Filename));
     Globals.CurrentLineNumber = 1;
