@@ -294,7 +294,11 @@ AslStatus XfNamespaceLocateBegin(ParseOp* Op, uint32_t, void* Context) {
         CheckFieldUnit(Op, Node);
     }
     Op->NsNode = Node;
-    if (!Reference && !CreateField && (NsOpensScope(Node->Type) || LdIsResourceName(Op))) Scopes.Push(Node, Op);
+    // A Scope always opens its target, as the namespace load did: the target
+    // may be an External declared without a type, whose contents are found
+    // only from inside it.
+    bool OpensScope = NsOpensScope(Node->Type) || LdIsResourceName(Op) || Op->Keyword == PARSEOP_SCOPE;
+    if (!Reference && !CreateField && OpensScope) Scopes.Push(Node, Op);
     return AE_OK;
 }
 

@@ -27,6 +27,33 @@ struct CorpusFile {
     bool Standalone = false;
 };
 
+// Files listed as standalone whose source has real errors the compiler must
+// report, with the reason.
+struct KnownFailure {
+    const char* Path;
+    const char* Reason;
+};
+// The resource-descriptor checks find these; each file compiles with -cr.
+constexpr const char* IoAlignment =
+    "IO descriptors such as IO (Decode16, 0x0081, 0x0081, 0x10, 0x03): Min is not a multiple of the alignment";
+constexpr const char* AllZero =
+    "WordBusNumber and DWordMemory templates with Min, Max, Length and Granularity all zero and no "
+    "descriptor name (patched at run time through numeric CreateWordField offsets)";
+constexpr KnownFailure KnownFailures[] = {
+    {"classic/coreboot-4.0/src/mainboard/amd/dbm690t/dsdt.asl", IoAlignment},
+    {"classic/coreboot-4.0/src/mainboard/kontron/kt690/dsdt.asl", IoAlignment},
+    {"classic/coreboot-4.0/src/mainboard/amd/serengeti_cheetah/dsdt.asl",
+     "DWordMemory (..., 0x000C0000, 0x00000000, ...): Min greater than Max"},
+    {"classic/coreboot-4.0/src/mainboard/gigabyte/m57sli/dsdt.asl", AllZero},
+    {"classic/coreboot-4.0/src/mainboard/tyan/s2891/dsdt.asl", AllZero},
+};
+
+const char* KnownFailureReason(const std::string& Path) {
+    for (const KnownFailure& F : KnownFailures)
+        if (Path == F.Path) return F.Reason;
+    return nullptr;
+}
+
 std::vector<CorpusFile> ReadTopLevelList() {
     std::vector<CorpusFile> Files;
     std::ifstream In(CorpusDir / "TOPLEVEL.tsv");
@@ -78,7 +105,7 @@ TEST(AslCorpus, ClassicFilesCompile) {
 
     fs::path Scratch = fs::temp_directory_path() / ("velt-asl-corpus-" + std::to_string(getpid()));
     fs::create_directories(Scratch);
-    std::vector<int> Statuses(Files.size());
+    std::vector<int> Statuses(Files.size()), UncheckedStatuses(Files.size());
     unsigned Workers = std::max(2u, std::thread::hardware_concurrency());
     std::vector<std::thread> Pool;
     for (unsigned W = 0; W < Workers; ++W) {
@@ -93,6 +120,10 @@ TEST(AslCorpus, ClassicFilesCompile) {
                 }
                 Args.push_back((CorpusDir / Files[I].Path).string());
                 Statuses[I] = RunVelt(Args, Work);
+                if (KnownFailureReason(Files[I].Path)) {
+                    Args.insert(Args.begin(), "-cr");
+                    UncheckedStatuses[I] = RunVelt(Args, Work);
+                }
             }
         });
     }
@@ -104,7 +135,13 @@ TEST(AslCorpus, ClassicFilesCompile) {
         EXPECT_TRUE(WIFEXITED(Status)) << Files[I].Path << " ended by signal " << WTERMSIG(Status);
         bool Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
         if (Ok) ++Clean;
-        if (Files[I].Standalone) {
+        const char* Known = KnownFailureReason(Files[I].Path);
+        if (Known) {
+            EXPECT_FALSE(Ok) << Files[I].Path << " compiles, but should report: " << Known;
+            int Unchecked = UncheckedStatuses[I];
+            EXPECT_TRUE(WIFEXITED(Unchecked) && WEXITSTATUS(Unchecked) == 0)
+                << Files[I].Path << " does not compile with -cr either";
+        } else if (Files[I].Standalone) {
             EXPECT_TRUE(Ok) << Files[I].Path << " failed to compile";
         }
     }
