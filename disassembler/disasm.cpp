@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <vector>
 
 #include "datatables/dump.h"
@@ -34,6 +35,12 @@ constexpr const char* ModuleName = "dmdeferred";
 
 bool EngineReady = false;
 bool TableListReady = false;
+
+// Table files whose names an earlier input loaded, by their table index.
+std::map<std::string, uint32_t> LoadedFiles;
+
+AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External,
+                       const uint32_t* StoredIndex);
 
 std::string LocalDate() {
     std::time_t Now = std::time(nullptr);
@@ -174,6 +181,7 @@ void LoadExternalTables(const char* Filename, std::deque<std::string>* ExternalF
             std::fprintf(stderr, "Could not parse external ACPI tables, %s\n", FormatStatus(Status));
         } else {
             (void)AdEnterNamespace(AdParseRoot, OwnerId);
+            LoadedFiles[Name] = RootTables.CurrentTableCount - 1;
         }
         PsDeleteParseTree(AdParseRoot);
         AdParseRoot = nullptr;
@@ -222,12 +230,25 @@ AslStatus AdCreateTableList(uint32_t InitialCount) {
 }
 
 AslStatus AdLoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External) {
+    return LoadAndParse(Table, OwnerIdOut, LoadTable, External, nullptr);
+}
+
+namespace {
+
+// StoredIndex: the table is already stored (and its names entered) under
+// that index, as for an input that an earlier -da input loaded.
+AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External,
+                       const uint32_t* StoredIndex) {
     if (Table.size() < TableHeaderSize) return AE_NOT_EXIST;
     std::fprintf(stderr, "Pass 1 parse of [%4.4s]\n", reinterpret_cast<const char*>(Table.data()));
 
     // The table is stored first, so that the names of the first pass carry
     // its owner id.
     uint32_t TableIndex = RootTables.CurrentTableCount ? RootTables.CurrentTableCount - 1 : 0;
+    if (StoredIndex != nullptr) {
+        TableIndex = *StoredIndex;
+        LoadTable = false;
+    }
     AslStatus Status;
     std::span<const uint8_t> Stored = Table;
     if (LoadTable) {
@@ -261,6 +282,8 @@ AslStatus AdLoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bo
     }
     Walk->WalkFlags &= ~WalkDeleteTree;
     Walk->WalkFlags |= WalkDisassemble;
+    // Names entered by the earlier load are found again instead of clashing.
+    if (StoredIndex != nullptr) Walk->WalkFlags |= WalkDeferredOp;
     Walk->OwnerId = OwnerId;
     Status = PsParseAml(Walk);
     if (AslFailure(Status)) return Status;
@@ -277,6 +300,8 @@ AslStatus AdLoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bo
     }
     return AE_OK;
 }
+
+}  // namespace
 
 void AdDisassemblerHeader(const char* InputName, std::span<const uint8_t> Table) {
     TableHeader Header{};
@@ -357,11 +382,13 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
     std::span<const uint8_t> Table(Image);
 
     if (IsAmlTable(Table)) {
-        Status = AdLoadAndParse(Table, nullptr, true, false);
+        auto Loaded = Filename != nullptr ? LoadedFiles.find(Filename) : LoadedFiles.end();
+        Status = LoadAndParse(Table, nullptr, true, false, Loaded != LoadedFiles.end() ? &Loaded->second : nullptr);
         if (AslFailure(Status)) {
             std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
         } else {
-            uint32_t TableIndex = RootTables.CurrentTableCount - 1;
+            uint32_t TableIndex =
+                Loaded != LoadedFiles.end() ? Loaded->second : RootTables.CurrentTableCount - 1;
             uint8_t OwnerId = 0;
             (void)TbGetOwnerId(TableIndex, &OwnerId);
             (void)AcpiGetTableByIndex(TableIndex, &Table);
@@ -376,7 +403,7 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
                 NsTerminate();
                 (void)NsRootInitialize();
                 DmAddExternalsToNamespace();
-                Status = AdLoadAndParse(Table, nullptr, false, false);
+                Status = LoadAndParse(Table, nullptr, false, false, &TableIndex);
                 if (AslFailure(Status)) std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
                 if (AslSuccess(Status)) (void)AdEnterNamespace(AdParseRoot, OwnerId);
             }
