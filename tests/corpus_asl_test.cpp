@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -96,6 +97,20 @@ int RunVelt(const std::vector<std::string>& Args, const fs::path& WorkDir) {
     return Status;
 }
 
+// The AML file of a clean compile is a whole table: its header's length is
+// the file's size and its bytes sum to zero.
+void ExpectValidTable(const fs::path& Aml, const std::string& Source) {
+    std::ifstream In(Aml, std::ios::binary);
+    std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    ASSERT_GE(Bytes.size(), 36u) << Source;
+    uint32_t Length = 0;
+    for (int I = 3; I >= 0; --I) Length = (Length << 8) | static_cast<uint8_t>(Bytes[4 + I]);
+    EXPECT_EQ(Length, Bytes.size()) << Source << ": header length";
+    uint8_t Sum = 0;
+    for (char C : Bytes) Sum = static_cast<uint8_t>(Sum + static_cast<uint8_t>(C));
+    EXPECT_EQ(Sum, 0) << Source << ": checksum";
+}
+
 TEST(AslCorpus, ClassicFilesCompile) {
     if (!fs::exists(CorpusDir / "TOPLEVEL.tsv")) GTEST_SKIP() << "no ASL corpus at " << CorpusDir;
     std::vector<CorpusFile> Files;
@@ -134,7 +149,10 @@ TEST(AslCorpus, ClassicFilesCompile) {
         int Status = Statuses[I];
         EXPECT_TRUE(WIFEXITED(Status)) << Files[I].Path << " ended by signal " << WTERMSIG(Status);
         bool Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-        if (Ok) ++Clean;
+        if (Ok) {
+            ++Clean;
+            ExpectValidTable(Scratch / std::to_string(I) / "out.aml", Files[I].Path);
+        }
         const char* Known = KnownFailureReason(Files[I].Path);
         if (Known) {
             EXPECT_FALSE(Ok) << Files[I].Path << " compiles, but should report: " << Known;
