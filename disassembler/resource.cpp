@@ -1,11 +1,279 @@
-// disassembler/resource.cpp: resource descriptor printing. Buffers are not
-// decoded as resource templates yet: every buffer prints as a byte list.
+// disassembler/resource.cpp: recognizing resource templates in buffers and
+// printing them as ResourceTemplate bodies, one ASL macro per descriptor;
+// the value, name, string and keyword helpers the printers share.
 #include "disassembler/resource.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "disassembler/emit_internal.h"
+#include "disassembler/resource_internal.h"
+#include "engine/amlcodes.h"
+#include "engine/debug.h"
+#include "engine/parseop.h"
+#include "engine/resources.h"
+#include "engine/tables.h"
 
 namespace velt {
 
-AslStatus DmIsResourceTemplate(ParseOp*) { return AE_TYPE; }
+const char* const DmConsumerKeywords[2] = {"ResourceProducer", "ResourceConsumer"};
+const char* const DmDecodeKeywords[2] = {"PosDecode", "SubDecode"};
+const char* const DmMinFixedKeywords[2] = {"MinNotFixed", "MinFixed"};
+const char* const DmMaxFixedKeywords[2] = {"MaxNotFixed", "MaxFixed"};
+const char* const DmEdgeKeywords[2] = {"Level", "Edge"};
+const char* const DmActiveKeywords[2] = {"ActiveHigh", "ActiveLow"};
+const char* const DmShareKeywords[4] = {"Exclusive", "Shared", "ExclusiveAndWake", "SharedAndWake"};
+const char* const DmReadWriteKeywords[2] = {"ReadOnly", "ReadWrite"};
 
-void DmResourceTemplate(const uint8_t*, uint32_t, uint32_t) {}
+namespace {
+
+// Resource index of the descriptor types (small 0-15, large 16-30).
+constexpr uint8_t IndexIrq = 4;
+constexpr uint8_t IndexStartDependent = 6;
+constexpr uint8_t IndexEndDependent = 7;
+
+using Printer = void (*)(const DmDescriptor&);
+
+// Printer by resource index; none for the invalid indexes and for the three
+// descriptors the template loop handles itself (EndDependentFn, end tag).
+constexpr Printer Printers[] = {
+    nullptr,                      // 0
+    nullptr,                      // 1
+    nullptr,                      // 2
+    nullptr,                      // 3
+    DmIrqDescriptor,              // 4 IRQ
+    DmDmaDescriptor,              // 5 DMA
+    DmStartDependentDescriptor,   // 6 StartDependentFn
+    nullptr,                      // 7 EndDependentFn
+    DmIoDescriptor,               // 8 IO
+    DmFixedIoDescriptor,          // 9 FixedIO
+    DmFixedDmaDescriptor,         // 10 FixedDMA
+    nullptr,                      // 11
+    nullptr,                      // 12
+    nullptr,                      // 13
+    DmVendorSmallDescriptor,      // 14 vendor short
+    nullptr,                      // 15 end tag
+    nullptr,                      // 16
+    DmMemory24Descriptor,         // 17 Memory24
+    DmGenericRegisterDescriptor,  // 18 generic register
+    nullptr,                      // 19
+    DmVendorLargeDescriptor,      // 20 vendor long
+    DmMemory32Descriptor,         // 21 Memory32
+    DmFixedMemory32Descriptor,    // 22 Memory32Fixed
+    DmDwordDescriptor,            // 23 DWord address
+    DmWordDescriptor,             // 24 Word address
+    DmInterruptDescriptor,        // 25 extended interrupt
+    DmQwordDescriptor,            // 26 QWord address
+    DmExtendedDescriptor,         // 27 Extended address
+    DmGpioDescriptor,             // 28 GPIO connection
+    nullptr,                      // 29
+    DmSerialBusDescriptor,        // 30 serial bus connection
+};
+static_assert(std::size(Printers) == 31);
+static_assert(IndexIrq == 4 && ResourceIndexEndTag == 15 && ResourceIndexSerialBus == 30);
+
+// Walk callback of the template test: every descriptor must also fit its own
+// internal offsets and counts.
+AslStatus CheckDescriptor(const uint8_t* Descriptor, uint32_t Length, uint32_t, uint8_t ResourceIndex, void*) {
+    return DmDescriptorFits(Descriptor, Length, ResourceIndex) ? AE_OK : AE_AML_BAD_RESOURCE_LENGTH;
+}
+
+// True when Op is an integer constant; its value goes to Value.
+bool ConstantValue(const ParseOp* Op, uint64_t* Value) {
+    switch (Op->AmlCode) {
+        case AML_ZERO_OP: *Value = 0; return true;
+        case AML_ONE_OP: *Value = 1; return true;
+        case AML_BYTECONST_OP:
+        case AML_WORDCONST_OP:
+        case AML_DWORDCONST_OP:
+        case AML_QWORDCONST_OP: *Value = Op->Value.Integer; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+const char* DmKeyword(const char* const* List, size_t Count, uint32_t Value, const char* Invalid) {
+    return Value < Count ? List[Value] : Invalid;
+}
+
+void DmValue8(uint32_t Level, uint32_t Value, const char* Role) {
+    DmIndent(Level);
+    ConsolePrint("0x%2.2X,               // %s\n", Value & 0xFF, Role);
+}
+
+void DmValue16(uint32_t Level, uint32_t Value, const char* Role) {
+    DmIndent(Level);
+    ConsolePrint("0x%4.4X,             // %s\n", Value & 0xFFFF, Role);
+}
+
+void DmValue32(uint32_t Level, uint32_t Value, const char* Role) {
+    DmIndent(Level);
+    ConsolePrint("0x%8.8X,         // %s\n", Value, Role);
+}
+
+void DmValue64(uint32_t Level, uint64_t Value, const char* Role) {
+    DmIndent(Level);
+    ConsolePrint("0x%8.8X%8.8X, // %s\n", static_cast<uint32_t>(Value >> 32), static_cast<uint32_t>(Value), Role);
+}
+
+void DmDescriptorName(const DmDescriptor& D) {
+    if (D.Name != nullptr) ConsolePrint("%4.4s", D.Name);
+}
+
+void DmSourceString(const uint8_t* Text, uint32_t Length) {
+    uint32_t Size = 0;
+    while (Size < Length && Text[Size] != 0) ++Size;
+    DmPrintQuotedString(reinterpret_cast<const char*>(Text), Size);
+}
+
+void DmOptionalSource(const DmDescriptor& D, uint32_t Offset) {
+    if (Offset >= D.Length) {
+        ConsolePrint(",, ");
+        return;
+    }
+    ConsolePrint("0x%2.2X,", D.Bytes[Offset]);
+    if (Offset + 1 < D.Length) {
+        ConsolePrint(" ");
+        DmSourceString(D.Bytes + Offset + 1, D.Length - Offset - 1);
+    }
+    ConsolePrint(", ");
+}
+
+void DmDataBytes(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
+    DmIndent(Level);
+    ConsolePrint("{\n");
+    for (uint32_t I = 0; I < Length; ++I) {
+        if (I % 8 == 0) {
+            if (I != 0) ConsolePrint("\n");
+            DmIndent(Level + 1);
+            if (Length > 8) ConsolePrint("/* %04X */  ", I);
+        }
+        ConsolePrint(" 0x%2.2X", Bytes[I]);
+        if (I + 1 < Length) ConsolePrint(",");
+    }
+    if (Length != 0) ConsolePrint("\n");
+    DmIndent(Level);
+    ConsolePrint("}\n");
+}
+
+AslStatus DmIsResourceTemplate(ParseOp* BufferOp) {
+    if (BufferOp == nullptr || BufferOp->AmlCode != AML_BUFFER_OP) return AE_TYPE;
+    ParseOp* LengthOp = BufferOp->Value.Arg;
+    ParseOp* List = LengthOp != nullptr ? LengthOp->Next : nullptr;
+    if (List == nullptr || List->AmlCode != AML_BYTELIST_OP || List->Data == nullptr) {
+        std::fprintf(stderr, "NULL byte list in buffer\n");
+        return AE_TYPE;
+    }
+    const uint8_t* Bytes = List->Data;
+    uint32_t Length = static_cast<uint32_t>(List->Value.Integer);
+
+    // A ResourceTemplate always declares exactly its own size; a buffer that
+    // declares another size (or computes it) keeps its Buffer form.
+    uint64_t Declared = 0;
+    if (!ConstantValue(LengthOp, &Declared) || Declared != Length) return AE_TYPE;
+
+    const uint8_t* EndTag = nullptr;
+    AslStatus Status = UtWalkAmlResources(Bytes, Length, nullptr, &EndTag);
+    if (AslFailure(Status)) {
+        // Running out of bytes without an end tag is simply not a template.
+        return Status == AE_AML_NO_RESOURCE_END_TAG ? AE_TYPE : Status;
+    }
+    Status = UtWalkAmlResources(Bytes, Length, CheckDescriptor, nullptr);
+    if (AslFailure(Status)) return Status;
+    if (EndTag == nullptr || EndTag + 2 != Bytes + Length) return AE_AML_NO_RESOURCE_END_TAG;
+    return AE_OK;
+}
+
+void DmResourceTemplate(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
+    if (Bytes == nullptr) return;
+    bool DependentOpen = false;
+    uint32_t Offset = 0;
+    while (Offset < Length) {
+        const uint8_t* Descriptor = Bytes + Offset;
+        uint32_t Available = Length - Offset;
+        uint8_t Index = 0;
+        AslStatus Status = ValidateResourceDescriptor(Descriptor, Available, &Index);
+        uint32_t DescriptorLength = 0;
+        if (AslSuccess(Status)) {
+            DescriptorLength = UtGetDescriptorLength(Descriptor);
+            if (DescriptorLength > Available || !DmDescriptorFits(Descriptor, DescriptorLength, Index)) {
+                Status = AE_AML_BAD_RESOURCE_LENGTH;
+            }
+        }
+        if (AslFailure(Status)) {
+            DmIndent(Level);
+            ConsolePrint("/*** Could not validate Resource, type (%X) %s***/\n", UtGetResourceType(Descriptor),
+                         FormatStatus(Status));
+            return;
+        }
+        if (Index == ResourceIndexEndTag) break;
+
+        if (Index == IndexStartDependent && DependentOpen) {
+            --Level;
+            DmIndent(Level);
+            ConsolePrint("}\n");
+        }
+        if (Index == IndexEndDependent) {
+            // A stray EndDependentFn closes no brace of its own, so that the
+            // template's braces stay balanced.
+            if (DependentOpen) {
+                --Level;
+                DependentOpen = false;
+                DmIndent(Level);
+                ConsolePrint("}\n");
+            }
+            DmIndent(Level);
+            ConsolePrint("EndDependentFn ()\n");
+        } else {
+            DmDescriptor D{Descriptor, DescriptorLength, Level, nullptr};
+            Printers[Index](D);
+            if (Index == IndexStartDependent) {
+                DependentOpen = true;
+                ++Level;
+            }
+        }
+        Offset += DescriptorLength;
+    }
+    if (DependentOpen) {
+        --Level;
+        DmIndent(Level);
+        ConsolePrint("}\n");
+        DmIndent(Level);
+        ConsolePrint("EndDependentFn ()\n");
+        DmIndent(Level);
+        ConsolePrint("/*** Disassembler: inserted missing EndDependentFn () ***/\n");
+    }
+}
+
+bool DmDescriptorFits(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceIndex) {
+    switch (ResourceIndex) {
+        case 25: {  // extended interrupt: count byte, then 32-bit entries
+            if (Length < 5) return false;
+            return 5u + 4u * Bytes[4] <= Length;
+        }
+        case 28: {  // GPIO: pin table, source and vendor data inside the descriptor
+            if (Length < 23) return false;
+            uint32_t Pins = ReadU16Le(Bytes + 14);
+            uint32_t Source = ReadU16Le(Bytes + 17);
+            uint32_t Vendor = ReadU16Le(Bytes + 19);
+            uint32_t VendorLength = ReadU16Le(Bytes + 21);
+            if (Pins < 23 || Pins > Source || Source > Length) return false;
+            if (VendorLength != 0 && (Vendor < Source || Vendor + VendorLength > Length)) return false;
+            return true;
+        }
+        case ResourceIndexSerialBus: {
+            if (Length < 12) return false;
+            uint32_t TypeLength = ReadU16Le(Bytes + 10);
+            static constexpr uint32_t MinimumTypeLength[] = {0, 6, 9, 10};
+            uint8_t BusType = Bytes[5];
+            if (BusType < 1 || BusType > 3) return false;
+            return TypeLength >= MinimumTypeLength[BusType] && 12 + TypeLength <= Length;
+        }
+        default:
+            return true;
+    }
+}
 
 }  // namespace velt

@@ -1,0 +1,76 @@
+// disassembler/resource_internal.h: helpers shared by the printers of the
+// resource descriptor families.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace velt {
+
+// One descriptor handed to a printer: its bytes (header included), its total
+// length as validated by the template walk, the nesting level and its name
+// (four characters, or none).
+struct DmDescriptor {
+    const uint8_t* Bytes = nullptr;
+    uint32_t Length = 0;
+    uint32_t Level = 0;
+    const char* Name = nullptr;
+};
+
+// Keyword of Value in a fixed list; Invalid when the value is past its end.
+const char* DmKeyword(const char* const* List, size_t Count, uint32_t Value, const char* Invalid);
+template <size_t N>
+const char* DmKeyword(const char* const (&List)[N], uint32_t Value, const char* Invalid = "Invalid") {
+    return DmKeyword(List, N, Value, Invalid);
+}
+
+// Keyword lists of the flag fields, indexed by the field's value.
+extern const char* const DmConsumerKeywords[2];
+extern const char* const DmDecodeKeywords[2];
+extern const char* const DmMinFixedKeywords[2];
+extern const char* const DmMaxFixedKeywords[2];
+extern const char* const DmEdgeKeywords[2];
+extern const char* const DmActiveKeywords[2];
+extern const char* const DmShareKeywords[4];
+extern const char* const DmReadWriteKeywords[2];
+
+// One value a line at Level: the value, a comma and a comment with its role.
+void DmValue8(uint32_t Level, uint32_t Value, const char* Role);
+void DmValue16(uint32_t Level, uint32_t Value, const char* Role);
+void DmValue32(uint32_t Level, uint32_t Value, const char* Role);
+void DmValue64(uint32_t Level, uint64_t Value, const char* Role);
+// The descriptor name as the last macro argument (nothing when it has none).
+void DmDescriptorName(const DmDescriptor& D);
+// A quoted string of at most Length bytes, up to its NUL.
+void DmSourceString(const uint8_t* Text, uint32_t Length);
+// The optional resource source of an address or interrupt descriptor, whose
+// index byte would be at Offset: "0x%2.2X, \"...\", " or ",, ".
+void DmOptionalSource(const DmDescriptor& D, uint32_t Offset);
+// A brace-enclosed list of data bytes at Level.
+void DmDataBytes(const uint8_t* Bytes, uint32_t Length, uint32_t Level);
+
+// Printers, by family.
+void DmIrqDescriptor(const DmDescriptor& D);
+void DmDmaDescriptor(const DmDescriptor& D);
+void DmFixedDmaDescriptor(const DmDescriptor& D);
+void DmStartDependentDescriptor(const DmDescriptor& D);
+void DmIoDescriptor(const DmDescriptor& D);
+void DmFixedIoDescriptor(const DmDescriptor& D);
+void DmVendorSmallDescriptor(const DmDescriptor& D);
+void DmMemory24Descriptor(const DmDescriptor& D);
+void DmMemory32Descriptor(const DmDescriptor& D);
+void DmFixedMemory32Descriptor(const DmDescriptor& D);
+void DmGenericRegisterDescriptor(const DmDescriptor& D);
+void DmVendorLargeDescriptor(const DmDescriptor& D);
+void DmWordDescriptor(const DmDescriptor& D);
+void DmDwordDescriptor(const DmDescriptor& D);
+void DmQwordDescriptor(const DmDescriptor& D);
+void DmExtendedDescriptor(const DmDescriptor& D);
+void DmInterruptDescriptor(const DmDescriptor& D);
+void DmGpioDescriptor(const DmDescriptor& D);
+void DmSerialBusDescriptor(const DmDescriptor& D);
+
+// Layout checks beyond the walk's length rules: false when a descriptor's own
+// offsets or counts point outside it, so that its printer could not show it.
+bool DmDescriptorFits(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceIndex);
+
+}  // namespace velt

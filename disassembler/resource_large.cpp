@@ -1,0 +1,277 @@
+// disassembler/resource_large.cpp: printers of the variable-size large
+// descriptors: Word, DWord, QWord and Extended address spaces, extended
+// interrupts, GPIO and serial-bus connections.
+#include <iterator>
+
+#include "disassembler/emit_internal.h"
+#include "disassembler/resource_internal.h"
+#include "engine/debug.h"
+#include "engine/tables.h"
+
+namespace velt {
+
+namespace {
+
+constexpr const char* CacheKeywords[] = {"NonCacheable", "Cacheable", "WriteCombining", "Prefetchable"};
+constexpr const char* RangeKeywords[] = {"InvalidRanges", "NonISAOnlyRanges", "ISAOnlyRanges", "EntireRange"};
+constexpr const char* MemoryTypeKeywords[] = {"AddressRangeMemory", "AddressRangeReserved", "AddressRangeACPI",
+                                              "AddressRangeNVS"};
+constexpr const char* TranslationKeywords[] = {"TypeStatic", "TypeTranslation"};
+constexpr const char* DensityKeywords[] = {"DenseTranslation", "SparseTranslation"};
+constexpr const char* PolarityKeywords[] = {"ActiveHigh", "ActiveLow", "ActiveBoth"};
+constexpr const char* PullKeywords[] = {"PullDefault", "PullUp", "PullDown", "PullNone"};
+constexpr const char* IoRestrictionKeywords[] = {"IoRestrictionNone", "IoRestrictionInputOnly",
+                                                 "IoRestrictionOutputOnly", "IoRestrictionNoneAndPreserve"};
+constexpr const char* SlaveModeKeywords[] = {"ControllerInitiated", "DeviceInitiated"};
+constexpr const char* AddressingKeywords[] = {"AddressingMode7Bit", "AddressingMode10Bit"};
+constexpr const char* DevicePolarityKeywords[] = {"PolarityLow", "PolarityHigh"};
+constexpr const char* WireModeKeywords[] = {"FourWireMode", "ThreeWireMode"};
+constexpr const char* ClockPolarityKeywords[] = {"ClockPolarityLow", "ClockPolarityHigh"};
+constexpr const char* ClockPhaseKeywords[] = {"ClockPhaseFirst", "ClockPhaseSecond"};
+constexpr const char* DataBitsKeywords[] = {"DataBitsFive", "DataBitsSix", "DataBitsSeven", "DataBitsEight",
+                                            "DataBitsNine"};
+constexpr const char* StopBitsKeywords[] = {"StopBitsZero", "StopBitsOne", "StopBitsOnePlusHalf", "StopBitsTwo"};
+constexpr const char* EndianKeywords[] = {"LittleEndian", "BigEndian"};
+constexpr const char* ParityKeywords[] = {"ParityTypeNone", "ParityTypeEven", "ParityTypeOdd", "ParityTypeMark",
+                                          "ParityTypeSpace"};
+constexpr const char* FlowControlKeywords[] = {"FlowControlNone", "FlowControlHardware", "FlowControlXon"};
+
+constexpr uint8_t ResourceTypeMemory = 0;
+constexpr uint8_t ResourceTypeIo = 1;
+constexpr uint8_t ResourceTypeBus = 2;
+constexpr uint8_t ResourceTypeVendorFirst = 0xC0;
+
+// Where the fields of one address descriptor family live.
+struct AddressLayout {
+    const char* Prefix;
+    uint8_t FieldSize;     // bytes of Granularity ... Length
+    uint8_t FirstField;    // byte of Granularity
+    uint8_t FixedSize;     // total bytes without the resource source
+    bool Extended;         // Type-Specific Attributes, no resource source
+};
+
+constexpr AddressLayout WordLayout{"Word", 2, 6, 16, false};
+constexpr AddressLayout DwordLayout{"DWord", 4, 6, 26, false};
+constexpr AddressLayout QwordLayout{"QWord", 8, 6, 46, false};
+constexpr AddressLayout ExtendedLayout{"Extended", 8, 8, 56, true};
+
+void PrintAddressValue(uint32_t Level, const uint8_t* Field, uint8_t Size, const char* Role) {
+    switch (Size) {
+        case 2: DmValue16(Level, ReadU16Le(Field), Role); break;
+        case 4: DmValue32(Level, ReadU32Le(Field), Role); break;
+        default: DmValue64(Level, ReadU64Le(Field), Role); break;
+    }
+}
+
+void PrintAddress(const DmDescriptor& D, const AddressLayout& Layout) {
+    const uint8_t* B = D.Bytes;
+    uint8_t Type = B[3];
+    uint8_t General = B[4];
+    uint8_t Specific = B[5];
+    const char* Consumer = DmKeyword(DmConsumerKeywords, General & 1);
+    const char* Decode = DmKeyword(DmDecodeKeywords, (General >> 1) & 1);
+    const char* MinFixed = DmKeyword(DmMinFixedKeywords, (General >> 2) & 1);
+    const char* MaxFixed = DmKeyword(DmMaxFixedKeywords, (General >> 3) & 1);
+
+    DmIndent(D.Level);
+    ConsolePrint("%s", Layout.Prefix);
+    switch (Type) {
+        case ResourceTypeMemory:
+            ConsolePrint("%s (", "Memory");
+            ConsolePrint("%s, %s, %s, %s, %s, %s,\n", Consumer, Decode, MinFixed, MaxFixed,
+                         DmKeyword(CacheKeywords, (Specific >> 1) & 3), DmKeyword(DmReadWriteKeywords, Specific & 1));
+            break;
+        case ResourceTypeIo:
+            ConsolePrint("%s (", "IO");
+            ConsolePrint("%s, %s, %s, %s, %s,\n", Consumer, MinFixed, MaxFixed, Decode,
+                         DmKeyword(RangeKeywords, Specific & 3));
+            break;
+        case ResourceTypeBus:
+            ConsolePrint("%s (", "BusNumber");
+            ConsolePrint("%s, %s, %s, %s,\n", Consumer, MinFixed, MaxFixed, Decode);
+            break;
+        default:
+            if (Type < ResourceTypeVendorFirst) ConsolePrint("/**** Invalid Resource Type: 0x%X ****/", Type);
+            ConsolePrint("Space (0x%2.2X, ", Type);
+            ConsolePrint("%s, %s, %s, %s,", Consumer, Decode, MinFixed, MaxFixed);
+            ConsolePrint(" 0x%2.2X,\n", Specific);
+            break;
+    }
+
+    static constexpr const char* Roles[] = {"Granularity", "Range Minimum", "Range Maximum", "Translation Offset",
+                                            "Length"};
+    for (uint32_t I = 0; I < std::size(Roles); ++I) {
+        PrintAddressValue(D.Level + 1, B + Layout.FirstField + I * Layout.FieldSize, Layout.FieldSize, Roles[I]);
+    }
+    if (Layout.Extended) DmValue64(D.Level + 1, ReadU64Le(B + 48), "Type-Specific Attributes");
+
+    DmIndent(D.Level + 1);
+    if (!Layout.Extended) DmOptionalSource(D, Layout.FixedSize);
+    DmDescriptorName(D);
+    if (Type == ResourceTypeMemory) {
+        ConsolePrint(", %s, %s", DmKeyword(MemoryTypeKeywords, (Specific >> 3) & 3),
+                     DmKeyword(TranslationKeywords, (Specific >> 5) & 1));
+    } else if (Type == ResourceTypeIo) {
+        uint32_t Translation = (Specific >> 4) & 1;
+        uint32_t Sparse = (Specific >> 5) & 1;
+        ConsolePrint(", %s", DmKeyword(TranslationKeywords, Translation));
+        // The density is kept whenever its bit is set, so that the bits survive
+        // a recompilation even on a static range.
+        if (Translation != 0 || Sparse != 0) ConsolePrint(", %s", DmKeyword(DensityKeywords, Sparse));
+    }
+    ConsolePrint(")\n");
+}
+
+// ",\n" and a RawDataBuffer with the vendor bytes, when there are any.
+void PrintVendorData(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
+    if (Length == 0) return;
+    ConsolePrint(",\n");
+    DmIndent(Level);
+    ConsolePrint("RawDataBuffer (0x%.2X)  // Vendor Data\n", Length);
+    DmIndent(Level);
+    ConsolePrint("{\n");
+    for (uint32_t I = 0; I < Length; ++I) {
+        if (I % 8 == 0) {
+            if (I != 0) ConsolePrint("\n");
+            DmIndent(Level + 1);
+        }
+        ConsolePrint("0x%2.2X", Bytes[I]);
+        if (I + 1 < Length) ConsolePrint(", ");
+    }
+    ConsolePrint("\n");
+    DmIndent(Level);
+    ConsolePrint("}");
+}
+
+}  // namespace
+
+void DmWordDescriptor(const DmDescriptor& D) { PrintAddress(D, WordLayout); }
+void DmDwordDescriptor(const DmDescriptor& D) { PrintAddress(D, DwordLayout); }
+void DmQwordDescriptor(const DmDescriptor& D) { PrintAddress(D, QwordLayout); }
+void DmExtendedDescriptor(const DmDescriptor& D) { PrintAddress(D, ExtendedLayout); }
+
+void DmInterruptDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    uint8_t Flags = B[3];
+    uint32_t Count = B[4];
+    DmIndent(D.Level);
+    ConsolePrint("Interrupt (%s, %s, %s, %s, ", DmKeyword(DmConsumerKeywords, Flags & 1),
+                 DmKeyword(DmEdgeKeywords, (Flags >> 1) & 1), DmKeyword(DmActiveKeywords, (Flags >> 2) & 1),
+                 DmKeyword(DmShareKeywords, (Flags >> 3) & 3));
+    DmOptionalSource(D, 5 + 4 * Count);
+    DmDescriptorName(D);
+    ConsolePrint(")\n");
+    DmIndent(D.Level);
+    ConsolePrint("{\n");
+    for (uint32_t I = 0; I < Count; ++I) {
+        DmIndent(D.Level + 1);
+        ConsolePrint("0x%8.8X%s\n", ReadU32Le(B + 5 + 4 * I), I + 1 < Count ? "," : "");
+    }
+    DmIndent(D.Level);
+    ConsolePrint("}\n");
+}
+
+void DmGpioDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    uint32_t Flags = ReadU16Le(B + 7);
+    uint8_t PinConfig = B[9];
+    const char* Share = DmKeyword(DmShareKeywords, (Flags >> 3) & 3);
+    DmIndent(D.Level);
+    switch (B[4]) {
+        case 0:
+            ConsolePrint("GpioInt (%s, %s, %s, ", DmKeyword(DmEdgeKeywords, Flags & 1),
+                         DmKeyword(PolarityKeywords, (Flags >> 1) & 3, "InvalidPolarity"), Share);
+            break;
+        case 1:
+            ConsolePrint("GpioIo (%s, ", Share);
+            break;
+        default:
+            ConsolePrint("Unknown GPIO type\n");
+            return;
+    }
+    if (PinConfig < std::size(PullKeywords)) {
+        ConsolePrint("%s, ", PullKeywords[PinConfig]);
+    } else {
+        ConsolePrint("0x%2.2X, ", PinConfig);
+    }
+    if (B[4] == 0) {
+        ConsolePrint("0x%4.4X,\n", ReadU16Le(B + 12));
+    } else {
+        ConsolePrint("0x%4.4X, ", ReadU16Le(B + 12));
+        ConsolePrint("0x%4.4X, ", ReadU16Le(B + 10));
+        ConsolePrint("%s,\n", DmKeyword(IoRestrictionKeywords, Flags & 3));
+    }
+
+    uint32_t PinOffset = ReadU16Le(B + 14);
+    uint32_t SourceOffset = ReadU16Le(B + 17);
+    uint32_t VendorOffset = ReadU16Le(B + 19);
+    uint32_t VendorLength = ReadU16Le(B + 21);
+    uint32_t SourceEnd = VendorLength != 0 ? VendorOffset : D.Length;
+    DmIndent(D.Level + 1);
+    DmSourceString(B + SourceOffset, SourceEnd - SourceOffset);
+    ConsolePrint(", 0x%2.2X, %s, ", B[16], DmKeyword(DmConsumerKeywords, B[5] & 1));
+    DmDescriptorName(D);
+    PrintVendorData(B + VendorOffset, VendorLength, D.Level + 1);
+    ConsolePrint(")\n");
+
+    uint32_t PinCount = (SourceOffset - PinOffset) / 2;
+    DmIndent(D.Level + 1);
+    ConsolePrint("{   // Pin list\n");
+    for (uint32_t I = 0; I < PinCount; ++I) {
+        DmIndent(D.Level + 2);
+        ConsolePrint("0x%4.4X%s\n", ReadU16Le(B + PinOffset + 2 * I), I + 1 < PinCount ? "," : "");
+    }
+    DmIndent(D.Level + 1);
+    ConsolePrint("}\n");
+}
+
+void DmSerialBusDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    uint8_t General = B[6];
+    uint32_t Flags = ReadU16Le(B + 7);
+    uint32_t TypeLength = ReadU16Le(B + 10);
+    uint32_t VendorStart = 0;
+    const char* Slave = DmKeyword(SlaveModeKeywords, General & 1);
+    DmIndent(D.Level);
+    switch (B[5]) {
+        case 1:
+            ConsolePrint("I2cSerialBus (0x%4.4X, %s, 0x%8.8X,\n", ReadU16Le(B + 16), Slave, ReadU32Le(B + 12));
+            DmIndent(D.Level + 1);
+            ConsolePrint("%s, ", DmKeyword(AddressingKeywords, Flags & 1));
+            VendorStart = 18;
+            break;
+        case 2:
+            ConsolePrint("SpiSerialBus (0x%4.4X, %s, %s, 0x%2.2X,\n", ReadU16Le(B + 19),
+                         DmKeyword(DevicePolarityKeywords, (Flags >> 1) & 1), DmKeyword(WireModeKeywords, Flags & 1),
+                         B[16]);
+            DmIndent(D.Level + 1);
+            ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, ReadU32Le(B + 12),
+                         DmKeyword(ClockPolarityKeywords, B[18], "InvalidClockPolarity"));
+            DmIndent(D.Level + 1);
+            ConsolePrint("%s, ", DmKeyword(ClockPhaseKeywords, B[17], "InvalidClockPhase"));
+            VendorStart = 21;
+            break;
+        default:
+            ConsolePrint("UartSerialBus (0x%8.8X, %s, %s,\n", ReadU32Le(B + 12),
+                         DmKeyword(DataBitsKeywords, (Flags >> 4) & 7, "InvalidDataBits"),
+                         DmKeyword(StopBitsKeywords, (Flags >> 2) & 3));
+            DmIndent(D.Level + 1);
+            ConsolePrint("0x%2.2X, %s, %s, %s,\n", B[21], DmKeyword(EndianKeywords, (Flags >> 7) & 1),
+                         DmKeyword(ParityKeywords, B[20], "InvalidParityType"),
+                         DmKeyword(FlowControlKeywords, Flags & 3, "InvalidFlowControl"));
+            DmIndent(D.Level + 1);
+            ConsolePrint("0x%4.4X, 0x%4.4X, ", ReadU16Le(B + 16), ReadU16Le(B + 18));
+            VendorStart = 22;
+            break;
+    }
+    uint32_t SourceStart = 12 + TypeLength;
+    DmSourceString(B + SourceStart, D.Length - SourceStart);
+    ConsolePrint(",\n");
+    DmIndent(D.Level + 1);
+    ConsolePrint("0x%2.2X, %s, ", B[4], DmKeyword(DmConsumerKeywords, (General >> 1) & 1));
+    DmDescriptorName(D);
+    PrintVendorData(B + VendorStart, SourceStart - VendorStart, D.Level + 1);
+    ConsolePrint(")\n");
+}
+
+}  // namespace velt

@@ -1,0 +1,185 @@
+// disassembler/resource_small.cpp: printers of the small descriptors (IRQ,
+// DMA, dependent functions, I/O, vendor) and of the fixed-size large ones
+// (Memory24, Memory32, Memory32Fixed, generic register, vendor long).
+#include <iterator>
+
+#include "disassembler/emit_internal.h"
+#include "disassembler/resource_internal.h"
+#include "engine/debug.h"
+#include "engine/tables.h"
+
+namespace velt {
+
+namespace {
+
+constexpr const char* IoDecodeKeywords[] = {"Decode10", "Decode16"};
+constexpr const char* DmaTypeKeywords[] = {"Compatibility", "TypeA", "TypeB", "TypeF"};
+constexpr const char* BusMasterKeywords[] = {"NotBusMaster", "BusMaster"};
+constexpr const char* TransferKeywords[] = {"Transfer8", "Transfer8_16", "Transfer16"};
+constexpr const char* DmaWidthKeywords[] = {"Width8bit",  "Width16bit",  "Width32bit",
+                                            "Width64bit", "Width128bit", "Width256bit"};
+static_assert(std::size(DmaWidthKeywords) == 6);
+
+// Address space names of a generic register ("FFixedHW" for 0x7F).
+constexpr const char* RegisterSpaces[] = {"SystemMemory", "SystemIO", "PCI_Config",      "EmbeddedControl",
+                                          "SMBus",        "SystemCMOS", "PCIBARTarget",  "IPMI",
+                                          "GeneralPurposeIo", "GenericSerialBus", "PCC"};
+static_assert(std::size(RegisterSpaces) == 11);
+
+// "{3,4,5}": the numbers of the bits set in Mask.
+void PrintMaskList(uint32_t Mask, uint32_t Bits, uint32_t Level) {
+    DmIndent(Level);
+    ConsolePrint("{");
+    bool First = true;
+    for (uint32_t Bit = 0; Bit < Bits; ++Bit) {
+        if ((Mask & (1u << Bit)) == 0) continue;
+        if (!First) ConsolePrint(",");
+        ConsolePrint("%u", Bit);
+        First = false;
+    }
+    ConsolePrint("}\n");
+}
+
+// The closing line of a macro that prints one value a line: the name and ")".
+void PrintNameLine(const DmDescriptor& D) {
+    DmIndent(D.Level + 1);
+    DmDescriptorName(D);
+    ConsolePrint(")\n");
+}
+
+void PrintVendor(const DmDescriptor& D, bool Small) {
+    uint32_t Header = Small ? 1 : 3;
+    uint32_t Count = D.Length - Header;
+    DmIndent(D.Level);
+    ConsolePrint("Vendor%s (", Small ? "Short" : "Long ");
+    DmDescriptorName(D);
+    ConsolePrint(")      // Length = 0x%.2X\n", Count);
+    DmDataBytes(D.Bytes + Header, Count, D.Level);
+}
+
+}  // namespace
+
+void DmIrqDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    DmIndent(D.Level);
+    if (D.Length < 4) {
+        ConsolePrint("%s (", "IRQNoFlags");
+    } else {
+        ConsolePrint("%s (", "IRQ");
+        ConsolePrint("%s, %s, %s, ", DmKeyword(DmEdgeKeywords, B[3] & 1), DmKeyword(DmActiveKeywords, (B[3] >> 3) & 1),
+                     DmKeyword(DmShareKeywords, (B[3] >> 4) & 3));
+    }
+    DmDescriptorName(D);
+    ConsolePrint(")\n");
+    PrintMaskList(ReadU16Le(B + 1), 16, D.Level + 1);
+}
+
+void DmDmaDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    DmIndent(D.Level);
+    ConsolePrint("DMA (%s, %s, %s, ", DmKeyword(DmaTypeKeywords, (B[2] >> 5) & 3),
+                 DmKeyword(BusMasterKeywords, (B[2] >> 2) & 1),
+                 DmKeyword(TransferKeywords, B[2] & 3, "InvalidTransferSize"));
+    DmDescriptorName(D);
+    ConsolePrint(")\n");
+    PrintMaskList(B[1], 8, D.Level + 1);
+}
+
+void DmFixedDmaDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    DmIndent(D.Level);
+    ConsolePrint("FixedDMA (0x%4.4X, 0x%4.4X, ", ReadU16Le(B + 1), ReadU16Le(B + 3));
+    if (B[5] < std::size(DmaWidthKeywords)) {
+        ConsolePrint("%s, ", DmaWidthKeywords[B[5]]);
+    } else {
+        ConsolePrint("%X /* INVALID DMA WIDTH */, ", B[5]);
+    }
+    DmDescriptorName(D);
+    ConsolePrint(")\n");
+}
+
+void DmStartDependentDescriptor(const DmDescriptor& D) {
+    DmIndent(D.Level);
+    if (D.Length >= 2) {
+        ConsolePrint("StartDependentFn (0x%2.2X, 0x%2.2X)\n", D.Bytes[1] & 3u, (D.Bytes[1] >> 2) & 3u);
+    } else {
+        ConsolePrint("StartDependentFnNoPri ()\n");
+    }
+    DmIndent(D.Level);
+    ConsolePrint("{\n");
+}
+
+void DmIoDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    DmIndent(D.Level);
+    ConsolePrint("IO (%s,\n", DmKeyword(IoDecodeKeywords, B[1] & 1));
+    DmValue16(D.Level + 1, ReadU16Le(B + 2), "Range Minimum");
+    DmValue16(D.Level + 1, ReadU16Le(B + 4), "Range Maximum");
+    DmValue8(D.Level + 1, B[6], "Alignment");
+    DmValue8(D.Level + 1, B[7], "Length");
+    PrintNameLine(D);
+}
+
+void DmFixedIoDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    DmIndent(D.Level);
+    ConsolePrint("FixedIO (\n");
+    DmValue16(D.Level + 1, ReadU16Le(B + 1), "Address");
+    DmValue8(D.Level + 1, B[3], "Length");
+    PrintNameLine(D);
+}
+
+void DmVendorSmallDescriptor(const DmDescriptor& D) { PrintVendor(D, true); }
+
+void DmVendorLargeDescriptor(const DmDescriptor& D) { PrintVendor(D, false); }
+
+void DmMemory24Descriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    DmIndent(D.Level);
+    ConsolePrint("Memory24 (%s,\n", DmKeyword(DmReadWriteKeywords, B[3] & 1));
+    DmValue16(D.Level + 1, ReadU16Le(B + 4), "Range Minimum");
+    DmValue16(D.Level + 1, ReadU16Le(B + 6), "Range Maximum");
+    DmValue16(D.Level + 1, ReadU16Le(B + 8), "Alignment");
+    DmValue16(D.Level + 1, ReadU16Le(B + 10), "Length");
+    PrintNameLine(D);
+}
+
+void DmMemory32Descriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    DmIndent(D.Level);
+    ConsolePrint("Memory32 (%s,\n", DmKeyword(DmReadWriteKeywords, B[3] & 1));
+    DmValue32(D.Level + 1, ReadU32Le(B + 4), "Range Minimum");
+    DmValue32(D.Level + 1, ReadU32Le(B + 8), "Range Maximum");
+    DmValue32(D.Level + 1, ReadU32Le(B + 12), "Alignment");
+    DmValue32(D.Level + 1, ReadU32Le(B + 16), "Length");
+    PrintNameLine(D);
+}
+
+void DmFixedMemory32Descriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    DmIndent(D.Level);
+    ConsolePrint("Memory32Fixed (%s,\n", DmKeyword(DmReadWriteKeywords, B[3] & 1));
+    DmValue32(D.Level + 1, ReadU32Le(B + 4), "Address Base");
+    DmValue32(D.Level + 1, ReadU32Le(B + 8), "Address Length");
+    PrintNameLine(D);
+}
+
+void DmGenericRegisterDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    DmIndent(D.Level);
+    ConsolePrint("Register (");
+    if (B[3] < std::size(RegisterSpaces)) {
+        ConsolePrint("%s,\n", RegisterSpaces[B[3]]);
+    } else if (B[3] == 0x7F) {
+        ConsolePrint("FFixedHW,\n");
+    } else {
+        ConsolePrint("0x%.2X,\n", B[3]);
+    }
+    DmValue8(D.Level + 1, B[4], "Bit Width");
+    DmValue8(D.Level + 1, B[5], "Bit Offset");
+    DmValue64(D.Level + 1, ReadU64Le(B + 7), "Address");
+    if (B[6] != 0) DmValue8(D.Level + 1, B[6], "Access Size");
+    PrintNameLine(D);
+}
+
+}  // namespace velt
