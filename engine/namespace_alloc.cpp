@@ -1,7 +1,8 @@
 // engine/namespace_alloc.cpp: node creation, installation and deletion, the
 // child index, and objects attached to nodes.
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "engine/cache.h"
 #include "engine/debug.h"
@@ -23,23 +24,102 @@ constexpr const char* UtilsModuleName = "nsutils";
 // ---------------------------------------------------------------------------
 // Child index
 
-struct ChildKey {
-    const NamespaceNode* Parent;
+// Open addressing with linear probing: one probe sequence touches adjacent
+// slots, so a search costs about one cache line even in a namespace of
+// hundreds of thousands of names. Deletion shifts the following entries back
+// so no tombstones accumulate.
+struct ChildSlot {
+    const NamespaceNode* Parent;  // null: the slot is free
     uint32_t Name;
-    bool operator==(const ChildKey&) const = default;
+    NamespaceNode* Child;
 };
 
-struct ChildKeyHash {
-    size_t operator()(const ChildKey& Key) const {
-        uint64_t Value = reinterpret_cast<uintptr_t>(Key.Parent);
-        Value ^= static_cast<uint64_t>(Key.Name) * 0x9E3779B97F4A7C15ull;
-        Value ^= Value >> 29;
-        return static_cast<size_t>(Value * 0xBF58476D1CE4E5B9ull);
+class ChildTable {
+public:
+    NamespaceNode* Find(const NamespaceNode* Parent, uint32_t Name) const {
+        if (Parent == nullptr || Slots.empty()) return nullptr;
+        for (size_t I = Home(Parent, Name);; I = (I + 1) & Mask) {
+            const ChildSlot& Slot = Slots[I];
+            if (Slot.Parent == nullptr) return nullptr;
+            if (Slot.Parent == Parent && Slot.Name == Name) return Slot.Child;
+        }
     }
+
+    // Keeps an existing entry for the same key.
+    void Insert(NamespaceNode* Child) {
+        if ((Count + 1) * 2 > Slots.size()) Grow();
+        size_t I = Home(Child->Parent, Child->Name);
+        for (;; I = (I + 1) & Mask) {
+            ChildSlot& Slot = Slots[I];
+            if (Slot.Parent == nullptr) break;
+            if (Slot.Parent == Child->Parent && Slot.Name == Child->Name) return;
+        }
+        Slots[I] = ChildSlot{Child->Parent, Child->Name, Child};
+        ++Count;
+    }
+
+    // Removes the entry of Child's key when it records Child.
+    void Remove(const NamespaceNode* Child) {
+        if (Slots.empty()) return;
+        size_t I = Home(Child->Parent, Child->Name);
+        for (;; I = (I + 1) & Mask) {
+            const ChildSlot& Slot = Slots[I];
+            if (Slot.Parent == nullptr) return;
+            if (Slot.Parent == Child->Parent && Slot.Name == Child->Name) break;
+        }
+        if (Slots[I].Child != Child) return;
+        size_t Hole = I;
+        for (size_t J = (Hole + 1) & Mask; Slots[J].Parent != nullptr; J = (J + 1) & Mask) {
+            size_t Want = Home(Slots[J].Parent, Slots[J].Name);
+            // The entry at J may move into the hole when its home is not in
+            // the cyclic range (Hole, J].
+            bool InRange = Hole <= J ? (Want > Hole && Want <= J) : (Want > Hole || Want <= J);
+            if (!InRange) {
+                Slots[Hole] = Slots[J];
+                Hole = J;
+            }
+        }
+        Slots[Hole] = ChildSlot{};
+        --Count;
+    }
+
+    void Clear() {
+        Slots.clear();
+        Slots.shrink_to_fit();
+        Count = 0;
+        Mask = 0;
+    }
+
+private:
+    size_t Home(const NamespaceNode* Parent, uint32_t Name) const {
+        uint64_t Value = reinterpret_cast<uintptr_t>(Parent);
+        Value ^= static_cast<uint64_t>(Name) * 0x9E3779B97F4A7C15ull;
+        Value ^= Value >> 29;
+        Value *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<size_t>(Value ^ (Value >> 32)) & Mask;
+    }
+
+    void Grow() {
+        std::vector<ChildSlot> Old = std::move(Slots);
+        Slots.assign(Old.empty() ? 1024 : Old.size() * 2, ChildSlot{});
+        Mask = Slots.size() - 1;
+        Count = 0;
+        for (const ChildSlot& Slot : Old) {
+            if (Slot.Parent == nullptr) continue;
+            size_t I = Home(Slot.Parent, Slot.Name);
+            while (Slots[I].Parent != nullptr) I = (I + 1) & Mask;
+            Slots[I] = Slot;
+            ++Count;
+        }
+    }
+
+    std::vector<ChildSlot> Slots;
+    size_t Count = 0;
+    size_t Mask = 0;
 };
 
-std::unordered_map<ChildKey, NamespaceNode*, ChildKeyHash>& ChildIndex() {
-    static std::unordered_map<ChildKey, NamespaceNode*, ChildKeyHash> Index;
+ChildTable& ChildIndex() {
+    static ChildTable Index;
     return Index;
 }
 
@@ -61,25 +141,19 @@ void DeleteNode(NamespaceNode* Node) {
 
 }  // namespace
 
-NamespaceNode* NsIndexFind(const NamespaceNode* Parent, uint32_t Name) {
-    auto& Index = ChildIndex();
-    auto Found = Index.find(ChildKey{Parent, Name});
-    return Found == Index.end() ? nullptr : Found->second;
-}
+NamespaceNode* NsIndexFind(const NamespaceNode* Parent, uint32_t Name) { return ChildIndex().Find(Parent, Name); }
 
 void NsIndexInsert(NamespaceNode* Child) {
     if (Child == nullptr || Child->Parent == nullptr) return;
-    ChildIndex().try_emplace(ChildKey{Child->Parent, Child->Name}, Child);
+    ChildIndex().Insert(Child);
 }
 
 void NsIndexRemove(const NamespaceNode* Child) {
     if (Child == nullptr || Child->Parent == nullptr) return;
-    auto& Index = ChildIndex();
-    auto Found = Index.find(ChildKey{Child->Parent, Child->Name});
-    if (Found != Index.end() && Found->second == Child) Index.erase(Found);
+    ChildIndex().Remove(Child);
 }
 
-void NsIndexClear() { ChildIndex().clear(); }
+void NsIndexClear() { ChildIndex().Clear(); }
 
 // ---------------------------------------------------------------------------
 // Creation and installation
