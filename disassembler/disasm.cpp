@@ -289,8 +289,9 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
     if (AslFailure(Status)) return Status;
 
     std::fprintf(stderr, "Pass 2 parse of [%4.4s]\n", reinterpret_cast<const char*>(Stored.data()));
-    Status = NsOneCompleteParse(2, TableIndex);
-    if (AslFailure(Status)) return Status;
+    // Objects the second pass could not create (a field of a region that
+    // another table declares) do not keep the table from being printed.
+    (void)NsOneCompleteParse(2, TableIndex);
 
     if (!External) {
         std::fprintf(stderr, "Parsing Deferred Opcodes (Methods/Buffers/Packages/Regions)\n");
