@@ -4,9 +4,12 @@
 // temporary "[EvalSubTree]" op, and replaced by an integer, string or buffer.
 #include "backend/fold.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "backend/codegen.h"
 #include "backend/opcodes.h"
 #include "backend/operands.h"
 #include "backend/walk.h"
@@ -33,9 +36,17 @@ AslStatus FoldCheckNode(ParseOp* Op, uint32_t, void* Context) {
     auto* Walk = static_cast<WalkState*>(Context);
     DebugPrint(0, "[%.4d] Opcode: %12.12s ", static_cast<int>(Op->LogicalLineNumber), KeywordName(Op));
 
-    if (Op->AmlCode == RawByte || Op->AmlCode == RawWord || Op->AmlCode == RawDword || Op->AmlCode == RawQword) {
+    // Raw data, including a buffer's string initializer, is constant.
+    if (Op->AmlCode == RawByte || Op->AmlCode == RawWord || Op->AmlCode == RawDword || Op->AmlCode == RawQword ||
+        Op->AmlCode == RawBuffer) {
         DebugPrint(0, "\n");
         return AE_OK;
+    }
+    // A compiled resource template is a buffer of constant bytes; the
+    // descriptor macros below it are not looked at.
+    if (Op->AmlCode == AML_BUFFER_OP && (Op->NodeFlags & NODE_IS_RESOURCE_DESC) != 0) {
+        DebugPrint(0, "TYPE_345\n");
+        return AE_CTRL_DEPTH;
     }
     const bool IsTarget = (Op->NodeFlags & NODE_IS_TARGET) != 0;
     const bool Evaluable = Op->AmlCode != DefaultArg && Op->AmlCode != Unassigned &&
@@ -83,14 +94,75 @@ AslStatus FoldEvalEnd(ParseOp* Op, uint32_t, void* Context) {
     return FoldEval(Op, static_cast<WalkState*>(Context), false);
 }
 
+// A buffer's initializer as the compiler holds it (a chain of raw bytes, or
+// one raw-data node for a string) is not what the engine reads: it expects a
+// single byte-list op after the length. For the time of one evaluation each
+// buffer of the subtree gets such an op in place of its initializer; the
+// original chains are put back afterwards.
+struct ByteListSwap {
+    ParseOp* LengthOp;
+    ParseOp* Initializer;
+};
+
+struct ByteListSwaps {
+    std::vector<ByteListSwap> Swaps;
+    void Restore() {
+        for (const ByteListSwap& Swap : Swaps) Swap.LengthOp->Next = Swap.Initializer;
+        Swaps.clear();
+    }
+};
+
+AslStatus AttachByteList(ParseOp* Op, uint32_t, void* Context) {
+    if (Op->AmlCode != AML_BUFFER_OP || Op->Child == nullptr) return AE_OK;
+    ParseOp* LengthOp = Op->Child;
+    ParseOp* Initializer = LengthOp->Next;
+    if (Initializer == nullptr) return AE_OK;
+
+    ParseOp* List = OperandNewNode(PARSEOP_RAW_DATA, Initializer);
+    List->AmlCode = AML_BYTELIST_OP;
+    List->Parent = Op;
+    if (Initializer->AmlCode == RawBuffer) {
+        List->Data = Initializer->Value.Buffer;
+        List->Length = Initializer->DataLength;
+    } else if (Initializer->AmlCode == RawChain) {
+        // A resource template: its descriptors, one after the other.
+        auto* Bytes = static_cast<uint8_t*>(CompilerAlloc(Initializer->DataLength != 0 ? Initializer->DataLength : 1));
+        uint32_t Filled = 0;
+        for (const ResourceNode* Node = static_cast<const ResourceNode*>(static_cast<const void*>(Initializer->Value.Buffer));
+             Node != nullptr && Filled < Initializer->DataLength; Node = Node->Next) {
+            const uint32_t Part = std::min(Node->BufferLength, Initializer->DataLength - Filled);
+            if (Part != 0) std::memcpy(Bytes + Filled, Node->Buffer, Part);
+            Filled += Part;
+        }
+        List->Data = Bytes;
+        List->Length = Filled;
+    } else {
+        uint32_t Count = 0;
+        for (const ParseOp* Byte = Initializer; Byte != nullptr; Byte = Byte->Next) ++Count;
+        auto* Bytes = static_cast<uint8_t*>(CompilerAlloc(Count != 0 ? Count : 1));
+        uint32_t Index = 0;
+        for (const ParseOp* Byte = Initializer; Byte != nullptr; Byte = Byte->Next) {
+            Bytes[Index++] = static_cast<uint8_t>(Byte->Value.Integer);
+        }
+        List->Data = Bytes;
+        List->Length = Count;
+    }
+    static_cast<ByteListSwaps*>(Context)->Swaps.push_back({LengthOp, Initializer});
+    LengthOp->Next = List;
+    return AE_OK;  // the length may itself hold a buffer
+}
+
 // Evaluates the subtree at Op; Result gets the value on success.
 AslStatus EvaluateSubtree(ParseOp* Op, WalkState* Walk, OperandObject** Result) {
     ParseOp* Temporary = OperandNewNode(PARSEOP_INTEGER, Op);
     Temporary->AmlCode = AML_EVALSUBTREE_OP;
+    ByteListSwaps Swaps;
+    (void)BackendWalk(Op, WalkOrder::Pre, AttachByteList, nullptr, &Swaps);
     ParseOp* SavedParent = Op->Parent;
     Op->Parent = Temporary;
     AslStatus Status = BackendWalk(Op, WalkOrder::Both, FoldEvalBegin, FoldEvalEnd, Walk);
     Op->Parent = SavedParent;
+    Swaps.Restore();
     if (AslFailure(Status)) return Status;
     Globals.TotalFolds++;
     return DsResultPop(Result, Walk);

@@ -580,7 +580,11 @@ AslStatus DsEvalDataObjectOperands(WalkState* Walk, ParseOp* Op, OperandObject* 
     ParseOp* Parent = Op->Parent;
     const bool LivesInTree = Parent != nullptr && (Parent->AmlCode == AML_NAME_OP || Parent->AmlCode == AML_PACKAGE_OP ||
                                                    Parent->AmlCode == AML_PACKAGE_VAR_OP);
-    if (!LivesInTree) Walk->OperatorResult = Object;
+    if (!LivesInTree) {
+        // The parent takes the object from the result stack, not from the op.
+        Walk->OperatorResult = Object;
+        Op->OpFlags |= ParseOpEvaluated;
+    }
     return AE_OK;
 }
 
