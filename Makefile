@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo deps clean install
+.PHONY: all build test demo deps clean install bench
 PREFIX ?= /usr/local
 
 all: build
@@ -23,6 +23,11 @@ test: build
 
 demo: build
 	sh examples/demo.sh $(BUILD)/velt
+
+# Times compile and disassembly on generated inputs of 1 to 34 MB and on the
+# largest real tables (inputs go to BENCH_DIR, default /tmp/velt-bench).
+bench: build
+	sh bench/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
