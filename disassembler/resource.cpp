@@ -74,9 +74,29 @@ static_assert(std::size(Printers) == 31);
 static_assert(IndexIrq == 4 && ResourceIndexEndTag == 15 && ResourceIndexSerialBus == 30);
 
 // Walk callback of the template test: every descriptor must also fit its own
-// internal offsets and counts.
-AslStatus CheckDescriptor(const uint8_t* Descriptor, uint32_t Length, uint32_t, uint8_t ResourceIndex, void*) {
-    return DmDescriptorFits(Descriptor, Length, ResourceIndex) ? AE_OK : AE_AML_BAD_RESOURCE_LENGTH;
+// internal offsets and counts and compile back to the same bytes; dependent
+// functions must pair up (Context: a bool, true while one is open), and the
+// end tag carries the zero checksum that the compiler writes.
+AslStatus CheckDescriptor(const uint8_t* Descriptor, uint32_t Length, uint32_t, uint8_t ResourceIndex,
+                          void* Context) {
+    bool* DependentOpen = static_cast<bool*>(Context);
+    switch (ResourceIndex) {
+        case IndexStartDependent:
+            *DependentOpen = true;
+            break;
+        case IndexEndDependent:
+            if (!*DependentOpen) return AE_AML_BAD_RESOURCE_LENGTH;
+            *DependentOpen = false;
+            break;
+        case ResourceIndexEndTag:
+            if (*DependentOpen || Descriptor[1] != 0) return AE_AML_BAD_RESOURCE_LENGTH;
+            break;
+        default:
+            break;
+    }
+    if (!DmDescriptorFits(Descriptor, Length, ResourceIndex)) return AE_AML_BAD_RESOURCE_LENGTH;
+    if (!DmDescriptorCompiles(Descriptor, Length, ResourceIndex, false)) return AE_AML_BAD_RESOURCE_LENGTH;
+    return AE_OK;
 }
 
 // True when Op is an integer constant; its value goes to Value.
@@ -180,9 +200,10 @@ AslStatus DmIsResourceTemplate(ParseOp* BufferOp) {
         // Running out of bytes without an end tag is simply not a template.
         return Status == AE_AML_NO_RESOURCE_END_TAG ? AE_TYPE : Status;
     }
-    Status = UtWalkAmlResources(Bytes, Length, CheckDescriptor, nullptr);
-    if (AslFailure(Status)) return Status;
     if (EndTag == nullptr || EndTag + 2 != Bytes + Length) return AE_AML_NO_RESOURCE_END_TAG;
+    bool DependentOpen = false;
+    Status = UtWalkAmlResources(Bytes, Length, CheckDescriptor, &DependentOpen);
+    if (AslFailure(Status)) return Status;
     return AE_OK;
 }
 

@@ -72,5 +72,8 @@ void DmSerialBusDescriptor(const DmDescriptor& D);
 // Layout checks beyond the walk's length rules: false when a descriptor's own
 // offsets or counts point outside it, so that its printer could not show it.
 bool DmDescriptorFits(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceIndex);
+// False when the macro printed for a descriptor that fits would not compile
+// back to the same bytes (Named: the descriptor prints with a name).
+bool DmDescriptorCompiles(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceIndex, bool Named);
 
 }  // namespace velt

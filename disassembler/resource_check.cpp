@@ -1,0 +1,190 @@
+// disassembler/resource_check.cpp: tells whether the macro printed for a
+// descriptor compiles back to the same bytes. The compiler rejects some values
+// that firmware carries (an unnamed all-zero range, a length outside its
+// window, an empty interrupt list, ...), and the macros cannot show reserved
+// bits or an unusual layout; a template holding such a descriptor is shown as
+// plain bytes instead, so that the disassembly still compiles to the same AML.
+#include <cstdint>
+
+#include "disassembler/resource_internal.h"
+#include "engine/tables.h"
+
+namespace velt {
+
+namespace {
+
+// The value checks of IO, Memory24 and Memory32.
+bool SmallRangeAccepted(bool Io, bool Memory24, uint64_t Min, uint64_t Max, uint64_t Length, uint64_t Align,
+                        bool Named) {
+    if (Min == 0 && Max == 0 && Length == 0) return Named;
+    if (Memory24) {
+        Min <<= 8;
+        Max <<= 8;
+        Length <<= 8;
+        if (Align == 0) Align = 0x10000;
+    }
+    if (!Io) {
+        if (Min > Max) return false;
+        if (Length > Max - Min + 1) return false;
+    }
+    if (Align == 0) Align = 1;
+    return Min % Align == 0 && Max % Align == 0;
+}
+
+// The value checks of the address-space descriptors.
+bool AddressRangeAccepted(uint64_t Min, uint64_t Max, uint64_t Length, uint64_t Gran, uint8_t Flags, bool Named) {
+    if (Min == 0 && Max == 0 && Length == 0 && Gran == 0) return Named;
+    if (Min > Max) return false;
+    uint64_t Span = Max - Min;
+    if (Span != ~0ull && Length > Span + 1) return false;
+    if (Gran != 0 && (Gran & (Gran + 1)) != 0) return false;
+    bool MinFixed = (Flags & 0x04) != 0;
+    bool MaxFixed = (Flags & 0x08) != 0;
+    if (Length != 0) {
+        if (!MinFixed && !MaxFixed) return (Length & Gran) == 0;
+        if (MinFixed != MaxFixed) return false;
+        return Gran == 0 && Span != ~0ull && Length == Span + 1;
+    }
+    if (MinFixed && MaxFixed) return false;
+    if (MinFixed) return (Min & Gran) == 0;
+    if (MaxFixed) return ((Max + 1) & Gran) == 0;
+    return true;
+}
+
+uint64_t ReadField(const uint8_t* Field, uint32_t Size) {
+    switch (Size) {
+        case 2: return ReadU16Le(Field);
+        case 4: return ReadU32Le(Field);
+        default: return ReadU64Le(Field);
+    }
+}
+
+bool AddressAccepted(const uint8_t* B, uint32_t Size, uint32_t First, bool Named) {
+    uint8_t Type = B[3];
+    // Only the Memory, IO and BusNumber macros and vendor-defined spaces exist.
+    if (Type > 2 && Type < 0xC0) return false;
+    if (Type == 0 && Size == 2) return false;             // no WordMemory macro
+    if (Type == 2 && (Size != 2 || First != 6)) return false;  // BusNumber is Word only
+    uint64_t Gran = ReadField(B + First, Size);
+    uint64_t Min = ReadField(B + First + Size, Size);
+    uint64_t Max = ReadField(B + First + 2 * Size, Size);
+    uint64_t Length = ReadField(B + First + 4 * Size, Size);
+    return AddressRangeAccepted(Min, Max, Length, Gran, B[4], Named);
+}
+
+// A resource source of an address or interrupt descriptor from Start to the
+// end: none, an index alone, or an index and a string whose NUL ends the
+// descriptor.
+bool OptionalSourceExact(const uint8_t* B, uint32_t Start, uint32_t End) {
+    if (Start + 1 >= End) return true;
+    for (uint32_t I = Start + 1; I + 1 < End; ++I) {
+        if (B[I] == 0 || B[I] >= 0x80) return false;
+    }
+    return B[End - 1] == 0;
+}
+
+// A required source string filling [Start, End) exactly, NUL included.
+bool SourceStringExact(const uint8_t* B, uint32_t Start, uint32_t End) {
+    if (Start >= End) return false;
+    for (uint32_t I = Start; I + 1 < End; ++I) {
+        if (B[I] == 0 || B[I] >= 0x80) return false;
+    }
+    return B[End - 1] == 0;
+}
+
+// The bits of the address descriptors' type-specific flags that their
+// macros carry, by resource type.
+uint8_t AddressSpecificMask(uint8_t Type) {
+    switch (Type) {
+        case 0: return 0x3F;  // read/write, cacheability, memory type, translation
+        case 1: return 0x33;  // range type, translation type and density
+        case 2: return 0x00;
+        default: return 0xFF;  // vendor spaces print the whole byte
+    }
+}
+
+bool AddressBitsKept(const uint8_t* B, uint32_t Length, uint32_t FixedSize, bool Extended) {
+    if ((B[4] & ~0x0Fu) != 0 || (B[5] & ~AddressSpecificMask(B[3])) != 0) return false;
+    if (B[3] == 1 && (B[5] & 3) == 0) return false;  // no keyword for range type 0
+    if (Extended) return B[6] == 1 && B[7] == 0 && Length == FixedSize;
+    return OptionalSourceExact(B, FixedSize, Length);
+}
+
+// Everything in a descriptor that its macro can show: reserved bits clear,
+// values with keywords, and the layout the compiler writes.
+bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
+    switch (ResourceIndex) {
+        case 4: return Length < 4 || (B[3] & ~0x39u) == 0;                            // IRQ
+        case 5: return (B[2] & ~0x67u) == 0 && (B[2] & 3) != 3;                       // DMA
+        case 6: return Length < 2 || (B[1] & ~0x0Fu) == 0;                            // StartDependentFn
+        case 8: return (B[1] & ~0x01u) == 0;                                          // IO
+        case 10: return B[5] <= 5;                                                    // FixedDMA
+        case 17:
+        case 21:
+        case 22: return (B[3] & ~0x01u) == 0;                                         // memory
+        case 23: return AddressBitsKept(B, Length, 26, false);
+        case 24: return AddressBitsKept(B, Length, 16, false);
+        case 26: return AddressBitsKept(B, Length, 46, false);
+        case 27: return AddressBitsKept(B, Length, 56, true);
+        case 25: return (B[3] & ~0x1Fu) == 0 && OptionalSourceExact(B, 5 + 4u * B[4], Length);
+        case 28: {  // GPIO
+            bool Interrupt = B[4] == 0;
+            if (B[4] > 1 || B[3] != 1 || (ReadU16Le(B + 5) & ~1u) != 0) return false;
+            uint32_t Flags = ReadU16Le(B + 7);
+            if ((Flags & ~(Interrupt ? 0x1Fu : 0x1Bu)) != 0) return false;
+            if (Interrupt && (((Flags >> 1) & 3) == 3 || ReadU16Le(B + 10) != 0)) return false;
+            if (B[9] > 3 && B[9] < 0x80) return false;
+            uint32_t Pins = ReadU16Le(B + 14);
+            uint32_t Source = ReadU16Le(B + 17);
+            uint32_t Vendor = ReadU16Le(B + 19);
+            uint32_t VendorLength = ReadU16Le(B + 21);
+            if (Pins != 23 || (Source - Pins) % 2 != 0 || Vendor + VendorLength != Length) return false;
+            return SourceStringExact(B, Source, Vendor);
+        }
+        case 30: {  // serial bus
+            static constexpr uint32_t TypeFlagMasks[] = {0, 0x0001, 0x0003, 0x00FF};
+            uint8_t Bus = B[5];
+            if (B[3] != 1 || B[9] != 1 || (B[6] & ~3u) != 0) return false;
+            uint32_t Flags = ReadU16Le(B + 7);
+            if ((Flags & ~TypeFlagMasks[Bus]) != 0) return false;
+            if (Bus == 2 && (B[17] > 1 || B[18] > 1)) return false;
+            if (Bus == 3 && (((Flags >> 4) & 7) > 4 || (Flags & 3) == 3 || B[20] > 4)) return false;
+            return SourceStringExact(B, 12 + ReadU16Le(B + 10), Length);
+        }
+        default: return true;
+    }
+}
+
+}  // namespace
+
+bool DmDescriptorCompiles(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex, bool Named) {
+    if (!BitsKept(B, Length, ResourceIndex)) return false;
+    switch (ResourceIndex) {
+        case 6:  // StartDependentFn: priorities 0-2
+            return Length < 2 || ((B[1] & 3) <= 2 && ((B[1] >> 2) & 3) <= 2);
+        case 8:  // IO
+            return SmallRangeAccepted(true, false, ReadU16Le(B + 2), ReadU16Le(B + 4), B[7], B[6], Named);
+        case 17:  // Memory24
+            return SmallRangeAccepted(false, true, ReadU16Le(B + 4), ReadU16Le(B + 6), ReadU16Le(B + 10),
+                                      ReadU16Le(B + 8), Named);
+        case 21:  // Memory32
+            return SmallRangeAccepted(false, false, ReadU32Le(B + 4), ReadU32Le(B + 8), ReadU32Le(B + 16),
+                                      ReadU32Le(B + 12), Named);
+        case 14:  // VendorShort: at most 7 bytes
+            return Length <= 8;
+        case 18:  // generic register: access sizes up to QWord
+            return B[6] <= 4;
+        case 23: return AddressAccepted(B, 4, 6, Named);   // DWord
+        case 24: return AddressAccepted(B, 2, 6, Named);   // Word
+        case 26: return AddressAccepted(B, 8, 6, Named);   // QWord
+        case 27: return AddressAccepted(B, 8, 8, Named);   // Extended
+        case 25:  // extended interrupt: at least one entry
+            return B[4] != 0;
+        case 28:  // GPIO: at least one pin
+            return ReadU16Le(B + 17) >= ReadU16Le(B + 14) + 2u;
+        default:
+            return true;
+    }
+}
+
+}  // namespace velt
