@@ -42,6 +42,12 @@ AslStatus FoldCheckNode(ParseOp* Op, uint32_t, void* Context) {
         DebugPrint(0, "\n");
         return AE_OK;
     }
+    // An empty initializer list of a buffer.
+    if (Op->AmlCode == DefaultArg && Op->Parent != nullptr && Op->Parent->AmlCode == AML_BUFFER_OP &&
+        Op->Parent->Child != Op) {
+        DebugPrint(0, "\n");
+        return AE_OK;
+    }
     // A compiled resource template is a buffer of constant bytes; the
     // descriptor macros below it are not looked at.
     if (Op->AmlCode == AML_BUFFER_OP && (Op->NodeFlags & NODE_IS_RESOURCE_DESC) != 0) {
@@ -117,6 +123,12 @@ AslStatus AttachByteList(ParseOp* Op, uint32_t, void* Context) {
     ParseOp* LengthOp = Op->Child;
     ParseOp* Initializer = LengthOp->Next;
     if (Initializer == nullptr) return AE_OK;
+    if (Initializer->AmlCode == DefaultArg) {
+        // No initializer: the engine sees none.
+        static_cast<ByteListSwaps*>(Context)->Swaps.push_back({LengthOp, Initializer});
+        LengthOp->Next = nullptr;
+        return AE_OK;
+    }
 
     ParseOp* List = OperandNewNode(PARSEOP_RAW_DATA, Initializer);
     List->AmlCode = AML_BYTELIST_OP;
@@ -250,6 +262,11 @@ void FoldSetInteger(ParseOp* Op, uint64_t Value) {
 
 AslStatus FoldConstantWalk(ParseOp* Op, uint32_t, void*) {
     if ((Op->NodeFlags & NODE_COMPILE_TIME_CONST) == 0 || (Op->NodeFlags & NODE_IS_TARGET) != 0) return AE_OK;
+    if (Op->AmlCode == RawByte || Op->AmlCode == RawWord || Op->AmlCode == RawDword || Op->AmlCode == RawQword) {
+        // Already made a constant by an operand rule: nothing to evaluate.
+        Op->NodeFlags &= ~NODE_COMPILE_TIME_CONST;
+        return AE_CTRL_DEPTH;
+    }
     uint8_t Kind = WalkKindConstRequired;
     if ((Op->NodeFlags & NODE_IS_TERM_ARG) != 0) {
         if (!Settings.FoldConstants) return AE_CTRL_DEPTH;
@@ -314,6 +331,9 @@ AslStatus FoldConstantWalk(ParseOp* Op, uint32_t, void*) {
     }
     CodeSetKeyword(Op, Op->Keyword);  // refreshes the debug name
     if (!KeepChildren) Op->Child = nullptr;
+    // The node is a constant now; a later walk (the pipeline's after the
+    // Method rule's) must not evaluate it again.
+    Op->NodeFlags &= ~NODE_COMPILE_TIME_CONST;
     return AE_CTRL_DEPTH;
 }
 

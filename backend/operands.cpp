@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "backend/fold.h"
 #include "backend/messages.h"
 #include "backend/opcodes.h"
 #include "backend/resource.h"
@@ -221,6 +222,7 @@ void MethodRule(ParseOp* Op) {
 
     uint64_t SyncLevel = 0;
     if (Sync->Keyword != PARSEOP_DEFAULT_ARG) {
+        (void)FoldConstantWalk(Sync, 0, nullptr);  // an expression is reduced to its value first
         if (IsConstantLeaf(Sync)) SyncLevel = Sync->Value.Integer;
         if (SyncLevel > 15) {
             ReportAtNode(LevelError, BackendMessage::SyncLevelRange, Sync, nullptr);
