@@ -136,7 +136,7 @@ void PrintVendorData(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
             DmIndent(Level + 1);
         }
         ConsolePrint("0x%2.2X", Bytes[I]);
-        if (I + 1 < Length) ConsolePrint(", ");
+        if (I + 1 < Length) ConsolePrint((I + 1) % 8 != 0 ? ", " : ",");
     }
     ConsolePrint("\n");
     DmIndent(Level);
