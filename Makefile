@@ -35,3 +35,44 @@ clean:
 # Installs bin/velt and share/man/man1/velt.1 under $(DESTDIR)$(PREFIX).
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
+# any report fails the test that triggered it.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DVELT_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets (clang): `make fuzz FUZZ_SECONDS=60` builds them into
+# build-fuzz, gathers the seed corpora and runs each target for FUZZ_SECONDS.
+# Corpora grow in build-fuzz/corpus/<target>; findings land in
+# build-fuzz/findings/<target>-*. The run fails when any target found one.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= $(shell command -v clang++ || command -v clang++-14)
+FUZZ_TARGETS = aml dtdump asl dtcompile expr
+# Leak checking stops a target at its first leak; off by default so that a run
+# looks for crashes and memory errors. FUZZ_LEAKS=1 turns it on.
+FUZZ_LEAKS ?= 0
+
+fuzz-build:
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	sh fuzz/seeds.sh $(FUZZ_BUILD)/seeds >/dev/null
+	mkdir -p $(FUZZ_BUILD)/findings
+	@Failed=0; for T in $(FUZZ_TARGETS); do \
+	    mkdir -p $(FUZZ_BUILD)/corpus/$$T; \
+	    echo "fuzz: $$T for $(FUZZ_SECONDS) s"; \
+	    if ! ASAN_OPTIONS=detect_leaks=$(FUZZ_LEAKS) $(FUZZ_BUILD)/$${T}_fuzz -detect_leaks=$(FUZZ_LEAKS) -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	        -close_fd_mask=3 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/findings/$$T- \
+	        $(FUZZ_BUILD)/corpus/$$T $(FUZZ_BUILD)/seeds/$$T > $(FUZZ_BUILD)/$$T.log 2>&1; then \
+	        echo "fuzz: $$T found a fault, see $(FUZZ_BUILD)/$$T.log"; Failed=1; \
+	    fi; \
+	    grep -E '^#[0-9]+.*DONE|stat::number_of_executed_units|stat::average_exec_per_sec' $(FUZZ_BUILD)/$$T.log || true; \
+	done; exit $$Failed

@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "driver/diagnostics.h"
 #include "driver/driver.h"
 #include "driver/files.h"
 #include "driver/pipeline.h"
 #include "driver/settings.h"
+#include "frontend/lexer.h"
+#include "frontend/tree.h"
 
 namespace velt {
 
@@ -22,6 +25,12 @@ namespace {
 
 // Set once the buffers exist; the first allocation prints no growth notice.
 bool LineBuffersAllocated = false;
+
+// Every block of CompilerAlloc, for ReleaseCompilerMemory.
+std::vector<void*>& CompilerBlocks() {
+    static std::vector<void*>* Blocks = new std::vector<void*>();
+    return *Blocks;
+}
 
 bool ResizeBuffer(char** Buffer, size_t NewSize) {
     void* Grown = std::realloc(*Buffer, NewSize);
@@ -78,9 +87,19 @@ void* CompilerAlloc(size_t Size) {
         FinishAndCleanUp();
         EndRun(1);
     }
+    CompilerBlocks().push_back(Memory);
     Globals.TotalAllocations++;
     Globals.TotalAllocated += static_cast<uint32_t>(Size);
     return Memory;
+}
+
+void ReleaseCompilerMemory() {
+    std::vector<void*>& Blocks = CompilerBlocks();
+    for (void* Block : Blocks) std::free(Block);
+    Blocks.clear();
+    // The carving allocators must not hand out pieces of freed blocks.
+    ForgetNodeBlocks();
+    ForgetStringCache();
 }
 
 void DebugPrint(uint32_t Kind, const char* Format, ...) {

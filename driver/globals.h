@@ -74,6 +74,10 @@ void EnlargeLineBuffers();
 
 // Zeroed memory counted in the statistics; failure ends the run.
 void* CompilerAlloc(size_t Size);
+// Frees every block CompilerAlloc has handed out. The program itself never
+// needs it (the memory lives until the process ends); a host that runs the
+// whole program many times in one process calls it between runs.
+void ReleaseCompilerMemory();
 
 // Debug text for the debug file (-bf, -bt). Kind 0 progress, 1 parser and
 // include tracing (only with the parser trace), 2 tree dumps.

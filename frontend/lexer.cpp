@@ -743,6 +743,12 @@ char* CacheString(std::string_view Text) {
     return Result;
 }
 
+void ForgetStringCache() {
+    Scanner.CacheNext = nullptr;
+    Scanner.CacheLeft = 0;
+    SetFilename("");
+}
+
 const char* LexerFilename() { return Scanner.Filename; }
 
 void LexerBegin(std::FILE* Stream) {

@@ -53,5 +53,8 @@ uint16_t LookupKeyword(std::string_view Text);
 
 // Copies a text into the string cache (NUL-terminated, valid for the run).
 char* CacheString(std::string_view Text);
+// Forgets the string-cache block being carved, once the compiler's memory has
+// been given back (ReleaseCompilerMemory).
+void ForgetStringCache();
 
 }  // namespace velt

@@ -34,6 +34,16 @@ ParseOp* AllocateNode() {
     return new (&NodeBlock[NodeBlockUsed++]) ParseOp();
 }
 
+}  // namespace
+
+void ForgetNodeBlocks() {
+    NodeBlock = nullptr;
+    NodeBlockUsed = NodeBlockSize;
+    ParseTreeRoot = nullptr;
+}
+
+namespace {
+
 void SetKeyword(ParseOp* Op, uint16_t Keyword) {
     Op->Keyword = Keyword;
     std::snprintf(Op->ParseOpName, sizeof(Op->ParseOpName), "%s", ParseOpName(Keyword));

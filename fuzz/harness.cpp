@@ -1,0 +1,83 @@
+// fuzz/harness.cpp: scratch-file runner shared by the whole-program fuzz targets.
+#include "fuzz/harness.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "driver/globals.h"
+
+namespace velt::fuzz {
+
+namespace {
+
+std::string MakeScratchFolder() {
+    // Memory-backed when the system has it: every run writes several files.
+    std::string Base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string Template = Base + "/velt-fuzz-XXXXXX";
+    if (!mkdtemp(Template.data())) {
+        std::perror("velt fuzz: mkdtemp");
+        std::abort();
+    }
+    return Template;
+}
+
+// Never destroyed, so that the removal at exit can still read it.
+std::string& Scratch() {
+    static std::string* Folder = new std::string(MakeScratchFolder());
+    return *Folder;
+}
+
+void ClearScratch() {
+    std::error_code Error;
+    for (const auto& Entry : std::filesystem::directory_iterator(Scratch(), Error)) {
+        std::filesystem::remove_all(Entry.path(), Error);
+    }
+}
+
+struct RemoveAtExit {
+    ~RemoveAtExit() {
+        std::error_code Error;
+        std::filesystem::remove_all(Scratch(), Error);
+    }
+};
+
+}  // namespace
+
+const char* ScratchFolder() { return Scratch().c_str(); }
+
+int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size) {
+    Scratch();
+    static RemoveAtExit Cleanup;
+    std::string Path = Scratch() + "/" + Name;
+    std::FILE* File = std::fopen(Path.c_str(), "wb");
+    if (!File) return 0;
+    if (Size && std::fwrite(Data, 1, Size, File) != Size) {
+        std::fclose(File);
+        return 0;
+    }
+    std::fclose(File);
+
+    std::vector<std::string> Words;
+    Words.emplace_back("velt");
+    for (const char* Option : Options) Words.emplace_back(Option);
+    Words.push_back(Path);
+    std::vector<char*> Argv;
+    for (std::string& Word : Words) Argv.push_back(Word.data());
+    Argv.push_back(nullptr);
+
+    int Status = VeltMain(static_cast<int>(Words.size()), Argv.data());
+    std::fflush(nullptr);
+    // The compiler's memory lives until the process ends; here every run
+    // gives it back so that a long fuzzing session stays small.
+    ReleaseCompilerMemory();
+    ClearScratch();
+    return Status;
+}
+
+}  // namespace velt::fuzz

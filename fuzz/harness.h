@@ -1,0 +1,18 @@
+// fuzz/harness.h: runs velt on one fuzzer input written to a scratch file.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+namespace velt::fuzz {
+
+// Writes Data to <scratch>/<Name> and runs the whole program on it with the
+// given options followed by the file's path. Every file left in the scratch
+// folder (the input and all outputs) is removed afterwards, so no run sees
+// another's files. Returns velt's exit status.
+int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size);
+
+// The scratch folder of this process (created on first use).
+const char* ScratchFolder();
+
+}  // namespace velt::fuzz

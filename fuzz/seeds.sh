@@ -1,0 +1,90 @@
+#!/bin/sh
+# Gathers the seed corpora of the fuzz targets into <out>/<target>/:
+#   aml        definition blocks of the shared table corpus (small ones) and
+#              the binary inputs of the golden fixtures
+#   dtdump     every other table of the corpus
+#   asl        ASL of the corpus and of the golden fixtures
+#   dtcompile  data-table source of the golden fixtures
+#   expr       a handful of #if and data-table expressions
+# Usage: fuzz/seeds.sh <out> [corpus-dir]
+set -e
+Out=${1:?usage: seeds.sh <out> [corpus-dir]}
+Root=$(cd "$(dirname "$0")/.." && pwd)
+Corpus=${2:-$Root/../shared/corpus}
+[ -d "$Corpus" ] || Corpus=/work/shared/corpus
+for T in aml dtdump asl dtcompile expr; do mkdir -p "$Out/$T"; done
+
+# Seeds are named by content so that a table found twice is kept once.
+put() {  # put <target> <file>
+    Sum=$(cksum < "$2" | cut -d' ' -f1)
+    cp "$2" "$Out/$1/seed-$Sum"
+}
+
+if [ -d "$Corpus/tables" ]; then
+    find "$Corpus/tables" -type f -name '*.dat' -size -200k | while read -r F; do
+        case $(head -c 4 "$F") in
+        DSDT | SSDT | PSDT) [ "$(wc -c < "$F")" -le 65536 ] && put aml "$F" ;;
+        *) put dtdump "$F" ;;
+        esac
+    done
+fi
+if [ -d "$Corpus/asl" ]; then
+    find "$Corpus/asl" -type f \( -iname '*.asl' -o -iname '*.dsl' -o -iname '*.asi' \) -size -64k |
+        while read -r F; do put asl "$F"; done
+fi
+
+# FILE sections of the golden fixtures: text ones as they stand, hex ones
+# through xxd (offsets before ": " and "#" comments are dropped).
+Work=$(mktemp -d)
+trap 'rm -rf "$Work"' EXIT
+for Test in "$Root"/tests/golden/*/*.test; do
+    awk -v Dir="$Work" -v Base="$(basename "$Test" .test)" '
+        /^--- / {
+            Out = ""
+            if ($2 == "FILE") {
+                N++
+                Kind = ($4 == "hex") ? "hex" : "text"
+                Name = $3
+                gsub("/", "_", Name)
+                Out = Dir "/" Base "-" N "-" Name "." Kind
+            }
+            next
+        }
+        Out != "" { print > Out }
+    ' "$Test"
+done
+for F in "$Work"/*.hex; do
+    [ -e "$F" ] || continue
+    sed -e 's/#.*//' -e 's/^[^:]*: //' "$F" | xxd -r -p > "${F%.hex}.bin"
+    case $(head -c 4 "${F%.hex}.bin") in
+    DSDT | SSDT | PSDT) put aml "${F%.hex}.bin" ;;
+    *) put dtdump "${F%.hex}.bin" ;;
+    esac
+done
+for F in "$Work"/*.text; do
+    [ -e "$F" ] || continue
+    if grep -qi definitionblock "$F"; then
+        put asl "$F"
+    else
+        case $F in
+        *.cmd.text) ;;
+        *) put dtcompile "$F" ;;
+        esac
+    fi
+done
+
+# Expressions: the first byte picks the evaluator (even: #if, odd: data table).
+i=0
+for E in '0' '1 + 2 * 3' '(X + 1) << 2 == Y' 'defined(X) && !defined(Q)' '-1 / 0' \
+         '0x7FFFFFFFFFFFFFFF + 1' '~0 >> 63 ? 1 : 2' '5 % 0'; do
+    printf '0%s' "$E" > "$Out/expr/seed-if-$i"
+    i=$((i + 1))
+done
+for E in '0' '1+2*3' '($Start + 10) & 0xFF' '$End - $Start' '(1 << 3) | 4' '10 / 0' \
+         '$Missing' 'FFFFFFFFFFFFFFFF + 1' '!0 || ~1'; do
+    printf '1%s' "$E" > "$Out/expr/seed-dt-$i"
+    i=$((i + 1))
+done
+for T in aml dtdump asl dtcompile expr; do
+    echo "$T: $(ls "$Out/$T" | wc -l) seeds"
+done
