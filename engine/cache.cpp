@@ -1,8 +1,12 @@
 // engine/cache.cpp: allocation wrappers and the record caches.
 #include "engine/cache.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "engine/debug.h"
 #include "engine/namespace.h"
@@ -34,6 +38,72 @@ MemoryCache* Caches[CacheCount] = {};
 constexpr uint16_t FreeLinkOffset = 0;
 
 void*& FreeLink(void* Record) { return *reinterpret_cast<void**>(static_cast<uint8_t*>(Record) + FreeLinkOffset); }
+
+// Record memory behind the caches. A cache keeps at most MaxDepth free
+// records on its own list; records beyond that, and new ones, come from a pool
+// per record size that carves them out of large blocks and takes them back
+// for reuse instead of freeing them one by one. The blocks live as long as
+// the process, so a record stays valid memory even after its cache is gone.
+struct RecordPool {
+    size_t Size = 0;
+    void* Spare = nullptr;  // records given back, linked through FreeLink
+    uint8_t* Next = nullptr;
+    size_t Left = 0;        // records still to carve from the current block
+};
+
+constexpr size_t PoolBlockBytes = 256 * 1024;
+constexpr size_t MaxPools = 8;
+RecordPool Pools[MaxPools];
+std::vector<std::unique_ptr<uint8_t[]>>& PoolBlocks() {
+    static std::vector<std::unique_ptr<uint8_t[]>> Blocks;
+    return Blocks;
+}
+
+// The pool of one record size; nothing when every pool is taken by another size.
+RecordPool* PoolFor(size_t Size) {
+    for (RecordPool& Pool : Pools) {
+        if (Pool.Size == Size) return &Pool;
+        if (Pool.Size == 0) {
+            Pool.Size = Size;
+            return &Pool;
+        }
+    }
+    return nullptr;
+}
+
+constexpr size_t RecordAlignment = alignof(std::max_align_t);
+
+void* PoolAcquire(RecordPool& Pool) {
+    if (Pool.Spare != nullptr) {
+        void* Record = Pool.Spare;
+        Pool.Spare = FreeLink(Record);
+        return Record;
+    }
+    size_t Stride = (Pool.Size + RecordAlignment - 1) / RecordAlignment * RecordAlignment;
+    if (Pool.Left == 0) {
+        size_t Count = Stride >= PoolBlockBytes ? 1 : PoolBlockBytes / Stride;
+        auto* Block = new (std::nothrow) uint8_t[Count * Stride];
+        if (Block == nullptr) return nullptr;
+        PoolBlocks().emplace_back(Block);
+        Pool.Next = Block;
+        Pool.Left = Count;
+    }
+    void* Record = Pool.Next;
+    Pool.Next += Stride;
+    --Pool.Left;
+    return Record;
+}
+
+// Hands a record back to the pool of its size, or frees it when no pool serves that size.
+void PoolRelease(size_t Size, void* Record) {
+    RecordPool* Pool = PoolFor(Size);
+    if (Pool == nullptr) {
+        UtFree(Record);
+        return;
+    }
+    FreeLink(Record) = Pool->Spare;
+    Pool->Spare = Record;
+}
 
 }  // namespace
 
@@ -88,14 +158,22 @@ void* UtAcquireFromCache(MemoryCache* Cache) {
         std::memset(Record, 0, Cache->ObjectSize);
         return Record;
     }
-    return UtAllocateZeroed(Cache->ObjectSize, AllocModuleName, __LINE__);
+    RecordPool* Pool = PoolFor(Cache->ObjectSize);
+    if (Pool == nullptr) return UtAllocateZeroed(Cache->ObjectSize, AllocModuleName, __LINE__);
+    Record = PoolAcquire(*Pool);
+    if (Record == nullptr) {
+        ReportWarning(AllocModuleName, __LINE__, "Could not allocate size %u", static_cast<uint32_t>(Cache->ObjectSize));
+        return nullptr;
+    }
+    std::memset(Record, 0, Cache->ObjectSize);
+    return Record;
 }
 
 void UtReleaseToCache(MemoryCache* Cache, void* Record) {
     if (Cache == nullptr || Record == nullptr) return;
     MutexHold Hold(MtxCaches);
     if (Cache->CurrentDepth >= Cache->MaxDepth) {
-        UtFree(Record);
+        PoolRelease(Cache->ObjectSize, Record);
         return;
     }
     std::memset(Record, CachePoison, Cache->ObjectSize);
@@ -110,7 +188,7 @@ AslStatus UtPurgeCache(MemoryCache* Cache) {
     MutexHold Hold(MtxCaches);
     while (Cache->ListHead != nullptr) {
         void* Next = FreeLink(Cache->ListHead);
-        UtFree(Cache->ListHead);
+        PoolRelease(Cache->ObjectSize, Cache->ListHead);
         Cache->ListHead = Next;
     }
     Cache->CurrentDepth = 0;

@@ -102,10 +102,18 @@ void DebugPrintRaw(uint32_t RequiredLevel, uint32_t Line, const char* FunctionNa
 // Convenience forms for engine .cpp files that define, at the top,
 //   constexpr const char* ModuleName = "nsaccess";
 //   constexpr uint32_t ModuleComponent = ComponentNamespace;
-#define VELT_DEBUG_PRINT(Level, ...) \
-    ::velt::DebugPrint((Level), __LINE__, __func__, ModuleName, ModuleComponent, __VA_ARGS__)
-#define VELT_DEBUG_PRINT_RAW(Level, ...) \
-    ::velt::DebugPrintRaw((Level), __LINE__, __func__, ModuleName, ModuleComponent, __VA_ARGS__)
+// The level test is made in place so that a disabled line costs no call and
+// no argument formatting.
+#define VELT_DEBUG_PRINT(Level, ...)                                                                 \
+    do {                                                                                             \
+        if (::velt::DebugEnabled((Level), ModuleComponent))                                          \
+            ::velt::DebugPrint((Level), __LINE__, __func__, ModuleName, ModuleComponent, __VA_ARGS__); \
+    } while (0)
+#define VELT_DEBUG_PRINT_RAW(Level, ...)                                                                \
+    do {                                                                                                \
+        if (::velt::DebugEnabled((Level), ModuleComponent))                                             \
+            ::velt::DebugPrintRaw((Level), __LINE__, __func__, ModuleName, ModuleComponent, __VA_ARGS__); \
+    } while (0)
 
 // ---------------------------------------------------------------------------
 // Function entry and exit trace. Construction raises the nesting level and
