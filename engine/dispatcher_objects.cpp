@@ -88,6 +88,7 @@ AslStatus DsCreateOperand(WalkState* Walk, ParseOp* Arg, uint32_t ArgIndex) {
         VELT_DEBUG_PRINT(DebugLevelExec, "Null namepath: Arg=%p\n", static_cast<void*>(Arg));
         Object = UtCreateIntegerObject(0);
         if (Object == nullptr) return AE_NO_MEMORY;
+        Object->Flags |= ObjIsConstant;  // an omitted target: a store to it does nothing
     } else {
         const OpcodeInfo* Row = PsGetOpcodeInfo(Arg->AmlCode);
         if (Row->ObjectType == TypeInvalid) return AE_NOT_IMPLEMENTED;
