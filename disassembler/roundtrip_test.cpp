@@ -122,16 +122,25 @@ TEST(DmRoundTrip, CorpusTablesCompileBackToTheSameAml) {
     std::printf("Round trip: %zu of %zu tables give identical AML; %zu crashed, %zu not disassembled, "
                 "%zu not compiled, %zu differ\n",
                 Counts[0], Tables.size(), Counts[1], Counts[2], Counts[3], Counts[4]);
+    // The first failures stay in their folders for a look; the rest go.
     size_t Shown = 0;
-    for (size_t I = 0; I < Results.size() && Shown < 15; ++I) {
+    for (size_t I = 0; I < Results.size(); ++I) {
         const Result& R = Results[I];
         if (R.What == Outcome::Match) continue;
+        fs::path Folder = Temp / std::to_string(I);
+        if (Shown == 15 && R.What != Outcome::DisassemblyCrashed) {
+            fs::remove_all(Folder);
+            continue;
+        }
         static const char* const Names[] = {"match", "crashed", "not disassembled", "not compiled", "differs"};
         std::printf("  %s: %s %s (kept in %s)\n", R.Table.c_str(), Names[static_cast<int>(R.What)], R.Detail.c_str(),
-                    (Temp / std::to_string(I)).c_str());
-        ++Shown;
+                    Folder.c_str());
+        if (Shown < 15) ++Shown;
     }
     EXPECT_EQ(Counts[static_cast<int>(Outcome::DisassemblyCrashed)], 0u);
+    // Tables with integers wider than their values, External opcodes or
+    // constructs the compiler rejects cannot come back; the rest must.
+    EXPECT_GE(Counts[static_cast<int>(Outcome::Match)], 180u);
 }
 
 }  // namespace
