@@ -139,6 +139,8 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
             uint32_t Vendor = ReadU16Le(B + 19);
             uint32_t VendorLength = ReadU16Le(B + 21);
             if (Pins != 23 || (Source - Pins) % 2 != 0 || Vendor + VendorLength != Length) return false;
+            // The GpioInt macro takes a single pin.
+            if (Interrupt && Source - Pins != 2) return false;
             return SourceStringExact(B, Source, Vendor);
         }
         case 30: {  // serial bus

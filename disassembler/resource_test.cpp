@@ -117,6 +117,8 @@ const TemplateCase TemplateCases[] = {
     {"interrupt count past the descriptor", "890600010500000000" "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
     {"interrupt with no entries", "890600010000000000" "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
     {"GPIO pin table outside", "8C1400" "01" "00" "0000" "0000" "00" "0000" "0000" "4000" "00" "1700" "1700" "0000" "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
+    {"GpioInt with two pins", "8C1A00" "01" "00" "0100" "0100" "01" "0000" "0000" "1700" "00" "1B00" "1D00" "0000"
+     "05000600" "4100" "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
     {"serial bus type data outside", "8E09000100010200000140007900", -1, AE_AML_BAD_RESOURCE_LENGTH},
     {"DWordMemory Min above Max", "871700000C03" "00000000" "00000020" "00000010" "00000000" "00010000" "7900", -1,
      AE_AML_BAD_RESOURCE_LENGTH},
