@@ -39,7 +39,9 @@ install: build
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the test that triggered it.
 SANITIZE_BUILD ?= build-sanitize
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+# SANITIZE_LEAKS=0 leaves out the leak check at process exit.
+SANITIZE_LEAKS ?= 1
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=$(SANITIZE_LEAKS):strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 sanitize: deps

@@ -11,6 +11,7 @@
 
 #include "driver/driver.h"
 #include "driver/globals.h"
+#include "engine/namespace.h"
 
 namespace velt::fuzz {
 
@@ -73,6 +74,13 @@ int RunOnFile(std::initializer_list<const char*> Options, const char* Name, cons
 
     int Status = VeltMain(static_cast<int>(Words.size()), Argv.data());
     std::fflush(nullptr);
+    // A run that ended at the error limit leaves the namespace of its
+    // compilation, whose nodes point into the parse tree; a normal run leaves
+    // a fresh one. Start the next run from a fresh one either way.
+    if (RootNode) {
+        NsTerminate();
+        (void)NsRootInitialize();
+    }
     // The compiler's memory lives until the process ends; here every run
     // gives it back so that a long fuzzing session stays small.
     ReleaseCompilerMemory();
