@@ -506,7 +506,10 @@ void PrintCompileSummary(OutputFileId Id) {
     if (Id != FileStdout) {
         PrintToFile(Id, "%s version %X%s [%s]\n\n", CompilerToolName, VeltVersion, WidthSuffix, BuildDate);
     }
-    bool ShowOutput = Globals.ExceptionCount[LevelError] == 0 || Settings.IgnoreErrors;
+    // The output line names the file written; a run that never opened one
+    // (a parse that produced no tree, -n) has no output to report.
+    bool ShowOutput = (Globals.ExceptionCount[LevelError] == 0 || Settings.IgnoreErrors) &&
+                      !FileTable[FileAml].Filename.empty();
     const char* InputName = FileTable[FileInput].Filename.c_str();
     const char* AmlName = FileTable[FileAml].Filename.c_str();
     if (Globals.FileType == FileTypeDataTable) {
