@@ -297,5 +297,44 @@ TEST(DmEmit, PredefinedNameFamilies) {
     }
 }
 
+
+TEST(DmEmit, PldBufferGetsDecodedFields) {
+    Tree T;
+    ParseOp* Root = T.Root();
+    // Revision 2, colour ignored, width 0x0010, user visible, panel 3
+    // (front), shape 5, 20 bytes so the offsets exist too.
+    std::string Pld(20, '\0');
+    Pld[0] = static_cast<char>(0x82);
+    Pld[4] = 0x10;
+    Pld[8] = static_cast<char>(0x01 | (3 << 3));
+    Pld[9] = static_cast<char>(5 << 2);
+    Pld[16] = 0x34;
+    Pld[18] = 0x12;
+    ParseOp* Package = T.Make(AML_PACKAGE_OP, T.Named(AML_NAME_OP, "_PLD", Root));
+    T.Int(AML_BYTECONST_OP, 1, Package);
+    T.Buffer(Pld, Package);
+    std::string Text = Emit(Root);
+    const char* Expected[] = {
+        "            /*           Revision : 02     */\n",
+        "            /*        IgnoreColor : 01     */\n",
+        "            /*              Color : 000000 */\n",
+        "            /*              Width : 0010   */\n",
+        "            /*        UserVisible : 01     */\n",
+        "            /*              Panel : 03     */\n",
+        "            /*              Shape : 05     */\n",
+        "            /*     VerticalOffset : 0034   */\n",
+        "            /*   HorizontalOffset : 0012   */\n",
+    };
+    for (const char* Line : Expected) EXPECT_NE(Text.find(Line), std::string::npos) << Line << Text;
+}
+
+TEST(DmEmit, LongStringsPrintWhole) {
+    Tree T;
+    ParseOp* Root = T.Root();
+    std::string Long(300, 'x');
+    T.String(Long, T.Named(AML_NAME_OP, "STR0", Root));
+    EXPECT_EQ(Emit(Root), Body("    Name (STR0, \"" + Long + "\")\n"));
+}
+
 }  // namespace
 }  // namespace velt
