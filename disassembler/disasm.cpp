@@ -62,6 +62,44 @@ bool IsAmlTable(std::span<const uint8_t> Table) {
            TbCompareSignature(Table, "PSDT");
 }
 
+// One line per op, indented by depth: the opcode name and, for constants
+// and names, the value.
+AslStatus DumpOneOp(ParseOp* Op, uint32_t Level, DmWalkInfo*) {
+    ConsolePrint("%*s%s", static_cast<int>(Level * 4), "", PsGetOpcodeName(Op->AmlCode));
+    switch (Op->AmlCode) {
+        case AML_BYTECONST_OP:
+        case AML_WORDCONST_OP:
+        case AML_DWORDCONST_OP:
+        case AML_QWORDCONST_OP:
+        case AML_NAMEDFIELD_OP:
+        case AML_RESERVEDFIELD_OP:
+        case AML_ACCESSFIELD_OP:
+        case AML_EXTACCESSFIELD_OP:
+        case AML_BYTELIST_OP:
+            ConsolePrint(" 0x%8.8X%8.8X", static_cast<uint32_t>(Op->Value.Integer >> 32),
+                         static_cast<uint32_t>(Op->Value.Integer));
+            break;
+        case AML_NAMEPATH_OP:
+            ConsolePrint(" ");
+            DmPrintNamePath(Op->Value.String);
+            break;
+        default:
+            if ((PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagNamed) != 0 && Op->Name != 0) {
+                ConsolePrint(" %4.4s", NsNameText(Op->Name));
+            }
+            break;
+    }
+    ConsolePrint("\n");
+    return AE_OK;
+}
+
+void DumpParseTree(ParseOp* Root) {
+    ConsolePrint("/*\nAML Parse Tree\n\n");
+    DmWalkInfo Info;
+    (void)DmWalkTree(Root, DumpOneOp, nullptr, &Info);
+    ConsolePrint("*/\n\n");
+}
+
 // Moves the arguments of the one op a sub-walk produced under Op (the op
 // re-read from its own first byte) up to Op, and frees the intermediate.
 void HoistIntermediate(ParseOp* Op) {
@@ -395,6 +433,7 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
             (void)AcpiGetTableByIndex(TableIndex, &Table);
             (void)AdEnterNamespace(AdParseRoot, OwnerId);
             (void)AdCrossReference(AdParseRoot, OwnerId);
+            if (Settings.DebugFlag) DumpParseTree(AdParseRoot);
             AdFindOrphanMethods(AdParseRoot);
             uint32_t Count = DmExternalMethodCount();
             if (Count != 0) {
@@ -407,6 +446,7 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
                 Status = LoadAndParse(Table, nullptr, false, false, &TableIndex);
                 if (AslFailure(Status)) std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
                 if (AslSuccess(Status)) (void)AdEnterNamespace(AdParseRoot, OwnerId);
+                if (AslSuccess(Status) && Settings.DebugFlag) DumpParseTree(AdParseRoot);
             }
             if (AslSuccess(Status)) {
                 AdDisassemblerHeader(InputName.c_str(), Table);
