@@ -171,10 +171,15 @@ void DefinitionBlockRule(ParseOp* Op) {
         return Item->Value.String;
     };
 
-    // The AML file name gives the prefix of every output name unless -p was given.
+    // The AML file name gives the prefix of every output name unless -p was
+    // given. A relative name is taken from the source file's folder; an
+    // absolute one (as the disassembler writes for an absolute input path,
+    // which -dc compiles next) stands as it is.
     const char* AmlName = Text(0);
     if (AmlName && AmlName[0] && Settings.UseDefaultAmlFilename) {
-        Settings.OutputFilenamePrefix = DirectoryPath + AmlName;
+        bool Absolute = AmlName[0] == '/' || AmlName[0] == '\\' ||
+                        (std::isalpha(static_cast<unsigned char>(AmlName[0])) && AmlName[1] == ':');
+        Settings.OutputFilenamePrefix = Absolute ? std::string(AmlName) : DirectoryPath + AmlName;
     }
 
     if (const char* Signature = Text(1)) {

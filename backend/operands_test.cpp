@@ -169,6 +169,14 @@ TEST_F(OperandTest, DefinitionBlockOperands) {
         EXPECT_EQ(Operand->Keyword, PARSEOP_DEFAULT_ARG);
     }
 
+    // An absolute AML name is not put under the source's folder.
+    for (const char* Absolute : {"/work/table.aml", "\\work\\table.aml", "C:\\table.aml"}) {
+        Root = Block({});
+        Root->Child->Value.String = OperandCopyString(Absolute);
+        CodeGenerateOpcodes(Root);
+        EXPECT_EQ(Settings.OutputFilenamePrefix, Absolute);
+    }
+
     // With -p the prefix stays.
     Settings.UseDefaultAmlFilename = false;
     Settings.OutputFilenamePrefix = "given";
