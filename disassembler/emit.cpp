@@ -463,8 +463,6 @@ ParseOp* DmGetArg(const ParseOp* Op, uint32_t Index) {
     return Arg;
 }
 
-bool DmHasArgs(const ParseOp* Op) { return HasArgs(Op); }
-
 AslStatus DmWalkTree(ParseOp* Start, DmWalkCallback Down, DmWalkCallback Up, DmWalkInfo* Info) {
     if (Start == nullptr) return AE_OK;
     ParseOp* Op = Start;

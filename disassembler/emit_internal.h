@@ -12,8 +12,6 @@ struct DmWalkInfo;
 void DmIndent(uint32_t Level);
 // Argument Index of an op that takes arguments, else nothing.
 ParseOp* DmGetArg(const ParseOp* Op, uint32_t Index);
-// True when the op's catalog row takes arguments (Value holds the first).
-bool DmHasArgs(const ParseOp* Op);
 // Bytes of an AML NameString (prefixes, segment prefix and segments); 0
 // for a missing or empty name.
 uint32_t DmNameStringLength(const char* NameString);
