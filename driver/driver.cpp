@@ -58,7 +58,9 @@ int RunVelt(int Argc, char** Argv) {
     AllocateLineBuffers();
     ResetPreprocessorState();
 
-    if (Settings.GetAllTables) {
+    // -g, and a disassembly with no input file, work on the running
+    // system's tables (its DSDT for -d).
+    if (Settings.GetAllTables || (Settings.DisassembleFlag && First >= Argc)) {
         return AslFailure(ProcessOneFile(nullptr)) ? -1 : 0;
     }
     if (Settings.DisassembleAll) {
