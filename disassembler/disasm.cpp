@@ -389,7 +389,12 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
         Status = TbReadTableFile(Filename, &Image);
         if (AslFailure(Status)) return Status;
         InputName = Filename;
+        // The compiler looks for the AML file name next to the source it
+        // compiles, so the name carries no folder: "sub/t.dat" gives
+        // "t.aml", which -dc then writes as sub/t.aml again.
         AmlName = AdMakeFilename(Filename, "aml");
+        size_t Slash = AmlName.find_last_of("/\\");
+        if (Slash != std::string::npos) AmlName.erase(0, Slash + 1);
         LoadExternalTables(Filename, ExternalFiles);
     } else {
         if (GetAllTables) (void)WriteHostTables();
