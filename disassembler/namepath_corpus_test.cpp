@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -405,17 +406,33 @@ TEST(DmNamepathCorpus, RecompiledTablesResolveEveryNameAsWithoutOptimization) {
     }
     ASSERT_FALSE(Jobs.empty());
 
+    // The longest jobs (the DSDTs, compiled twice, largest first) start
+    // first so that no worker is left with a big table at the end.
+    std::vector<size_t> Order(Jobs.size());
+    std::vector<uintmax_t> Sizes(Jobs.size());
+    for (size_t I = 0; I < Jobs.size(); ++I) {
+        Order[I] = I;
+        Sizes[I] = fs::file_size(Jobs[I].Table);
+    }
+    std::stable_sort(Order.begin(), Order.end(), [&](size_t A, size_t B) {
+        if (Jobs[A].IsDsdt != Jobs[B].IsDsdt) return Jobs[A].IsDsdt;
+        return Sizes[A] > Sizes[B];
+    });
+    std::vector<std::atomic<bool>> Done(Jobs.size());
     std::atomic<size_t> Next{0};
     std::vector<std::thread> Pool;
     unsigned Workers = std::max(2u, std::thread::hardware_concurrency());
     for (unsigned W = 0; W < Workers; ++W) {
         Pool.emplace_back([&] {
-            for (size_t I; (I = Next++) < Jobs.size();) RunJob(&Jobs[I]);
+            for (size_t I; (I = Next++) < Jobs.size();) {
+                RunJob(&Jobs[Order[I]]);
+                Done[Order[I]] = true;
+            }
         });
     }
-    for (std::thread& T : Pool) T.join();
 
-    // The engine holds one namespace at a time, so the comparisons run here.
+    // The engine holds one namespace at a time, so the comparisons run on
+    // this thread, each as soon as its DSDT is compiled.
     ASSERT_FALSE(AslFailure(AdSetupEngine()));
     // The engine's reports on the tables (fields of regions in other
     // tables, ...) are not part of the check.
@@ -429,7 +446,14 @@ TEST(DmNamepathCorpus, RecompiledTablesResolveEveryNameAsWithoutOptimization) {
     long long Saved = 0;
     std::vector<std::string> Failures;
     std::vector<std::string> NotRecompiled;
-    for (const TableJob& Job : Jobs) {
+    for (size_t I = 0; I <= Order.size(); ++I) {
+        if (I == Order.size() || !Jobs[Order[I]].IsDsdt) {
+            for (std::thread& T : Pool) T.join();
+            Pool.clear();
+            if (I == Order.size()) break;
+        }
+        const TableJob& Job = Jobs[Order[I]];
+        while (!Done[Order[I]]) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (Job.CompiledWithoutOptimization) {
             Failures.push_back(Job.Label + ": compiles with -oa but not with the optimizations (in " +
                                Job.Work.string() + ")");
