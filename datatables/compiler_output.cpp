@@ -58,7 +58,7 @@ void CopySourceLine(uint32_t Offset) {
     long Saved = std::ftell(Input);
     if (std::fseek(Input, static_cast<long>(Offset), SEEK_SET) == 0) {
         int C;
-        while ((C = std::fgetc(Input)) != EOF) {
+        while ((C = getc_unlocked(Input)) != EOF) {
             char Character = static_cast<char>(C);
             WriteToFile(FileListing, &Character, 1);
             if (C == '\n') break;

@@ -43,7 +43,7 @@ uint32_t DtGetNextLine(std::FILE* Handle) {
             Character = Pending;
             Pending = -1;
         } else {
-            Character = std::getc(Handle);
+            Character = getc_unlocked(Handle);
             if (Character != EOF && Character != 0xFF) DtScanner.CurrentOffset++;
         }
 

@@ -129,7 +129,7 @@ void FlushSourceInput() {
     std::FILE* Input = FileTable[FileInput].Handle;
     if (Input) {
         int Character;
-        while ((Character = std::fgetc(Input)) != EOF) InsertIntoLineBuffer(Character);
+        while ((Character = getc_unlocked(Input)) != EOF) InsertIntoLineBuffer(Character);
     }
     FinishLine();
 }
@@ -400,14 +400,14 @@ AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display)
     uint32_t Count = 0;
     int Byte;
     auto Next = [&]() {
-        int C = std::fgetc(Stream);
+        int C = getc_unlocked(Stream);
         if (C != EOF) Offset++;
         if (C == '\n') Line++;
         return C;
     };
     while ((Byte = Next()) != EOF) {
         if (Byte == '/') {
-            int Following = std::fgetc(Stream);
+            int Following = getc_unlocked(Stream);
             if (Following == '*') {
                 Offset++;
                 int Previous = 0;
