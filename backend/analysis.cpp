@@ -306,8 +306,9 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
             ReportAtNode(LevelRemark, OutsideMethod, Op, nullptr);
             return AE_ERROR;
         }
-        char Name[16];
-        std::snprintf(Name, sizeof(Name), "Local%d", Local);
+        // The name is only needed for a diagnostic.
+        char Name[16] = "Local0";
+        Name[5] = static_cast<char>('0' + Local);
         if (Op->NodeFlags & NODE_IS_TARGET) {
             Method->LocalInitialized[Local] = true;
         } else if (!Method->LocalInitialized[Local] && !UnderObjectType(Op)) {
@@ -320,8 +321,8 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
             ReportAtNode(LevelRemark, OutsideMethod, Op, nullptr);
             return AE_ERROR;
         }
-        char Name[16];
-        std::snprintf(Name, sizeof(Name), "Arg%d", Arg);
+        char Name[16] = "Arg0";
+        Name[3] = static_cast<char>('0' + Arg);
         if (Op->NodeFlags & NODE_IS_TARGET) {
             Method->ArgInitialized[Arg] = true;
         } else if (!Method->ArgInitialized[Arg] && !UnderObjectType(Op)) {

@@ -1,6 +1,7 @@
 // backend/opcodes.cpp: the keyword-to-AML map and opcode selection.
 #include "backend/opcodes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -531,7 +532,10 @@ const char* CodeKeywordName(uint16_t Keyword) {
 
 void CodeSetKeyword(ParseOp* Op, uint16_t Keyword) {
     Op->Keyword = Keyword;
-    std::snprintf(Op->ParseOpName, sizeof(Op->ParseOpName), "%.20s", CodeKeywordName(Keyword));
+    const char* Name = CodeKeywordName(Keyword);
+    size_t Length = std::min(std::strlen(Name), sizeof(Op->ParseOpName) - 1);
+    std::memcpy(Op->ParseOpName, Name, Length);
+    Op->ParseOpName[Length] = 0;
 }
 
 void CodeSetIntegerWidth(ParseOp* Root) {

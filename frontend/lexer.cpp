@@ -444,7 +444,7 @@ ScannerState Scanner;
 bool FillInput(InputSource& In) {
     if (!In.Stream) return false;
     if (!In.Blocked) {
-        int C = std::getc(In.Stream);
+        int C = getc_unlocked(In.Stream);
         if (C == EOF) return false;
         In.Ahead.push_back(static_cast<char>(C));
         return true;
@@ -461,7 +461,8 @@ bool FillInput(InputSource& In) {
     return Count != 0;
 }
 
-inline int Peek(size_t Index) {
+// Refills the lookahead until it holds Index + 1 characters.
+[[gnu::noinline]] int PeekRefill(size_t Index) {
     InputSource& In = Scanner.Input;
     while (In.Ahead.size() - In.Position <= Index) {
         if (!FillInput(In)) return EndOfInput;
@@ -471,7 +472,17 @@ inline int Peek(size_t Index) {
     return static_cast<unsigned char>(In.Ahead[At]);
 }
 
-inline int Get() {
+// The scanner looks at every character several times: the common case, a
+// character already in the lookahead, stays inline.
+[[gnu::always_inline]] inline int Peek(size_t Index) {
+    InputSource& In = Scanner.Input;
+    size_t At = In.Position + Index;
+    if (At >= In.Ahead.size()) [[unlikely]] return PeekRefill(Index);
+    if (At >= In.Peeked) In.Peeked = At + 1;
+    return static_cast<unsigned char>(In.Ahead[At]);
+}
+
+[[gnu::always_inline]] inline int Get() {
     int C = Peek(0);
     if (C == EndOfInput) return C;
     InputSource& In = Scanner.Input;
@@ -909,6 +920,13 @@ void PushInputFile(std::FILE* Stream, const std::string& Filename) {
 void InsertIntoLineBuffer(int Character) {
     if (Character == EOF || Character == 0xFF) return;
     ++Globals.InputByteCount;
+    // Most characters are neither tabs nor line ends and fit the line.
+    if (Character != '\t' && Character != '\n' && Lines.CurrentLine &&
+        Globals.LineBufferPosition + 2 < Settings.LineBufferSize) {
+        Lines.CurrentLine[Globals.LineBufferPosition++] = static_cast<char>(Character);
+        ++Globals.CurrentColumn;
+        return;
+    }
     int Count = 1;
     char Stored = static_cast<char>(Character);
     if (Character == '\t') {

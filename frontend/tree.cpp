@@ -2,6 +2,7 @@
 // linking operations the grammar actions use, and the tree walker.
 #include "frontend/tree.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -46,7 +47,11 @@ namespace {
 
 void SetKeyword(ParseOp* Op, uint16_t Keyword) {
     Op->Keyword = Keyword;
-    std::snprintf(Op->ParseOpName, sizeof(Op->ParseOpName), "%s", ParseOpName(Keyword));
+    // A plain copy cut to the field: this runs for every node.
+    const char* Name = ParseOpName(Keyword);
+    size_t Length = std::min(std::strlen(Name), sizeof(Op->ParseOpName) - 1);
+    std::memcpy(Op->ParseOpName, Name, Length);
+    Op->ParseOpName[Length] = 0;
 }
 
 ParseOp* AllocateLeaf(uint16_t Keyword) {
