@@ -73,7 +73,7 @@ struct TableJob {
     std::string Label;
     bool IsDsdt = false;
     // Results.
-    bool Disassembled = false;
+    std::string Trouble;  // why the table does not recompile
     bool Compiled = false;
     bool NeededExternals = false;
     bool CompiledWithoutOptimization = false;  // with -oa, when the default failed
@@ -94,25 +94,36 @@ bool DisassembleAndCompile(TableJob* Job, bool WithExternals) {
             if (!List.empty()) List += ',';
             List += Name;
         }
-        if (List.empty()) return false;
         Arguments = "-e " + List + " " + Arguments;
     }
     (void)Velt(Job->Work, Arguments);
-    Job->Disassembled = fs::exists(Job->Work / "t.dsl") && fs::file_size(Job->Work / "t.dsl") != 0;
-    if (!Job->Disassembled) return false;
-    return Velt(Job->Work, "t.dsl") && HasAml(Job->Work / "t.aml");
+    const char* Attempt = WithExternals ? "; with -e: " : "";
+    if (!fs::exists(Job->Work / "t.dsl") || fs::file_size(Job->Work / "t.dsl") == 0) {
+        Job->Trouble = Job->Trouble + Attempt + "not disassembled";
+        return false;
+    }
+    if (Velt(Job->Work, "t.dsl") && HasAml(Job->Work / "t.aml")) return true;
+    Job->Trouble = Job->Trouble + Attempt + "does not compile";
+    return false;
 }
 
 void RunJob(TableJob* Job) {
     fs::create_directories(Job->Work);
     fs::copy_file(Job->Table, Job->Work / "t.dat", fs::copy_options::overwrite_existing);
     Job->Compiled = DisassembleAndCompile(Job, false);
-    if (!Job->Compiled) {
+    if (!Job->Compiled && !Job->Machine.empty()) {
         Job->NeededExternals = true;
+        if (fs::exists(Job->Work / "t.dsl")) fs::rename(Job->Work / "t.dsl", Job->Work / "plain.dsl");
         Job->Compiled = DisassembleAndCompile(Job, true);
+        if (!Job->Compiled && (!fs::exists(Job->Work / "t.dsl") || fs::file_size(Job->Work / "t.dsl") == 0) &&
+            fs::exists(Job->Work / "plain.dsl")) {
+            fs::rename(Job->Work / "plain.dsl", Job->Work / "t.dsl");
+        }
     }
     if (!Job->Compiled) {
-        Job->CompiledWithoutOptimization = Job->Disassembled && Velt(Job->Work, "-oa t.dsl") && HasAml(Job->Work / "t.aml");
+        // A disassembly that only the optimizations keep from compiling.
+        Job->CompiledWithoutOptimization = fs::exists(Job->Work / "t.dsl") && Velt(Job->Work, "-oa t.dsl") &&
+                                           HasAml(Job->Work / "t.aml");
         return;
     }
     if (!Job->IsDsdt) return;
@@ -460,8 +471,7 @@ TEST(DmNamepathCorpus, RecompiledTablesResolveEveryNameAsWithoutOptimization) {
             continue;
         }
         if (!Job.Compiled) {
-            NotRecompiled.push_back(Job.Label + ": " + (Job.Disassembled ? "does not compile" : "not disassembled") +
-                                    " (in " + Job.Work.string() + ")");
+            NotRecompiled.push_back(Job.Label + ": " + Job.Trouble + " (in " + Job.Work.string() + ")");
             continue;
         }
         ++Compiled;
