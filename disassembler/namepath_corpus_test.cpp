@@ -530,8 +530,8 @@ TEST(DmNamepathCorpus, RecompiledTablesResolveEveryNameAsWithoutOptimization) {
     std::printf("Not recompiled (%zu):\n", NotRecompiled.size());
     for (const std::string& F : NotRecompiled) std::printf("  %s\n", F.c_str());
     EXPECT_TRUE(Failures.empty());
-    EXPECT_GE(Compiled, 310u);
-    EXPECT_GE(Checked, 20u);
+    EXPECT_GE(Compiled, 370u);
+    EXPECT_GE(Checked, 22u);
 }
 
 }  // namespace
