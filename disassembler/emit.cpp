@@ -295,7 +295,8 @@ bool PrintNamedOp(ParseOp* Op) {
 }
 
 AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
-    if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_CTRL_DEPTH;
+    // External ops are printed in the External block.
+    if ((Op->DisplayFlags & DISPLAY_IGNORE) || Op->AmlCode == AML_EXTERNAL_OP) return AE_CTRL_DEPTH;
 
     if (Level == 0 && Op->Parent == nullptr && Op->AmlCode == AML_SCOPE_OP) {
         ConsolePrint("{\n");
@@ -380,7 +381,7 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
 bool IsLastTerm(const ParseOp* Op) { return Op->Next == nullptr; }
 
 AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
-    if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_OK;
+    if ((Op->DisplayFlags & DISPLAY_IGNORE) || Op->AmlCode == AML_EXTERNAL_OP) return AE_OK;
 
     if (Level == 0 && Op->Parent == nullptr && Op->AmlCode == AML_SCOPE_OP) {
         ConsolePrint("}\n\n");

@@ -138,8 +138,36 @@ uint32_t MethodArgumentCount(const NamespaceNode* Node) {
     return Object->Method.ArgumentCount;
 }
 
+// An External op of the AML becomes an External declaration unless the
+// table itself defines the name (a declaration replaced the external node).
+// Its name is no reference of its own.
+void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
+    ParseOp* NameOp = Op->Value.Arg;
+    if (NameOp == nullptr || NameOp->AmlCode != AML_NAMEPATH_OP || NameOp->Value.String == nullptr ||
+        DmNameStringLength(NameOp->Value.String) == 0) {
+        return;
+    }
+    ParseOp* TypeOp = NameOp->Next;
+    ParseOp* CountOp = TypeOp != nullptr ? TypeOp->Next : nullptr;
+    uint64_t Declared = TypeOp != nullptr ? TypeOp->Value.Integer : TypeAny;
+    uint8_t Type = Declared <= TypeDdbHandle ? static_cast<uint8_t>(Declared) : TypeAny;
+    uint32_t Count = CountOp != nullptr ? static_cast<uint32_t>(CountOp->Value.Integer & 7) : 0;
+    NamespaceNode* Node = nullptr;
+    AslStatus Status = NsLookup(CurrentScope(Context), NameOp->Value.String, TypeAny, InterpreterMode::Execute,
+                                LookupNoScopePush, Context->Walk, &Node);
+    if (AslSuccess(Status) && Node != nullptr && (Node->Flags & NodeExternal) == 0 &&
+        Node->OwnerId == Context->OwnerId) {
+        return;
+    }
+    DmAddResolvedExternal(NameOp, NameOp->Value.String, Type, Type == TypeMethod ? Count : 0);
+}
+
 AslStatus ResolveOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
     auto* Context = static_cast<PassContext*>(Info->Context);
+    if (Op->AmlCode == AML_EXTERNAL_OP) {
+        AddDeclaredExternal(Op, Context);
+        return AE_CTRL_DEPTH;
+    }
     const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
     if ((Row->Flags & OpFlagNamed) != 0 && !IsRoot(Op)) {
         PushScope(Op, Op->NsNode, Context);

@@ -17,6 +17,7 @@ inline constexpr uint16_t AML_SCOPE_OP = 0x0010;
 inline constexpr uint16_t AML_BUFFER_OP = 0x0011;
 inline constexpr uint16_t AML_PACKAGE_OP = 0x0012;
 inline constexpr uint16_t AML_METHOD_OP = 0x0014;
+inline constexpr uint16_t AML_EXTERNAL_OP = 0x0015;
 inline constexpr uint16_t AML_LOCAL0 = 0x0060;
 inline constexpr uint16_t AML_LOCAL1 = 0x0061;
 inline constexpr uint16_t AML_LOCAL2 = 0x0062;

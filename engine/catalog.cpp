@@ -192,6 +192,8 @@ constexpr CatalogRow Catalog[] = {
     /* 126 */ {AML_TIMER_OP, {"Timer", 0, 0, 0x0400, TypeAny, ClassExecute, Execute_0A_0T_1R}},
     /* 127 */ {AML_CONNECTFIELD_OP, {"-ConnectField-", P({NameString}), None, 0x1000, TypeAny, ClassInternal, Bogus}},
     /* 128 */ {AML_EXTACCESSFIELD_OP, {"-ExtAccessField-", P({NameString}), None, 0x0000, TypeAny, ClassInternal, Bogus}},
+    // A declaration of a name another table defines: name, object type, argument count.
+    /* 129 */ {AML_EXTERNAL_OP, {"External", P({NameString, ByteData, ByteData}), None, 0x1000, TypeAny, ClassNamedObject, NamedNoObject}},
 };
 // clang-format on
 static_assert(std::size(Catalog) == OpcodeRowCount);
@@ -310,6 +312,7 @@ static_assert(Catalog[50].Info.ParseArgTypes ==
               (14u | (1u << 5) | (14u << 10) | (1u << 15) | (14u << 20) | (14u << 25)));
 static_assert(LookupRow(0x5B88) == 124 && LookupRow(0x5B89) == OpcodeRowUnknown);
 static_assert(LookupRow(0x12) == 10 && LookupRow(0x13) == 111);
+static_assert(LookupRow(AML_EXTERNAL_OP) == 129 && (Catalog[129].Info.Flags & OpFlagConstant) == 0);
 
 constexpr const char* ParseArgTypeNames[] = {
     nullptr,      "ByteData", "ByteList",   "AsciiCharList", "DataObject", "DataObjectList", "DWordData",

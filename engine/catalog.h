@@ -179,7 +179,7 @@ struct OpcodeInfo {
     OpcodeType Type;
 };
 
-inline constexpr uint32_t OpcodeRowCount = 129;
+inline constexpr uint32_t OpcodeRowCount = 130;
 inline constexpr uint32_t OpcodeRowUnknown = 107;  // "-UNKNOWN_OP-"
 inline constexpr uint32_t OpcodeRowAscii = 108;    // "-ASCII_ONLY-"
 inline constexpr uint32_t OpcodeRowPrefix = 109;   // "-PREFIX_ONLY-"
@@ -189,7 +189,7 @@ inline constexpr uint32_t OpcodeRowPrefix = 109;   // "-PREFIX_ONLY-"
 // gives the debug line "Unknown AML opcode [%4.4X]" (level 0x200, parser).
 const OpcodeInfo* PsGetOpcodeInfo(uint16_t Opcode);
 
-// Row by row number (0 to 128); the "-UNKNOWN_OP-" row for larger numbers.
+// Row by row number (0 to 129); the "-UNKNOWN_OP-" row for larger numbers.
 const OpcodeInfo* PsGetOpcodeRow(uint32_t Row);
 
 // Bytes the opcode occupies in AML: 2 above 0xFF (0x5B and a second byte), else 1.

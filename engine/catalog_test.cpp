@@ -36,6 +36,7 @@ TEST(OpcodeCatalog, LooksUpOneAndTwoByteOpcodes) {
         {0x00, "Zero", OpcodeClass::Argument, OpcodeType::Constant, TypeInteger},
         {0x0E, "QwordConst", OpcodeClass::Argument, OpcodeType::Literal, TypeInteger},
         {0x14, "Method", OpcodeClass::NamedObject, OpcodeType::NamedComplex, TypeMethod},
+        {0x15, "External", OpcodeClass::NamedObject, OpcodeType::NamedNoObject, TypeAny},
         {0x60, "Local0", OpcodeClass::Argument, OpcodeType::LocalVariable, TypeReference},
         {0x67, "Local7", OpcodeClass::Argument, OpcodeType::LocalVariable, TypeReference},
         {0x6E, "Arg6", OpcodeClass::Argument, OpcodeType::MethodArgument, TypeReference},

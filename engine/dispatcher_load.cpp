@@ -112,6 +112,36 @@ AslStatus CreateMethodObject(WalkState* Walk, ParseOp* Op) {
     return Status;
 }
 
+// An External op (name, object type, argument count) enters its name, flagged
+// external, when it is not there yet, so that the table's references to it
+// resolve; a real declaration of the name, in this table or a later one,
+// replaces the node's type. An external method gets a method object with the
+// declared argument count (calls to it are parsed with that many operands),
+// an external region an empty region object (fields of it can be created).
+void EnterExternalName(WalkState* Walk, ParseOp* Op) {
+    ParseOp* NameOp = PsGetArg(Op, 0);
+    if (NameOp == nullptr || NameOp->AmlCode != AML_NAMEPATH_OP || NameOp->Value.String == nullptr) return;
+    ParseOp* TypeOp = NameOp->Next;
+    ParseOp* CountOp = TypeOp != nullptr ? TypeOp->Next : nullptr;
+    uint64_t Declared = TypeOp != nullptr ? TypeOp->Value.Integer : TypeAny;
+    uint8_t Type = Declared <= TypeDdbHandle ? static_cast<uint8_t>(Declared) : TypeAny;
+    NamespaceNode* Node = nullptr;
+    AslStatus Status = NsLookup(DsCurrentScope(Walk), NameOp->Value.String, Type, InterpreterMode::LoadPass1,
+                                LookupNoScopePush | LookupExternal, Walk, &Node);
+    if (AslFailure(Status) || Node == nullptr) return;
+    NameOp->NsNode = Node;
+    if ((Node->Flags & NodeExternal) == 0 || NsGetAttachedObject(Node) != nullptr) return;
+    if (Node->Type == TypeAny && Type != TypeAny) Node->Type = Type;
+    if (Node->Type != TypeMethod && Node->Type != TypeRegion) return;
+    OperandObject* Object = UtCreateInternalObject(Node->Type);
+    if (Object == nullptr) return;
+    if (Node->Type == TypeMethod) {
+        Object->Method.ArgumentCount = static_cast<uint8_t>((CountOp != nullptr ? CountOp->Value.Integer : 0) & 7);
+    }
+    (void)NsAttachObject(Node, Object, Node->Type);
+    UtRemoveReference(Object);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -214,8 +244,12 @@ AslStatus DsLoad1BeginOp(WalkState* Walk, ParseOp** OutOp) {
         }
         Status = NsLookup(DsCurrentScope(Walk), Name, Type, InterpreterMode::LoadPass1, Flags, Walk, &Node);
         if (Status == AE_ALREADY_EXISTS && Node != nullptr && (Node->Flags & NodeExternal) != 0) {
-            // A real declaration replaces an External one.
+            // A real declaration replaces an External one, with the object
+            // the External gave it.
             Node->Flags = static_cast<uint8_t>(Node->Flags & ~NodeExternal);
+            if ((Node->Type == TypeMethod || Node->Type == TypeRegion) && NsGetAttachedObject(Node) != nullptr) {
+                NsDetachObject(Node);
+            }
             Node->Type = Type;
             Status = NsOpensScope(Type) ? DsScopeStackPush(Node, Type, Walk) : AE_OK;
         }
@@ -230,6 +264,7 @@ AslStatus DsLoad1BeginOp(WalkState* Walk, ParseOp** OutOp) {
 AslStatus DsLoad1EndOp(WalkState* Walk) {
     ParseOp* Op = Walk->Op;
     const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+    if (Op->AmlCode == AML_EXTERNAL_OP && Walk->MethodNode == nullptr) EnterExternalName(Walk, Op);
     if ((Row->Flags & (OpFlagNamed | OpFlagField)) == 0) return AE_OK;
     bool Executing = Walk->MethodNode != nullptr;
     AslStatus Status = AE_OK;

@@ -125,6 +125,56 @@ TEST_F(LoadPasses, ScopeOverDataObjectAndExistingNames) {
     EXPECT_NE(Err.find("[ABCD] Namespace lookup failure, AE_ALREADY_EXISTS"), std::string::npos) << Err;
 }
 
+TEST_F(LoadPasses, ExternalOpsDeclareNamesThatDeclarationsReplace) {
+    const std::vector<uint8_t> Image = Table({
+        0x15, 'M', 'T', 'H', '2', 0x08, 0x02,           // External (MTH2, MethodObj) with 2 arguments
+        0x15, 'P', 'S', 'M', 'I', 0x0A, 0x00,           // External (PSMI, OpRegionObj)
+        0x15, 'L', 'A', 'T', 'E', 0x01, 0x00,           // External (LATE, IntObj)
+        0x15, 'O', 'D', 'D', '_', 0xFF, 0x00,           // an object type beyond the defined ones
+        0x5B, 0x81, 0x0B, 'P', 'S', 'M', 'I', 0x01,     // Field (PSMI, ByteAcc) {
+        'F', 'L', 'D', '1', 0x08,                       //   FLD1, 8 }
+        0x08, 'L', 'A', 'T', 'E', 0x01,                 // Name (LATE, One)
+        0x15, 'L', 'A', 'T', 'E', 0x01, 0x00,           // External (LATE, IntObj) after the declaration
+    });
+    testing::internal::CaptureStderr();
+    AslStatus Status = Load(Image);
+    std::string Err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Status, AE_OK) << FormatStatus(Status) << Err;
+    EXPECT_EQ(Err, "");
+
+    NamespaceNode* Node = Find("\\MTH2");
+    ASSERT_NE(Node, nullptr);
+    EXPECT_EQ(Node->Type, TypeMethod);
+    EXPECT_NE(Node->Flags & NodeExternal, 0);
+    ASSERT_NE(NsGetAttachedObject(Node), nullptr);
+    EXPECT_EQ(NsGetAttachedObject(Node)->Method.ArgumentCount, 2);
+    Node = Find("\\PSMI.FLD1");
+    EXPECT_EQ(Node, nullptr) << "field units are siblings of their region";
+    Node = Find("\\FLD1");
+    ASSERT_NE(Node, nullptr);
+    EXPECT_EQ(Node->Type, TypeRegionField);
+    EXPECT_NE(NsGetAttachedObject(Node), nullptr);
+    Node = Find("\\LATE");
+    ASSERT_NE(Node, nullptr);
+    EXPECT_EQ(Node->Flags & NodeExternal, 0);
+    EXPECT_EQ(Node->Type, TypeInteger);
+    Node = Find("\\ODD_");
+    ASSERT_NE(Node, nullptr);
+    EXPECT_EQ(Node->Type, TypeAny);
+
+    // Another table's declaration replaces the external method and its object.
+    const std::vector<uint8_t> Second = Table({0x14, 0x06, 'M', 'T', 'H', '2', 0x01});  // Method (MTH2, 1)
+    testing::internal::CaptureStderr();
+    Status = Load(Second);
+    Err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Status, AE_OK) << FormatStatus(Status) << Err;
+    Node = Find("\\MTH2");
+    ASSERT_NE(Node, nullptr);
+    EXPECT_EQ(Node->Flags & NodeExternal, 0);
+    ASSERT_NE(NsGetAttachedObject(Node), nullptr);
+    EXPECT_EQ(NsGetAttachedObject(Node)->Method.ArgumentCount, 1);
+}
+
 TEST_F(LoadPasses, ShortTablesAreBadHeaders) {
     std::vector<uint8_t> Image(10, 0);
     EXPECT_EQ(NsParseTableImage(Image.data(), 10, 1, 1), AE_BAD_HEADER);
