@@ -184,7 +184,7 @@ AslStatus DsInitAmlWalk(WalkState* Walk, ParseOp* Op, NamespaceNode* MethodNode,
             Walk->EndCallback = DsLoad1EndOp;
             break;
         case 2:
-            Walk->WalkFlags = WalkModeLoadPass1 | WalkDeleteTree;
+            Walk->WalkFlags = WalkModeLoadPass2 | WalkDeleteTree;
             Walk->BeginCallback = DsLoad2BeginOp;
             Walk->EndCallback = DsLoad2EndOp;
             break;

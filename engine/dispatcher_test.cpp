@@ -175,6 +175,34 @@ TEST_F(LoadPasses, ExternalOpsDeclareNamesThatDeclarationsReplace) {
     EXPECT_EQ(NsGetAttachedObject(Node)->Method.ArgumentCount, 1);
 }
 
+TEST_F(LoadPasses, WalkModeFollowsThePassNumber) {
+    struct Case {
+        uint8_t Pass;
+        uint32_t Mode;
+        InterpreterMode Interpreter;
+    };
+    const Case Cases[] = {
+        {1, WalkModeLoadPass1, InterpreterMode::LoadPass1},
+        {2, WalkModeLoadPass2, InterpreterMode::LoadPass2},
+        {3, WalkModeExecute, InterpreterMode::Execute},
+    };
+    const uint8_t Aml[] = {0x01};
+    for (const Case& C : Cases) {
+        ParseOp* Root = PsCreateScopeOp(Aml);
+        ASSERT_NE(Root, nullptr);
+        WalkState* Walk = DsCreateWalkState(1, nullptr, nullptr, nullptr);
+        ASSERT_NE(Walk, nullptr);
+        ASSERT_EQ(DsInitAmlWalk(Walk, Root, nullptr, Aml, sizeof(Aml), nullptr, C.Pass), AE_OK);
+        EXPECT_EQ(Walk->WalkFlags & WalkModeMask, C.Mode) << int(C.Pass);
+        EXPECT_NE(Walk->WalkFlags & WalkDeleteTree, 0u) << int(C.Pass);
+        EXPECT_EQ(Walk->Mode, C.Interpreter) << int(C.Pass);
+        PsCleanupScope(&Walk->Parser);
+        DsScopeStackClear(Walk);
+        DsDeleteWalkState(Walk);
+        PsDeleteParseTree(Root);
+    }
+}
+
 TEST_F(LoadPasses, ShortTablesAreBadHeaders) {
     std::vector<uint8_t> Image(10, 0);
     EXPECT_EQ(NsParseTableImage(Image.data(), 10, 1, 1), AE_BAD_HEADER);
