@@ -308,7 +308,7 @@ TEST(DmTableInfo, SubtableSelectorsCoverTheTypes) {
 // ---------------------------------------------------------------------------
 // Layouts against the real tables of the corpus
 
-fs::path CorpusDirectory() { return fs::path(VELT_SOURCE_DIR) / ".." / "shared" / "corpus" / "tables"; }
+fs::path CorpusDirectory() { return fs::path(VELT_CORPUS_DIR) / "tables"; }
 
 std::vector<std::vector<uint8_t>> CorpusTables(const char* FileName) {
     std::vector<std::vector<uint8_t>> Tables;

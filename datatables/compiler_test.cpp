@@ -431,7 +431,7 @@ bool IsCompilable(const uint8_t* S) {
 // repaired when the firmware got it wrong), without it with the compiler ID
 // and revision replaced.
 TEST(DtCompileCorpus, DisassemblyRecompilesToTheSameBytes) {
-    const std::filesystem::path Corpus = "/work/shared/corpus/tables";
+    const std::filesystem::path Corpus = std::filesystem::path(VELT_CORPUS_DIR) / "tables";
     if (!std::filesystem::exists(Corpus)) GTEST_SKIP() << "no corpus";
     std::vector<std::filesystem::path> Files;
     for (const auto& Entry : std::filesystem::recursive_directory_iterator(Corpus)) {

@@ -359,7 +359,7 @@ TEST(DmDumpDataTable, RsdpAndFacsAndShortImages) {
 // Every non-AML table of the corpus prints without a crash; the counts of
 // tables that hit each structural message are printed for inspection.
 TEST(DmDumpDataTable, EveryCorpusTable) {
-    const std::filesystem::path Corpus = "/work/shared/corpus/tables";
+    const std::filesystem::path Corpus = std::filesystem::path(VELT_CORPUS_DIR) / "tables";
     if (!std::filesystem::exists(Corpus)) GTEST_SKIP() << "no corpus";
     std::map<std::string, int> Hits;
     int Tables = 0;

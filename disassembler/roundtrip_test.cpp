@@ -90,7 +90,7 @@ Result RoundTrip(const fs::path& Table, const fs::path& Work) {
 }
 
 TEST(DmRoundTrip, CorpusTablesCompileBackToTheSameAml) {
-    fs::path Corpus = "/work/shared/corpus/tables";
+    fs::path Corpus = fs::path(VELT_CORPUS_DIR) / "tables";
     if (!fs::exists(Corpus)) GTEST_SKIP() << "no corpus";
     std::vector<fs::path> Tables;
     for (const auto& Folder : fs::directory_iterator(Corpus)) {

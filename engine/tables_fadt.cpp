@@ -76,7 +76,8 @@ AslStatus TbPrepareFadt(std::span<const uint8_t> Fadt, uint32_t Length) {
                           static_cast<uint32_t>(Fadt[FadtRevisionOffset]), Length, FadtLocalSize);
     }
     LocalFadt = LocalFadtState();
-    std::memcpy(Local, Fadt.data(), std::min(Length, FadtLocalSize));
+    // An empty input has no bytes to copy (and memcpy must not see its null pointer).
+    if (size_t Copy = std::min(Length, FadtLocalSize); Copy > 0) std::memcpy(Local, Fadt.data(), Copy);
     LocalFadt.HardwareReduced = (ReadU32Le(Local + FadtFlagsOffset) & FadtHardwareReducedFlag) != 0;
 
     // Missing 64-bit FACS and DSDT addresses take the 32-bit ones.

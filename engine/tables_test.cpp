@@ -83,7 +83,7 @@ std::string WriteTemp(const std::string& Name, const std::vector<uint8_t>& Bytes
 
 std::vector<uint8_t> Bytes(const std::string& Text) { return std::vector<uint8_t>(Text.begin(), Text.end()); }
 
-fs::path CorpusDirectory() { return fs::path(VELT_SOURCE_DIR) / ".." / "shared" / "corpus" / "tables"; }
+fs::path CorpusDirectory() { return fs::path(VELT_CORPUS_DIR) / "tables"; }
 
 // ---------------------------------------------------------------------------
 // Header and checksum
