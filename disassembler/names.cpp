@@ -139,12 +139,13 @@ uint32_t MethodArgumentCount(const NamespaceNode* Node) {
 }
 
 // An External op of the AML becomes an External declaration unless the
-// table itself defines the name (a declaration replaced the external node).
-// Its name is no reference of its own.
+// table itself defines the name (a declaration replaced the external node)
+// or the load pass could not enter it (a "^" prefix above the root). Its
+// name is no reference of its own.
 void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
     ParseOp* NameOp = Op->Value.Arg;
     if (NameOp == nullptr || NameOp->AmlCode != AML_NAMEPATH_OP || NameOp->Value.String == nullptr ||
-        DmNameStringLength(NameOp->Value.String) == 0) {
+        DmNameStringLength(NameOp->Value.String) == 0 || NameOp->NsNode == nullptr) {
         return;
     }
     ParseOp* TypeOp = NameOp->Next;

@@ -475,6 +475,15 @@ AslStatus DsInitFieldObjects(ParseOp* Op, WalkState* Walk) {
         NamespaceNode* Node = nullptr;
         AslStatus Status =
             NsSearchAndEnter(Arg->Name, Walk, SearchScope(Walk), InterpreterMode::LoadPass1, Type, Flags, &Node);
+        if (Status == AE_ALREADY_EXISTS && Node != nullptr && (Node->Flags & NodeExternal) != 0) {
+            // The field unit replaces an External declaration of its name.
+            Node->Flags = static_cast<uint8_t>(Node->Flags & ~NodeExternal);
+            if ((Node->Type == TypeMethod || Node->Type == TypeRegion) && NsGetAttachedObject(Node) != nullptr) {
+                NsDetachObject(Node);
+            }
+            Node->Type = Type;
+            Status = AE_OK;
+        }
         if (AslFailure(Status)) {
             char Name[5] = {};
             std::memcpy(Name, &Arg->Name, 4);

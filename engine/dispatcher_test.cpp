@@ -131,6 +131,7 @@ TEST_F(LoadPasses, ExternalOpsDeclareNamesThatDeclarationsReplace) {
         0x15, 'P', 'S', 'M', 'I', 0x0A, 0x00,           // External (PSMI, OpRegionObj)
         0x15, 'L', 'A', 'T', 'E', 0x01, 0x00,           // External (LATE, IntObj)
         0x15, 'O', 'D', 'D', '_', 0xFF, 0x00,           // an object type beyond the defined ones
+        0x15, 'F', 'L', 'D', '1', 0x01, 0x00,           // External (FLD1, IntObj), a field unit below
         0x5B, 0x81, 0x0B, 'P', 'S', 'M', 'I', 0x01,     // Field (PSMI, ByteAcc) {
         'F', 'L', 'D', '1', 0x08,                       //   FLD1, 8 }
         0x08, 'L', 'A', 'T', 'E', 0x01,                 // Name (LATE, One)
