@@ -51,6 +51,202 @@ bool IsPrintable(uint8_t Byte) { return Byte >= 0x20 && Byte <= 0x7E; }
 // ---------------------------------------------------------------------------
 // Console output
 
+namespace {
+
+// A fixed buffer the console formatter fills; Fits turns false once more
+// text is offered than it holds.
+struct FormatBuffer {
+    char Text[1024];
+    size_t Length = 0;
+    bool Fits = true;
+
+    void Put(char C) {
+        if (Length < sizeof(Text)) {
+            Text[Length++] = C;
+        } else {
+            Fits = false;
+        }
+    }
+    void Put(const char* From, size_t Count) {
+        if (Count > sizeof(Text) - Length) {
+            Fits = false;
+            return;
+        }
+        std::memcpy(Text + Length, From, Count);
+        Length += Count;
+    }
+    void Pad(char C, size_t Count) {
+        if (Count > sizeof(Text) - Length) {
+            Fits = false;
+            return;
+        }
+        std::memset(Text + Length, C, Count);
+        Length += Count;
+    }
+};
+
+// Formats the conversions the engine's printers use (d i u x X c s and %%,
+// the - and 0 flags, widths, precisions, * for either, and the hh h l ll z
+// sizes) exactly as the C library does. False for anything else, or when the
+// text does not fit; the caller then hands the format to the C library with
+// its own copy of the arguments.
+bool FormatCommon(FormatBuffer& Out, const char* Format, va_list Args) {
+    for (const char* F = Format; *F; ++F) {
+        if (*F != '%') {
+            const char* Run = F;
+            while (F[1] && F[1] != '%') ++F;
+            Out.Put(Run, static_cast<size_t>(F - Run) + 1);
+            continue;
+        }
+        ++F;
+        bool Left = false;
+        bool Zero = false;
+        for (;; ++F) {
+            if (*F == '-') {
+                Left = true;
+            } else if (*F == '0') {
+                Zero = true;
+            } else {
+                break;
+            }
+        }
+        if (*F == ' ' || *F == '+' || *F == '#' || *F == '\'') return false;
+        size_t Width = 0;
+        if (*F == '*') {
+            int Value = va_arg(Args, int);
+            if (Value < 0) {
+                Left = true;
+                Width = static_cast<size_t>(-static_cast<int64_t>(Value));
+            } else {
+                Width = static_cast<size_t>(Value);
+            }
+            ++F;
+        } else {
+            while (*F >= '0' && *F <= '9') {
+                Width = Width * 10 + static_cast<size_t>(*F++ - '0');
+                if (Width > sizeof(Out.Text)) return false;
+            }
+        }
+        if (Width > sizeof(Out.Text)) return false;
+        bool HasPrecision = false;
+        size_t Precision = 0;
+        if (*F == '.') {
+            HasPrecision = true;
+            ++F;
+            if (*F == '*') {
+                int Value = va_arg(Args, int);
+                if (Value < 0) {
+                    HasPrecision = false;
+                } else {
+                    Precision = static_cast<size_t>(Value);
+                }
+                ++F;
+            } else {
+                while (*F >= '0' && *F <= '9') {
+                    Precision = Precision * 10 + static_cast<size_t>(*F++ - '0');
+                    if (Precision > sizeof(Out.Text)) return false;
+                }
+            }
+        }
+        int Size = 0;  // -2 hh, -1 h, 0 int, 1 long, 2 long long, 3 size_t
+        if (*F == 'h') {
+            Size = F[1] == 'h' ? -2 : -1;
+            F += F[1] == 'h' ? 2 : 1;
+        } else if (*F == 'l') {
+            Size = F[1] == 'l' ? 2 : 1;
+            F += F[1] == 'l' ? 2 : 1;
+        } else if (*F == 'z') {
+            Size = 3;
+            ++F;
+        }
+        char Conversion = *F;
+        switch (Conversion) {
+        case '%':
+            if (Left || Zero || Width || HasPrecision || Size) return false;
+            Out.Put('%');
+            break;
+        case 'c': {
+            if (Zero || HasPrecision || Size) return false;
+            char C = static_cast<char>(static_cast<unsigned char>(va_arg(Args, int)));
+            if (!Left) Out.Pad(' ', Width ? Width - 1 : 0);
+            Out.Put(C);
+            if (Left) Out.Pad(' ', Width ? Width - 1 : 0);
+            break;
+        }
+        case 's': {
+            if (Zero || Size) return false;
+            const char* Text = va_arg(Args, const char*);
+            if (!Text) return false;
+            size_t Length = HasPrecision ? strnlen(Text, Precision) : std::strlen(Text);
+            size_t Padding = Width > Length ? Width - Length : 0;
+            if (!Left) Out.Pad(' ', Padding);
+            Out.Put(Text, Length);
+            if (Left) Out.Pad(' ', Padding);
+            break;
+        }
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X': {
+            bool Signed = Conversion == 'd' || Conversion == 'i';
+            uint64_t Magnitude = 0;
+            bool Negative = false;
+            if (Signed) {
+                int64_t Value;
+                switch (Size) {
+                case -2: Value = static_cast<signed char>(va_arg(Args, int)); break;
+                case -1: Value = static_cast<short>(va_arg(Args, int)); break;
+                case 0: Value = va_arg(Args, int); break;
+                case 1: Value = va_arg(Args, long); break;
+                case 2: Value = va_arg(Args, long long); break;
+                default: Value = static_cast<int64_t>(va_arg(Args, size_t)); break;
+                }
+                Negative = Value < 0;
+                Magnitude = Negative ? 0 - static_cast<uint64_t>(Value) : static_cast<uint64_t>(Value);
+            } else {
+                switch (Size) {
+                case -2: Magnitude = static_cast<unsigned char>(va_arg(Args, unsigned)); break;
+                case -1: Magnitude = static_cast<unsigned short>(va_arg(Args, unsigned)); break;
+                case 0: Magnitude = va_arg(Args, unsigned); break;
+                case 1: Magnitude = va_arg(Args, unsigned long); break;
+                case 2: Magnitude = va_arg(Args, unsigned long long); break;
+                default: Magnitude = va_arg(Args, size_t); break;
+                }
+            }
+            char Digits[24];
+            size_t Count = 0;
+            const char* Alphabet = Conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+            unsigned Base = Conversion == 'x' || Conversion == 'X' ? 16 : 10;
+            while (Magnitude) {
+                Digits[Count++] = Alphabet[Magnitude % Base];
+                Magnitude /= Base;
+            }
+            if (!HasPrecision && Count == 0) Digits[Count++] = '0';
+            size_t Leading = HasPrecision && Precision > Count ? Precision - Count : 0;
+            size_t Body = (Negative ? 1 : 0) + Leading + Count;
+            size_t Padding = Width > Body ? Width - Body : 0;
+            if (Zero && !Left && !HasPrecision) {
+                Leading += Padding;
+                Padding = 0;
+            }
+            if (!Left) Out.Pad(' ', Padding);
+            if (Negative) Out.Put('-');
+            Out.Pad('0', Leading);
+            while (Count) Out.Put(Digits[--Count]);
+            if (Left) Out.Pad(' ', Padding);
+            break;
+        }
+        default:
+            return false;
+        }
+        if (!Out.Fits) return false;
+    }
+    return Out.Fits;
+}
+
+}  // namespace
+
 void ConsoleVprint(const char* Format, va_list Args) {
     std::FILE* Target = nullptr;
     if ((ConsoleOutputFlags & OutputRedirectable) != 0 && ConsoleLogFile != nullptr) {
@@ -58,7 +254,25 @@ void ConsoleVprint(const char* Format, va_list Args) {
     } else if ((ConsoleOutputFlags & OutputToConsole) != 0) {
         Target = ConsoleOutput();
     }
-    if (Target != nullptr) std::vfprintf(Target, Format, Args);
+    if (Target == nullptr) return;
+    // The disassembler prints its whole output here, a few characters at a
+    // time: formatting the common conversions locally and writing the text
+    // in one piece costs far less than the C library's stream formatting.
+    FormatBuffer Out;
+    va_list Copy;
+    va_copy(Copy, Args);
+    bool Done = FormatCommon(Out, Format, Copy);
+    va_end(Copy);
+    if (Done) {
+        // Short pieces (most of them) go straight into the stream's buffer.
+        if (Out.Length <= 16) {
+            for (size_t I = 0; I < Out.Length; ++I) putc_unlocked(Out.Text[I], Target);
+        } else {
+            fwrite_unlocked(Out.Text, 1, Out.Length, Target);
+        }
+    } else {
+        std::vfprintf(Target, Format, Args);
+    }
 }
 
 void ConsolePrint(const char* Format, ...) {

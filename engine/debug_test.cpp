@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace velt {
 namespace {
@@ -68,6 +71,50 @@ TEST_F(EngineDebug, MessagePrintersWriteOneLineToStandardError) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), C.Expected);
         EXPECT_EQ(Out.Text(), "");
     }
+}
+
+// The console's text for Format and the C library's, side by side.
+std::pair<std::string, std::string> BothWays(const char* Format, ...) __attribute__((format(printf, 1, 2)));
+std::pair<std::string, std::string> BothWays(const char* Format, ...) {
+    ConsoleCapture Out;
+    va_list Args;
+    va_start(Args, Format);
+    va_list Again;
+    va_copy(Again, Args);
+    ConsoleVprint(Format, Args);
+    std::string Expected(4096, '\0');
+    int Length = std::vsnprintf(Expected.data(), Expected.size(), Format, Again);
+    va_end(Again);
+    va_end(Args);
+    Expected.resize(Length > 0 ? static_cast<size_t>(Length) : 0);
+    return {Out.Text(), Expected};
+}
+
+TEST_F(EngineDebug, ConsoleFormatsLikeTheCLibrary) {
+    const std::string Long(1500, 'x');
+    const std::pair<std::string, std::string> Results[] = {
+        BothWays("plain text only\n"),
+        BothWays("[%d|%i|%u|%x|%X]", -42, 0, 4000000000u, 0xBEEFu, 0xBEEFu),
+        BothWays("[%5d|%-5d|%05d|%05d|%-5X]", 42, 42, 42, -42, 0xAu),
+        BothWays("[%.3d|%8.3d|%-8.3X|%.0d|%5.0u|%.0x]", 7, -7, 0xAu, 0, 0u, 0u),
+        BothWays("[%2.2X|%4.4X|%8.8X%8.8X|%02x]", 5u, 0x12u, 0x1234u, 0xFFFFFFFFu, 0x1FFu),
+        BothWays("[%*d|%-*d|%*d|%.*d|%.*s]", 6, 1, 6, 2, -6, 3, -1, 4, 2, "abcdef"),
+        BothWays("[%hhd|%hhu|%hd|%hu|%hhx]", 300, 300, 70000, 70000, 0x1FF),
+        BothWays("[%ld|%lu|%lld|%llu|%llX|%zu|%zd|%lx]", -5L, 5UL, -9000000000LL, 18446744073709551615ULL,
+                 0xFEDCBA9876543210ULL, size_t{12}, static_cast<long>(-3), 0xABCL),
+        BothWays("[%c|%3c|%-3c|%c]", 'a', 'b', 'c', 0xC1),
+        BothWays("[%s|%8s|%-8s|%.2s|%8.2s|%-8.2s|%.0s|%4.4s]", "abc", "abc", "abc", "abc", "abc", "abc", "abc",
+                 "DSDTX"),
+        BothWays("[100%%|%d%%]", 5),
+        BothWays("%-22.22s: %s", "NsLookupWithAVeryLongFunctionName", "end"),
+        BothWays("[%+d|% d|%#x|%o|%p|%e]", 1, 2, 0x10u, 8u, static_cast<void*>(nullptr), 2.5),
+        BothWays("%s%s", Long.c_str(), "tail"),
+        BothWays("%1200d|%-1200s|", 1, "x"),
+        BothWays("%.1100d", 3),
+        BothWays("[%d|%d]", INT32_MIN, INT32_MAX),
+        BothWays("[%lld]", static_cast<long long>(INT64_MIN)),
+    };
+    for (const auto& [Console, Library] : Results) EXPECT_EQ(Console, Library);
 }
 
 TEST_F(EngineDebug, ErrorWhileRedirectedLeavesTheFileCurrent) {
