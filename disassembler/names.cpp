@@ -181,7 +181,10 @@ AslStatus ResolveOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
     AslStatus Status = NsLookup(CurrentScope(Context), Op->Value.String, TypeAny, InterpreterMode::Execute,
                                 LookupSearchParent | LookupNoScopePush, Context->Walk, &Node);
     if (AslFailure(Status) || Node == nullptr) {
-        DmAddExternal(Op, Op->Value.String, TypeAny, 0);
+        // The first operand of a Field or BankField names an operation region.
+        bool Region = Op->Parent != nullptr && Op->Parent->Value.Arg == Op &&
+                      (Op->Parent->AmlCode == AML_FIELD_OP || Op->Parent->AmlCode == AML_BANKFIELD_OP);
+        DmAddExternal(Op, Op->Value.String, Region ? TypeRegion : TypeAny, 0);
         Op->DisplayFlags |= DISPLAY_UNRESOLVED;
         if (InTermPosition(Op)) UnresolvedTerms.push_back(Op);
         if (Op->Parent != nullptr && (Op->Parent->OpFlags & ParseOpCheckTargets) == 0 &&
