@@ -245,10 +245,30 @@ void DumpNode(ParseOp* Op, uint32_t Level) {
                static_cast<int>(Op->LineNumber));
 }
 
+// Nodes under one that writes nothing write nothing either: their recorded
+// length becomes 0 too, so that replaying the AML file through the recorded
+// lengths (the listing and the other source outputs) stays in step with what
+// was written. Nested resource descriptors carry their byte counts until here.
+void ClearSkippedLengths(ParseOp* Top) {
+    ParseOp* Op = Top->Child;
+    while (Op) {
+        Op->FinalLength = 0;
+        if (Op->Child) {
+            Op = Op->Child;
+            continue;
+        }
+        while (Op && Op != Top && !Op->Next) Op = Op->Parent;
+        if (!Op || Op == Top) break;
+        Op = Op->Next;
+    }
+}
+
 AslStatus EmitWalk(ParseOp* Op, uint32_t Level, void*) {
     DumpNode(Op, Level);
     GenEmitNode(Op);
-    return WritesNothing(Op) ? AE_CTRL_DEPTH : AE_OK;
+    if (!WritesNothing(Op)) return AE_OK;
+    ClearSkippedLengths(Op);
+    return AE_CTRL_DEPTH;
 }
 
 }  // namespace

@@ -212,42 +212,72 @@ TEST_F(ListingFormatTest, HexTableOfNineBytes) {
     }
 }
 
-// The C outputs of examples/dsdt.asl are real C: the hex table's AmlCode and
-// the C source's arrays, in the order the C include declares them, hold
-// exactly the bytes of the AML file.
-TEST(ListingCompiles, CHexTableAndCSourceRebuildTheAml) {
-    if (std::system("cc --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
-    TempFolder Folder;
-    const std::string Dir = Folder.Path;
-    Folder.File("dsdt.asl", ReadFile(std::string(VELT_SOURCE_DIR) + "/examples/dsdt.asl"));
-    std::string Run = "cd " + Dir + " && " + VELT_BINARY + " -tc -sc -ic dsdt.asl > velt.out 2>&1";
-    ASSERT_EQ(std::system(Run.c_str()), 0) << ReadFile(Dir + "/velt.out");
-    const std::string Aml = ReadFile(Dir + "/dsdt.aml");
-    ASSERT_GT(Aml.size(), 36u);
+void WriteText(const std::string& Path, const std::string& Text) {
+    std::FILE* F = std::fopen(Path.c_str(), "wb");
+    ASSERT_NE(F, nullptr) << Path;
+    std::fwrite(Text.data(), 1, Text.size(), F);
+    std::fclose(F);
+}
 
-    // Array names from the C include, in table order.
+// Compiles Dir/Stem.asl with the C outputs and checks they are real C: the
+// hex table's AmlCode and the C source's arrays, in the order the C include
+// declares them, hold exactly the bytes of the AML file. Returns the array
+// names.
+std::vector<std::string> CheckCOutputs(const std::string& Dir, const std::string& Stem, const std::string& Source) {
     std::vector<std::string> Arrays;
-    std::istringstream Header(ReadFile(Dir + "/dsdt.h"));
+    std::string Run = "cd " + Dir + " && " + VELT_BINARY + " -tc -sc -ic " + Source + " > velt.out 2>&1";
+    EXPECT_EQ(std::system(Run.c_str()), 0) << ReadFile(Dir + "/velt.out");
+    const std::string Aml = ReadFile(Dir + "/" + Stem + ".aml");
+    EXPECT_GT(Aml.size(), 36u) << Stem;
+    if (Aml.size() <= 36) return Arrays;
+
+    std::istringstream Header(ReadFile(Dir + "/" + Stem + ".h"));
     for (std::string Line; std::getline(Header, Line);) {
         const std::string Prefix = "extern unsigned char    ";
         if (Line.rfind(Prefix, 0) != 0) continue;
         Arrays.push_back(Line.substr(Prefix.size(), Line.find(' ', Prefix.size()) - Prefix.size()));
     }
-    ASSERT_GE(Arrays.size(), 2u);
-    EXPECT_EQ(Arrays.front(), "DSDT_EXAMPLE_Header");
+    EXPECT_GE(Arrays.size(), 2u) << Stem;
 
     std::string Dump = "#include <stdio.h>\nstatic void Put(const unsigned char* B, size_t N) { fwrite(B, 1, N, stdout); }\n";
-    std::string HexMain = "#include \"dsdt.hex\"\n" + Dump + "int main(void) { Put(AmlCode, sizeof(AmlCode)); return 0; }\n";
-    std::string SourceMain = "#include \"dsdt.c\"\n" + Dump + "int main(void) {\n";
+    std::string HexMain = "#include \"" + Stem + ".hex\"\n" + Dump + "int main(void) { Put(AmlCode, sizeof(AmlCode)); return 0; }\n";
+    std::string SourceMain = "#include \"" + Stem + ".c\"\n" + Dump + "int main(void) {\n";
     for (const std::string& Name : Arrays) SourceMain += "    Put(" + Name + ", sizeof(" + Name + "));\n";
     SourceMain += "    return 0;\n}\n";
-    Folder.File("hexmain.c", HexMain);
-    Folder.File("srcmain.c", SourceMain);
-    for (const char* Program : {"hexmain", "srcmain"}) {
+    WriteText(Dir + "/" + Stem + "-hexmain.c", HexMain);
+    WriteText(Dir + "/" + Stem + "-srcmain.c", SourceMain);
+    for (std::string Program : {Stem + "-hexmain", Stem + "-srcmain"}) {
         std::string Build = "cd " + Dir + " && cc -Wall -Werror -o " + Program + " " + Program + ".c > " + Program +
                             ".log 2>&1 && ./" + Program + " > " + Program + ".bin";
-        ASSERT_EQ(std::system(Build.c_str()), 0) << ReadFile(Dir + "/" + Program + ".log");
+        EXPECT_EQ(std::system(Build.c_str()), 0) << ReadFile(Dir + "/" + Program + ".log");
         EXPECT_EQ(ReadFile(Dir + "/" + Program + ".bin"), Aml) << Program;
+    }
+    return Arrays;
+}
+
+TEST(ListingCompiles, CHexTableAndCSourceRebuildTheAml) {
+    if (std::system("cc --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
+    TempFolder Folder;
+    Folder.File("dsdt.asl", ReadFile(std::string(VELT_SOURCE_DIR) + "/examples/dsdt.asl"));
+    std::vector<std::string> Arrays = CheckCOutputs(Folder.Path, "dsdt", "dsdt.asl");
+    ASSERT_FALSE(Arrays.empty());
+    EXPECT_EQ(Arrays.front(), "DSDT_EXAMPLE_Header");
+}
+
+// The same for real firmware: three corpus DSDTs, disassembled and compiled again.
+TEST(ListingCompiles, COutputsOfRecompiledCorpusTables) {
+    if (std::system("cc --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
+    const std::string Corpus = std::string(VELT_CORPUS_DIR) + "/tables/";
+    const char* Machines[] = {"optimized-hosting-kvm-9112EC", "intel-dg965lv-aad36275-501-9EEB45",
+                              "supermicro-x7db8-22C25E"};
+    for (const char* Machine : Machines) {
+        const std::string Table = ReadFile(Corpus + Machine + "/DSDT.dat");
+        if (Table.empty()) GTEST_SKIP() << "no corpus at " << Corpus;
+        TempFolder Folder;
+        Folder.File("dsdt.dat", Table);
+        std::string Run = "cd " + Folder.Path + " && " + VELT_BINARY + " -vs -d dsdt.dat > disasm.out 2>&1";
+        ASSERT_EQ(std::system(Run.c_str()), 0) << Machine << ": " << ReadFile(Folder.Path + "/disasm.out");
+        CheckCOutputs(Folder.Path, "dsdt", "dsdt.dsl");
     }
 }
 
