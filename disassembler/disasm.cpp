@@ -13,6 +13,7 @@
 #include "disassembler/emit.h"
 #include "disassembler/externals.h"
 #include "disassembler/names.h"
+#include "disassembler/resource.h"
 #include "driver/settings.h"
 #include "engine/amlcodes.h"
 #include "engine/cache.h"
@@ -335,6 +336,7 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
         std::fprintf(stderr, "Parsing Deferred Opcodes (Methods/Buffers/Packages/Regions)\n");
         ParseDeferredOps(AdParseRoot, OwnerId);
         std::fprintf(stderr, "\n");
+        DmMarkResourceTemplates(AdParseRoot);
         std::fprintf(stderr, "Parsing completed\n");
     }
     return AE_OK;
@@ -454,6 +456,7 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
                 if (AslSuccess(Status) && Settings.DebugFlag) DumpParseTree(AdParseRoot);
             }
             if (AslSuccess(Status)) {
+                DmResourceTagReferences(AdParseRoot);
                 AdDisassemblerHeader(InputName.c_str(), Table);
                 AdDefinitionBlockLine(AmlName.c_str(), Table);
                 DmDisassemble(AdParseRoot);

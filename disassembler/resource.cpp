@@ -75,11 +75,18 @@ static_assert(IndexIrq == 4 && ResourceIndexEndTag == 15 && ResourceIndexSerialB
 
 // Walk callback of the template test: every descriptor must also fit its own
 // internal offsets and counts and compile back to the same bytes; dependent
-// functions must pair up (Context: a bool, true while one is open), and the
+// functions must pair up (Context: a CheckState), and the
 // end tag carries the zero checksum that the compiler writes.
-AslStatus CheckDescriptor(const uint8_t* Descriptor, uint32_t Length, uint32_t, uint8_t ResourceIndex,
+struct CheckState {
+    bool DependentOpen = false;
+    bool AllNamed = false;
+    const std::function<bool(uint32_t)>* Named = nullptr;
+};
+
+AslStatus CheckDescriptor(const uint8_t* Descriptor, uint32_t Length, uint32_t Offset, uint8_t ResourceIndex,
                           void* Context) {
-    bool* DependentOpen = static_cast<bool*>(Context);
+    auto* State = static_cast<CheckState*>(Context);
+    bool* DependentOpen = &State->DependentOpen;
     switch (ResourceIndex) {
         case IndexStartDependent:
             *DependentOpen = true;
@@ -95,7 +102,8 @@ AslStatus CheckDescriptor(const uint8_t* Descriptor, uint32_t Length, uint32_t, 
             break;
     }
     if (!DmDescriptorFits(Descriptor, Length, ResourceIndex)) return AE_AML_BAD_RESOURCE_LENGTH;
-    if (!DmDescriptorCompiles(Descriptor, Length, ResourceIndex, false)) return AE_AML_BAD_RESOURCE_LENGTH;
+    bool Named = State->AllNamed || (*State->Named && (*State->Named)(Offset));
+    if (!DmDescriptorCompiles(Descriptor, Length, ResourceIndex, Named)) return AE_AML_BAD_RESOURCE_LENGTH;
     return AE_OK;
 }
 
@@ -179,6 +187,14 @@ void DmDataBytes(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
 }
 
 AslStatus DmIsResourceTemplate(ParseOp* BufferOp) {
+    ParseOp* LengthOp = BufferOp != nullptr ? BufferOp->Value.Arg : nullptr;
+    ParseOp* List = LengthOp != nullptr ? LengthOp->Next : nullptr;
+    const uint8_t* Bytes = List != nullptr ? List->Data : nullptr;
+    return DmCheckResourceTemplate(BufferOp, false,
+                                   [Bytes](uint32_t Offset) { return DmTemplateDescriptorName(Bytes, Offset) != nullptr; });
+}
+
+AslStatus DmCheckResourceTemplate(ParseOp* BufferOp, bool AllNamed, const std::function<bool(uint32_t)>& Named) {
     if (BufferOp == nullptr || BufferOp->AmlCode != AML_BUFFER_OP) return AE_TYPE;
     ParseOp* LengthOp = BufferOp->Value.Arg;
     ParseOp* List = LengthOp != nullptr ? LengthOp->Next : nullptr;
@@ -201,8 +217,10 @@ AslStatus DmIsResourceTemplate(ParseOp* BufferOp) {
         return Status == AE_AML_NO_RESOURCE_END_TAG ? AE_TYPE : Status;
     }
     if (EndTag == nullptr || EndTag + 2 != Bytes + Length) return AE_AML_NO_RESOURCE_END_TAG;
-    bool DependentOpen = false;
-    Status = UtWalkAmlResources(Bytes, Length, CheckDescriptor, &DependentOpen);
+    CheckState State;
+    State.AllNamed = AllNamed;
+    State.Named = &Named;
+    Status = UtWalkAmlResources(Bytes, Length, CheckDescriptor, &State);
     if (AslFailure(Status)) return Status;
     return AE_OK;
 }
@@ -248,7 +266,7 @@ void DmResourceTemplate(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
             DmIndent(Level);
             ConsolePrint("EndDependentFn ()\n");
         } else {
-            DmDescriptor D{Descriptor, DescriptorLength, Level, nullptr};
+            DmDescriptor D{Descriptor, DescriptorLength, Level, DmTemplateDescriptorName(Bytes, Offset)};
             Printers[Index](D);
             if (Index == IndexStartDependent) {
                 DependentOpen = true;

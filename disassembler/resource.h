@@ -14,6 +14,14 @@ struct ParseOp;
 // the end tag, another failure when it is not a template.
 AslStatus DmIsResourceTemplate(ParseOp* BufferOp);
 
+// Records the resource templates that are values of Names, after the
+// deferred parse of a tree.
+void DmMarkResourceTemplates(ParseOp* Root);
+// Gives generated names to the descriptors that Create...Field and Index
+// reach by constant offsets and rewrites those offsets as tag paths; before
+// the tree is printed, once its names are in the namespace.
+void DmResourceTagReferences(ParseOp* Root);
+
 // Prints the descriptors of a byte list at a nesting level.
 void DmResourceTemplate(const uint8_t* Bytes, uint32_t Length, uint32_t Level);
 

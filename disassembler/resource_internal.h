@@ -3,8 +3,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+
+#include "engine/status.h"
 
 namespace velt {
+
+struct ParseOp;
 
 // One descriptor handed to a printer: its bytes (header included), its total
 // length as validated by the template walk, the nesting level and its name
@@ -75,5 +80,15 @@ bool DmDescriptorFits(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceInd
 // False when the macro printed for a descriptor that fits would not compile
 // back to the same bytes (Named: the descriptor prints with a name).
 bool DmDescriptorCompiles(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceIndex, bool Named);
+
+// The template test of a Buffer op. A descriptor prints with a name when
+// AllNamed is set, or when Named (called with its offset) says so.
+AslStatus DmCheckResourceTemplate(ParseOp* BufferOp, bool AllNamed,
+                                  const std::function<bool(uint32_t)>& Named = nullptr);
+// Generated name of the descriptor at Offset of the template whose bytes
+// start at TemplateBytes, or none.
+const char* DmTemplateDescriptorName(const uint8_t* TemplateBytes, uint32_t Offset);
+// Resource tag at bit Bit of a descriptor, or none.
+const char* DmGetResourceTag(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceIndex, uint32_t Bit);
 
 }  // namespace velt

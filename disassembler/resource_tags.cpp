@@ -1,0 +1,401 @@
+// disassembler/resource_tags.cpp: descriptor names and symbolic resource-tag
+// references. A Create...Field or Index that reaches into a named resource
+// template by a constant offset is printed with a path through a generated
+// descriptor name and the resource tag at that offset (\_SB.PCI0._Y00._MIN),
+// which the compiler turns back into the same offset. A descriptor that gets
+// a name may then also be one the compiler only accepts with a name (an
+// all-zero range that firmware fills in at run time).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "disassembler/emit.h"
+#include "disassembler/resource.h"
+#include "disassembler/resource_internal.h"
+#include "driver/settings.h"
+#include "engine/amlcodes.h"
+#include "engine/catalog.h"
+#include "engine/namespace.h"
+#include "engine/parseop.h"
+#include "engine/parser.h"
+#include "engine/resources.h"
+#include "engine/tables.h"
+
+namespace velt {
+
+namespace {
+
+// One descriptor of a template that is the value of a Name.
+struct DescriptorEntry {
+    uint32_t Offset = 0;
+    uint32_t Length = 0;
+    uint8_t Index = 0;
+    bool Referenced = false;
+    char Name[5] = {};  // empty until the descriptor gets a generated name
+};
+
+struct TemplateRecord {
+    ParseOp* NameOp = nullptr;
+    const uint8_t* Bytes = nullptr;
+    uint32_t Length = 0;
+    std::vector<DescriptorEntry> Descriptors;
+};
+
+// A constant offset operand waiting to be rewritten as a tag path.
+struct PendingReference {
+    ParseOp* IndexOp = nullptr;
+    TemplateRecord* Template = nullptr;
+    uint32_t Descriptor = 0;
+    const char* Tag = nullptr;
+};
+
+// Templates of the tree being disassembled, by the address of their bytes;
+// rebuilt whenever a tree is parsed.
+std::unordered_map<const uint8_t*, TemplateRecord> Templates;
+// Storage of the AML name strings that replace constant offsets.
+std::deque<std::string> TagPaths;
+
+// Generated names: "_" + letter + two hex digits; 256 numbers per letter,
+// letters in the order Y, Z, J, K, X and then again from Y. One counter for
+// the whole run.
+uint32_t NextGeneratedName = 0;
+
+void GenerateName(char* Name) {
+    static constexpr char Letters[] = {'Y', 'Z', 'J', 'K', 'X'};
+    uint32_t Number = NextGeneratedName++;
+    char Letter = Letters[(Number / 256) % std::size(Letters)];
+    std::snprintf(Name, 5, "_%c%02X", Letter, Number % 256);
+}
+
+struct TagEntry {
+    uint16_t Bit;  // position of the tag in bits from the descriptor start
+    const char* Tag;
+};
+
+constexpr TagEntry IrqTags[] = {{8, "_INT"}, {24, "_HE_"}, {27, "_LL_"}, {28, "_SHR"}};
+constexpr TagEntry DmaTags[] = {{8, "_DMA"}, {16, "_SIZ"}, {18, "_BM_"}, {21, "_TYP"}};
+constexpr TagEntry IoTags[] = {{8, "_DEC"}, {16, "_MIN"}, {32, "_MAX"}, {48, "_ALN"}, {56, "_LEN"}};
+constexpr TagEntry FixedIoTags[] = {{8, "_BAS"}, {24, "_LEN"}};
+constexpr TagEntry FixedDmaTags[] = {{8, "_DMA"}, {24, "_TYP"}, {40, "_SIZ"}};
+constexpr TagEntry Memory24Tags[] = {{24, "_RW_"}, {32, "_MIN"}, {48, "_MAX"}, {64, "_ALN"}, {80, "_LEN"}};
+constexpr TagEntry Memory32Tags[] = {{24, "_RW_"}, {32, "_MIN"}, {64, "_MAX"}, {96, "_ALN"}, {128, "_LEN"}};
+constexpr TagEntry FixedMemory32Tags[] = {{24, "_RW_"}, {32, "_BAS"}, {64, "_LEN"}};
+constexpr TagEntry RegisterTags[] = {{24, "_ASI"}, {32, "_RBW"}, {40, "_RBO"}, {48, "_ASZ"}, {56, "_ADR"}};
+constexpr TagEntry InterruptTags[] = {{25, "_HE_"}, {26, "_LL_"}, {27, "_SHR"}, {40, "_INT"}};
+constexpr TagEntry AddressGeneralTags[] = {{33, "_DEC"}, {34, "_MIF"}, {35, "_MAF"}};
+constexpr TagEntry AddressMemoryTags[] = {{40, "_RW_"}, {41, "_MEM"}, {43, "_MTP"}, {45, "_TTP"}};
+constexpr TagEntry AddressIoTags[] = {{40, "_RNG"}, {44, "_TTP"}, {45, "_TRS"}};
+constexpr TagEntry GpioIntTags[] = {{56, "_MOD"}, {57, "_POL"}, {59, "_SHR"}, {72, "_PPI"}, {96, "_DBT"}, {184, "_PIN"}};
+constexpr TagEntry GpioIoTags[] = {{56, "_IOR"}, {59, "_SHR"}, {72, "_PPI"}, {80, "_DRS"}, {96, "_DBT"}, {184, "_PIN"}};
+constexpr TagEntry I2cTags[] = {{48, "_SLV"}, {56, "_MOD"}, {96, "_SPE"}, {128, "_ADR"}};
+constexpr TagEntry SpiTags[] = {{48, "_SLV"},  {56, "_MOD"},  {57, "_DPL"},  {96, "_SPE"},
+                                {128, "_LEN"}, {136, "_PHA"}, {144, "_POL"}, {152, "_ADR"}};
+constexpr TagEntry UartTags[] = {{48, "_SLV"},  {56, "_FLC"},  {58, "_STB"},  {60, "_LEN"},  {63, "_END"},
+                                 {96, "_SPE"},  {128, "_RXL"}, {144, "_TXL"}, {160, "_PAR"}, {168, "_LIN"}};
+
+template <size_t N>
+const char* FindTag(const TagEntry (&Table)[N], uint32_t Bit) {
+    for (const TagEntry& Entry : Table) {
+        if (Entry.Bit == Bit) return Entry.Tag;
+    }
+    return nullptr;
+}
+
+// Byte offsets of Granularity, Minimum, Maximum, Translation and Length of
+// the address descriptors, and their field size.
+struct AddressFields {
+    uint8_t First;
+    uint8_t Size;
+};
+
+const char* AddressTag(const uint8_t* B, AddressFields Fields, bool Extended, uint32_t Bit) {
+    if (const char* Tag = FindTag(AddressGeneralTags, Bit)) return Tag;
+    if (B[3] == 0) {
+        if (const char* Tag = FindTag(AddressMemoryTags, Bit)) return Tag;
+    } else if (B[3] == 1) {
+        if (const char* Tag = FindTag(AddressIoTags, Bit)) return Tag;
+    }
+    static constexpr const char* FieldTags[] = {"_GRA", "_MIN", "_MAX", "_TRA", "_LEN"};
+    for (uint32_t I = 0; I < std::size(FieldTags); ++I) {
+        if (Bit == 8u * (Fields.First + I * Fields.Size)) return FieldTags[I];
+    }
+    if (Extended && Bit == 48 * 8) return "_ATT";
+    return nullptr;
+}
+
+// The vendor data of a GPIO or serial-bus descriptor carries a tag when the
+// descriptor has any.
+const char* VendorTag(uint32_t VendorOffset, uint32_t VendorLength, uint32_t Bit) {
+    return VendorLength != 0 && Bit == 8 * VendorOffset ? "_VEN" : nullptr;
+}
+
+}  // namespace
+
+const char* DmGetResourceTag(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex, uint32_t Bit) {
+    switch (ResourceIndex) {
+        case 4:  // IRQ; the flag tags only in the three-byte form
+            return Length >= 4 || Bit == 8 ? FindTag(IrqTags, Bit) : nullptr;
+        case 5: return FindTag(DmaTags, Bit);
+        case 8: return FindTag(IoTags, Bit);
+        case 9: return FindTag(FixedIoTags, Bit);
+        case 10: return FindTag(FixedDmaTags, Bit);
+        case 17: return FindTag(Memory24Tags, Bit);
+        case 18: return FindTag(RegisterTags, Bit);
+        case 21: return FindTag(Memory32Tags, Bit);
+        case 22: return FindTag(FixedMemory32Tags, Bit);
+        case 23: return AddressTag(B, {6, 4}, false, Bit);
+        case 24: return AddressTag(B, {6, 2}, false, Bit);
+        case 25: return FindTag(InterruptTags, Bit);
+        case 26: return AddressTag(B, {6, 8}, false, Bit);
+        case 27: return AddressTag(B, {8, 8}, true, Bit);
+        case 28: {  // GPIO, by connection type
+            if (Length < 23) return nullptr;
+            const char* Tag = B[4] == 0 ? FindTag(GpioIntTags, Bit) : B[4] == 1 ? FindTag(GpioIoTags, Bit) : nullptr;
+            if (Tag == nullptr && B[4] <= 1) Tag = VendorTag(ReadU16Le(B + 19), ReadU16Le(B + 21), Bit);
+            return Tag;
+        }
+        case ResourceIndexSerialBus: {  // by bus type
+            if (Length < 12) return nullptr;
+            static constexpr uint32_t VendorOffsets[] = {0, 18, 21, 22};
+            uint8_t Bus = B[5];
+            if (Bus < 1 || Bus > 3) return nullptr;
+            const char* Tag = Bus == 1 ? FindTag(I2cTags, Bit) : Bus == 2 ? FindTag(SpiTags, Bit) : FindTag(UartTags, Bit);
+            uint32_t End = 12u + ReadU16Le(B + 10);
+            if (Tag == nullptr && End > VendorOffsets[Bus]) Tag = VendorTag(VendorOffsets[Bus], End - VendorOffsets[Bus], Bit);
+            return Tag;
+        }
+        default: return nullptr;
+    }
+}
+
+const char* DmTemplateDescriptorName(const uint8_t* TemplateBytes, uint32_t Offset) {
+    auto Found = Templates.find(TemplateBytes);
+    if (Found == Templates.end()) return nullptr;
+    const std::vector<DescriptorEntry>& List = Found->second.Descriptors;
+    auto At = std::lower_bound(List.begin(), List.end(), Offset,
+                               [](const DescriptorEntry& E, uint32_t Value) { return E.Offset < Value; });
+    if (At == List.end() || At->Offset != Offset || At->Name[0] == 0) return nullptr;
+    return At->Name;
+}
+
+namespace {
+
+// Walk callback of the marking: records one descriptor.
+AslStatus RecordDescriptor(const uint8_t*, uint32_t Length, uint32_t Offset, uint8_t ResourceIndex, void* Context) {
+    auto* Record = static_cast<TemplateRecord*>(Context);
+    DescriptorEntry Entry;
+    Entry.Offset = Offset;
+    Entry.Length = Length;
+    Entry.Index = ResourceIndex;
+    Record->Descriptors.push_back(Entry);
+    return AE_OK;
+}
+
+ParseOp* NameValue(const ParseOp* NameOp) { return NameOp->Value.Arg; }
+
+// The byte list of a Buffer op, or none.
+ParseOp* ByteList(const ParseOp* BufferOp) {
+    if (BufferOp == nullptr || BufferOp->AmlCode != AML_BUFFER_OP) return nullptr;
+    ParseOp* LengthOp = BufferOp->Value.Arg;
+    ParseOp* List = LengthOp != nullptr ? LengthOp->Next : nullptr;
+    if (List == nullptr || List->AmlCode != AML_BYTELIST_OP || List->Data == nullptr) return nullptr;
+    return List;
+}
+
+bool IsFieldCreation(uint16_t Code) {
+    switch (Code) {
+        case AML_CREATEBITFIELD_OP:
+        case AML_CREATEBYTEFIELD_OP:
+        case AML_CREATEWORDFIELD_OP:
+        case AML_CREATEDWORDFIELD_OP:
+        case AML_CREATEQWORDFIELD_OP:
+        case AML_CREATEFIELD_OP:
+        case AML_INDEX_OP:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A constant offset that a tag path gives back unchanged: the compiler writes
+// the offset of a tag in the smallest integer encoding (never Zero or One,
+// whose opcodes come only from integer optimization), so an offset written
+// otherwise stays numeric.
+bool ConstantOperand(const ParseOp* Op, uint64_t* Value) {
+    uint64_t V = Op->Value.Integer;
+    uint16_t Smallest = V <= 0xFF ? AML_BYTECONST_OP
+                        : V <= 0xFFFF ? AML_WORDCONST_OP
+                        : V <= 0xFFFFFFFFull ? AML_DWORDCONST_OP
+                        : AML_QWORDCONST_OP;
+    switch (Op->AmlCode) {
+        case AML_BYTECONST_OP:
+        case AML_WORDCONST_OP:
+        case AML_DWORDCONST_OP:
+        case AML_QWORDCONST_OP:
+            *Value = V;
+            return Op->AmlCode == Smallest;
+        default:
+            return false;
+    }
+}
+
+struct ReferenceWalk {
+    std::unordered_map<const NamespaceNode*, TemplateRecord*> ByNode;
+    std::vector<const ParseOp*> ScopeOps;
+    std::vector<NamespaceNode*> Scopes;
+    std::vector<PendingReference> Pending;
+};
+
+bool OpensScope(const ParseOp* Op) {
+    if (Op->NsNode == nullptr) return false;
+    if ((PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagNamed) == 0) return false;
+    uint8_t Type = Op->NsNode->Type;
+    return NsOpensScope(Type == TypeAny ? TypeScope : Type);
+}
+
+// Looks at one Create...Field or Index op: source a name of a template,
+// offset a constant that lands on a resource tag.
+void DmResourceTagReference(ParseOp* Op, ReferenceWalk* Walk) {
+    ParseOp* Source = Op->Value.Arg;
+    ParseOp* IndexOp = Source != nullptr ? Source->Next : nullptr;
+    if (IndexOp == nullptr || Source->AmlCode != AML_NAMEPATH_OP || Source->Value.String == nullptr) return;
+    uint64_t Value = 0;
+    if (!ConstantOperand(IndexOp, &Value)) return;
+    NamespaceNode* Scope = Walk->Scopes.empty() ? RootNode : Walk->Scopes.back();
+    NamespaceNode* Node = nullptr;
+    AslStatus Status = NsLookup(Scope, Source->Value.String, TypeAny, InterpreterMode::Execute,
+                                LookupSearchParent | LookupNoScopePush, nullptr, &Node);
+    if (AslFailure(Status) || Node == nullptr) return;
+    auto Found = Walk->ByNode.find(Node);
+    if (Found == Walk->ByNode.end()) return;
+    TemplateRecord* Record = Found->second;
+
+    bool BitIndex = Op->AmlCode == AML_CREATEBITFIELD_OP || Op->AmlCode == AML_CREATEFIELD_OP;
+    if (Value >= (BitIndex ? 8ull : 1ull) * Record->Length) return;
+    uint32_t Bit = static_cast<uint32_t>(BitIndex ? Value : Value * 8);
+    uint32_t Byte = Bit / 8;
+    std::vector<DescriptorEntry>& List = Record->Descriptors;
+    auto At = std::upper_bound(List.begin(), List.end(), Byte,
+                               [](uint32_t Value, const DescriptorEntry& E) { return Value < E.Offset; });
+    if (At == List.begin()) return;
+    --At;
+    if (Byte >= At->Offset + At->Length) return;
+    const char* Tag = DmGetResourceTag(Record->Bytes + At->Offset, At->Length, At->Index, Bit - 8 * At->Offset);
+    if (Tag == nullptr) return;
+    At->Referenced = true;
+    Walk->Pending.push_back({IndexOp, Record, static_cast<uint32_t>(At - List.begin()), Tag});
+}
+
+AslStatus ReferenceDown(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
+    auto* Walk = static_cast<ReferenceWalk*>(Info->Context);
+    if (IsFieldCreation(Op->AmlCode)) DmResourceTagReference(Op, Walk);
+    if (Op->Parent != nullptr && OpensScope(Op)) {
+        Walk->ScopeOps.push_back(Op);
+        Walk->Scopes.push_back(Op->NsNode);
+    }
+    return AE_OK;
+}
+
+AslStatus ReferenceUp(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
+    auto* Walk = static_cast<ReferenceWalk*>(Info->Context);
+    if (!Walk->ScopeOps.empty() && Walk->ScopeOps.back() == Op) {
+        Walk->ScopeOps.pop_back();
+        Walk->Scopes.pop_back();
+    }
+    return AE_OK;
+}
+
+// The AML name string of Scope's path followed by two more segments; false
+// when the path would be too long for one name string.
+bool BuildTagPath(const NamespaceNode* Scope, const char* Descriptor, const char* Tag, std::string* Path) {
+    std::vector<uint32_t> Segments;
+    for (const NamespaceNode* Node = Scope; Node != nullptr && Node != RootNode && Node->Parent != nullptr;
+         Node = Node->Parent) {
+        Segments.push_back(Node->Name);
+        if (Segments.size() > 253) return false;
+    }
+    Path->clear();
+    Path->push_back(static_cast<char>(AML_ROOT_PREFIX));
+    if (Segments.empty()) {
+        Path->push_back(static_cast<char>(AML_DUAL_NAME_PREFIX));
+    } else {
+        Path->push_back(static_cast<char>(AML_MULTI_NAME_PREFIX));
+        Path->push_back(static_cast<char>(Segments.size() + 2));
+    }
+    for (auto It = Segments.rbegin(); It != Segments.rend(); ++It) Path->append(NsNameText(*It), 4);
+    Path->append(Descriptor, 4);
+    Path->append(Tag, 4);
+    return true;
+}
+
+}  // namespace
+
+void DmMarkResourceTemplates(ParseOp* Root) {
+    Templates.clear();
+    TagPaths.clear();
+    for (ParseOp* Op = Root; Op != nullptr; Op = PsGetDepthNext(Root, Op)) {
+        if (Op->AmlCode != AML_NAME_OP) continue;
+        ParseOp* BufferOp = NameValue(Op);
+        ParseOp* List = ByteList(BufferOp);
+        if (List == nullptr || Templates.count(List->Data) != 0) continue;
+        // Candidates: templates that compile back if their descriptors get
+        // names; the final verdict comes after the tag references.
+        if (DmCheckResourceTemplate(BufferOp, true) != AE_OK) continue;
+        TemplateRecord Record;
+        Record.NameOp = Op;
+        Record.Bytes = List->Data;
+        Record.Length = static_cast<uint32_t>(List->Value.Integer);
+        if (AslFailure(UtWalkAmlResources(Record.Bytes, Record.Length, RecordDescriptor, &Record))) continue;
+        Templates.emplace(Record.Bytes, std::move(Record));
+    }
+}
+
+void DmResourceTagReferences(ParseOp* Root) {
+    if (Settings.NoResourceDisassembly || Templates.empty()) return;
+    ReferenceWalk Walk;
+    for (auto& [Bytes, Record] : Templates) {
+        if (Record.NameOp->NsNode != nullptr) Walk.ByNode[Record.NameOp->NsNode] = &Record;
+    }
+    DmWalkInfo Info;
+    Info.Context = &Walk;
+    (void)DmWalkTree(Root, ReferenceDown, ReferenceUp, &Info);
+
+    // A template keeps its references only when, with names on the referenced
+    // descriptors, it still prints as macros that compile to its bytes.
+    std::unordered_map<const TemplateRecord*, bool> Verdicts;
+    for (const PendingReference& Reference : Walk.Pending) {
+        TemplateRecord* Record = Reference.Template;
+        auto [Entry, Inserted] = Verdicts.emplace(Record, false);
+        if (!Inserted) continue;
+        Entry->second = DmCheckResourceTemplate(NameValue(Record->NameOp), false, [Record](uint32_t Offset) {
+            auto At = std::lower_bound(Record->Descriptors.begin(), Record->Descriptors.end(), Offset,
+                                       [](const DescriptorEntry& E, uint32_t Value) { return E.Offset < Value; });
+            return At != Record->Descriptors.end() && At->Offset == Offset && At->Referenced;
+        }) == AE_OK;
+    }
+    std::string Path;
+    for (const PendingReference& Reference : Walk.Pending) {
+        TemplateRecord* Record = Reference.Template;
+        if (!Verdicts[Record]) continue;
+        DescriptorEntry& Descriptor = Record->Descriptors[Reference.Descriptor];
+        char Name[5] = {};
+        if (Descriptor.Name[0] != 0) {
+            std::memcpy(Name, Descriptor.Name, 5);
+        } else {
+            GenerateName(Name);
+        }
+        if (!BuildTagPath(Record->NameOp->NsNode->Parent, Name, Reference.Tag, &Path)) continue;
+        if (Descriptor.Name[0] == 0) std::memcpy(Descriptor.Name, Name, 5);
+        TagPaths.push_back(Path);
+        ParseOp* IndexOp = Reference.IndexOp;
+        IndexOp->AmlCode = AML_NAMEPATH_OP;
+        IndexOp->Value.String = TagPaths.back().data();
+    }
+}
+
+}  // namespace velt
