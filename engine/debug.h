@@ -215,8 +215,6 @@ AslStatus UtMutexInitialize();
 void UtMutexTerminate();
 AslStatus UtCreateMutex(uint32_t Id);
 AslStatus UtDeleteMutex(uint32_t Id);
-AslStatus UtAcquireMutex(uint32_t Id);
-AslStatus UtReleaseMutex(uint32_t Id);
 
 // State of one mutex, for inspection.
 struct MutexInfo {
@@ -225,6 +223,31 @@ struct MutexInfo {
     uint64_t OwnerId;
 };
 const MutexInfo* UtGetMutexInfo(uint32_t Id);
+
+// The state of every mutex; only the functions below change it.
+extern MutexInfo UtMutexState[MtxCount];
+
+// The complete acquire and release: bad ids, the mutex trace, and a release
+// without an acquisition.
+AslStatus UtAcquireMutexChecked(uint32_t Id);
+AslStatus UtReleaseMutexChecked(uint32_t Id);
+
+// The parser takes and gives back a mutex around every object it looks up:
+// with the mutex trace off and a valid id that is two stores, kept inline.
+inline AslStatus UtAcquireMutex(uint32_t Id) {
+    if (Id > MtxMax || (DebugLevel & DebugLevelMutexes) != 0) return UtAcquireMutexChecked(Id);
+    ++UtMutexState[Id].UseCount;
+    UtMutexState[Id].OwnerId = DebugThreadId;
+    return AE_OK;
+}
+
+inline AslStatus UtReleaseMutex(uint32_t Id) {
+    if (Id > MtxMax || (DebugLevel & DebugLevelMutexes) != 0 || UtMutexState[Id].OwnerId == MutexNotAcquired) {
+        return UtReleaseMutexChecked(Id);
+    }
+    UtMutexState[Id].OwnerId = MutexNotAcquired;
+    return AE_OK;
+}
 
 // Holds a mutex for a scope, releasing it on every path out.
 class MutexHold {

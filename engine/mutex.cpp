@@ -20,27 +20,27 @@ static_assert(std::size(MutexNames) == MtxCount);
 
 constexpr MutexInfo FreshMutex = {false, 0, MutexNotAcquired};
 
-MutexInfo Mutexes[MtxCount] = {FreshMutex, FreshMutex, FreshMutex, FreshMutex,
-                               FreshMutex, FreshMutex, FreshMutex, FreshMutex};
-
 }  // namespace
+
+MutexInfo UtMutexState[MtxCount] = {FreshMutex, FreshMutex, FreshMutex, FreshMutex,
+                                    FreshMutex, FreshMutex, FreshMutex, FreshMutex};
 
 const char* UtMutexName(uint32_t Id) { return Id <= MtxMax ? MutexNames[Id] : "Invalid Mutex ID"; }
 
-const MutexInfo* UtGetMutexInfo(uint32_t Id) { return Id <= MtxMax ? &Mutexes[Id] : nullptr; }
+const MutexInfo* UtGetMutexInfo(uint32_t Id) { return Id <= MtxMax ? &UtMutexState[Id] : nullptr; }
 
 AslStatus UtCreateMutex(uint32_t Id) {
     if (Id > MtxMax) return AE_BAD_PARAMETER;
-    if (!Mutexes[Id].Created) {
-        Mutexes[Id] = FreshMutex;
-        Mutexes[Id].Created = true;
+    if (!UtMutexState[Id].Created) {
+        UtMutexState[Id] = FreshMutex;
+        UtMutexState[Id].Created = true;
     }
     return AE_OK;
 }
 
 AslStatus UtDeleteMutex(uint32_t Id) {
     if (Id > MtxMax) return AE_BAD_PARAMETER;
-    Mutexes[Id] = FreshMutex;
+    UtMutexState[Id] = FreshMutex;
     return AE_OK;
 }
 
@@ -57,24 +57,24 @@ void UtMutexTerminate() {
     for (uint32_t Id = 0; Id < MtxCount; ++Id) (void)UtDeleteMutex(Id);
 }
 
-AslStatus UtAcquireMutex(uint32_t Id) {
+AslStatus UtAcquireMutexChecked(uint32_t Id) {
     if (Id > MtxMax) return AE_BAD_PARAMETER;
     VELT_DEBUG_PRINT(DebugLevelMutexes, "Thread %u attempting to acquire Mutex [%s]\n", DebugThreadId,
                      UtMutexName(Id));
-    ++Mutexes[Id].UseCount;
-    Mutexes[Id].OwnerId = DebugThreadId;
+    ++UtMutexState[Id].UseCount;
+    UtMutexState[Id].OwnerId = DebugThreadId;
     VELT_DEBUG_PRINT(DebugLevelMutexes, "Thread %u acquired Mutex [%s]\n", DebugThreadId, UtMutexName(Id));
     return AE_OK;
 }
 
-AslStatus UtReleaseMutex(uint32_t Id) {
+AslStatus UtReleaseMutexChecked(uint32_t Id) {
     VELT_DEBUG_PRINT(DebugLevelMutexes, "Thread %u releasing Mutex [%s]\n", DebugThreadId, UtMutexName(Id));
     if (Id > MtxMax) return AE_BAD_PARAMETER;
-    if (Mutexes[Id].OwnerId == MutexNotAcquired) {
+    if (UtMutexState[Id].OwnerId == MutexNotAcquired) {
         ReportError(ModuleName, __LINE__, "Mutex [0x%X] is not acquired, cannot release", Id);
         return AE_NOT_ACQUIRED;
     }
-    Mutexes[Id].OwnerId = MutexNotAcquired;
+    UtMutexState[Id].OwnerId = MutexNotAcquired;
     return AE_OK;
 }
 
