@@ -2,6 +2,7 @@
 // the namespace) and load pass 2 (objects are created), and the complete
 // parse of a table's AML.
 #include <span>
+#include <string>
 
 #include "engine/amlcodes.h"
 #include "engine/catalog.h"
@@ -220,9 +221,15 @@ AslStatus DsLoad1BeginOp(WalkState* Walk, ParseOp** OutOp) {
     if (Opcode == AML_SCOPE_OP) {
         Status = NsLookup(DsCurrentScope(Walk), Name, Type, InterpreterMode::Execute, LookupSearchParent, Walk, &Node);
         if (Status == AE_NOT_FOUND) {
-            if (DsExternalNameHandler != nullptr) DsExternalNameHandler(Name, TypeDevice);
             Status = NsLookup(DsCurrentScope(Walk), Name, Type, InterpreterMode::LoadPass1, LookupSearchParent, Walk,
                               &Node);
+            // The external list gets the full path: a relative name means
+            // nothing outside the scope it was found in.
+            std::string Internal;
+            if (DsExternalNameHandler != nullptr && AslSuccess(Status) && Node != nullptr &&
+                AslSuccess(NsInternalizeName(NsGetExternalPathname(Node), &Internal))) {
+                DsExternalNameHandler(Internal.c_str(), TypeDevice);
+            }
         }
         if (AslFailure(Status)) {
             ReportNamespaceError(ModuleName, __LINE__, Name, Status);

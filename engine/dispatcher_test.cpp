@@ -176,6 +176,27 @@ TEST_F(LoadPasses, ExternalOpsDeclareNamesThatDeclarationsReplace) {
     EXPECT_EQ(NsGetAttachedObject(Node)->Method.ArgumentCount, 1);
 }
 
+std::vector<std::string> ReportedScopes;
+void RecordScope(const char* InternalPath, uint8_t Type) {
+    ReportedScopes.push_back(std::string(InternalPath) + "/" + std::to_string(Type));
+}
+
+TEST_F(LoadPasses, ScopeOverAMissingNameReportsItsFullPath) {
+    // Device (DEV0) { Scope (INNR) { Name (XXXX, One) } }
+    const std::vector<uint8_t> Image = Table({0x5B, 0x82, 0x11, 'D', 'E', 'V', '0', 0x10, 0x0B, 'I', 'N', 'N', 'R',
+                                              0x08, 'X', 'X', 'X', 'X', 0x01});
+    ReportedScopes.clear();
+    DsExternalNameHandler = RecordScope;
+    AslStatus Status = Load(Image);
+    DsExternalNameHandler = nullptr;
+    ASSERT_EQ(Status, AE_OK);
+    std::string Expected;
+    ASSERT_EQ(NsInternalizeName("\\DEV0.INNR", &Expected), AE_OK);
+    ASSERT_EQ(ReportedScopes.size(), 1u);
+    EXPECT_EQ(ReportedScopes[0], Expected + "/" + std::to_string(TypeDevice));
+    EXPECT_NE(Find("\\DEV0.INNR.XXXX"), nullptr);
+}
+
 TEST_F(LoadPasses, WalkModeFollowsThePassNumber) {
     struct Case {
         uint8_t Pass;
