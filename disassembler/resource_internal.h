@@ -88,6 +88,8 @@ AslStatus DmCheckResourceTemplate(ParseOp* BufferOp, bool AllNamed,
 // Generated name of the descriptor at Offset of the template whose bytes
 // start at TemplateBytes, or none.
 const char* DmTemplateDescriptorName(const uint8_t* TemplateBytes, uint32_t Offset);
+// The next generated descriptor name of the run into Name (five bytes).
+void DmNextDescriptorName(char* Name);
 // Resource tag at bit Bit of a descriptor, or none.
 const char* DmGetResourceTag(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceIndex, uint32_t Bit);
 

@@ -65,13 +65,6 @@ std::deque<std::string> TagPaths;
 // the whole run.
 uint32_t NextGeneratedName = 0;
 
-void GenerateName(char* Name) {
-    static constexpr char Letters[] = {'Y', 'Z', 'J', 'K', 'X'};
-    uint32_t Number = NextGeneratedName++;
-    char Letter = Letters[(Number / 256) % std::size(Letters)];
-    std::snprintf(Name, 5, "_%c%02X", Letter, Number % 256);
-}
-
 struct TagEntry {
     uint16_t Bit;  // position of the tag in bits from the descriptor start
     const char* Tag;
@@ -135,6 +128,13 @@ const char* VendorTag(uint32_t VendorOffset, uint32_t VendorLength, uint32_t Bit
 }
 
 }  // namespace
+
+void DmNextDescriptorName(char* Name) {
+    static constexpr char Letters[] = {'Y', 'Z', 'J', 'K', 'X'};
+    uint32_t Number = NextGeneratedName++;
+    char Letter = Letters[(Number / 256) % std::size(Letters)];
+    std::snprintf(Name, 5, "_%c%02X", Letter, Number % 256);
+}
 
 const char* DmGetResourceTag(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex, uint32_t Bit) {
     switch (ResourceIndex) {
@@ -387,7 +387,7 @@ void DmResourceTagReferences(ParseOp* Root) {
         if (Descriptor.Name[0] != 0) {
             std::memcpy(Name, Descriptor.Name, 5);
         } else {
-            GenerateName(Name);
+            DmNextDescriptorName(Name);
         }
         if (!BuildTagPath(Record->NameOp->NsNode->Parent, Name, Reference.Tag, &Path)) continue;
         if (Descriptor.Name[0] == 0) std::memcpy(Descriptor.Name, Name, 5);

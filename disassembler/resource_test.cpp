@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disassembler/resource.h"
+#include "disassembler/resource_internal.h"
 #include "engine/amlcodes.h"
 #include "engine/debug.h"
 #include "engine/parseop.h"
@@ -210,6 +211,80 @@ TEST(DmResourceTemplate, MalformedBytesNeverReadOutside) {
         }
     });
     EXPECT_FALSE(Text.empty());
+}
+
+// The tag that a constant offset into a descriptor turns into, chosen by
+// descriptor type, resource type, connection type and bus type; no tag where
+// no macro argument starts.
+TEST(DmResourceTags, TagAtBitOffset) {
+    struct Case {
+        const char* Hex;
+        uint8_t Index;
+        uint32_t Bit;
+        const char* Tag;
+    };
+    // Serial-bus and GPIO descriptors: header, revision, type bytes; the rest zero.
+    const std::string Gpio = "8c1600" "01" "00" + std::string(36, '0') + "1700" "00" "1900" "1900" "0000" "0000";
+    const std::string GpioIo = "8c1600" "01" "01" + std::string(36, '0') + "1700" "00" "1900" "1900" "0000" "0000";
+    const std::string I2c = "8e0f00" "01" "00" "01" "0000" "01" "0600" + std::string(12, '0');
+    const std::string Spi = "8e1200" "01" "00" "02" "0000" "01" "0900" + std::string(18, '0');
+    const std::string Uart = "8e1300" "01" "00" "03" "0000" "01" "0a00" + std::string(20, '0');
+    const std::string BadBus = "8e1300" "01" "00" "04" "0000" "01" "0a00" + std::string(20, '0');
+    const std::string DWordMemory = "871700" "00" "0c" "00" + std::string(40, '0');
+    const std::string DWordIo = "871700" "01" "0c" "03" + std::string(40, '0');
+    const std::string DWordBus = "871700" "02" "0c" "00" + std::string(40, '0');
+    const Case Cases[] = {
+        {"860900010000000000000000", 22, 32, "_BAS"},
+        {"860900010000000000000000", 22, 64, "_LEN"},
+        {"860900010000000000000000", 22, 24, "_RW_"},
+        {"860900010000000000000000", 22, 40, nullptr},
+        {"220000", 4, 8, "_INT"},
+        {"220000", 4, 24, nullptr},  // IRQNoFlags has no flag tags
+        {"23000018", 4, 24, "_HE_"},
+        {"4701000000000100", 8, 16, "_MIN"},
+        {"4701000000000100", 8, 56, "_LEN"},
+        {DWordMemory.c_str(), 23, 41, "_MEM"},
+        {DWordMemory.c_str(), 23, 176, "_LEN"},
+        {DWordIo.c_str(), 23, 40, "_RNG"},
+        {DWordIo.c_str(), 23, 41, nullptr},
+        {DWordBus.c_str(), 23, 40, nullptr},
+        {DWordBus.c_str(), 23, 34, "_MIF"},
+        {DWordBus.c_str(), 24, 64, "_MIN"},  // Word layout: Minimum at byte 8
+        {DWordBus.c_str(), 26, 304, "_LEN"},  // QWord layout: Length at byte 38
+        {DWordBus.c_str(), 27, 384, "_ATT"},
+        {"890600010100000000", 25, 40, "_INT"},
+        {Gpio.c_str(), 28, 184, "_PIN"},
+        {Gpio.c_str(), 28, 57, "_POL"},
+        {GpioIo.c_str(), 28, 56, "_IOR"},
+        {GpioIo.c_str(), 28, 57, nullptr},
+        {I2c.c_str(), 30, 128, "_ADR"},
+        {Spi.c_str(), 30, 128, "_LEN"},
+        {Uart.c_str(), 30, 60, "_LEN"},
+        {BadBus.c_str(), 30, 96, nullptr},
+    };
+    for (const Case& C : Cases) {
+        std::vector<uint8_t> Bytes = FromHex(C.Hex);
+        const char* Tag = DmGetResourceTag(Bytes.data(), static_cast<uint32_t>(Bytes.size()), C.Index, C.Bit);
+        EXPECT_STREQ(Tag, C.Tag) << C.Hex << " index " << int(C.Index) << " bit " << C.Bit;
+    }
+}
+
+// Generated names count 00-FF under one letter, then move to the next of
+// Y, Z, J, K, X, wrapping back to Y.
+TEST(DmResourceTags, GeneratedNamesStepThroughTheLetters) {
+    char First[5];
+    DmNextDescriptorName(First);
+    ASSERT_EQ(First[0], '_');
+    const std::string Letters = "YZJKX";
+    size_t Letter = Letters.find(First[1]);
+    ASSERT_NE(Letter, std::string::npos);
+    char Name[5];
+    for (int I = 1; I < 256; ++I) DmNextDescriptorName(Name);
+    DmNextDescriptorName(Name);
+    EXPECT_EQ(Name[1], Letters[(Letter + 1) % Letters.size()]);
+    EXPECT_STREQ(Name + 2, First + 2);
+    for (int I = 0; I < 4 * 256; ++I) DmNextDescriptorName(Name);
+    EXPECT_STREQ(Name, (std::string("_") + Letters[(Letter + 5) % Letters.size()] + (First + 2)).c_str());
 }
 
 }  // namespace
