@@ -23,6 +23,35 @@ inline void StoreCharacter(uint32_t* Length, char Character) {
 // one too, so the empty lines of a file with CR-LF line ends are skipped.
 inline bool IsBlank(int Character) { return Character == ' ' || Character == '\r'; }
 
+// Copies ordinary text (anything but a line end, a quote, a slash, a
+// backslash and the end of the stream) into the line while it fits, and
+// returns the first character that needs the state machine, already counted
+// in the offset. Works on local copies: every stored character could
+// otherwise alias the globals and force them to be reloaded.
+inline int CopyPlainText(std::FILE* Handle, uint32_t* Length, bool* HasContent) {
+    char* Line = Lines.CurrentLine;
+    uint64_t Limit = Settings.LineBufferSize;
+    uint32_t Stored = *Length;
+    uint32_t Offset = DtScanner.CurrentOffset;
+    bool Content = *HasContent;
+    int Character;
+    for (;;) {
+        Character = getc_unlocked(Handle);
+        if (Character == EOF || Character == 0xFF) break;
+        ++Offset;
+        if (Character == '\n' || Character == '"' || Character == '/' || Character == '\\' ||
+            static_cast<uint64_t>(Stored) + 3 > Limit) {
+            break;
+        }
+        Line[Stored++] = static_cast<char>(Character);
+        if (!IsBlank(Character)) Content = true;
+    }
+    *Length = Stored;
+    DtScanner.CurrentOffset = Offset;
+    *HasContent = Content;
+    return Character;
+}
+
 }  // namespace
 
 void DtResetScanner() { DtScanner = DtScannerState{}; }
@@ -42,6 +71,8 @@ uint32_t DtGetNextLine(std::FILE* Handle) {
         if (Pending >= 0) {
             Character = Pending;
             Pending = -1;
+        } else if (State == DT_NORMAL_TEXT) {
+            Character = CopyPlainText(Handle, &Length, &HasContent);
         } else {
             Character = getc_unlocked(Handle);
             if (Character != EOF && Character != 0xFF) DtScanner.CurrentOffset++;
