@@ -501,9 +501,22 @@ void BeginInput(InputSource& In, std::FILE* Stream) {
 }
 
 // Consumes one character into the line buffer.
-int Take() {
+// InsertIntoLineBuffer's common case, inline for the scanner's own
+// characters: anything but a tab, a line end or 0xFF, with room in the line.
+[[gnu::always_inline]] inline void KeepCharacter(int C) {
+    if (C != '\t' && C != '\n' && C != 0xFF && Lines.CurrentLine &&
+        Globals.LineBufferPosition + 2 < Settings.LineBufferSize) {
+        ++Globals.InputByteCount;
+        Lines.CurrentLine[Globals.LineBufferPosition++] = static_cast<char>(C);
+        ++Globals.CurrentColumn;
+        return;
+    }
+    InsertIntoLineBuffer(C);
+}
+
+[[gnu::always_inline]] inline int Take() {
     int C = Get();
-    if (C != EndOfInput) InsertIntoLineBuffer(C);
+    if (C != EndOfInput) KeepCharacter(C);
     return C;
 }
 
