@@ -395,45 +395,44 @@ int RunCompilePipeline() {
 
 AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display) {
     if (!Stream) return AE_OK;
+    // Comments may hold any byte; everywhere else a byte above 0x7F counts.
+    // The input is read in blocks through a small state machine.
+    enum class ScanState { Text, Slash, BlockComment, LineComment };
+    ScanState State = ScanState::Text;
+    int Previous = 0;  // the byte before, inside a block comment
     uint32_t Line = 1;
     uint32_t Offset = 0;
     uint32_t Count = 0;
-    int Byte;
-    auto Next = [&]() {
-        int C = getc_unlocked(Stream);
-        if (C != EOF) Offset++;
-        if (C == '\n') Line++;
-        return C;
-    };
-    while ((Byte = Next()) != EOF) {
-        if (Byte == '/') {
-            int Following = getc_unlocked(Stream);
-            if (Following == '*') {
-                Offset++;
-                int Previous = 0;
-                int C;
-                while ((C = Next()) != EOF) {
-                    if (Previous == '*' && C == '/') break;
-                    Previous = C;
+    char Block[16 * 1024];
+    size_t Got;
+    while ((Got = std::fread(Block, 1, sizeof(Block), Stream)) > 0) {
+        for (size_t I = 0; I < Got; ++I, ++Offset) {
+            int Byte = static_cast<unsigned char>(Block[I]);
+            if (State == ScanState::Slash) {
+                if (Byte == '*') {
+                    State = ScanState::BlockComment;
+                    Previous = 0;
+                } else if (Byte == '/') {
+                    State = ScanState::LineComment;
+                } else {
+                    State = ScanState::Text;  // the byte is looked at as text
                 }
-                continue;
+            } else if (State == ScanState::BlockComment) {
+                if (Previous == '*' && Byte == '/') State = ScanState::Text;
+                Previous = Byte;
+            } else if (State == ScanState::LineComment) {
+                if (Byte == '\n') State = ScanState::Text;
+            } else if (Byte == '/') {
+                State = ScanState::Slash;
             }
-            if (Following == '/') {
-                Offset++;
-                int C;
-                while ((C = Next()) != EOF && C != '\n') {
+            if (State == ScanState::Text && Byte >= 0x80) {
+                Count++;
+                if (Display && Count <= 10) {
+                    std::printf("Non-ASCII character [0x%2.2X] found in line %u, file offset 0x%.2X\n",
+                                static_cast<unsigned>(Byte), Line, Offset);
                 }
-                continue;
             }
-            if (Following != EOF) std::ungetc(Following, Stream);
-            continue;
-        }
-        if (Byte >= 0x80) {
-            Count++;
-            if (Display && Count <= 10) {
-                std::printf("Non-ASCII character [0x%2.2X] found in line %u, file offset 0x%.2X\n",
-                            static_cast<unsigned>(Byte), Line, Offset - 1);
-            }
+            if (Byte == '\n') Line++;
         }
     }
     std::rewind(Stream);

@@ -90,6 +90,38 @@ TEST_F(PipelineTest, NonAsciiScanReportsTenBytesAndTheTotal) {
     std::fclose(Log);
 }
 
+// The scan reads in blocks: a comment opened across a block boundary still
+// hides its bytes, and a byte right after a lone slash is text.
+TEST_F(PipelineTest, NonAsciiScanAcrossBlocksAndAfterALoneSlash) {
+    std::string Text(16383, 'x');
+    Text += "/*\x90*/\n/\x91 /*/\x92*/ // \x93\n\x94";
+    const size_t Lone = Text.find('\x91');
+    const size_t Last = Text.find('\x94');
+    std::string Name = Folder.File("blocks.asl", Text);
+    std::FILE* In = std::fopen(Name.c_str(), "r");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ScanForNonAscii(In, Name.c_str(), false), AE_BAD_CHARACTER);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    std::fclose(In);
+    In = std::fopen(Name.c_str(), "r");
+    Globals.ExceptionCount[LevelError] = 0;
+    FileTable[FileStderr].Handle = std::tmpfile();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ScanForNonAscii(In, Name.c_str(), true), AE_BAD_CHARACTER);
+    char Expected[256];
+    std::snprintf(Expected, sizeof(Expected),
+                  "Non-ASCII character [0x91] found in line 2, file offset 0x%.2zX\n"
+                  "Non-ASCII character [0x94] found in line 3, file offset 0x%.2zX\n"
+                  "2 non-ASCII characters found in input source text, could be a binary file\n",
+                  Lone, Last);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), Expected);
+    EXPECT_EQ(std::ftell(In), 0);
+    std::fclose(FileTable[FileStderr].Handle);
+    FileTable[FileStderr].Handle = stderr;
+    Globals.ExceptionCount[LevelError] = 0;
+    std::fclose(In);
+}
+
 TEST_F(PipelineTest, UnterminatedCommentHidesTheRest) {
     std::string Name = Folder.File("c.asl", "x /* \xff\n\xff");
     std::FILE* In = std::fopen(Name.c_str(), "r");
