@@ -389,22 +389,62 @@ inline int HexValue(int C) {
     return IsDigit(C) ? C - '0' : (C >= 'a' && C <= 'f') ? C - 'a' + 10 : C - 'A' + 10;
 }
 
-const KeywordEntry* FindKeyword(const char* Lower, size_t Length) {
-    size_t Low = 0, High = std::size(KeywordTable);
-    while (Low < High) {
-        size_t Mid = (Low + High) / 2;
-        const char* Spelling = KeywordTable[Mid].Spelling;
-        int Order = std::strncmp(Spelling, Lower, Length);
-        if (Order == 0 && Spelling[Length] != '\0') Order = 1;
-        if (Order == 0) return &KeywordTable[Mid];
-        if (Order < 0) {
-            Low = Mid + 1;
-        } else {
-            High = Mid;
+// Keywords by a hash of their spelling, open addressing with linear probing:
+// the scanner looks up every word, often at several lengths.
+constexpr size_t KeywordSlots = 1024;
+static_assert(KeywordSlots >= 2 * std::size(KeywordTable) && (KeywordSlots & (KeywordSlots - 1)) == 0);
+
+constexpr uint32_t HashSpelling(const char* Text, size_t Length) {
+    uint32_t Hash = 2166136261u;
+    for (size_t I = 0; I < Length; ++I) {
+        Hash ^= static_cast<unsigned char>(Text[I]);
+        Hash *= 16777619u;
+    }
+    return Hash;
+}
+
+struct KeywordIndex {
+    uint16_t Slot[KeywordSlots];              // row + 1, 0 for an empty slot
+    uint8_t Length[std::size(KeywordTable)];  // spelling length of each row
+};
+
+constexpr KeywordIndex BuildKeywordIndex() {
+    KeywordIndex Index{};
+    for (size_t Row = 0; Row < std::size(KeywordTable); ++Row) {
+        size_t Length = std::char_traits<char>::length(KeywordTable[Row].Spelling);
+        Index.Length[Row] = static_cast<uint8_t>(Length);
+        size_t At = HashSpelling(KeywordTable[Row].Spelling, Length) & (KeywordSlots - 1);
+        while (Index.Slot[At] != 0) At = (At + 1) & (KeywordSlots - 1);
+        Index.Slot[At] = static_cast<uint16_t>(Row + 1);
+    }
+    return Index;
+}
+
+constexpr KeywordIndex KeywordHash = BuildKeywordIndex();
+
+constexpr const KeywordEntry* FindKeyword(const char* Lower, size_t Length) {
+    size_t At = HashSpelling(Lower, Length) & (KeywordSlots - 1);
+    while (uint16_t Slot = KeywordHash.Slot[At]) {
+        size_t Row = Slot - 1u;
+        if (KeywordHash.Length[Row] == Length &&
+            std::char_traits<char>::compare(KeywordTable[Row].Spelling, Lower, Length) == 0) {
+            return &KeywordTable[Row];
         }
+        At = (At + 1) & (KeywordSlots - 1);
     }
     return nullptr;
 }
+
+// Every keyword is found at its own row, and a prefix of one is not found.
+constexpr bool EveryKeywordIsFound() {
+    for (size_t Row = 0; Row < std::size(KeywordTable); ++Row) {
+        const char* Spelling = KeywordTable[Row].Spelling;
+        size_t Length = std::char_traits<char>::length(Spelling);
+        if (Length > MaxKeywordLength || FindKeyword(Spelling, Length) != &KeywordTable[Row]) return false;
+    }
+    return FindKeyword("stor", 4) == nullptr && FindKeyword("storex", 6) == nullptr;
+}
+static_assert(EveryKeywordIsFound());
 
 // One input stream with the characters read ahead of the scanner. The stream
 // is read in blocks; Peeked marks the end of the characters the scanner has
