@@ -396,44 +396,75 @@ int RunCompilePipeline() {
 AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display) {
     if (!Stream) return AE_OK;
     // Comments may hold any byte; everywhere else a byte above 0x7F counts.
-    // The input is read in blocks through a small state machine.
+    // The input is read in blocks, each state scanning with its own loop.
     enum class ScanState { Text, Slash, BlockComment, LineComment };
     ScanState State = ScanState::Text;
     int Previous = 0;  // the byte before, inside a block comment
     uint32_t Line = 1;
-    uint32_t Offset = 0;
+    uint32_t Base = 0;  // file offset of the block
     uint32_t Count = 0;
     char Block[16 * 1024];
     size_t Got;
     while ((Got = std::fread(Block, 1, sizeof(Block), Stream)) > 0) {
-        for (size_t I = 0; I < Got; ++I, ++Offset) {
-            int Byte = static_cast<unsigned char>(Block[I]);
-            if (State == ScanState::Slash) {
-                if (Byte == '*') {
+        size_t I = 0;
+        while (I < Got) {
+            switch (State) {
+            case ScanState::Text:
+                for (; I < Got; ++I) {
+                    int Byte = static_cast<unsigned char>(Block[I]);
+                    if (Byte == '/') {
+                        State = ScanState::Slash;
+                        ++I;
+                        break;
+                    }
+                    if (Byte == '\n') {
+                        Line++;
+                    } else if (Byte >= 0x80) {
+                        Count++;
+                        if (Display && Count <= 10) {
+                            std::printf("Non-ASCII character [0x%2.2X] found in line %u, file offset 0x%.2X\n",
+                                        static_cast<unsigned>(Byte), Line, Base + static_cast<uint32_t>(I));
+                        }
+                    }
+                }
+                break;
+            case ScanState::Slash:
+                // A byte after a lone slash is looked at again as text.
+                if (Block[I] == '*') {
                     State = ScanState::BlockComment;
                     Previous = 0;
-                } else if (Byte == '/') {
+                    ++I;
+                } else if (Block[I] == '/') {
                     State = ScanState::LineComment;
+                    ++I;
                 } else {
-                    State = ScanState::Text;  // the byte is looked at as text
+                    State = ScanState::Text;
                 }
-            } else if (State == ScanState::BlockComment) {
-                if (Previous == '*' && Byte == '/') State = ScanState::Text;
-                Previous = Byte;
-            } else if (State == ScanState::LineComment) {
-                if (Byte == '\n') State = ScanState::Text;
-            } else if (Byte == '/') {
-                State = ScanState::Slash;
-            }
-            if (State == ScanState::Text && Byte >= 0x80) {
-                Count++;
-                if (Display && Count <= 10) {
-                    std::printf("Non-ASCII character [0x%2.2X] found in line %u, file offset 0x%.2X\n",
-                                static_cast<unsigned>(Byte), Line, Offset);
+                break;
+            case ScanState::BlockComment:
+                while (I < Got) {
+                    int Byte = static_cast<unsigned char>(Block[I++]);
+                    if (Byte == '\n') Line++;
+                    bool Closes = Previous == '*' && Byte == '/';
+                    Previous = Byte;
+                    if (Closes) {
+                        State = ScanState::Text;
+                        break;
+                    }
                 }
+                break;
+            case ScanState::LineComment:
+                while (I < Got) {
+                    if (Block[I++] == '\n') {
+                        Line++;
+                        State = ScanState::Text;
+                        break;
+                    }
+                }
+                break;
             }
-            if (Byte == '\n') Line++;
         }
+        Base += static_cast<uint32_t>(Got);
     }
     std::rewind(Stream);
     if (!Count) return AE_OK;
