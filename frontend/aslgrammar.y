@@ -805,6 +805,8 @@ NameString
     | PARSEOP_IO {$$ = CreateValuedLeafNode(PARSEOP_NAMESTRING, CacheString("IO"));}
     | PARSEOP_DMA {$$ = CreateValuedLeafNode(PARSEOP_NAMESTRING, CacheString("DMA"));}
     | PARSEOP_IRQ {$$ = CreateValuedLeafNode(PARSEOP_NAMESTRING, CacheString("IRQ"));}
+    /* IPMI is also a common device name in firmware (the IPMI controller). */
+    | PARSEOP_REGIONSPACE_IPMI {$$ = CreateValuedLeafNode(PARSEOP_NAMESTRING, CacheString("IPMI"));}
     ;
 
 NameSeg
