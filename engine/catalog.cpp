@@ -198,7 +198,7 @@ constexpr CatalogRow Catalog[] = {
 // clang-format on
 static_assert(std::size(Catalog) == OpcodeRowCount);
 
-constexpr uint32_t LongIndexSize = 0x89;  // second bytes 0x00 to 0x88
+constexpr uint32_t LongIndexSize = LongOpcodeCount;  // second bytes 0x00 to 0x88
 
 constexpr bool IsNameLead(uint32_t Byte) { return (Byte >= 'A' && Byte <= 'Z') || Byte == '_'; }
 constexpr bool IsNamePrefix(uint32_t Byte) {
@@ -352,12 +352,23 @@ constexpr const char* InvalidArgTypeName = "-Invalid-";
 
 }  // namespace
 
-const OpcodeInfo* PsGetOpcodeInfo(uint16_t Opcode) {
-    uint32_t Row = LookupRow(Opcode);
-    if (Row == OpcodeRowUnknown) {
-        VELT_DEBUG_PRINT(DebugLevelExec, "Unknown AML opcode [%4.4X]\n", static_cast<uint32_t>(Opcode));
+constexpr std::array<const OpcodeInfo*, OpcodeRowCount> BuildRowInfo() {
+    std::array<const OpcodeInfo*, OpcodeRowCount> Rows{};
+    for (uint32_t Row = 0; Row < OpcodeRowCount; ++Row) Rows[Row] = &Catalog[Row].Info;
+    return Rows;
+}
+
+const std::array<uint8_t, 256> ShortOpcodeRows = ShortOpcodeIndex;
+const std::array<uint8_t, LongOpcodeCount> LongOpcodeRows = LongOpcodeIndex;
+const std::array<const OpcodeInfo*, OpcodeRowCount> OpcodeRowInfo = BuildRowInfo();
+
+const OpcodeInfo* PsGetUnknownOpcodeInfo(uint16_t Opcode) {
+    // The line names the public look-up this is the slow path of.
+    if (DebugEnabled(DebugLevelExec, ModuleComponent)) {
+        DebugPrint(DebugLevelExec, __LINE__, "PsGetOpcodeInfo", ModuleName, ModuleComponent,
+                   "Unknown AML opcode [%4.4X]\n", static_cast<uint32_t>(Opcode));
     }
-    return &Catalog[Row].Info;
+    return &Catalog[OpcodeRowUnknown].Info;
 }
 
 const OpcodeInfo* PsGetOpcodeRow(uint32_t Row) {

@@ -2,6 +2,7 @@
 // its name, packed argument lists, property flags, object type, class and
 // execution type, and the constant-time lookup by opcode value.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -184,10 +185,31 @@ inline constexpr uint32_t OpcodeRowUnknown = 107;  // "-UNKNOWN_OP-"
 inline constexpr uint32_t OpcodeRowAscii = 108;    // "-ASCII_ONLY-"
 inline constexpr uint32_t OpcodeRowPrefix = 109;   // "-PREFIX_ONLY-"
 
+// The indexes behind PsGetOpcodeInfo, which the parser and the disassembler
+// call for every op they touch, so the look-up stays inline: the row of each
+// one-byte opcode, the row of each byte after the extended prefix 0x5B
+// (0x00 to 0x88), and each row's entry.
+inline constexpr uint32_t LongOpcodeCount = 0x89;
+extern const std::array<uint8_t, 256> ShortOpcodeRows;
+extern const std::array<uint8_t, LongOpcodeCount> LongOpcodeRows;
+extern const std::array<const OpcodeInfo*, OpcodeRowCount> OpcodeRowInfo;
+
+// The "-UNKNOWN_OP-" row, after its debug line.
+const OpcodeInfo* PsGetUnknownOpcodeInfo(uint16_t Opcode);
+
 // The row of an opcode: one-byte values and 0x5B00-0x5B88 by index, all
 // others the "-UNKNOWN_OP-" row. Never returns nullptr. An unknown opcode
 // gives the debug line "Unknown AML opcode [%4.4X]" (level 0x200, parser).
-const OpcodeInfo* PsGetOpcodeInfo(uint16_t Opcode);
+inline const OpcodeInfo* PsGetOpcodeInfo(uint16_t Opcode) {
+    uint32_t Row = OpcodeRowUnknown;
+    if ((Opcode >> 8) == 0) {
+        Row = ShortOpcodeRows[Opcode];
+    } else if ((Opcode >> 8) == 0x5B && (Opcode & 0xFF) < LongOpcodeCount) {
+        Row = LongOpcodeRows[Opcode & 0xFF];
+    }
+    if (Row == OpcodeRowUnknown) return PsGetUnknownOpcodeInfo(Opcode);
+    return OpcodeRowInfo[Row];
+}
 
 // Row by row number (0 to 129); the "-UNKNOWN_OP-" row for larger numbers.
 const OpcodeInfo* PsGetOpcodeRow(uint32_t Row);
