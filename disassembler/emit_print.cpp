@@ -57,7 +57,9 @@ void PrintNamedField(ParseOp* Op, DmWalkInfo* Info) {
 void PrintReservedField(ParseOp* Op, DmWalkInfo* Info) {
     uint32_t Bits = static_cast<uint32_t>(Op->Value.Integer);
     Info->BitOffset += Bits;
-    if (Info->BitOffset % 8 != 0) {
+    // A zero-width gap is written as such: an Offset to where the list already
+    // stands would compile to nothing and lose the element's bytes.
+    if (Bits == 0 || Info->BitOffset % 8 != 0) {
         ConsolePrint("    ,   %u", Bits);
     } else {
         ConsolePrint("Offset (0x%.2X)", Info->BitOffset / 8);
