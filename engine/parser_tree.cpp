@@ -28,9 +28,12 @@ uintptr_t Address(const uint8_t* P) { return reinterpret_cast<uintptr_t>(P); }
 void PsInitOp(ParseOp* Op, uint16_t Opcode) {
     Op->RecordKind = RecordKindParser;
     Op->AmlCode = Opcode;
+    // The name, cut to the field and padded with zeros, written as one
+    // fixed-size copy (this runs for every op parsed).
     const char* Name = PsGetOpcodeName(Opcode);
-    std::strncpy(Op->OpName, Name, sizeof(Op->OpName) - 1);
-    Op->OpName[sizeof(Op->OpName) - 1] = '\0';
+    char Padded[sizeof(Op->OpName)] = {};
+    std::memcpy(Padded, Name, strnlen(Name, sizeof(Padded) - 1));
+    std::memcpy(Op->OpName, Padded, sizeof(Padded));
 }
 
 ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset) {
