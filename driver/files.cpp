@@ -2,6 +2,8 @@
 // output naming, the signon header and the include-file search.
 #include "driver/files.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -109,6 +111,14 @@ void OpenOutputFile(OutputFileId Id, const std::string& Name, const char* Mode) 
     FileTable[Id].Filename = Name;
     std::FILE* Handle = std::fopen(Name.c_str(), HostMode(Mode).c_str());
     if (!Handle) FileOperationFailed(Id, ASL_MSG_OPEN);
+    // A directory opens for reading here but holds no text: say so rather
+    // than treating it as an empty input.
+    struct stat Info {};
+    if (Mode[0] == 'r' && fstat(fileno(Handle), &Info) == 0 && S_ISDIR(Info.st_mode)) {
+        std::fclose(Handle);
+        errno = EISDIR;
+        FileOperationFailed(Id, ASL_MSG_OPEN);
+    }
     FileTable[Id].Handle = Handle;
 }
 
