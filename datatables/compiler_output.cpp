@@ -121,22 +121,33 @@ void DtWriteTableToListing() {
     std::fseek(Aml, 0, SEEK_END);
     uint32_t Length = static_cast<uint32_t>(Table.size());
     PrintToFile(FileListing, "\n%s: Length %d (0x%X)\n\n", "Raw Table Data", Length, Length);
+    // Each row is built in a buffer and written with one call: tables can be
+    // megabytes long, and a call per byte made large listings slow.
+    static constexpr char Hex[] = "0123456789ABCDEF";
     for (uint32_t Row = 0; Row < Length; Row += 16) {
         uint32_t Count = Length - Row < 16 ? Length - Row : 16;
-        PrintToFile(FileListing, "%6.4X: ", Row);
+        char Line[128];
+        int At = std::snprintf(Line, sizeof(Line), "%6.4X: ", Row);
         for (uint32_t I = 0; I < 16; ++I) {
             if (I < Count) {
-                PrintToFile(FileListing, "%02X ", Table[Row + I]);
+                uint8_t B = Table[Row + I];
+                Line[At++] = Hex[B >> 4];
+                Line[At++] = Hex[B & 0x0F];
+                Line[At++] = ' ';
             } else {
-                PrintToFile(FileListing, "   ");
+                Line[At++] = ' ';
+                Line[At++] = ' ';
+                Line[At++] = ' ';
             }
         }
-        PrintToFile(FileListing, " ");
+        Line[At++] = ' ';
         for (uint32_t I = 0; I < Count; ++I) {
             uint8_t C = Table[Row + I];
-            PrintToFile(FileListing, "%c", IsPrintable(C) ? C : '.');
+            Line[At++] = IsPrintable(C) ? static_cast<char>(C) : '.';
         }
-        PrintToFile(FileListing, "\n");
+        Line[At++] = '\n';
+        Line[At] = '\0';
+        PrintToFile(FileListing, "%s", Line);
     }
 }
 
