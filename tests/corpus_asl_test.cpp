@@ -2,6 +2,8 @@
 // without a crash, and every file marked standalone must compile cleanly.
 #include <gtest/gtest.h>
 
+#include "tests/corpus_support.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,13 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path CorpusDir = fs::path(VELT_CORPUS_DIR) / "asl";
-
-struct CorpusFile {
-    std::string Path;  // relative to the corpus folder
-    std::vector<std::string> IncludeDirs;
-    bool Standalone = false;
-};
+using velt::test::CorpusFile;
+using velt::test::ReadTopLevelList;
+using velt::test::RunVelt;
+const fs::path& CorpusDir = velt::test::AslCorpusDir;
 
 // Files listed as standalone whose source has real errors the compiler must
 // report, with the reason.
@@ -53,48 +52,6 @@ const char* KnownFailureReason(const std::string& Path) {
     for (const KnownFailure& F : KnownFailures)
         if (Path == F.Path) return F.Reason;
     return nullptr;
-}
-
-std::vector<CorpusFile> ReadTopLevelList() {
-    std::vector<CorpusFile> Files;
-    std::ifstream In(CorpusDir / "TOPLEVEL.tsv");
-    std::string Line;
-    std::getline(In, Line);  // column names
-    while (std::getline(In, Line)) {
-        std::vector<std::string> Columns;
-        std::stringstream Row(Line);
-        for (std::string Cell; std::getline(Row, Cell, '\t');) Columns.push_back(Cell);
-        if (Columns.size() < 3) continue;
-        CorpusFile File;
-        File.Path = Columns[0];
-        std::istringstream Dirs(Columns[1]);
-        for (std::string Dir; Dirs >> Dir;) File.IncludeDirs.push_back(Dir);
-        File.Standalone = Columns[2] == "yes";
-        Files.push_back(File);
-    }
-    return Files;
-}
-
-// Runs velt with the arguments in a folder of its own; returns the raw wait status.
-int RunVelt(const std::vector<std::string>& Args, const fs::path& WorkDir) {
-    pid_t Pid = fork();
-    if (Pid == 0) {
-        if (chdir(WorkDir.c_str()) != 0) _exit(127);
-        int Null = open("/dev/null", O_RDWR);
-        dup2(Null, 0);
-        dup2(Null, 1);
-        dup2(Null, 2);
-        std::vector<char*> Argv;
-        static std::string Binary = VELT_BINARY;
-        Argv.push_back(Binary.data());
-        for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-        Argv.push_back(nullptr);
-        execv(Argv[0], Argv.data());
-        _exit(127);
-    }
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
-    return Status;
 }
 
 // The AML file of a clean compile is a whole table: its header's length is

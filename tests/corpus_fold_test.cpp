@@ -3,6 +3,8 @@
 // with folding on, and its folded AML is never larger.
 #include <gtest/gtest.h>
 
+#include "tests/corpus_support.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,53 +23,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path CorpusDir = fs::path(VELT_CORPUS_DIR) / "asl";
-
-struct CorpusFile {
-    std::string Path;  // relative to the corpus folder
-    std::vector<std::string> IncludeDirs;
-};
+using velt::test::CorpusFile;
+using velt::test::RunVelt;
+const fs::path& CorpusDir = velt::test::AslCorpusDir;
 
 // The standalone classic files of the top-level list.
 std::vector<CorpusFile> StandaloneClassicFiles() {
     std::vector<CorpusFile> Files;
-    std::ifstream In(CorpusDir / "TOPLEVEL.tsv");
-    std::string Line;
-    std::getline(In, Line);  // column names
-    while (std::getline(In, Line)) {
-        std::vector<std::string> Columns;
-        std::stringstream Row(Line);
-        for (std::string Cell; std::getline(Row, Cell, '\t');) Columns.push_back(Cell);
-        if (Columns.size() < 3 || Columns[2] != "yes" || Columns[0].rfind("classic/", 0) != 0) continue;
-        CorpusFile File;
-        File.Path = Columns[0];
-        std::istringstream Dirs(Columns[1]);
-        for (std::string Dir; Dirs >> Dir;) File.IncludeDirs.push_back(Dir);
-        Files.push_back(File);
-    }
+    for (const CorpusFile& F : velt::test::ReadTopLevelList())
+        if (F.Standalone && F.Path.rfind("classic/", 0) == 0) Files.push_back(F);
     return Files;
-}
-
-// Runs velt in WorkDir with its output silenced; returns the raw wait status.
-int RunVelt(const std::vector<std::string>& Args, const fs::path& WorkDir) {
-    pid_t Pid = fork();
-    if (Pid == 0) {
-        if (chdir(WorkDir.c_str()) != 0) _exit(127);
-        int Null = open("/dev/null", O_RDWR);
-        dup2(Null, 0);
-        dup2(Null, 1);
-        dup2(Null, 2);
-        std::vector<char*> Argv;
-        static std::string Binary = VELT_BINARY;
-        Argv.push_back(Binary.data());
-        for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-        Argv.push_back(nullptr);
-        execv(Argv[0], Argv.data());
-        _exit(127);
-    }
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
-    return Status;
 }
 
 struct Outcome {
