@@ -5,6 +5,7 @@
 
 #include "disassembler/emit.h"
 #include "disassembler/emit_internal.h"
+#include "disassembler/externals.h"
 #include "disassembler/resource.h"
 #include "driver/settings.h"
 #include "engine/amlcodes.h"
@@ -44,6 +45,36 @@ bool IsPrintable(uint8_t Byte) { return Byte >= 0x20 && Byte <= 0x7E; }
 
 void PrintHex64(uint64_t Value) {
     ConsolePrint("0x%8.8X%8.8X", static_cast<uint32_t>(Value >> 32), static_cast<uint32_t>(Value));
+}
+
+// A bare name as a statement of a method body or of an If, Else or While
+// (not the predicate) is an invocation when it names a method the
+// namespace knows or one declared External. ASL writes such a call with
+// its (empty) parentheses: a name alone is no statement.
+bool IsStatementCall(const ParseOp* Op) {
+    const ParseOp* Parent = Op->Parent;
+    if (Parent == nullptr || DmNameStringLength(Op->Value.String) == 0) return false;
+    switch (Parent->AmlCode) {
+        case AML_ELSE_OP:
+            break;
+        case AML_METHOD_OP:
+        case AML_IF_OP:
+        case AML_WHILE_OP:
+            if (Parent->Value.Arg == Op) return false;
+            break;
+        default:
+            return false;
+    }
+    if (DmIsExternalMethod(Op->Value.String)) return true;
+    const ParseOp* Scope = Parent;
+    while (Scope != nullptr &&
+           (Scope->NsNode == nullptr || (PsGetOpcodeInfo(Scope->AmlCode)->Flags & OpFlagNamed) == 0)) {
+        Scope = Scope->Parent;
+    }
+    NamespaceNode* Node = nullptr;
+    AslStatus Status = NsLookup(Scope != nullptr ? Scope->NsNode : RootNode, Op->Value.String, TypeAny,
+                                InterpreterMode::Execute, LookupSearchParent | LookupNoScopePush, nullptr, &Node);
+    return AslSuccess(Status) && Node != nullptr && Node->Type == TypeMethod;
 }
 
 void PrintNamedField(ParseOp* Op, DmWalkInfo* Info) {
@@ -373,6 +404,7 @@ void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info) {
             break;
         case AML_NAMEPATH_OP:
             DmPrintNamePath(Op->Value.String);
+            if (IsStatementCall(Op)) ConsolePrint(" ()");
             break;
         case AML_NAMEDFIELD_OP:
             PrintNamedField(Op, Info);

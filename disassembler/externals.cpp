@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <map>
+#include <set>
 #include <memory>
 #include <string_view>
 
@@ -40,6 +41,15 @@ struct CaseInsensitiveLess {
 std::map<std::string, std::unique_ptr<ExternalEntry>> EntriesByPath;
 std::multimap<std::string, ExternalEntry*, CaseInsensitiveLess> EntriesInOrder;
 uint32_t MethodCount = 0;
+// Methods of the printed declarations: the body printed after them still
+// asks which bare names are calls.
+std::set<std::string> PrintedMethods;
+
+void ClearEntries() {
+    EntriesInOrder.clear();
+    EntriesByPath.clear();
+    MethodCount = 0;
+}
 
 // Full path of a node without the leading "\" (the root itself stays "\").
 std::string NodePath(const NamespaceNode* Node) {
@@ -169,6 +179,22 @@ void AddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t V
 
 uint32_t DmExternalMethodCount() { return MethodCount; }
 
+bool DmHasExternalPath(const std::string& Path) { return EntriesByPath.count(Path) != 0; }
+
+bool DmIsExternalMethod(const char* InternalName) {
+    if (InternalName == nullptr) return false;
+    const char* Name = InternalName;
+    if (Name[0] == static_cast<char>(AML_ROOT_PREFIX) && Name[1] != 0) ++Name;
+    uint32_t NameLength = DmNameStringLength(Name);
+    if (NameLength == 0 || (EntriesByPath.empty() && PrintedMethods.empty())) return false;
+    std::string Path;
+    if (AslFailure(NsExternalizeName(std::string_view(Name, NameLength), nullptr, &Path))) return false;
+    if (Path.size() > 1 && Path[0] == '\\') Path = Path.substr(1);
+    auto Found = EntriesByPath.find(Path);
+    if (Found != EntriesByPath.end()) return Found->second->Type == TypeMethod;
+    return PrintedMethods.count(Path) != 0;
+}
+
 void DmAddExternalsToNamespace() {
     for (const auto& [Path, Entry] : EntriesInOrder) {
         NamespaceNode* Node = nullptr;
@@ -211,13 +237,16 @@ void DmEmitExternals() {
         }
     }
     if (!EntriesInOrder.empty()) ConsolePrint("\n");
-    DmClearExternals();
+    PrintedMethods.clear();
+    for (const auto& [Path, Entry] : EntriesByPath) {
+        if (Entry->Type == TypeMethod) PrintedMethods.insert(Path);
+    }
+    ClearEntries();
 }
 
 void DmClearExternals() {
-    EntriesInOrder.clear();
-    EntriesByPath.clear();
-    MethodCount = 0;
+    ClearEntries();
+    PrintedMethods.clear();
 }
 
 }  // namespace velt

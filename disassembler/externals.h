@@ -32,8 +32,15 @@ void DmAddResolvedExternal(ParseOp* Op, const char* InternalName, uint8_t Type, 
 uint32_t DmExternalMethodCount();
 // Enters every recorded name into the namespace before a reparse.
 void DmAddExternalsToNamespace();
+// True when the list holds an entry of any type under Path (ASL form,
+// without a leading "\").
+bool DmHasExternalPath(const std::string& Path);
+// True when the list, or the declarations printed last, hold a method under
+// this name as written (an AML NameString, relative names unresolved).
+bool DmIsExternalMethod(const char* InternalName);
 // Prints the declarations in order of their paths (ignoring case) and
-// empties the list.
+// empties the list; the printed methods are still known to
+// DmIsExternalMethod until DmClearExternals.
 void DmEmitExternals();
 // Empties the list without printing.
 void DmClearExternals();

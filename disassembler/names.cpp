@@ -233,6 +233,29 @@ bool IsOperandTerm(const ParseOp* Op) {
     return Last != nullptr && Last->AmlCode == AML_NAMEPATH_OP && DmNameStringLength(Last->Value.String) == 0;
 }
 
+// The external a call of a one-segment name binds to: a name the list
+// already holds in the scope of the call or in one of its parents, found
+// from the innermost outwards as a look-up of the name would. The call then
+// makes that entry a method instead of adding one more at the root.
+bool EnclosingExternal(const ParseOp* Call, std::string* Internal) {
+    const char* Name = Call->Value.String;
+    if (DmNameStringLength(Name) != 4) return false;
+    const ParseOp* Scope = Call->Parent;
+    while (Scope != nullptr &&
+           (Scope->NsNode == nullptr || (PsGetOpcodeInfo(Scope->AmlCode)->Flags & OpFlagNamed) == 0)) {
+        Scope = Scope->Parent;
+    }
+    if (Scope == nullptr) return false;
+    for (const NamespaceNode* Node = Scope->NsNode; Node != nullptr && Node != RootNode; Node = Node->Parent) {
+        std::string Path = NsGetExternalPathname(Node);
+        if (Path.size() > 1 && Path[0] == '\\') Path.erase(0, 1);
+        Path.push_back('.');
+        Path.append(Name, 4);
+        if (DmHasExternalPath(Path)) return AslSuccess(NsInternalizeName("\\" + Path, Internal));
+    }
+    return false;
+}
+
 AslStatus RunPass(ParseOp* Root, uint8_t OwnerId, DmWalkCallback Down) {
     if (Root == nullptr) return AE_OK;
     PassContext Context;
@@ -264,16 +287,21 @@ void AdFindOrphanMethods(ParseOp*) {
     // misleading call does not decide for all of them.
     struct Votes {
         ParseOp* First = nullptr;
+        std::string Internal;  // the name the declaration gets
         uint32_t Count[MaxMethodArguments + 1] = {};
     };
     std::map<std::string, Votes> Found;
     std::vector<std::string> Order;
     auto Vote = [&](ParseOp* Call, uint32_t Count) {
-        std::string Key(Call->Value.String, DmNameStringLength(Call->Value.String));
-        auto [Entry, Added] = Found.try_emplace(Key);
+        std::string Internal;
+        if (!EnclosingExternal(Call, &Internal)) {
+            Internal.assign(Call->Value.String, DmNameStringLength(Call->Value.String));
+        }
+        auto [Entry, Added] = Found.try_emplace(Internal);
         if (Added) {
             Entry->second.First = Call;
-            Order.push_back(Key);
+            Entry->second.Internal = Internal;
+            Order.push_back(Internal);
         }
         ++Entry->second.Count[Count > MaxMethodArguments ? MaxMethodArguments : Count];
     };
@@ -336,7 +364,7 @@ void AdFindOrphanMethods(ParseOp*) {
         for (uint32_t Count = 1; Count <= MaxMethodArguments; ++Count) {
             if (V.Count[Count] > V.Count[Best]) Best = Count;
         }
-        DmAddExternal(V.First, V.First->Value.String, TypeMethod, Best);
+        DmAddExternal(V.First, V.Internal.c_str(), TypeMethod, Best);
     }
 }
 
