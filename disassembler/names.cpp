@@ -201,9 +201,10 @@ AslStatus ResolveOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
     return AE_OK;
 }
 
-// Terms that can be operands of a call but not statements of their own:
-// data, names, locals, arguments, and operators whose result would be lost
-// as a statement (no target, or an omitted one).
+// Terms that follow a call in a term list and can be its operands rather
+// than statements of their own: data, names, locals, arguments, and
+// operators whose result would be lost as a statement (no target, or an
+// omitted one).
 bool IsOperandTerm(const ParseOp* Op) {
     const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
     switch (Row->Class) {
@@ -222,6 +223,11 @@ bool IsOperandTerm(const ParseOp* Op) {
         case AML_INCREMENT_OP:
         case AML_DECREMENT_OP:
         case AML_NOTIFY_OP:
+        // Firmware calls Acquire and Wait as statements and drops their
+        // timeout flag far more often than it passes it on: one that
+        // follows a call is taken as the next statement.
+        case AML_ACQUIRE_OP:
+        case AML_WAIT_OP:
             return false;
         default:
             break;
