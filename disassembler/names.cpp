@@ -171,7 +171,15 @@ AslStatus ResolveOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
     }
     const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
     if ((Row->Flags & OpFlagNamed) != 0 && !IsRoot(Op)) {
-        PushScope(Op, Op->NsNode, Context);
+        // A Scope opens an object that another table may define: that
+        // object is then an External of this one.
+        NamespaceNode* Node = Op->NsNode;
+        if (Op->AmlCode == AML_SCOPE_OP && Node != nullptr && Node->OwnerId != 0 &&
+            Node->OwnerId != Context->OwnerId) {
+            char Seg[5];
+            DmAddResolvedExternal(Op->Parent, DeclaredName(Op, Seg), Node->Type, 0);
+        }
+        PushScope(Op, Node, Context);
         return AE_OK;
     }
     if (Op->AmlCode != AML_NAMEPATH_OP || Op->Value.String == nullptr || DmNameStringLength(Op->Value.String) == 0) {
