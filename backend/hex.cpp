@@ -2,6 +2,9 @@
 // the line's offset and its characters in a trailing comment.
 #include "backend/hex.h"
 
+#include <cstdio>
+#include <string>
+
 #include <vector>
 
 #include "driver/files.h"
@@ -17,51 +20,67 @@ bool Printable(uint8_t Byte) { return Byte >= 0x20 && Byte <= 0x7E; }
 
 // The characters of a line in double quotes, '.' for unprintable ones; in C
 // comments a '/' after '*' and a '*' after '/' get a '.' first.
-void PrintQuoted(const uint8_t* Bytes, uint32_t Count, bool CComment) {
-    char Text[3 * BytesPerLine + 3];
-    size_t Length = 0;
-    Text[Length++] = '"';
+void AppendQuoted(std::string& Line, const uint8_t* Bytes, uint32_t Count, bool CComment) {
+    Line += '"';
     for (uint32_t I = 0; I < Count; I++) {
         char C = Printable(Bytes[I]) ? static_cast<char>(Bytes[I]) : '.';
         if (CComment && I > 0) {
             char Previous = static_cast<char>(Bytes[I - 1]);
-            if ((C == '/' && Previous == '*') || (C == '*' && Previous == '/')) Text[Length++] = '.';
+            if ((C == '/' && Previous == '*') || (C == '*' && Previous == '/')) Line += '.';
         }
-        Text[Length++] = C;
+        Line += C;
     }
-    Text[Length++] = '"';
-    Text[Length] = 0;
-    PrintToFile(FileHex, "%s", Text);
+    Line += '"';
 }
 
+// Upper-case hexadecimal digits of Value, zero-padded to Digits.
+void AppendHex(std::string& Line, uint32_t Value, int Digits) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    for (int Shift = (Digits - 1) * 4; Shift >= 0; Shift -= 4) Line += Hex[(Value >> Shift) & 0x0F];
+}
+
+// Each line is built first and written with one call: tables can be
+// megabytes long, and a call per byte made large hex files slow.
 // C and ASL lines differ only in their indentation.
 void WriteCStyleLines(const uint8_t* Table, size_t Length, const char* Indent) {
+    std::string Line;
     for (size_t Offset = 0; Offset < Length; Offset += BytesPerLine) {
         uint32_t Count = Length - Offset < BytesPerLine ? static_cast<uint32_t>(Length - Offset) : BytesPerLine;
-        PrintToFile(FileHex, "%s", Indent);
+        Line = Indent;
         for (uint32_t I = 0; I < Count; I++) {
             bool Last = Offset + I + 1 == Length;
-            PrintToFile(FileHex, "0x%2.2X%s", Table[Offset + I], Last ? " " : ",");
+            Line += "0x";
+            AppendHex(Line, Table[Offset + I], 2);
+            Line += Last ? ' ' : ',';
         }
-        if (Count < BytesPerLine) PrintToFile(FileHex, "%*s", static_cast<int>(40 - 5 * Count), "");
-        PrintToFile(FileHex, "  /* %8.8X", static_cast<uint32_t>(Offset));
-        PrintQuoted(Table + Offset, Count, true);
-        PrintToFile(FileHex, "%*s*/\n", static_cast<int>(9 - Count), "");
+        if (Count < BytesPerLine) Line.append(40 - 5 * Count, ' ');
+        Line += "  /* ";
+        AppendHex(Line, static_cast<uint32_t>(Offset), 8);
+        AppendQuoted(Line, Table + Offset, Count, true);
+        Line.append(9 - Count, ' ');
+        Line += "*/\n";
+        PrintToFile(FileHex, "%s", Line.c_str());
     }
 }
 
 void WriteAsmLines(const uint8_t* Table, size_t Length) {
+    std::string Line;
     for (size_t Offset = 0; Offset < Length; Offset += BytesPerLine) {
         uint32_t Count = Length - Offset < BytesPerLine ? static_cast<uint32_t>(Length - Offset) : BytesPerLine;
-        PrintToFile(FileHex, "  db  ");
+        Line = "  db  ";
         for (uint32_t I = 0; I < Count; I++) {
-            PrintToFile(FileHex, "%s0%2.2Xh", I ? "," : "", Table[Offset + I]);
+            if (I) Line += ',';
+            Line += '0';
+            AppendHex(Line, Table[Offset + I], 2);
+            Line += 'h';
         }
-        PrintToFile(FileHex, " ");
-        if (Count < BytesPerLine) PrintToFile(FileHex, "%*s", static_cast<int>(5 * (BytesPerLine - Count)), "");
-        PrintToFile(FileHex, "  ; %8.8X", static_cast<uint32_t>(Offset));
-        PrintQuoted(Table + Offset, Count, false);
-        PrintToFile(FileHex, "\n");
+        Line += ' ';
+        if (Count < BytesPerLine) Line.append(5 * (BytesPerLine - Count), ' ');
+        Line += "  ; ";
+        AppendHex(Line, static_cast<uint32_t>(Offset), 8);
+        AppendQuoted(Line, Table + Offset, Count, false);
+        Line += '\n';
+        PrintToFile(FileHex, "%s", Line.c_str());
     }
 }
 

@@ -17,7 +17,8 @@
 // Lines starting with "#" before the first section are comments. In hex
 // sections, text up to ": " on a line is an offset and "#" starts a comment.
 // Every run happens in a fresh temporary folder; a local date and time of the
-// form "Sun Dec 20 21:37:48 2026" is masked as <DATE> in everything compared.
+// form "Sun Dec 20 21:37:48 2026" is masked as <DATE>, and the source line of
+// an engine message, "(20121220/nsaccess-237)", as "(20121220/nsaccess-N)".
 //
 // Usage: golden_runner --velt <binary> [--source <dir>] [--update] <dir|file>...
 // "%S" in a RUN line is replaced by the source directory.
@@ -200,6 +201,10 @@ std::string Mask(const Fixture& F, std::string Text) {
         "[ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}");
     Text = std::regex_replace(Text, Date, "<DATE>");
     for (const auto& [Pattern, Replacement] : F.Masks) Text = std::regex_replace(Text, Pattern, Replacement);
+    // Engine messages end with "(version/module-line)"; the line identifies
+    // the reporting place in the source and is not part of the output's meaning.
+    static const std::regex EngineLine("\\((20121220/[A-Za-z0-9_]+)-[0-9]+\\)");
+    Text = std::regex_replace(Text, EngineLine, "($1-N)");
     return Text;
 }
 
