@@ -238,7 +238,8 @@ std::string AdMakeFilename(const std::string& Prefix, const char* Extension) {
 }
 
 AslStatus AdSetupEngine() {
-    if (EngineReady) return AE_OK;
+    // A shut-down compilation left no namespace; the next input gets a fresh one.
+    if (EngineReady) return NsRootInitialize();
     AslStatus Status = UtCreateCaches();
     if (AslFailure(Status)) return Status;
     Status = UtInitializeDebugGlobals();
@@ -253,12 +254,10 @@ AslStatus AdSetupEngine() {
 
 void AdShutdownEngine() {
     // The namespace stays for the run so that later inputs see the names of
-    // the external tables; a compilation that follows starts from a fresh one.
+    // the external tables (it is deleted when the process ends); after a
+    // compilation it is deleted here, and the next set-up builds a fresh one.
     if (!EngineReady) return;
-    if (!Settings.DisassembleFlag || Settings.DoCompile) {
-        NsTerminate();
-        (void)NsRootInitialize();
-    }
+    if (!Settings.DisassembleFlag || Settings.DoCompile) NsTerminate();
 }
 
 AslStatus AdCreateTableList(uint32_t InitialCount) {

@@ -2,6 +2,7 @@
 // a path, and the search of one scope and of the enclosing scopes.
 #include "engine/namespace.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -99,6 +100,14 @@ OperandObject* CreateInitialObject(const PredefinedName& Entry, NamespaceNode* N
 
 bool SearchParentForbiddenByPrefix(const char* Path) { return *Path == RootPrefix || *Path == ParentPrefix; }
 
+// A namespace still in place when the process ends is deleted then, so that
+// the data its objects own (string texts, buffers, packages) is freed with
+// it and not left behind in record memory the process gives back at exit.
+// Registered once the first root has been built: by then the child index and
+// the record pools exist, so they are destroyed only after this has run.
+void TerminateAtExit() { NsTerminate(); }
+bool TerminateAtExitRegistered = false;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -133,6 +142,7 @@ AslStatus NsRootInitialize() {
             if (AslFailure(Status)) return Trace.Exit(Status);
         }
     }
+    if (!TerminateAtExitRegistered) TerminateAtExitRegistered = std::atexit(TerminateAtExit) == 0;
     // Outside the namespace mutex: NsGetNode takes it itself.
     AslStatus Status = NsGetNode("\\_GPE", nullptr, LookupNone, &GpeScopeNode);
     if (AslFailure(Status)) GpeScopeNode = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -691,6 +692,21 @@ TEST(UtAllocateOwnerId, HandsOutIdsUntilExhausted) {
     ASSERT_EQ(UtAllocateOwnerId(&Extra), AE_OK);
     EXPECT_EQ(Extra, 100);
     UtResetOwnerIds();
+}
+
+// A namespace still in place when the process ends is deleted then: the
+// child's exit runs the leak check of a sanitized build, which fails the exit
+// status when the predefined _OS_ string (or anything else) is left behind.
+TEST(NsRootInitializeDeathTest, NamespaceLeftAtExitIsDeleted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (AslFailure(NsRootInitialize())) std::exit(2);
+            NamespaceNode* Os = nullptr;
+            if (AslFailure(NsGetNode("\\_OS_", nullptr, LookupNone, &Os)) || Os == nullptr) std::exit(3);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
