@@ -80,11 +80,15 @@ int RunVelt(int Argc, char** Argv) {
 void EndRun(int ExitStatus) { throw RunAborted{ExitStatus}; }
 
 int VeltMain(int Argc, char** Argv) {
+    int Status = 0;
     try {
-        return RunVelt(Argc, Argv);
+        Status = RunVelt(Argc, Argv);
     } catch (const RunAborted& Abort) {
-        return Abort.ExitStatus;
+        Status = Abort.ExitStatus;
     }
+    // An aborted run skips the clean-up that closes its files.
+    CloseLeftoverFiles();
+    return Status;
 }
 
 }  // namespace velt

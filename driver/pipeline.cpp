@@ -165,6 +165,8 @@ AslStatus AddExternalFile(const char* Filename) { return AddToExternalFileList(F
 
 // Files an earlier input left open (the parse-only exit keeps them open) are
 // closed, each stream once, before the entries are emptied.
+}  // namespace
+
 void CloseLeftoverFiles() {
     for (uint32_t I = FileInput; I < FileMaxCount; ++I) {
         std::FILE* Handle = FileTable[I].Handle;
@@ -175,8 +177,6 @@ void CloseLeftoverFiles() {
         std::fclose(Handle);
     }
 }
-
-}  // namespace
 
 uint64_t (*PhaseClock)() = MonotonicClock;
 

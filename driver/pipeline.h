@@ -38,6 +38,11 @@ void WriteOptionalOutputs();
 // Clock of the phase timers in 100-nanosecond units; tests may replace it.
 extern uint64_t (*PhaseClock)();
 
+// Closes (without deleting) every input and output file still open, as a run
+// that ended early leaves them; the next run, or the end of the process, then
+// starts from no open files.
+void CloseLeftoverFiles();
+
 }  // namespace velt
 
 namespace velt {
@@ -53,5 +58,10 @@ AslStatus AddToExternalFileList(const char* Names);
 void ClearExternalFileList();
 // Per-file operation of -da: adds the file to the external-table file list.
 PerFileOperation ExternalFileOperation();
+
+// Closes (without deleting) every input and output file still open, as a run
+// that ended early leaves them; the next run, or the end of the process, then
+// starts from no open files.
+void CloseLeftoverFiles();
 
 }  // namespace velt

@@ -196,3 +196,35 @@ TEST_F(PipelineTest, NoMatchAbortsWithOpenError) {
 
 }  // namespace
 }  // namespace velt
+
+namespace velt {
+namespace {
+
+size_t OpenDescriptorCount() {
+    size_t Count = 0;
+    for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd")) ++Count;
+    return Count;
+}
+
+// A run that aborts after opening its input (its outputs cannot be created)
+// leaves no file open behind it, however often it is repeated in one process.
+TEST(VeltMainAbort, LeavesNoFilesOpen) {
+    test::TempFolder Folder;
+    std::string Input = Folder.File("t.asl", "DefinitionBlock (\"\", \"SSDT\", 2, \"A\", \"B\", 1) {}\n");
+    std::string Prefix = Folder.Path + "/missing/folder/t";
+    size_t Before = OpenDescriptorCount();
+    for (int Run = 0; Run < 3; ++Run) {
+        test::ArgumentList Args({"velt", "-vs", "-va", "-p", Prefix, Input});
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int Status = VeltMain(Args.Count(), Args.Vector());
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Status, 1);
+    }
+    EXPECT_EQ(OpenDescriptorCount(), Before);
+    test::ResetDriverState();
+}
+
+}  // namespace
+}  // namespace velt
