@@ -452,12 +452,6 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
 
 }  // namespace
 
-// Indentation stops growing past this depth: real tables nest a few dozen
-// levels, and a hostile table nested 100,000 deep would otherwise make the
-// output grow with the square of its depth (tens of gigabytes). The text
-// compiles the same either way; only the layout of such depths flattens.
-constexpr uint32_t MaxIndentLevel = 64;
-
 void DmIndent(uint32_t Level) {
     if (Level == 0) return;
     if (Level > MaxIndentLevel) Level = MaxIndentLevel;

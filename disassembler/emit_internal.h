@@ -8,6 +8,12 @@ namespace velt {
 struct ParseOp;
 struct DmWalkInfo;
 
+// Indentation stops growing past this depth: real tables nest a few dozen
+// levels, and a hostile table nested 100,000 deep would otherwise make the
+// output grow with the square of its depth (tens of gigabytes). The text
+// compiles the same either way; only the layout of such depths flattens.
+inline constexpr uint32_t MaxIndentLevel = 64;
+
 // Four blanks a level.
 void DmIndent(uint32_t Level);
 // Argument Index of an op that takes arguments, else nothing.

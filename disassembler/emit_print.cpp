@@ -203,17 +203,80 @@ void PrintPldFields(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
     }
 }
 
+// Text collected locally and handed to the console in pieces of up to a
+// kilobyte: byte lists and strings would otherwise cost one console call for
+// every few characters.
+class TextPiece {
+public:
+    TextPiece() = default;
+    TextPiece(const TextPiece&) = delete;
+    TextPiece& operator=(const TextPiece&) = delete;
+    ~TextPiece() { Flush(); }
+
+    // Makes room for Count more characters (at most Capacity).
+    void Reserve(size_t Count) {
+        if (Length + Count > Capacity) Flush();
+    }
+    void Put(char C) { Text[Length++] = C; }
+    void PutBlanks(uint32_t Count) {
+        std::memset(Text + Length, ' ', Count);
+        Length += Count;
+    }
+    void PutHex(uint32_t Value, int Digits) {
+        for (int I = Digits - 1; I >= 0; --I) Put(HexDigits[(Value >> (4 * I)) & 0xF]);
+    }
+    void Flush() {
+        if (Length == 0) return;
+        Text[Length] = 0;
+        ConsolePrint("%s", Text);
+        Length = 0;
+    }
+
+    static constexpr size_t Capacity = 1000;
+
+private:
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
+    char Text[Capacity + 1];
+    size_t Length = 0;
+};
+
+// Blanks of one indentation level, as DmIndent writes them.
+uint32_t IndentWidth(uint32_t Level) { return (Level > MaxIndentLevel ? MaxIndentLevel : Level) * 4; }
+
+// One line of eight bytes at most: line break, indentation, offset comment
+// (up to eight digits), eight " 0xHH,".
+constexpr size_t ByteLineMax = 1 + MaxIndentLevel * 4 + 16 + 8 * 6;
+static_assert(ByteLineMax <= TextPiece::Capacity);
+
 void PrintByteList(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
+    TextPiece Out;
+    uint32_t Indent = IndentWidth(Level);
     for (uint32_t I = 0; I < Length; ++I) {
         if (I % 8 == 0) {
-            if (I != 0) ConsolePrint("\n");
-            DmIndent(Level);
-            if (Length > 8) ConsolePrint("/* %04X */  ", I);
+            Out.Reserve(ByteLineMax);
+            if (I != 0) Out.Put('\n');
+            Out.PutBlanks(Indent);
+            if (Length > 8) {
+                // "/* %04X */  ": at least four digits.
+                Out.Put('/');
+                Out.Put('*');
+                Out.Put(' ');
+                Out.PutHex(I, I > 0xFFFFFFF ? 8 : I > 0xFFFFFF ? 7 : I > 0xFFFFF ? 6 : I > 0xFFFF ? 5 : 4);
+                Out.Put(' ');
+                Out.Put('*');
+                Out.Put('/');
+                Out.Put(' ');
+                Out.Put(' ');
+            }
         }
-        ConsolePrint(" 0x%2.2X", Bytes[I]);
-        if (I + 1 < Length) ConsolePrint(",");
+        Out.Put(' ');
+        Out.Put('0');
+        Out.Put('x');
+        Out.PutHex(Bytes[I], 2);
+        if (I + 1 < Length) Out.Put(',');
     }
-    if (Level != 0) ConsolePrint("\n");
+    Out.Reserve(1);
+    if (Level != 0) Out.Put('\n');
 }
 
 }  // namespace
@@ -256,7 +319,8 @@ uint32_t DmNameStringLength(const char* NameString) {
 const char* DmAccessTypeName(uint32_t Flags) { return AccessTypes[(Flags & 0x0F) % 8]; }
 
 void DmPrintQuotedString(const char* Text, size_t Length) {
-    ConsolePrint("\"");
+    TextPiece Out;
+    Out.Put('"');
     for (size_t I = 0; I < Length; ++I) {
         uint8_t Byte = static_cast<uint8_t>(Text[I]);
         char Escape = 0;
@@ -273,15 +337,20 @@ void DmPrintQuotedString(const char* Text, size_t Length) {
             case '\\': Escape = static_cast<char>(Byte); break;
             default: break;
         }
+        Out.Reserve(4);
         if (Escape != 0) {
-            ConsolePrint("\\%c", Escape);
+            Out.Put('\\');
+            Out.Put(Escape);
         } else if (IsPrintable(Byte)) {
-            ConsolePrint("%c", Byte);
+            Out.Put(static_cast<char>(Byte));
         } else {
-            ConsolePrint("\\x%2.2X", Byte);
+            Out.Put('\\');
+            Out.Put('x');
+            Out.PutHex(Byte, 2);
         }
     }
-    ConsolePrint("\"");
+    Out.Reserve(1);
+    Out.Put('"');
 }
 
 void DmPrintBufferKeyword(ParseOp* BufferOp) {

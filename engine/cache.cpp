@@ -145,9 +145,22 @@ AslStatus UtCreateCache(const char* Name, uint16_t ObjectSize, uint16_t MaxDepth
     return AE_OK;
 }
 
+namespace {
+
+// Parse ops are built whole by the parser's constructor (every field has its
+// initial value there), so their records are handed out as they are instead
+// of being cleared twice for every op parsed.
+bool ConstructedByOwner(const MemoryCache* Cache) {
+    return Cache == Caches[static_cast<size_t>(CacheId::Parse)] ||
+           Cache == Caches[static_cast<size_t>(CacheId::ParseExt)];
+}
+
+}  // namespace
+
 void* UtAcquireFromCache(MemoryCache* Cache) {
     if (Cache == nullptr) return nullptr;
     MutexHold Hold(MtxCaches);
+    bool Clear = !ConstructedByOwner(Cache);
     ++Cache->Requests;
     void* Record = Cache->ListHead;
     if (Record != nullptr) {
@@ -155,7 +168,7 @@ void* UtAcquireFromCache(MemoryCache* Cache) {
         Cache->ListHead = FreeLink(Record);
         --Cache->CurrentDepth;
         VELT_DEBUG_PRINT(DebugLevelExec, "Object %p from %s cache\n", Record, Cache->ListName);
-        std::memset(Record, 0, Cache->ObjectSize);
+        if (Clear) std::memset(Record, 0, Cache->ObjectSize);
         return Record;
     }
     RecordPool* Pool = PoolFor(Cache->ObjectSize);
@@ -165,7 +178,7 @@ void* UtAcquireFromCache(MemoryCache* Cache) {
         ReportWarning(AllocModuleName, __LINE__, "Could not allocate size %u", static_cast<uint32_t>(Cache->ObjectSize));
         return nullptr;
     }
-    std::memset(Record, 0, Cache->ObjectSize);
+    if (Clear) std::memset(Record, 0, Cache->ObjectSize);
     return Record;
 }
 
