@@ -294,6 +294,9 @@ bool PrintNamedOp(ParseOp* Op) {
     return true;
 }
 
+// A line break, then an opening brace on a line of its own at Level.
+void PrintOpenBrace(uint32_t Level) { ConsolePrint("\n%*s{\n", DmIndentWidth(Level), ""); }
+
 AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
     // External ops are printed in the External block.
     if ((Op->DisplayFlags & DISPLAY_IGNORE) || Op->AmlCode == AML_EXTERNAL_OP) return AE_CTRL_DEPTH;
@@ -312,8 +315,7 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
     }
 
     if (++Info->Count > 10) {
-        ConsolePrint("\n");
-        DmIndent(Info->LastLevel + 1);
+        ConsolePrint("\n%*s", DmIndentWidth(Info->LastLevel + 1), "");
         Info->Count = 0;
     }
 
@@ -339,9 +341,7 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
                     Length->DisplayFlags |= DISPLAY_IGNORE;
                     ConsolePrint(")");
                     if (Op->Parent && Op->Parent->AmlCode == AML_NAME_OP) PredefinedComment(Op->Parent);
-                    ConsolePrint("\n");
-                    DmIndent(Level);
-                    ConsolePrint("{\n");
+                    PrintOpenBrace(Level);
                 } else {
                     Length->DisplayFlags |= DISPLAY_PARAMLIST;
                 }
@@ -371,9 +371,7 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
     }
 
     if (Block & BlockBraces) {
-        ConsolePrint("\n");
-        DmIndent(Level);
-        ConsolePrint("{\n");
+        PrintOpenBrace(Level);
     }
     return AE_OK;
 }
@@ -420,8 +418,7 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
         }
     } else {
         bool Empty = (Op->DisplayFlags & DISPLAY_EMPTY_BODY) != 0;
-        if (!Empty) DmIndent(Level);
-        ConsolePrint("}");
+        ConsolePrint("%*s}", Empty ? 0 : DmIndentWidth(Level), "");
         CommaIfListMember(Op);
         if (ParentBlock != BlockParens) {
             ConsolePrint("\n");
@@ -437,9 +434,7 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
         } else if (Op->Next != nullptr) {
             ConsolePrint(")");
             EnclosingNameComment(Op);
-            ConsolePrint("\n");
-            DmIndent(Level > 0 ? Level - 1 : 0);
-            ConsolePrint("{\n");
+            PrintOpenBrace(Level > 0 ? Level - 1 : 0);
         } else {
             if (Op->Parent) Op->Parent->DisplayFlags |= DISPLAY_EMPTY_BODY;
             ConsolePrint(") {");
@@ -454,8 +449,7 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
 
 void DmIndent(uint32_t Level) {
     if (Level == 0) return;
-    if (Level > MaxIndentLevel) Level = MaxIndentLevel;
-    ConsolePrint("%*s", static_cast<int>(Level * 4), "");
+    ConsolePrint("%*s", DmIndentWidth(Level), "");
 }
 
 ParseOp* DmGetArg(const ParseOp* Op, uint32_t Index) {

@@ -2,6 +2,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "engine/debug.h"
 
 namespace velt {
 
@@ -16,6 +19,46 @@ inline constexpr uint32_t MaxIndentLevel = 64;
 
 // Four blanks a level.
 void DmIndent(uint32_t Level);
+// Blanks DmIndent writes for a level.
+inline int DmIndentWidth(uint32_t Level) { return static_cast<int>((Level > MaxIndentLevel ? MaxIndentLevel : Level) * 4); }
+
+// Text collected locally and handed to the console in pieces of up to a
+// kilobyte: byte lists and strings would otherwise cost one console call for
+// every few characters. Flushed when full and when it goes out of scope.
+class TextPiece {
+public:
+    TextPiece() = default;
+    TextPiece(const TextPiece&) = delete;
+    TextPiece& operator=(const TextPiece&) = delete;
+    ~TextPiece() { Flush(); }
+
+    // Makes room for Count more characters (at most Capacity).
+    void Reserve(size_t Count) {
+        if (Length + Count > Capacity) Flush();
+    }
+    void Put(char C) { Text[Length++] = C; }
+    void PutBlanks(uint32_t Count) {
+        std::memset(Text + Length, ' ', Count);
+        Length += Count;
+    }
+    void PutHex(uint32_t Value, int Digits) {
+        for (int I = Digits - 1; I >= 0; --I) Put(HexDigits[(Value >> (4 * I)) & 0xF]);
+    }
+    void Flush() {
+        if (Length == 0) return;
+        Text[Length] = 0;
+        ConsolePrint("%s", Text);
+        Length = 0;
+    }
+
+    static constexpr size_t Capacity = 1000;
+
+private:
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
+    char Text[Capacity + 1];
+    size_t Length = 0;
+};
+
 // Argument Index of an op that takes arguments, else nothing.
 ParseOp* DmGetArg(const ParseOp* Op, uint32_t Index);
 // Bytes of an AML NameString (prefixes, segment prefix and segments); 0

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "disassembler/emit.h"
+#include "disassembler/emit_internal.h"
 #include "engine/amlcodes.h"
 #include "engine/debug.h"
 
@@ -358,9 +359,11 @@ uint32_t DmPrintNameSeg(const char* Seg) {
 
 void DmPrintNamePath(const char* NameString) {
     if (NameString == nullptr) return;
+    TextPiece Out;
     const char* Cursor = NameString;
     while (*Cursor == static_cast<char>(AML_ROOT_PREFIX) || *Cursor == static_cast<char>(AML_PARENT_PREFIX)) {
-        ConsolePrint("%c", *Cursor);
+        Out.Reserve(1);
+        Out.Put(*Cursor);
         ++Cursor;
     }
     uint32_t Count;
@@ -376,8 +379,11 @@ void DmPrintNamePath(const char* NameString) {
         Count = 1;
     }
     for (uint32_t I = 0; I < Count; ++I) {
-        if (I != 0) ConsolePrint(".");
-        DmPrintNameSeg(Cursor);
+        Out.Reserve(5);
+        if (I != 0) Out.Put('.');
+        uint32_t Length = SegmentLength(Cursor);
+        // Stops at a NUL as "%.*s" does.
+        for (uint32_t J = 0; J < Length && Cursor[J] != 0; ++J) Out.Put(Cursor[J]);
         Cursor += 4;
     }
 }

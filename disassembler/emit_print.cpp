@@ -203,46 +203,6 @@ void PrintPldFields(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
     }
 }
 
-// Text collected locally and handed to the console in pieces of up to a
-// kilobyte: byte lists and strings would otherwise cost one console call for
-// every few characters.
-class TextPiece {
-public:
-    TextPiece() = default;
-    TextPiece(const TextPiece&) = delete;
-    TextPiece& operator=(const TextPiece&) = delete;
-    ~TextPiece() { Flush(); }
-
-    // Makes room for Count more characters (at most Capacity).
-    void Reserve(size_t Count) {
-        if (Length + Count > Capacity) Flush();
-    }
-    void Put(char C) { Text[Length++] = C; }
-    void PutBlanks(uint32_t Count) {
-        std::memset(Text + Length, ' ', Count);
-        Length += Count;
-    }
-    void PutHex(uint32_t Value, int Digits) {
-        for (int I = Digits - 1; I >= 0; --I) Put(HexDigits[(Value >> (4 * I)) & 0xF]);
-    }
-    void Flush() {
-        if (Length == 0) return;
-        Text[Length] = 0;
-        ConsolePrint("%s", Text);
-        Length = 0;
-    }
-
-    static constexpr size_t Capacity = 1000;
-
-private:
-    static constexpr char HexDigits[] = "0123456789ABCDEF";
-    char Text[Capacity + 1];
-    size_t Length = 0;
-};
-
-// Blanks of one indentation level, as DmIndent writes them.
-uint32_t IndentWidth(uint32_t Level) { return (Level > MaxIndentLevel ? MaxIndentLevel : Level) * 4; }
-
 // One line of eight bytes at most: line break, indentation, offset comment
 // (up to eight digits), eight " 0xHH,".
 constexpr size_t ByteLineMax = 1 + MaxIndentLevel * 4 + 16 + 8 * 6;
@@ -250,7 +210,7 @@ static_assert(ByteLineMax <= TextPiece::Capacity);
 
 void PrintByteList(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
     TextPiece Out;
-    uint32_t Indent = IndentWidth(Level);
+    uint32_t Indent = static_cast<uint32_t>(DmIndentWidth(Level));
     for (uint32_t I = 0; I < Length; ++I) {
         if (I % 8 == 0) {
             Out.Reserve(ByteLineMax);
