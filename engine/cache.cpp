@@ -231,14 +231,23 @@ void UtDeleteCaches() {
     }
 }
 
+namespace {
+
+// Creates a cache on its first use; kept out of line so that the look-up,
+// which runs for every op allocated and freed, stays a few instructions.
+[[gnu::noinline]] MemoryCache* CreateCacheOnFirstUse(size_t Index) {
+    (void)UtCreateCache(CacheNames[Index], static_cast<uint16_t>(CacheRecordSizes[Index]), CacheMaxDepth,
+                        &Caches[Index]);
+    return Caches[Index];
+}
+
+}  // namespace
+
 MemoryCache* UtGetCache(CacheId Id) {
     size_t Index = static_cast<size_t>(Id);
     if (Index >= CacheCount) return nullptr;
-    if (Caches[Index] == nullptr) {
-        (void)UtCreateCache(CacheNames[Index], static_cast<uint16_t>(CacheRecordSizes[Index]), CacheMaxDepth,
-                            &Caches[Index]);
-    }
-    return Caches[Index];
+    MemoryCache* Cache = Caches[Index];
+    return Cache != nullptr ? Cache : CreateCacheOnFirstUse(Index);
 }
 
 }  // namespace velt
