@@ -688,10 +688,20 @@ void ScanLineMarker() {
         std::string Word(Line.substr(Start, End - Start));
         uint32_t NewLine = static_cast<uint32_t>(ConvertIntegerLiteral(Word));
         if (NewLine > Globals.CurrentLineNumber) {
-            for (uint32_t I = Globals.CurrentLineNumber; I < NewLine; ++I) {
-                if (FileTable[FileSource].Handle) WriteToFile(FileSource, "\n", 1);
-                ++Globals.CurrentColumn;
+            // The source copy gets blank lines up to the new number. A hostile
+            // "#line 4000000000" would ask for gigabytes of them; past a
+            // million the copy stops growing (diagnostics find their lines by
+            // byte offset, not by counting lines).
+            constexpr uint32_t MaxLinePadding = 1000000;
+            uint32_t Padding = NewLine - Globals.CurrentLineNumber;
+            if (Padding > MaxLinePadding) Padding = MaxLinePadding;
+            static const std::string Newlines(4096, '\n');
+            for (uint32_t Left = Padding; Left > 0;) {
+                uint32_t Chunk = Left < Newlines.size() ? Left : static_cast<uint32_t>(Newlines.size());
+                if (FileTable[FileSource].Handle) WriteToFile(FileSource, Newlines.data(), Chunk);
+                Left -= Chunk;
             }
+            Globals.CurrentColumn += Padding;
         }
         DebugPrint(1, "\n#line: New line number %u (old %u)\n", NewLine, Globals.LogicalLineNumber);
         Globals.CurrentLineNumber = NewLine;
