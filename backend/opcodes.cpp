@@ -22,11 +22,6 @@ namespace velt {
 
 namespace {
 
-constexpr const char* KeywordNames[] = {
-#include "backend/keyword_names.inc"
-};
-static_assert(std::size(KeywordNames) == ParseOpCount);
-
 constexpr uint8_t Pkg = 0x02;  // NODE_AML_PACKAGE
 static_assert(Pkg == NODE_AML_PACKAGE);
 
@@ -525,10 +520,7 @@ const KeywordMapEntry* CodeMapEntry(uint16_t Keyword) {
     return &KeywordMap[Keyword - KeywordMapFirst];
 }
 
-const char* CodeKeywordName(uint16_t Keyword) {
-    if (Keyword < ParseOpFirst || Keyword > ParseOpLast) return "";
-    return KeywordNames[Keyword - ParseOpFirst];
-}
+const char* CodeKeywordName(uint16_t Keyword) { return ParseOpName(Keyword); }
 
 void CodeSetKeyword(ParseOp* Op, uint16_t Keyword) {
     Op->Keyword = Keyword;
