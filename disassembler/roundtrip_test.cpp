@@ -1,7 +1,10 @@
 // Round trip over the firmware corpus: every DSDT and SSDT is disassembled
 // with the real binary and the .dsl compiled again; the AML after the table
 // header must come back byte for byte. The tables run in parallel, each in
-// its own folder under a temporary directory.
+// its own folder under a temporary directory. Every table that does not come
+// back is listed with its cause: the first compiler error, or the first line
+// where the disassembly of the recompiled table differs from the first one,
+// and a count per cause closes the report.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,6 +12,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,14 +50,169 @@ struct Result {
     std::string Table;
     Outcome What = Outcome::Match;
     std::string Detail;
+    std::string Cause;  // short class of the failure, for the summary
 };
 
-Result RoundTrip(const fs::path& Table, const fs::path& Work) {
+std::vector<std::string> ReadLines(const fs::path& Path) {
+    std::vector<std::string> Lines;
+    std::ifstream Stream(Path);
+    for (std::string Line; std::getline(Stream, Line);) Lines.push_back(Line);
+    return Lines;
+}
+
+// The text of a line without its indentation.
+std::string Trimmed(const std::string& Line) {
+    size_t Start = Line.find_first_not_of(' ');
+    return Start == std::string::npos ? std::string() : Line.substr(Start);
+}
+
+// The first error of a compiler log, with the source line it points at.
+std::string FirstCompileError(const fs::path& Log, std::string& Cause) {
+    std::vector<std::string> Lines = ReadLines(Log);
+    for (size_t I = 0; I < Lines.size(); ++I) {
+        if (Lines[I].rfind("Error ", 0) != 0) continue;
+        // "Error    4103 -     ^ message": the number, then the message after the caret.
+        std::string Number = Trimmed(Lines[I].substr(5));
+        Number = Number.substr(0, Number.find(' '));
+        size_t Caret = Lines[I].find("^ ");
+        std::string Message = Caret == std::string::npos ? Lines[I] : Lines[I].substr(Caret + 2);
+        Cause = "compile error " + Number;
+        std::string Source = I > 0 ? Trimmed(Lines[I - 1]) : std::string();
+        return "error " + Number + " " + Message + " at `" + Source + "`";
+    }
+    Cause = "compile failed without an error";
+    return "no AML and no error in the log";
+}
+
+// A line with every hexadecimal literal replaced by its decimal value, so
+// that 0x0000000A and 0x0A compare equal.
+std::string WithoutIntegerWidths(const std::string& Line) {
+    std::string Out;
+    for (size_t I = 0; I < Line.size();) {
+        if (Line.compare(I, 2, "0x") == 0 && I + 2 < Line.size() && std::isxdigit(static_cast<unsigned char>(Line[I + 2]))) {
+            size_t End = I + 2;
+            while (End < Line.size() && std::isxdigit(static_cast<unsigned char>(Line[End]))) ++End;
+            Out += std::to_string(std::strtoull(Line.substr(I + 2, End - I - 2).c_str(), nullptr, 16));
+            I = End;
+        } else {
+            Out += Line[I++];
+        }
+    }
+    return Out;
+}
+
+// The body of a disassembly (from the DefinitionBlock line on: the header
+// comments name different files) without its External declarations, with
+// the number of each line kept. A table may hold External opcodes, whose
+// declarations are printed apart from where they stood; the compiler emits
+// none, so the declarations and a block that held only them ("If (Zero)"
+// with nothing else inside, a common wrapper) cannot come back alike.
+struct BodyLine {
+    size_t Number;
+    std::string Text;
+};
+
+std::vector<BodyLine> Body(const std::vector<std::string>& Lines, std::vector<std::string>& Externals) {
+    size_t I = 0;
+    while (I < Lines.size() && Lines[I].rfind("DefinitionBlock", 0) != 0) ++I;
+    std::vector<BodyLine> Out;
+    for (++I; I < Lines.size(); ++I) {
+        std::string Text = Trimmed(Lines[I]);
+        if (Text.rfind("External (", 0) == 0) {
+            Externals.push_back(Text);
+            continue;
+        }
+        if (Text == "{" && I + 1 < Lines.size() && Trimmed(Lines[I + 1]) == "}" && !Out.empty()) {
+            Out.back().Text += " {}";
+            ++I;
+            continue;
+        }
+        if (Text.empty()) continue;
+        // A call without arguments is the bare name in AML; whether it is
+        // printed with "()" depends on what the disassembler knew of it.
+        for (size_t At; (At = Text.find(" ()")) != std::string::npos;) Text.erase(At, 3);
+        Out.push_back({I + 1, Text});
+    }
+    return Out;
+}
+
+// Sets the disassembly of the input against that of the recompiled table
+// and names the first construct that did not come back.
+std::string CompareDisassemblies(const fs::path& First, const fs::path& Second, std::string& Cause) {
+    std::vector<std::string> ExternalsA, ExternalsB;
+    std::vector<BodyLine> A = Body(ReadLines(First), ExternalsA);
+    std::vector<BodyLine> B = Body(ReadLines(Second), ExternalsB);
+    size_t FirstWidth = SIZE_MAX;
+    for (size_t I = 0; I < std::min(A.size(), B.size()); ++I) {
+        if (A[I].Text == B[I].Text) continue;
+        if (WithoutIntegerWidths(A[I].Text) == WithoutIntegerWidths(B[I].Text)) {
+            if (FirstWidth == SIZE_MAX) FirstWidth = I;
+            continue;
+        }
+        Cause = "ASL text differs";
+        return "t.dsl line " + std::to_string(A[I].Number) + " `" + A[I].Text + "` comes back as `" + B[I].Text + "`";
+    }
+    if (A.size() != B.size()) {
+        Cause = "ASL text differs";
+        return "the recompiled table disassembles to " + std::to_string(B.size()) + " lines instead of " +
+               std::to_string(A.size());
+    }
+    std::string Detail;
+    if (ExternalsA != ExternalsB) {
+        Cause = "External opcodes in the table";
+        Detail = "External opcodes in the table (the compiler emits none)";
+    }
+    if (FirstWidth != SIZE_MAX) {
+        Cause += Cause.empty() ? "" : ", ";
+        Cause += "integers encoded wider than their values";
+        Detail += Detail.empty() ? "" : "; ";
+        Detail += "integers wider than their values, first at t.dsl line " + std::to_string(A[FirstWidth].Number) +
+                  " `" + A[FirstWidth].Text + "`";
+    }
+    if (!Detail.empty()) return Detail;
+    Cause = "same ASL, other encoding";
+    return "the same ASL text: an encoding the compiler does not choose (such as a package length wider than "
+           "needed)";
+}
+
+// The other definition blocks of the machine a table comes from.
+std::vector<fs::path> SiblingsOf(const fs::path& Table) {
+    std::vector<fs::path> Siblings;
+    for (const auto& File : fs::directory_iterator(Table.parent_path())) {
+        std::string Name = File.path().filename().string();
+        if (File.path() != Table && (Name.rfind("DSDT", 0) == 0 || Name.rfind("SSDT", 0) == 0)) {
+            Siblings.push_back(File.path());
+        }
+    }
+    std::sort(Siblings.begin(), Siblings.end());
+    return Siblings;
+}
+
+// "-e e0.dat,e1.dat,... " with the tables copied into Work, or nothing.
+std::string SiblingOption(const std::vector<fs::path>& Siblings, const fs::path& Work) {
+    std::string Option;
+    for (size_t I = 0; I < Siblings.size(); ++I) {
+        char Name[32];
+        std::snprintf(Name, sizeof(Name), "e%zu.dat", I);
+        fs::copy_file(Siblings[I], Work / Name, fs::copy_options::overwrite_existing);
+        Option += I == 0 ? "-e " : ",";
+        Option += Name;
+    }
+    return Option.empty() ? Option : Option + " ";
+}
+
+// One round trip of Table in the folder Work. With WithSiblings the other
+// tables of its machine are given to -e, so that calls to their methods get
+// the right argument count. When the AML differs, the recompiled table is
+// disassembled the same way and its text set against the first.
+Result RoundTrip(const fs::path& Table, const fs::path& Work, bool WithSiblings) {
+    std::vector<fs::path> Siblings = SiblingsOf(Table);
     Result R;
     R.Table = Table.parent_path().filename().string() + "/" + Table.filename().string();
     fs::create_directories(Work);
     fs::copy_file(Table, Work / "t.dat", fs::copy_options::overwrite_existing);
-    int Status = Run(Work, "-d t.dat");
+    std::string Disassemble = (WithSiblings ? SiblingOption(Siblings, Work) : std::string()) + "-d t.dat";
+    int Status = Run(Work, Disassemble);
     // The shell reports a signal as 128 + its number, timeout as 124; -1 from
     // velt itself is 255.
     int Exit = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
@@ -67,6 +229,7 @@ Result RoundTrip(const fs::path& Table, const fs::path& Work) {
     std::vector<uint8_t> Again = ReadFile(Work / "t.aml");
     if (Again.size() < HeaderSize) {
         R.What = Outcome::CompileFailed;
+        R.Detail = FirstCompileError(Work / "out.txt", R.Cause);
         return R;
     }
     uint32_t Length = Original.size() >= 8 ? Original[4] | (Original[5] << 8) | (Original[6] << 16) |
@@ -83,10 +246,34 @@ Result RoundTrip(const fs::path& Table, const fs::path& Work) {
         std::snprintf(Text, sizeof(Text), "first difference at 0x%zX (lengths %zu and %zu)", At, Original.size(),
                       Again.size());
         R.Detail = Text;
+        // The disassembly of the recompiled table, set against the first
+        // one, names the construct that did not come back.
+        fs::copy_file(Work / "t.aml", Work / "r.aml", fs::copy_options::overwrite_existing);
+        Run(Work, (WithSiblings ? SiblingOption(Siblings, Work) : std::string()) + "-d r.aml");
+        R.Detail += "; " + CompareDisassemblies(Work / "t.dsl", Work / "r.dsl", R.Cause);
         return R;
     }
     fs::remove_all(Work);
     return R;
+}
+
+// A table is first taken alone; when it does not come back, again with the
+// other definition blocks of its machine given to -e, the way a user
+// disassembles an SSDT whose calls go to methods of the DSDT. The second try
+// counts when it comes back or at least compiles where the first did not.
+Result RoundTripWithSiblings(const fs::path& Table, const fs::path& Work) {
+    Result Alone = RoundTrip(Table, Work, false);
+    if (Alone.What == Outcome::Match || Alone.What == Outcome::DisassemblyCrashed) return Alone;
+    if (SiblingsOf(Table).empty()) return Alone;
+    Result Together = RoundTrip(Table, Work / "e", true);
+    bool Better = Together.What == Outcome::Match || Together.What == Outcome::DisassemblyCrashed ||
+                  (Alone.What == Outcome::CompileFailed && Together.What == Outcome::Differs);
+    if (!Better) {
+        fs::remove_all(Work / "e");
+        return Alone;
+    }
+    Together.Detail = "with -e: " + Together.Detail;
+    return Together;
 }
 
 TEST(DmRoundTrip, CorpusTablesCompileBackToTheSameAml) {
@@ -111,7 +298,7 @@ TEST(DmRoundTrip, CorpusTablesCompileBackToTheSameAml) {
     for (unsigned W = 0; W < Workers; ++W) {
         Pool.emplace_back([&] {
             for (size_t I; (I = NextTable++) < Tables.size();) {
-                Results[I] = RoundTrip(Tables[I], Temp / std::to_string(I));
+                Results[I] = RoundTripWithSiblings(Tables[I], Temp / std::to_string(I));
             }
         });
     }
@@ -122,25 +309,32 @@ TEST(DmRoundTrip, CorpusTablesCompileBackToTheSameAml) {
     std::printf("Round trip: %zu of %zu tables give identical AML; %zu crashed, %zu not disassembled, "
                 "%zu not compiled, %zu differ\n",
                 Counts[0], Tables.size(), Counts[1], Counts[2], Counts[3], Counts[4]);
-    // The first failures stay in their folders for a look; the rest go.
-    size_t Shown = 0;
+    // Every failure is listed with its cause; the first ones stay in their
+    // folders for a closer look, the rest go.
+    std::map<std::string, size_t> Causes;
+    size_t Kept = 0;
     for (size_t I = 0; I < Results.size(); ++I) {
         const Result& R = Results[I];
         if (R.What == Outcome::Match) continue;
+        ++Causes[R.Cause.empty() ? "disassembly failed" : R.Cause];
         fs::path Folder = Temp / std::to_string(I);
-        if (Shown == 15 && R.What != Outcome::DisassemblyCrashed) {
-            fs::remove_all(Folder);
-            continue;
-        }
         static const char* const Names[] = {"match", "crashed", "not disassembled", "not compiled", "differs"};
-        std::printf("  %s: %s %s (kept in %s)\n", R.Table.c_str(), Names[static_cast<int>(R.What)], R.Detail.c_str(),
-                    Folder.c_str());
-        if (Shown < 15) ++Shown;
+        std::printf("  %s: %s: %s", R.Table.c_str(), Names[static_cast<int>(R.What)], R.Detail.c_str());
+        if (Kept < 15 || R.What == Outcome::DisassemblyCrashed) {
+            std::printf(" (kept in %s)", Folder.c_str());
+            ++Kept;
+        } else {
+            fs::remove_all(Folder);
+        }
+        std::printf("\n");
     }
+    std::printf("Causes:\n");
+    for (const auto& [Cause, Count] : Causes) std::printf("  %4zu  %s\n", Count, Cause.c_str());
     EXPECT_EQ(Counts[static_cast<int>(Outcome::DisassemblyCrashed)], 0u);
-    // Tables with integers wider than their values, External opcodes or
-    // constructs the compiler rejects cannot come back; the rest must.
-    EXPECT_GE(Counts[static_cast<int>(Outcome::Match)], 180u);
+    // Tables with integers wider than their values, External opcodes, wider
+    // package lengths or constructs the compiler rejects cannot come back
+    // (the causes above); the rest must.
+    EXPECT_GE(Counts[static_cast<int>(Outcome::Match)], 245u);
 }
 
 }  // namespace
