@@ -174,6 +174,17 @@ bool OpensScopeFor(const ParseOp* Op, uint8_t Type) {
     return NsOpensScope(Type);
 }
 
+// The number of entries of a Method's parameter-type list (its sixth
+// operand), at most 7; 0 when there is none.
+uint32_t ParameterTypeCount(const ParseOp* Op) {
+    const ParseOp* Types = Op->Child;
+    for (int I = 0; I < 5 && Types; ++I) Types = Types->Next;
+    if (!Types || Types->Keyword != PARSEOP_DEFAULT_ARG) return 0;
+    uint32_t Count = 0;
+    for (const ParseOp* Type = Types->Child; Type && Count < 7; Type = Type->Next) ++Count;
+    return Count;
+}
+
 }  // namespace
 
 NamespaceNode* LdScopeStack::Current() const { return Scopes.empty() ? RootNode : Scopes.back().Node; }
@@ -245,6 +256,14 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
         if (!(Node->Flags & NodeExternal) && Node->Op == Op) Node->Flags |= NodeExternal;
     } else if (Op->Keyword == PARSEOP_METHOD) {
         Node->Value = Op->ExtraByte;
+        // A method declared without an argument count but with a
+        // parameter-type list takes one argument per listed type; calls to
+        // it are counted against that before the method analysis writes
+        // the count into the method's flags.
+        if ((Op->ExtraByte & 7) == 0) {
+            uint32_t Listed = ParameterTypeCount(Op);
+            if (Listed != 0) Node->Value = Listed;
+        }
     }
     if (OpensScopeFor(Op, Node->Type)) Scopes.Push(Node, Op);
     return AE_OK;
