@@ -2,6 +2,7 @@
 // that print it as ASL.
 #include "disassembler/emit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "disassembler/emit_internal.h"
@@ -86,13 +87,13 @@ bool CommaIfListMember(const ParseOp* Op) {
         if (!IsParamList(Op) || IsParamList(Next)) {
             // An omitted last target prints nothing, and no comma before it.
             if (Next->Next == nullptr && IsEmptyNamePath(Next)) return false;
-            ConsolePrint(", ");
+            DmWrite(", ");
             return true;
         }
         return false;
     }
     if (IsParamList(Op) && IsParamList(Next)) {
-        ConsolePrint(", ");
+        DmWrite(", ");
         return true;
     }
     return false;
@@ -169,9 +170,10 @@ static_assert(std::size(RegionSpaces) == 11);
 
 void PrintRegionSpace(uint64_t Space) {
     if (Space < std::size(RegionSpaces)) {
-        ConsolePrint("%s, ", RegionSpaces[Space]);
+        DmWrite(RegionSpaces[Space]);
+        DmWrite(", ");
     } else if (Space == 0x7F) {
-        ConsolePrint("FFixedHW, ");
+        DmWrite("FFixedHW, ");
     } else {
         ConsolePrint("0x%.2X, ", static_cast<uint32_t>(Space & 0xFF));
     }
@@ -180,8 +182,10 @@ void PrintRegionSpace(uint64_t Space) {
 const char* const UpdateRules[] = {"Preserve", "WriteAsOnes", "WriteAsZeros", "InvalidUpdateRule"};
 
 void PrintFieldFlags(uint64_t Flags) {
-    ConsolePrint("%s, %s, %s)", DmAccessTypeName(static_cast<uint32_t>(Flags)), (Flags & 0x10) ? "Lock" : "NoLock",
-                 UpdateRules[(Flags >> 5) & 3]);
+    DmWrite(DmAccessTypeName(static_cast<uint32_t>(Flags)));
+    DmWrite((Flags & 0x10) ? ", Lock, " : ", NoLock, ");
+    DmWrite(UpdateRules[(Flags >> 5) & 3]);
+    DmWrite(")");
 }
 
 // Prints an argument that the parent prints itself, and keeps the walk off it.
@@ -194,7 +198,7 @@ void PrintNameArg(ParseOp* Arg) {
     if (Arg == nullptr) return;
     TakeIgnoredArg(Arg);
     if (Arg->AmlCode == AML_NAMEPATH_OP) DmPrintNamePath(Arg->Value.String);
-    ConsolePrint(", ");
+    DmWrite(", ");
 }
 
 AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info);
@@ -216,7 +220,7 @@ void PrintFieldHead(ParseOp* Op, DmWalkInfo* Info) {
         Inline.Level = Info->Level + 1;
         (void)DmWalkTree(Arg, DescendingOp, AscendingOp, &Inline);
         TakeIgnoredArg(Arg);
-        ConsolePrint(", ");
+        DmWrite(", ");
         Arg = Arg->Next;
     }
     uint64_t Flags = 0;
@@ -230,11 +234,25 @@ void PrintFieldHead(ParseOp* Op, DmWalkInfo* Info) {
 void PrintMethodFlags(ParseOp* Op) {
     ParseOp* FlagsOp = TakeIgnoredArg(Op->Value.Arg);
     uint32_t Flags = FlagsOp ? static_cast<uint32_t>(FlagsOp->Value.Integer) : 0;
-    ConsolePrint(", %u, ", Flags & 7);
-    if ((Flags & 8) == 0) ConsolePrint("Not");
-    ConsolePrint("Serialized");
-    if ((Flags >> 4) != 0) ConsolePrint(", %u", (Flags >> 4) & 0xF);
-    ConsolePrint(")");
+    // ", 2, NotSerialized, 15)" at most.
+    char Text[32];
+    size_t At = 0;
+    auto Put = [&](const char* Piece) {
+        size_t Length = std::strlen(Piece);
+        std::memcpy(Text + At, Piece, Length);
+        At += Length;
+    };
+    Put(", ");
+    Text[At++] = static_cast<char>('0' + (Flags & 7));
+    Put((Flags & 8) == 0 ? ", NotSerialized" : ", Serialized");
+    uint32_t SyncLevel = (Flags >> 4) & 0xF;
+    if ((Flags >> 4) != 0) {
+        Put(", ");
+        if (SyncLevel >= 10) Text[At++] = '1';
+        Text[At++] = static_cast<char>('0' + SyncLevel % 10);
+    }
+    Text[At++] = ')';
+    ConsoleWrite(Text, At);
 }
 
 void MarkParamList(ParseOp* Arg, uint32_t Count) {
@@ -258,12 +276,12 @@ bool PrintNamedOp(ParseOp* Op) {
             break;
         case AML_NAME_OP:
             CheckNameForEisaId(Op);
-            ConsolePrint(", ");
+            DmWrite(", ");
             break;
         case AML_SCOPE_OP:
         case AML_DEVICE_OP:
         case AML_THERMALZONE_OP:
-            ConsolePrint(")");
+            DmWrite(")");
             break;
         case AML_METHOD_OP:
             PrintMethodFlags(Op);
@@ -271,20 +289,20 @@ bool PrintNamedOp(ParseOp* Op) {
             break;
         case AML_MUTEX_OP:
         case AML_DATATABLEREGION_OP:
-            ConsolePrint(", ");
+            DmWrite(", ");
             break;
         case AML_OPERATIONREGION_OP: {
-            ConsolePrint(", ");
+            DmWrite(", ");
             ParseOp* Space = TakeIgnoredArg(Op->Value.Arg);
             PrintRegionSpace(Space ? Space->Value.Integer : 0);
             break;
         }
         case AML_PROCESSOR_OP:
-            ConsolePrint(", ");
+            DmWrite(", ");
             MarkParamList(Op->Value.Arg, 3);
             return false;
         case AML_POWERRESOURCE_OP:
-            ConsolePrint(", ");
+            DmWrite(", ");
             MarkParamList(Op->Value.Arg, 2);
             return false;
         default:
@@ -295,14 +313,22 @@ bool PrintNamedOp(ParseOp* Op) {
 }
 
 // A line break, then an opening brace on a line of its own at Level.
-void PrintOpenBrace(uint32_t Level) { ConsolePrint("\n%*s{\n", DmIndentWidth(Level), ""); }
+void PrintOpenBrace(uint32_t Level) {
+    char Text[1 + MaxIndentLevel * 4 + 2];
+    int Width = DmIndentWidth(Level);
+    Text[0] = '\n';
+    std::memset(Text + 1, ' ', static_cast<size_t>(Width));
+    Text[1 + Width] = '{';
+    Text[2 + Width] = '\n';
+    ConsoleWrite(Text, static_cast<size_t>(Width) + 3);
+}
 
 AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
     // External ops are printed in the External block.
     if ((Op->DisplayFlags & DISPLAY_IGNORE) || Op->AmlCode == AML_EXTERNAL_OP) return AE_CTRL_DEPTH;
 
     if (Level == 0 && Op->Parent == nullptr && Op->AmlCode == AML_SCOPE_OP) {
-        ConsolePrint("{\n");
+        DmWrite("{\n");
         DmEmitExternals();
         return AE_OK;
     }
@@ -315,7 +341,8 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
     }
 
     if (++Info->Count > 10) {
-        ConsolePrint("\n%*s", DmIndentWidth(Info->LastLevel + 1), "");
+        DmWrite("\n");
+        DmIndent(Info->LastLevel + 1);
         Info->Count = 0;
     }
 
@@ -328,7 +355,7 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
     const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
     uint32_t Block = BlockType(Op);
     if ((Row->Flags & OpFlagHasArgs) == 0 && Op->AmlCode != AML_EVENT_OP) return AE_OK;
-    if (Block & BlockParens) ConsolePrint(" (");
+    if (Block & BlockParens) DmWrite(" (");
 
     if (Row->Flags & OpFlagNamed) {
         if (!PrintNamedOp(Op)) return AE_OK;
@@ -339,7 +366,7 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
                 if (Length == nullptr || Op->DisplayAs == SHOW_UNICODE) return AE_OK;
                 if (Op->DisplayAs == SHOW_RESOURCE) {
                     Length->DisplayFlags |= DISPLAY_IGNORE;
-                    ConsolePrint(")");
+                    DmWrite(")");
                     if (Op->Parent && Op->Parent->AmlCode == AML_NAME_OP) PredefinedComment(Op->Parent);
                     PrintOpenBrace(Level);
                 } else {
@@ -382,7 +409,7 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
     if ((Op->DisplayFlags & DISPLAY_IGNORE) || Op->AmlCode == AML_EXTERNAL_OP) return AE_OK;
 
     if (Level == 0 && Op->Parent == nullptr && Op->AmlCode == AML_SCOPE_OP) {
-        ConsolePrint("}\n\n");
+        DmWrite("}\n\n");
         return AE_OK;
     }
 
@@ -392,9 +419,9 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
 
     if (Op->DisplayAs == SHOW_LNOT_OUTER) {
         bool Comma = CommaIfListMember(Op);
-        if (!Comma && (ParentBlock & BlockBraces) && !IsParamList(Op) && !Info->NoNewline) ConsolePrint("\n");
+        if (!Comma && (ParentBlock & BlockBraces) && !IsParamList(Op) && !Info->NoNewline) DmWrite("\n");
     } else if (Block == BlockParens) {
-        ConsolePrint(")");
+        DmWrite(")");
         if (Op->AmlCode == AML_NAME_OP) {
             PredefinedComment(Op);
         } else if (PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagCreate) {
@@ -404,27 +431,26 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
         }
         bool Comma = CommaIfListMember(Op);
         if (!Comma && (ParentBlock & BlockBraces) && !IsParamList(Op) && !IsByteList && !Info->NoNewline) {
-            ConsolePrint("\n");
+            DmWrite("\n");
         }
     } else if (Block == BlockNone) {
         bool Comma = CommaIfListMember(Op);
         if (Comma) {
             if (Op->Parent && (Op->Parent->AmlCode == AML_PACKAGE_OP || Op->Parent->AmlCode == AML_PACKAGE_VAR_OP) &&
                 !IsParamList(Op) && !Info->NoNewline) {
-                ConsolePrint("\n");
+                DmWrite("\n");
             }
         } else if ((ParentBlock & BlockBraces) && !IsParamList(Op) && !IsByteList && !Info->NoNewline) {
-            ConsolePrint("\n");
+            DmWrite("\n");
         }
     } else {
         bool Empty = (Op->DisplayFlags & DISPLAY_EMPTY_BODY) != 0;
-        ConsolePrint("%*s}", Empty ? 0 : DmIndentWidth(Level), "");
+        DmWriteIndented(Empty ? 0 : DmIndentWidth(Level), "}");
         CommaIfListMember(Op);
         if (ParentBlock != BlockParens) {
-            ConsolePrint("\n");
             bool IfBeforeElse = Op->AmlCode == AML_IF_OP && Op->Next && Op->Next->AmlCode == AML_ELSE_OP;
             bool LastInBlock = (ParentBlock & BlockBraces) && IsLastTerm(Op);
-            if (!Empty && !IfBeforeElse && !LastInBlock) ConsolePrint("\n");
+            DmWrite(!Empty && !IfBeforeElse && !LastInBlock ? "\n\n" : "\n");
         }
     }
 
@@ -432,12 +458,12 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
         if (Op->Next != nullptr && IsParamList(Op->Next)) {
             // The parameter list goes on.
         } else if (Op->Next != nullptr) {
-            ConsolePrint(")");
+            DmWrite(")");
             EnclosingNameComment(Op);
             PrintOpenBrace(Level > 0 ? Level - 1 : 0);
         } else {
             if (Op->Parent) Op->Parent->DisplayFlags |= DISPLAY_EMPTY_BODY;
-            ConsolePrint(") {");
+            DmWrite(") {");
         }
     }
 
@@ -447,9 +473,37 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
 
 }  // namespace
 
+namespace {
+constexpr size_t MaxIndentWidth = MaxIndentLevel * 4;
+}  // namespace
+
 void DmIndent(uint32_t Level) {
     if (Level == 0) return;
-    ConsolePrint("%*s", DmIndentWidth(Level), "");
+    DmWriteIndented(DmIndentWidth(Level), "");
+}
+
+void DmWriteIndented(int Width, const char* Text) {
+    char Line[MaxIndentWidth + 64];
+    size_t Blanks = Width <= 0 ? 0 : std::min(static_cast<size_t>(Width), MaxIndentWidth);
+    std::memset(Line, ' ', Blanks);
+    size_t Length = std::strlen(Text);
+    if (Length > sizeof(Line) - Blanks) {
+        ConsoleWrite(Line, Blanks);
+        ConsoleWrite(Text, Length);
+        return;
+    }
+    std::memcpy(Line + Blanks, Text, Length);
+    ConsoleWrite(Line, Blanks + Length);
+}
+
+void DmWriteHex(uint64_t Value, int Digits) {
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
+    char Text[2 + 16];
+    if (Digits > 16) Digits = 16;
+    Text[0] = '0';
+    Text[1] = 'x';
+    for (int I = 0; I < Digits; ++I) Text[2 + I] = HexDigits[(Value >> (4 * (Digits - 1 - I))) & 0xF];
+    ConsoleWrite(Text, 2 + static_cast<size_t>(Digits));
 }
 
 ParseOp* DmGetArg(const ParseOp* Op, uint32_t Index) {

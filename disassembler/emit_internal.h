@@ -22,6 +22,14 @@ void DmIndent(uint32_t Level);
 // Blanks DmIndent writes for a level.
 inline int DmIndentWidth(uint32_t Level) { return static_cast<int>((Level > MaxIndentLevel ? MaxIndentLevel : Level) * 4); }
 
+// Fixed text (keywords, punctuation) written as it stands, without the
+// format parsing of ConsolePrint.
+inline void DmWrite(const char* Text) { ConsoleWrite(Text, std::strlen(Text)); }
+// Writes Width blanks (at most the deepest indentation) and then Text.
+void DmWriteIndented(int Width, const char* Text);
+// Writes "0x" and exactly Digits upper-case hex digits of Value.
+void DmWriteHex(uint64_t Value, int Digits);
+
 // Text collected locally and handed to the console in pieces of up to a
 // kilobyte: byte lists and strings would otherwise cost one console call for
 // every few characters. Flushed when full and when it goes out of scope.
@@ -46,8 +54,7 @@ public:
     }
     void Flush() {
         if (Length == 0) return;
-        Text[Length] = 0;
-        ConsolePrint("%s", Text);
+        ConsoleWrite(Text, Length);
         Length = 0;
     }
 
@@ -55,7 +62,7 @@ public:
 
 private:
     static constexpr char HexDigits[] = "0123456789ABCDEF";
-    char Text[Capacity + 1];
+    char Text[Capacity];
     size_t Length = 0;
 };
 

@@ -43,8 +43,13 @@ const char* AccessAttribName(uint32_t Attrib, char* Scratch) {
 
 bool IsPrintable(uint8_t Byte) { return Byte >= 0x20 && Byte <= 0x7E; }
 
-void PrintHex64(uint64_t Value) {
-    ConsolePrint("0x%8.8X%8.8X", static_cast<uint32_t>(Value >> 32), static_cast<uint32_t>(Value));
+// Decimal digits of Value at End (backwards); returns the first.
+char* DecimalDigits(uint32_t Value, char* End) {
+    do {
+        *--End = static_cast<char>('0' + Value % 10);
+        Value /= 10;
+    } while (Value != 0);
+    return End;
 }
 
 // A bare name as a statement of a method body or of an If, Else or While
@@ -80,8 +85,23 @@ bool IsStatementCall(const ParseOp* Op) {
 void PrintNamedField(ParseOp* Op, DmWalkInfo* Info) {
     uint32_t Length = DmPrintNameSeg(NsNameText(Op->Name));
     uint32_t Bits = static_cast<uint32_t>(Op->Value.Integer);
-    ConsolePrint(",%*.s  %u", static_cast<int>(5 - Length), "", Bits);
-    if (Op->Next != nullptr) ConsolePrint(", ");
+    // ",", blanks up to five columns, "  ", the width, and ", " when more follow.
+    char Text[32];
+    size_t At = 0;
+    Text[At++] = ',';
+    for (uint32_t I = Length; I < 5; ++I) Text[At++] = ' ';
+    Text[At++] = ' ';
+    Text[At++] = ' ';
+    char Digits[12];
+    char* First = DecimalDigits(Bits, Digits + sizeof(Digits));
+    size_t Count = static_cast<size_t>(Digits + sizeof(Digits) - First);
+    std::memcpy(Text + At, First, Count);
+    At += Count;
+    if (Op->Next != nullptr) {
+        Text[At++] = ',';
+        Text[At++] = ' ';
+    }
+    ConsoleWrite(Text, At);
     Info->BitOffset += Bits;
 }
 
@@ -318,7 +338,7 @@ void DmPrintBufferKeyword(ParseOp* BufferOp) {
     ParseOp* List = LengthOp ? LengthOp->Next : nullptr;
     if (List == nullptr || List->AmlCode != AML_BYTELIST_OP || List->Data == nullptr) {
         BufferOp->DisplayAs = SHOW_BUFFER;
-        ConsolePrint("Buffer");
+        DmWrite("Buffer");
         return;
     }
     const uint8_t* Bytes = List->Data;
@@ -328,7 +348,7 @@ void DmPrintBufferKeyword(ParseOp* BufferOp) {
         AslStatus Status = DmIsResourceTemplate(BufferOp);
         if (Status == AE_OK) {
             BufferOp->DisplayAs = SHOW_RESOURCE;
-            ConsolePrint("ResourceTemplate");
+            DmWrite("ResourceTemplate");
             return;
         }
         if (Status == AE_AML_NO_RESOURCE_END_TAG) {
@@ -348,7 +368,7 @@ void DmPrintBufferKeyword(ParseOp* BufferOp) {
     } else {
         BufferOp->DisplayAs = SHOW_BUFFER;
     }
-    ConsolePrint("Buffer");
+    DmWrite("Buffer");
 }
 
 void DmPrintByteListOp(ParseOp* Op, uint32_t Level) {
@@ -363,7 +383,7 @@ void DmPrintByteListOp(ParseOp* Op, uint32_t Level) {
         case SHOW_STRING:
             DmIndent(Level);
             DmPrintQuotedString(reinterpret_cast<const char*>(Bytes), Length - 1);
-            ConsolePrint("\n");
+            DmWrite("\n");
             break;
         case SHOW_UNICODE:
             ConsolePrint("\"");
@@ -387,7 +407,7 @@ void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info) {
     }
     if (Op->DisplayAs == SHOW_MATCH) {
         if (Op->Value.Integer < std::size(MatchKeywords)) {
-            ConsolePrint("%s", MatchKeywords[Op->Value.Integer]);
+            DmWrite(MatchKeywords[Op->Value.Integer]);
         } else {
             ConsolePrint("/* Unknown Match Keyword encoding */");
         }
@@ -395,16 +415,16 @@ void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info) {
     }
     if (Op->DisplayAs == SHOW_LNOT_INNER) {
         switch (Op->AmlCode) {
-            case AML_LEQUAL_OP: ConsolePrint("LNotEqual"); break;
-            case AML_LGREATER_OP: ConsolePrint("LLessEqual"); break;
-            default: ConsolePrint("LGreaterEqual"); break;
+            case AML_LEQUAL_OP: DmWrite("LNotEqual"); break;
+            case AML_LGREATER_OP: DmWrite("LLessEqual"); break;
+            default: DmWrite("LGreaterEqual"); break;
         }
         Op->DisplayAs = 0;
         return;
     }
     switch (Op->AmlCode) {
         case AML_BYTECONST_OP:
-            ConsolePrint("0x%2.2X", static_cast<uint32_t>(Op->Value.Integer & 0xFF));
+            DmWriteHex(Op->Value.Integer & 0xFF, 2);
             break;
         case AML_WORDCONST_OP:
         case AML_DWORDCONST_OP: {
@@ -412,18 +432,18 @@ void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info) {
             if (Op->DisplayAs == SHOW_EISAID && DmDecodeEisaId(static_cast<uint32_t>(Op->Value.Integer), Text)) {
                 ConsolePrint("EisaId (\"%s\")", Text);
             } else if (Op->AmlCode == AML_WORDCONST_OP) {
-                ConsolePrint("0x%4.4X", static_cast<uint32_t>(Op->Value.Integer & 0xFFFF));
+                DmWriteHex(Op->Value.Integer & 0xFFFF, 4);
             } else {
-                ConsolePrint("0x%8.8X", static_cast<uint32_t>(Op->Value.Integer));
+                DmWriteHex(Op->Value.Integer & 0xFFFFFFFF, 8);
             }
             break;
         }
         case AML_QWORDCONST_OP:
-            PrintHex64(Op->Value.Integer);
+            DmWriteHex(Op->Value.Integer, 16);
             break;
         case AML_STRING_OP:
             if (Op->Value.String == nullptr) {
-                ConsolePrint("\"\"");
+                DmWrite("\"\"");
             } else {
                 DmPrintQuotedString(Op->Value.String, std::strlen(Op->Value.String));
             }
@@ -433,7 +453,7 @@ void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info) {
             break;
         case AML_NAMEPATH_OP:
             DmPrintNamePath(Op->Value.String);
-            if (IsStatementCall(Op)) ConsolePrint(" ()");
+            if (IsStatementCall(Op)) DmWrite(" ()");
             break;
         case AML_NAMEDFIELD_OP:
             PrintNamedField(Op, Info);
@@ -452,7 +472,7 @@ void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info) {
             break;
         case AML_STATICSTRING_OP:
             if (Op->Value.String != nullptr) {
-                ConsolePrint("%s", Op->Value.String);
+                DmWrite(Op->Value.String);
             } else {
                 ConsolePrint("\"<NULL STATIC STRING PTR>\"");
             }
@@ -475,12 +495,12 @@ void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info) {
                 Operand->DisplayAs = SHOW_LNOT_INNER;
                 Op->DisplayAs = SHOW_LNOT_OUTER;
             } else {
-                ConsolePrint("LNot");
+                DmWrite("LNot");
             }
             break;
         }
         default:
-            ConsolePrint("%s", PsGetOpcodeName(Op->AmlCode));
+            DmWrite(PsGetOpcodeName(Op->AmlCode));
             break;
     }
 }

@@ -126,25 +126,49 @@ const char* DmKeyword(const char* const* List, size_t Count, uint32_t Value, con
     return Value < Count ? List[Value] : Invalid;
 }
 
-void DmValue8(uint32_t Level, uint32_t Value, const char* Role) {
-    DmIndent(Level);
-    ConsolePrint("0x%2.2X,               // %s\n", Value & 0xFF, Role);
+namespace {
+
+// One value line of a descriptor: the indentation, "0x" and the value with a
+// comma, padded so that the comment with the value's role starts twenty
+// columns in, then the line break.
+void ValueLine(uint32_t Level, uint64_t Value, int Digits, const char* Role) {
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
+    if (Role == nullptr) Role = "(null)";
+    char Text[MaxIndentLevel * 4 + 256];
+    size_t Blanks = static_cast<size_t>(DmIndentWidth(Level));
+    std::memset(Text, ' ', Blanks);
+    char* At = Text + Blanks;
+    *At++ = '0';
+    *At++ = 'x';
+    for (int I = Digits - 1; I >= 0; --I) *At++ = HexDigits[(Value >> (4 * I)) & 0xF];
+    *At++ = ',';
+    char* CommentColumn = Text + Blanks + 20;
+    while (At < CommentColumn) *At++ = ' ';
+    *At++ = '/';
+    *At++ = '/';
+    *At++ = ' ';
+    size_t RoleLength = std::strlen(Role);
+    if (RoleLength + 1 > static_cast<size_t>(Text + sizeof(Text) - At)) {
+        ConsoleWrite(Text, static_cast<size_t>(At - Text));
+        ConsoleWrite(Role, RoleLength);
+        ConsoleWrite("\n", 1);
+        return;
+    }
+    std::memcpy(At, Role, RoleLength);
+    At += RoleLength;
+    *At++ = '\n';
+    ConsoleWrite(Text, static_cast<size_t>(At - Text));
 }
 
-void DmValue16(uint32_t Level, uint32_t Value, const char* Role) {
-    DmIndent(Level);
-    ConsolePrint("0x%4.4X,             // %s\n", Value & 0xFFFF, Role);
-}
+}  // namespace
 
-void DmValue32(uint32_t Level, uint32_t Value, const char* Role) {
-    DmIndent(Level);
-    ConsolePrint("0x%8.8X,         // %s\n", Value, Role);
-}
+void DmValue8(uint32_t Level, uint32_t Value, const char* Role) { ValueLine(Level, Value & 0xFF, 2, Role); }
 
-void DmValue64(uint32_t Level, uint64_t Value, const char* Role) {
-    DmIndent(Level);
-    ConsolePrint("0x%8.8X%8.8X, // %s\n", static_cast<uint32_t>(Value >> 32), static_cast<uint32_t>(Value), Role);
-}
+void DmValue16(uint32_t Level, uint32_t Value, const char* Role) { ValueLine(Level, Value & 0xFFFF, 4, Role); }
+
+void DmValue32(uint32_t Level, uint32_t Value, const char* Role) { ValueLine(Level, Value, 8, Role); }
+
+void DmValue64(uint32_t Level, uint64_t Value, const char* Role) { ValueLine(Level, Value, 16, Role); }
 
 void DmDescriptorName(const DmDescriptor& D) {
     if (D.Name != nullptr) ConsolePrint("%4.4s", D.Name);
@@ -170,20 +194,43 @@ void DmOptionalSource(const DmDescriptor& D, uint32_t Offset) {
 }
 
 void DmDataBytes(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
-    DmIndent(Level);
-    ConsolePrint("{\n");
-    for (uint32_t I = 0; I < Length; ++I) {
-        if (I % 8 == 0) {
-            if (I != 0) ConsolePrint("\n");
-            DmIndent(Level + 1);
-            if (Length > 8) ConsolePrint("/* %04X */  ", I);
+    DmWriteIndented(DmIndentWidth(Level), "{\n");
+    // Each line of eight bytes is built in the piece: indentation, offset
+    // comment (at least four digits), eight " 0xHH,".
+    constexpr size_t LineMax = 1 + MaxIndentLevel * 4 + 16 + 8 * 6;
+    static_assert(LineMax <= TextPiece::Capacity);
+    uint32_t Indent = static_cast<uint32_t>(DmIndentWidth(Level + 1));
+    {
+        TextPiece Out;
+        for (uint32_t I = 0; I < Length; ++I) {
+            if (I % 8 == 0) {
+                Out.Reserve(LineMax);
+                if (I != 0) Out.Put('\n');
+                Out.PutBlanks(Indent);
+                if (Length > 8) {
+                    Out.Put('/');
+                    Out.Put('*');
+                    Out.Put(' ');
+                    int Digits = 4;
+                    while (Digits < 8 && (I >> (4 * Digits)) != 0) ++Digits;
+                    Out.PutHex(I, Digits);
+                    Out.Put(' ');
+                    Out.Put('*');
+                    Out.Put('/');
+                    Out.Put(' ');
+                    Out.Put(' ');
+                }
+            }
+            Out.Put(' ');
+            Out.Put('0');
+            Out.Put('x');
+            Out.PutHex(Bytes[I], 2);
+            if (I + 1 < Length) Out.Put(',');
         }
-        ConsolePrint(" 0x%2.2X", Bytes[I]);
-        if (I + 1 < Length) ConsolePrint(",");
+        Out.Reserve(1);
+        if (Length != 0) Out.Put('\n');
     }
-    if (Length != 0) ConsolePrint("\n");
-    DmIndent(Level);
-    ConsolePrint("}\n");
+    DmWriteIndented(DmIndentWidth(Level), "}\n");
 }
 
 AslStatus DmIsResourceTemplate(ParseOp* BufferOp) {

@@ -247,13 +247,33 @@ bool FormatCommon(FormatBuffer& Out, const char* Format, va_list Args) {
 
 }  // namespace
 
-void ConsoleVprint(const char* Format, va_list Args) {
-    std::FILE* Target = nullptr;
-    if ((ConsoleOutputFlags & OutputRedirectable) != 0 && ConsoleLogFile != nullptr) {
-        Target = ConsoleLogFile;
-    } else if ((ConsoleOutputFlags & OutputToConsole) != 0) {
-        Target = ConsoleOutput();
+namespace {
+
+// The stream console text goes to now, or nullptr when it is dropped.
+std::FILE* ConsoleTarget() {
+    if ((ConsoleOutputFlags & OutputRedirectable) != 0 && ConsoleLogFile != nullptr) return ConsoleLogFile;
+    if ((ConsoleOutputFlags & OutputToConsole) != 0) return ConsoleOutput();
+    return nullptr;
+}
+
+void WriteTo(std::FILE* Target, const char* Text, size_t Length) {
+    // Short pieces (most of them) go straight into the stream's buffer.
+    if (Length <= 16) {
+        for (size_t I = 0; I < Length; ++I) putc_unlocked(Text[I], Target);
+    } else {
+        fwrite_unlocked(Text, 1, Length, Target);
     }
+}
+
+}  // namespace
+
+void ConsoleWrite(const char* Text, size_t Length) {
+    std::FILE* Target = ConsoleTarget();
+    if (Target != nullptr) WriteTo(Target, Text, Length);
+}
+
+void ConsoleVprint(const char* Format, va_list Args) {
+    std::FILE* Target = ConsoleTarget();
     if (Target == nullptr) return;
     // The disassembler prints its whole output here, a few characters at a
     // time: formatting the common conversions locally and writing the text
@@ -264,12 +284,7 @@ void ConsoleVprint(const char* Format, va_list Args) {
     bool Done = FormatCommon(Out, Format, Copy);
     va_end(Copy);
     if (Done) {
-        // Short pieces (most of them) go straight into the stream's buffer.
-        if (Out.Length <= 16) {
-            for (size_t I = 0; I < Out.Length; ++I) putc_unlocked(Out.Text[I], Target);
-        } else {
-            fwrite_unlocked(Out.Text, 1, Out.Length, Target);
-        }
+        WriteTo(Target, Out.Text, Out.Length);
     } else {
         std::vfprintf(Target, Format, Args);
     }

@@ -2,6 +2,7 @@
 // lines with their level mask, hex dumps and the non-blocking mutex layer.
 #pragma once
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,6 +28,11 @@ extern std::FILE* ConsoleLogFile;   // nullptr when no log file is open
 
 void ConsolePrint(const char* Format, ...) __attribute__((format(printf, 1, 2)));
 void ConsoleVprint(const char* Format, va_list Args) __attribute__((format(printf, 1, 0)));
+// Writes Length bytes of Text, as they stand, where ConsolePrint would write
+// them. The disassembler's printers build most of their text themselves and
+// hand it over with this, so fixed keywords and punctuation cost no format
+// parsing.
+void ConsoleWrite(const char* Text, size_t Length);
 // Makes Stream the current output stream (nullptr means standard output) and
 // returns the previous one.
 std::FILE* ConsoleRedirect(std::FILE* Stream);
