@@ -149,11 +149,14 @@ std::string CompareDisassemblies(const fs::path& First, const fs::path& Second, 
             if (FirstWidth == SIZE_MAX) FirstWidth = I;
             continue;
         }
-        Cause = "ASL text differs";
+        // Without the table's External opcodes the disassembler guesses
+        // anew which names of the recompiled table are calls, and with how
+        // many arguments: its text can differ where the AML does not.
+        Cause = ExternalsA != ExternalsB ? "External opcodes in the table, calls guessed anew" : "ASL text differs";
         return "t.dsl line " + std::to_string(A[I].Number) + " `" + A[I].Text + "` comes back as `" + B[I].Text + "`";
     }
     if (A.size() != B.size()) {
-        Cause = "ASL text differs";
+        Cause = ExternalsA != ExternalsB ? "External opcodes in the table, calls guessed anew" : "ASL text differs";
         return "the recompiled table disassembles to " + std::to_string(B.size()) + " lines instead of " +
                std::to_string(A.size());
     }
