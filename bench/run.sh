@@ -98,3 +98,7 @@ Ratio "compile asl 20MB / 1MB" compile_asl_1MB compile_asl_20MB
 Ratio "disasm aml of asl 20MB / 1MB" disasm_aml__of_asl_1MB_ disasm_aml__of_asl_20MB_
 Ratio "compile srat 60000 / 3000" compile_srat_3000 compile_srat_60000
 Ratio "disasm srat 60000 / 3000" disasm_srat_3000 disasm_srat_60000
+
+echo
+echo "name resolution:"
+sh "$Root/bench/xref.sh" "$Build"
