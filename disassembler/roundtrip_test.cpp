@@ -136,12 +136,50 @@ std::vector<BodyLine> Body(const std::vector<std::string>& Lines, std::vector<st
     return Out;
 }
 
+// Whether an AML body holds an External opcode: 0x15, a name string, an
+// object type up to 16 and an argument count up to 7. Only the cause of a
+// difference depends on it, so a rare false match does no harm.
+bool HasExternalOpcodes(const std::vector<uint8_t>& Aml) {
+    auto IsLead = [](uint8_t C) { return (C >= 'A' && C <= 'Z') || C == '_'; };
+    auto IsNameChar = [&](uint8_t C) { return IsLead(C) || (C >= '0' && C <= '9'); };
+    auto Segments = [&](size_t At, size_t Count) {
+        for (size_t S = 0; S < Count; ++S, At += 4) {
+            if (At + 4 > Aml.size() || !IsLead(Aml[At]) || !IsNameChar(Aml[At + 1]) || !IsNameChar(Aml[At + 2]) ||
+                !IsNameChar(Aml[At + 3])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (size_t I = HeaderSize; I < Aml.size(); ++I) {
+        if (Aml[I] != 0x15) continue;
+        size_t At = I + 1;
+        if (At < Aml.size() && Aml[At] == '\\') ++At;
+        while (At < Aml.size() && Aml[At] == '^') ++At;
+        if (At >= Aml.size()) break;
+        size_t Count = 1;
+        if (Aml[At] == 0x2E) {
+            Count = 2;
+            ++At;
+        } else if (Aml[At] == 0x2F && At + 1 < Aml.size()) {
+            Count = Aml[At + 1];
+            At += 2;
+        }
+        if (Count == 0 || !Segments(At, Count)) continue;
+        At += 4 * Count;
+        if (At + 1 < Aml.size() && Aml[At] <= 16 && Aml[At + 1] <= 7) return true;
+    }
+    return false;
+}
+
 // Sets the disassembly of the input against that of the recompiled table
-// and names the first construct that did not come back.
-std::string CompareDisassemblies(const fs::path& First, const fs::path& Second, std::string& Cause) {
+// and names the first construct that did not come back. Externals tells
+// whether the input holds External opcodes.
+std::string CompareDisassemblies(const fs::path& First, const fs::path& Second, bool Externals, std::string& Cause) {
     std::vector<std::string> ExternalsA, ExternalsB;
     std::vector<BodyLine> A = Body(ReadLines(First), ExternalsA);
     std::vector<BodyLine> B = Body(ReadLines(Second), ExternalsB);
+    Externals = Externals || ExternalsA != ExternalsB;
     size_t FirstWidth = SIZE_MAX;
     for (size_t I = 0; I < std::min(A.size(), B.size()); ++I) {
         if (A[I].Text == B[I].Text) continue;
@@ -152,16 +190,16 @@ std::string CompareDisassemblies(const fs::path& First, const fs::path& Second, 
         // Without the table's External opcodes the disassembler guesses
         // anew which names of the recompiled table are calls, and with how
         // many arguments: its text can differ where the AML does not.
-        Cause = ExternalsA != ExternalsB ? "External opcodes in the table, calls guessed anew" : "ASL text differs";
+        Cause = Externals ? "External opcodes in the table, calls guessed anew" : "ASL text differs";
         return "t.dsl line " + std::to_string(A[I].Number) + " `" + A[I].Text + "` comes back as `" + B[I].Text + "`";
     }
     if (A.size() != B.size()) {
-        Cause = ExternalsA != ExternalsB ? "External opcodes in the table, calls guessed anew" : "ASL text differs";
+        Cause = Externals ? "External opcodes in the table, calls guessed anew" : "ASL text differs";
         return "the recompiled table disassembles to " + std::to_string(B.size()) + " lines instead of " +
                std::to_string(A.size());
     }
     std::string Detail;
-    if (ExternalsA != ExternalsB) {
+    if (Externals) {
         Cause = "External opcodes in the table";
         Detail = "External opcodes in the table (the compiler emits none)";
     }
@@ -253,7 +291,7 @@ Result RoundTrip(const fs::path& Table, const fs::path& Work, bool WithSiblings)
         // one, names the construct that did not come back.
         fs::copy_file(Work / "t.aml", Work / "r.aml", fs::copy_options::overwrite_existing);
         Run(Work, (WithSiblings ? SiblingOption(Siblings, Work) : std::string()) + "-d r.aml");
-        R.Detail += "; " + CompareDisassemblies(Work / "t.dsl", Work / "r.dsl", R.Cause);
+        R.Detail += "; " + CompareDisassemblies(Work / "t.dsl", Work / "r.dsl", HasExternalOpcodes(Original), R.Cause);
         return R;
     }
     fs::remove_all(Work);
