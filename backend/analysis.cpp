@@ -253,7 +253,7 @@ void CheckUnusedResult(ParseOp* Op) {
     } else if (Op->Keyword == PARSEOP_ACQUIRE || Op->Keyword == PARSEOP_LOADTABLE || Op->Keyword == PARSEOP_WAIT) {
         return;
     }
-    ReportAtNode(LevelWarning, ResultNotUsed, Op, Op->ParseOpName);
+    ReportAtNode(LevelWarning, ResultNotUsed, Op, ParseOpShortName(Op->Keyword));
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ void DumpNode(ParseOp* Op, uint32_t Level) {
     }
     std::string Name(Level * 3, ' ');
     char Line[64];
-    std::snprintf(Line, sizeof(Line), " %-20.20s", Op->ParseOpName);
+    std::snprintf(Line, sizeof(Line), " %-20.20s", ParseOpShortName(Op->Keyword));
     Name += Line;
     if (Level <= 9) Name.append(30 - Level * 3, ' ');
     DebugPrint(2, "%5.5d [%2d]%s", static_cast<int>(Op->LogicalLineNumber), static_cast<int>(Level), Name.c_str());

@@ -212,7 +212,7 @@ uint8_t LdDeclaredType(const ParseOp* Op) {
 
 AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     LdScopeStack& Scopes = Stack(Context);
-    DebugPrint(0, "Op %p [%s]\n", static_cast<void*>(Op), Op->ParseOpName);
+    DebugPrint(0, "Op %p [%s]\n", static_cast<void*>(Op), ParseOpShortName(Op->Keyword));
 
     if (Op->Keyword == PARSEOP_FIELD || Op->Keyword == PARSEOP_INDEXFIELD || Op->Keyword == PARSEOP_BANKFIELD) {
         return LoadFieldUnits(Op, Scopes);
@@ -306,7 +306,7 @@ AslStatus LdCommonNamespaceEnd(ParseOp* Op, uint32_t, void* Context) {
     if (!Op->InternalPath || Op->Keyword == PARSEOP_NAMESEG) return AE_OK;
     NamespaceNode* Top = Scopes.Current();
     if (Scopes.PopFor(Op)) {
-        DebugPrint(0, "(%s): Popping scope for Op [%s] %p\n", UtGetTypeName(Top->Type), Op->ParseOpName,
+        DebugPrint(0, "(%s): Popping scope for Op [%s] %p\n", UtGetTypeName(Top->Type), ParseOpShortName(Op->Keyword),
                    static_cast<void*>(Op));
     }
     return AE_OK;

@@ -524,10 +524,6 @@ const char* CodeKeywordName(uint16_t Keyword) { return ParseOpName(Keyword); }
 
 void CodeSetKeyword(ParseOp* Op, uint16_t Keyword) {
     Op->Keyword = Keyword;
-    const char* Name = CodeKeywordName(Keyword);
-    size_t Length = std::min(std::strlen(Name), sizeof(Op->ParseOpName) - 1);
-    std::memcpy(Op->ParseOpName, Name, Length);
-    Op->ParseOpName[Length] = 0;
 }
 
 void CodeSetIntegerWidth(ParseOp* Root) {

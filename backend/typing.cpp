@@ -255,7 +255,8 @@ uint32_t SemOperandType(const ParseOp* Op) {
 
     const NamespaceNode* Node = Op->NsNode;
     if (!Node) {
-        DebugPrint(0, "No attached Nsnode: [%s] at line %u name [%s], ignoring typecheck\n", Op->ParseOpName,
+        DebugPrint(0, "No attached Nsnode: [%s] at line %u name [%s], ignoring typecheck\n",
+                   ParseOpShortName(Op->Keyword),
                    Op->LineNumber, OpNameText(Op));
         return SemTypeUnknown;
     }

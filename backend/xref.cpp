@@ -304,7 +304,9 @@ AslStatus XfNamespaceLocateBegin(ParseOp* Op, uint32_t, void* Context) {
 
 AslStatus XfNamespaceLocateEnd(ParseOp* Op, uint32_t, void* Context) {
     LdScopeStack& Scopes = *static_cast<LdScopeStack*>(Context);
-    if (Scopes.PopFor(Op)) DebugPrint(0, "%s: Popping scope for Op %p\n", Op->ParseOpName, static_cast<void*>(Op));
+    if (Scopes.PopFor(Op)) {
+        DebugPrint(0, "%s: Popping scope for Op %p\n", ParseOpShortName(Op->Keyword), static_cast<void*>(Op));
+    }
     return AE_OK;
 }
 

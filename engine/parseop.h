@@ -43,53 +43,59 @@ union ParseValue {
     struct ParseOp* Arg;    // first argument of an AML op with arguments
 };
 
+// Fields are grouped by use: the first 64 bytes hold the links and codes that
+// every tree walk reads, the next the lengths and source positions, the last
+// the texts and the AML side's named-op data. Walks over millions of nodes
+// then touch one cache line per node for their common checks.
 struct ParseOp {
     ParseOp* Parent = nullptr;
     // Common engine part.
     uint8_t RecordKind = RecordKindParser;
     uint8_t OpFlags = 0;
     uint16_t AmlCode = 0;
-    uint32_t AmlOffset = 0;
+    uint16_t Keyword = 0;       // compiler
+    uint8_t OpcodeLength = 0;   // compiler
+    uint8_t PkgLengthBytes = 0; // compiler
     ParseOp* Next = nullptr;
+    ParseOp* Child = nullptr;  // compiler
     NamespaceNode* NsNode = nullptr;
     ParseValue Value{};
+    uint32_t NodeFlags = 0;  // compiler
+    uint32_t AmlOffset = 0;
     uint8_t ArgCount = 0;
+    uint8_t ExtraByte = 0;  // compiler
     uint8_t DisplayFlags = 0;
     uint8_t DisplayAs = 0;
-    char OpName[16] = {};
+    uint32_t TypeMask = 0;  // compiler
+
+    // Compiler lengths and positions.
+    uint32_t DataLength = 0;
+    uint32_t SubtreeLength = 0;
+    uint32_t FinalLength = 0;
+    uint32_t AuxValue = 0;
+    uint32_t LineNumber = 0;
+    uint32_t LogicalLineNumber = 0;
+    uint32_t Column = 0;
+    uint32_t LogicalByteOffset = 0;
+    uint32_t EndLine = 0;
+    uint32_t EndLogicalLine = 0;
     // Named part (AML side): declared name, deferred or byte-list data.
-    const uint8_t* Path = nullptr;
-    const uint8_t* Data = nullptr;
     uint32_t Length = 0;
     uint32_t Name = 0;
+    ParseOp* LinkedOp = nullptr;  // compiler
     // Tail of the argument list (AML side), so that appending stays O(1);
     // trusted only while it is still the last op under this parent.
     ParseOp* LastArg = nullptr;
 
-    // Compiler part.
-    ParseOp* Child = nullptr;
-    ParseOp* LinkedOp = nullptr;
+    const uint8_t* Path = nullptr;
+    const uint8_t* Data = nullptr;
+    // Compiler texts.
     const char* Filename = nullptr;
     char* ExternalPath = nullptr;
     char* InternalPath = nullptr;
     char* NameSeg = nullptr;
-    uint32_t AuxValue = 0;
-    uint32_t Column = 0;
-    uint32_t LineNumber = 0;
-    uint32_t LogicalLineNumber = 0;
-    uint32_t LogicalByteOffset = 0;
-    uint32_t EndLine = 0;
-    uint32_t EndLogicalLine = 0;
-    uint32_t TypeMask = 0;
-    uint32_t DataLength = 0;
-    uint32_t SubtreeLength = 0;
-    uint32_t FinalLength = 0;
-    uint32_t NodeFlags = 0;
-    uint16_t Keyword = 0;
-    uint8_t OpcodeLength = 0;
-    uint8_t PkgLengthBytes = 0;
-    uint8_t ExtraByte = 0;
-    char ParseOpName[21] = {};
+    char OpName[16] = {};
 };
+static_assert(sizeof(ParseOp) == 192, "three cache lines");
 
 }  // namespace velt

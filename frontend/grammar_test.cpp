@@ -20,7 +20,7 @@ namespace {
 // "KEYWORD=value(child child ...)" with the keyword names as the nodes keep
 // them (cut to 20 characters); integers in hexadecimal.
 std::string Render(const ParseOp* Op) {
-    std::string Text = Op->ParseOpName;
+    std::string Text = ParseOpShortName(Op->Keyword);
     switch (Op->Keyword) {
         case PARSEOP_NAMESEG: case PARSEOP_NAMESTRING: case PARSEOP_STRING_LITERAL: case PARSEOP_EISAID:
         case PARSEOP_METHODCALL:
@@ -317,13 +317,13 @@ struct WalkLog {
 
 AslStatus Down(ParseOp* Op, uint32_t Level, void* Context) {
     auto* Log = static_cast<WalkLog*>(Context);
-    Log->Text += "+" + std::string(Op->ParseOpName) + std::to_string(Level) + " ";
+    Log->Text += "+" + std::string(ParseOpShortName(Op->Keyword)) + std::to_string(Level) + " ";
     return Op->Keyword == PARSEOP_STORE ? AE_CTRL_DEPTH : AE_OK;
 }
 
 AslStatus Up(ParseOp* Op, uint32_t Level, void* Context) {
     auto* Log = static_cast<WalkLog*>(Context);
-    Log->Text += "-" + std::string(Op->ParseOpName) + std::to_string(Level) + " ";
+    Log->Text += "-" + std::string(ParseOpShortName(Op->Keyword)) + std::to_string(Level) + " ";
     return AE_OK;
 }
 

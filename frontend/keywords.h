@@ -679,4 +679,30 @@ constexpr const char* ParseOpName(uint32_t Code) {
 }
 static_assert(ParseOpName(PARSEOP_ACCESSAS)[0] == 'A' && ParseOpName(PARSEOP___PATH__)[2] == 'P');
 
+// The names cut to their first 20 characters, as node traces and some
+// messages print them.
+inline constexpr uint32_t ParseOpShortNameLength = 20;
+struct ParseOpShortNameText {
+    char Text[ParseOpShortNameLength + 1];
+};
+constexpr auto MakeParseOpShortNames() {
+    struct Table {
+        ParseOpShortNameText Rows[ParseOpCount];
+    } Result{};
+    for (uint32_t I = 0; I < ParseOpCount; ++I) {
+        const char* Name = ParseOpNames[I];
+        for (uint32_t J = 0; J < ParseOpShortNameLength && Name[J]; ++J) Result.Rows[I].Text[J] = Name[J];
+    }
+    return Result;
+}
+inline constexpr auto ParseOpShortNames = MakeParseOpShortNames();
+
+// Short name of a keyword code, or "" for a value outside the list.
+constexpr const char* ParseOpShortName(uint32_t Code) {
+    return (Code >= ParseOpFirst && Code <= ParseOpLast) ? ParseOpShortNames.Rows[Code - ParseOpFirst].Text : "";
+}
+static_assert(ParseOpShortName(PARSEOP_ACCESSATTRIB_RAW_PROCESS)[19] == 'O' &&
+              ParseOpShortName(PARSEOP_ACCESSATTRIB_RAW_PROCESS)[20] == 0);
+static_assert(ParseOpShortName(PARSEOP___PATH__)[8] == 0 && ParseOpShortName(0)[0] == 0);
+
 }  // namespace velt

@@ -29,7 +29,12 @@ uint32_t NodeBlockUsed = NodeBlockSize;
 
 ParseOp* AllocateNode() {
     if (NodeBlockUsed == NodeBlockSize) {
-        NodeBlock = static_cast<ParseOp*>(CompilerAlloc(sizeof(ParseOp) * NodeBlockSize));
+        // Nodes start on a cache line, so that the fields every walk reads
+        // (the first 64 bytes of a node) are one line.
+        constexpr uintptr_t Line = 64;
+        static_assert(sizeof(ParseOp) % Line == 0);
+        auto Address = reinterpret_cast<uintptr_t>(CompilerAlloc(sizeof(ParseOp) * NodeBlockSize + Line - 1));
+        NodeBlock = reinterpret_cast<ParseOp*>((Address + Line - 1) & ~(Line - 1));
         NodeBlockUsed = 0;
     }
     return new (&NodeBlock[NodeBlockUsed++]) ParseOp();
@@ -45,14 +50,7 @@ void ForgetNodeBlocks() {
 
 namespace {
 
-void SetKeyword(ParseOp* Op, uint16_t Keyword) {
-    Op->Keyword = Keyword;
-    // A plain copy cut to the field: this runs for every node.
-    const char* Name = ParseOpName(Keyword);
-    size_t Length = std::min(std::strlen(Name), sizeof(Op->ParseOpName) - 1);
-    std::memcpy(Op->ParseOpName, Name, Length);
-    Op->ParseOpName[Length] = 0;
-}
+void SetKeyword(ParseOp* Op, uint16_t Keyword) { Op->Keyword = Keyword; }
 
 ParseOp* AllocateLeaf(uint16_t Keyword) {
     ParseOp* Op = AllocateNode();
@@ -147,13 +145,13 @@ void AttachChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children, bool 
 ParseOp* CreateLeafNode(uint16_t Keyword) {
     ParseOp* Op = AllocateLeaf(Keyword);
     DebugPrint(1, "\nCreateLeafNode  Ln/Col %u/%u NewNode %p  Op %s\n\n", Op->LineNumber, Op->Column,
-               static_cast<void*>(Op), Op->ParseOpName);
+               static_cast<void*>(Op), ParseOpShortName(Op->Keyword));
     return Op;
 }
 
 static void TraceValuedLeaf(const ParseOp* Op) {
     DebugPrint(1, "\nCreateValuedLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  ", Op->LineNumber,
-               Op->Column, static_cast<const void*>(Op), Op->ParseOpName, High32(Op->Value.Integer),
+               Op->Column, static_cast<const void*>(Op), ParseOpShortName(Op->Keyword), High32(Op->Value.Integer),
                Low32(Op->Value.Integer));
     switch (Op->Keyword) {
         case PARSEOP_STRING_LITERAL: DebugPrint(1, "STRING->%s", Op->Value.String); break;
@@ -210,7 +208,7 @@ ParseOp* CreateConstantLeafNode(uint16_t Keyword) {
             break;
     }
     DebugPrint(1, "\nCreateConstantLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  \n\n", Op->LineNumber,
-               Op->Column, static_cast<void*>(Op), Op->ParseOpName, High32(Op->Value.Integer),
+               Op->Column, static_cast<void*>(Op), ParseOpShortName(Op->Keyword), High32(Op->Value.Integer),
                Low32(Op->Value.Integer));
     return Op;
 }
@@ -218,7 +216,7 @@ ParseOp* CreateConstantLeafNode(uint16_t Keyword) {
 ParseOp* CreateNode(uint16_t Keyword, std::initializer_list<ParseOp*> Children) {
     ParseOp* Op = AllocateLeaf(Keyword);
     DebugPrint(1, "\nCreateNode  Ln/Col %u/%u NewParent %p Child %u Op %s  ", Op->LineNumber, Op->Column,
-               static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), Op->ParseOpName);
+               static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), ParseOpShortName(Op->Keyword));
     TraceTreeCompletion(Op);
     AttachChildren(Op, Children, false);
     return Op;
@@ -228,7 +226,7 @@ ParseOp* LinkChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children) {
     if (!Op) return nullptr;
     SetEndLineNumber(Op);
     DebugPrint(1, "\nLinkChildren  Line [%u to %u] NewParent %p Child %u Op %s  ", Op->LineNumber, Op->EndLine,
-               static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), Op->ParseOpName);
+               static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), ParseOpShortName(Op->Keyword));
     TraceTreeCompletion(Op);
     AttachChildren(Op, Children, true);
     return Op;
@@ -274,7 +272,7 @@ ParseOp* LinkChildNode(ParseOp* Parent, ParseOp* Child) {
 
 ParseOp* UpdateNode(ParseOp* Op, uint16_t Keyword) {
     if (!Op) return nullptr;
-    DebugPrint(1, "\nUpdateNode: Old - %s, New - %s\n\n", Op->ParseOpName, ParseOpName(Keyword));
+    DebugPrint(1, "\nUpdateNode: Old - %s, New - %s\n\n", ParseOpShortName(Op->Keyword), ParseOpName(Keyword));
     if (Op->Keyword == PARSEOP_ONES) {
         switch (Keyword) {
             case PARSEOP_BYTECONST: Op->Value.Integer = 0xFF; break;
@@ -369,7 +367,7 @@ namespace {
 AslStatus DumpNode(ParseOp* Op, uint32_t Level, void*) {
     DebugPrint(2, "%5.5d [%2d]", Op->LogicalLineNumber, Level);
     for (uint32_t I = 0; I < Level; ++I) DebugPrint(2, "   ");
-    DebugPrint(2, " %-20.20s", Op->ParseOpName);
+    DebugPrint(2, " %-20.20s", ParseOpShortName(Op->Keyword));
     if (Level <= 9) {
         for (uint32_t I = 0; I < 30 - Level * 3; ++I) DebugPrint(2, " ");
     }
