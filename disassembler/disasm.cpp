@@ -145,14 +145,17 @@ AslStatus ParseDeferredRange(ParseOp* Op, uint8_t OwnerId) {
     return PsParseAml(Walk);
 }
 
-void ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
+// A body that cannot be read keeps the rest of the table printable, but one
+// nested past the parser's limit ends the disassembly: its text would be cut
+// off at the limit.
+AslStatus ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
     for (ParseOp* Op = Root; Op != nullptr; Op = PsGetDepthNext(Root, Op)) {
         const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
         if ((Row->Flags & OpFlagDefer) == 0) continue;
         switch (Op->AmlCode) {
             case AML_METHOD_OP:
                 if (Op->Data == nullptr || Op->Length == 0) break;
-                (void)ParseDeferredRange(Op, OwnerId);
+                if (ParseDeferredRange(Op, OwnerId) == AE_STACK_OVERFLOW) return AE_STACK_OVERFLOW;
                 Op->Data = nullptr;
                 break;
             case AML_BUFFER_OP:
@@ -161,7 +164,7 @@ void ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
                 if (Op->Data == nullptr || Op->Length == 0) break;
                 // The arguments read before the body was skipped are read again.
                 DropArguments(Op);
-                (void)ParseDeferredRange(Op, OwnerId);
+                if (ParseDeferredRange(Op, OwnerId) == AE_STACK_OVERFLOW) return AE_STACK_OVERFLOW;
                 Op->Data = nullptr;
                 HoistIntermediate(Op);
                 break;
@@ -180,6 +183,7 @@ void ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
                 break;
         }
     }
+    return AE_OK;
 }
 
 void ReportExternalScope(const char* InternalPath, uint8_t Type) { DmAddExternal(nullptr, InternalPath, Type, 0); }
@@ -333,8 +337,9 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
 
     if (!External) {
         std::fprintf(stderr, "Parsing Deferred Opcodes (Methods/Buffers/Packages/Regions)\n");
-        ParseDeferredOps(AdParseRoot, OwnerId);
+        Status = ParseDeferredOps(AdParseRoot, OwnerId);
         std::fprintf(stderr, "\n");
+        if (AslFailure(Status)) return Status;
         DmMarkResourceTemplates(AdParseRoot);
         std::fprintf(stderr, "Parsing completed\n");
     }

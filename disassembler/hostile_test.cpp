@@ -1,9 +1,10 @@
-// Hostile AML that is too large for a fixture: terms nested 100,000 levels
-// deep, built here with correct lengths and checksum and disassembled by the
-// real binary. Whatever the outcome, velt must end by itself (no signal), and
-// a zero exit status must come with a complete .dsl. velt runs with a 64 MB
-// limit on the files it writes: the text of 100,000 nested blocks indents
-// every line by its depth and would otherwise fill the disk (tens of GB).
+// Hostile AML that is too large for a fixture: terms nested far deeper than
+// any real table, built here with correct lengths and checksum and
+// disassembled by the real binary. A table nested just inside the parser's
+// limit disassembles completely; one nested 100,000 levels deep fails with
+// a message naming the limit, a non-zero exit status and an empty .dsl.
+// velt runs with a 64 MB limit on the files it writes, so that a regression that
+// prints deep nesting again cannot fill the disk.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,11 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/parser.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uint32_t Depth = 100000;
+using velt::PsMaxNestingDepth;
 
 // AML package length in the four-byte form, so that every level has the
 // same size whatever its length.
@@ -49,7 +51,7 @@ std::vector<uint8_t> Table(const std::vector<uint8_t>& Aml) {
 }
 
 // Method (MTH1) { If (One) { If (One) { ... Noop } } }
-std::vector<uint8_t> NestedIfs() {
+std::vector<uint8_t> NestedIfs(uint32_t Depth) {
     // Each If is its opcode, a 4-byte package length and the One predicate;
     // its length counts itself, the predicate and everything inside.
     std::vector<uint8_t> Body;
@@ -68,7 +70,7 @@ std::vector<uint8_t> NestedIfs() {
 }
 
 // Method (MTH1) { Store (Add (Add (... Add (One, One) ..., One), One), Local0) }
-std::vector<uint8_t> NestedAdds() {
+std::vector<uint8_t> NestedAdds(uint32_t Depth) {
     std::vector<uint8_t> Body = {0x70};
     Body.insert(Body.end(), Depth, 0x72);
     Body.insert(Body.end(), {0x01, 0x01, 0x00});
@@ -82,7 +84,7 @@ std::vector<uint8_t> NestedAdds() {
 }
 
 // Name (PKG0, Package (1) { Package (1) { ... Package (1) { One } } })
-std::vector<uint8_t> NestedPackages() {
+std::vector<uint8_t> NestedPackages(uint32_t Depth) {
     std::vector<uint8_t> Aml = {0x08, 'P', 'K', 'G', '0'};
     for (uint32_t Level = 0; Level < Depth; ++Level) {
         Aml.push_back(0x12);
@@ -93,6 +95,19 @@ std::vector<uint8_t> NestedPackages() {
     return Aml;
 }
 
+// Scope (\) { Scope (\) { ... Noop } }, read by the first pass over the table.
+std::vector<uint8_t> NestedScopes(uint32_t Depth) {
+    std::vector<uint8_t> Aml;
+    Aml.reserve(Depth * 7 + 1);
+    for (uint32_t Level = 0; Level < Depth; ++Level) {
+        Aml.push_back(0x10);
+        PutPkgLength(Aml, (Depth - Level) * 7);
+        Aml.insert(Aml.end(), {'\\', 0x00});
+    }
+    Aml.push_back(0xA3);
+    return Aml;
+}
+
 std::string ReadText(const fs::path& Path) {
     std::ifstream Stream(Path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
@@ -100,58 +115,71 @@ std::string ReadText(const fs::path& Path) {
 
 struct NestingCase {
     const char* Name;
-    std::vector<uint8_t> (*Build)();
+    std::vector<uint8_t> (*Build)(uint32_t Depth);
     const char* Innermost;  // text the complete disassembly holds at its deepest level
 };
 
-class DeepNesting : public ::testing::TestWithParam<NestingCase> {};
+struct RunResult {
+    int Exit;
+    std::string Err;
+    std::string Dsl;
+};
 
-TEST_P(DeepNesting, EndsCleanlyAndNeverClaimsAnIncompleteTable) {
-    const NestingCase& Case = GetParam();
-    fs::path Work = fs::temp_directory_path() / ("velt-hostile-" + std::to_string(::getpid()) + "-" + Case.Name);
+// Disassembles the table in a folder of its own, removed afterwards.
+RunResult Disassemble(const char* Name, const std::vector<uint8_t>& Bytes) {
+    fs::path Work = fs::temp_directory_path() / ("velt-hostile-" + std::to_string(::getpid()) + "-" + Name);
     fs::remove_all(Work);
     fs::create_directories(Work);
-    struct Cleanup {
-        fs::path Dir;
-        ~Cleanup() { fs::remove_all(Dir); }
-    } RemoveWork{Work};
-    std::vector<uint8_t> Bytes = Table(Case.Build());
     {
         std::ofstream Out(Work / "deep.aml", std::ios::binary);
         Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
     }
     std::string Command =
-        "cd '" + Work.string() + "' && ulimit -f 524288 && '" VELT_BINARY "' -vs -d deep.aml >out.txt 2>err.txt";
+        "cd '" + Work.string() + "' && ulimit -f 65536 && '" VELT_BINARY "' -vs -d deep.aml >out.txt 2>err.txt";
     int Raw = std::system(Command.c_str());
-    ASSERT_TRUE(WIFEXITED(Raw));
+    RunResult Result{};
     // The shell reports a velt ended by a signal (SIGXFSZ at the file
     // limit, a crash) as 128 plus the signal number.
-    int Exit = WEXITSTATUS(Raw);
-    ASSERT_LT(Exit, 128) << Case.Name << ": velt ended by signal " << Exit - 128;
-    std::string Err = ReadText(Work / "err.txt");
-    if (Exit == 0) {
-        std::string Dsl = ReadText(Work / "deep.dsl");
-        EXPECT_NE(Dsl.find(Case.Innermost), std::string::npos) << Case.Name;
-        ASSERT_GE(Dsl.size(), 3u);
-        EXPECT_EQ(Dsl.substr(Dsl.size() - 3), "}\n\n") << Case.Name << ": the definition block is not closed";
-        EXPECT_NE(Err.find("Disassembly completed"), std::string::npos) << Case.Name;
-    } else {
-        EXPECT_EQ(Exit, 255) << Case.Name;
-        EXPECT_NE(Err.find("Could not parse ACPI tables, AE_"), std::string::npos) << Case.Name << ": " << Err;
-        EXPECT_EQ(Err.find("Disassembly completed"), std::string::npos) << Case.Name;
-    }
+    Result.Exit = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : 128;
+    Result.Err = ReadText(Work / "err.txt");
+    Result.Dsl = ReadText(Work / "deep.dsl");
+    fs::remove_all(Work);
+    return Result;
+}
+
+class DeepNesting : public ::testing::TestWithParam<NestingCase> {};
+
+TEST_P(DeepNesting, InsideTheLimitDisassemblesCompletely) {
+    const NestingCase& Case = GetParam();
+    // A little room below the limit for the levels the table's own
+    // structure adds (the method or name around the nesting).
+    RunResult Result = Disassemble(Case.Name, Table(Case.Build(PsMaxNestingDepth - 8)));
+    ASSERT_EQ(Result.Exit, 0) << Case.Name << ": " << Result.Err.substr(0, 600);
+    EXPECT_NE(Result.Err.find("Disassembly completed"), std::string::npos) << Case.Name;
+    EXPECT_NE(Result.Dsl.find(Case.Innermost), std::string::npos) << Case.Name;
+    ASSERT_GE(Result.Dsl.size(), 3u);
+    EXPECT_EQ(Result.Dsl.substr(Result.Dsl.size() - 3), "}\n\n") << Case.Name << ": the definition block is not closed";
+}
+
+TEST_P(DeepNesting, PastTheLimitFailsWithAMessageAndAnEmptyDsl) {
+    const NestingCase& Case = GetParam();
+    RunResult Result = Disassemble(Case.Name, Table(Case.Build(100000)));
+    EXPECT_EQ(Result.Exit, 255) << Case.Name;
+    EXPECT_NE(Result.Err.find("ACPI Error: AML nested more than " + std::to_string(PsMaxNestingDepth) + " levels deep"),
+              std::string::npos)
+        << Case.Name << ": " << Result.Err.substr(0, 600);
+    EXPECT_NE(Result.Err.find("Could not parse ACPI tables, AE_STACK_OVERFLOW"), std::string::npos) << Case.Name;
+    EXPECT_EQ(Result.Err.find("Disassembly completed"), std::string::npos) << Case.Name;
+    EXPECT_EQ(Result.Dsl, "") << Case.Name << ": a failed disassembly wrote into deep.dsl";
 }
 
 std::string CaseName(const ::testing::TestParamInfo<NestingCase>& Info) { return Info.param.Name; }
 
-INSTANTIATE_TEST_SUITE_P(Hostile, DeepNesting, ::testing::Values(NestingCase{"Adds", NestedAdds, "Add (One, One)"}),
-                         CaseName);
-
-// Nested blocks: the indentation stops growing at a fixed depth, so the text
-// grows linearly with the nesting and stays well inside the file limit.
-INSTANTIATE_TEST_SUITE_P(HostileBlocks, DeepNesting,
-                         ::testing::Values(NestingCase{"Ifs", NestedIfs, "Noop"},
-                                           NestingCase{"Packages", NestedPackages, "One"}),
+INSTANTIATE_TEST_SUITE_P(Hostile, DeepNesting,
+                         ::testing::Values(NestingCase{"Adds", NestedAdds, "Add (One, One"},
+                                           NestingCase{"Ifs", NestedIfs, "Noop"},
+                                           NestingCase{"Packages", NestedPackages, "One"},
+                                           NestingCase{"Scopes", NestedScopes, "Noop"}),
                          CaseName);
 
 }  // namespace

@@ -19,6 +19,10 @@ struct OpcodeInfo;
 AslStatus PsParseAml(WalkState* Walk);
 AslStatus PsParseLoop(WalkState* Walk);
 
+// Deepest nesting of parse scopes one walk accepts; a deeper table fails its
+// parse with AE_STACK_OVERFLOW.
+inline constexpr uint32_t PsMaxNestingDepth = 4096;
+
 // Op creation.
 AslStatus PsGetAmlOpcode(WalkState* Walk);
 AslStatus PsCreateOp(WalkState* Walk, const uint8_t* OpStart, ParseOp** Result);

@@ -90,6 +90,22 @@ void CloseAllScopes(WalkState* Walk, ParseOp** Op) {
     } while (*Op != nullptr);
 }
 
+// Opens the scope of an op whose arguments follow. The scope stack grows one
+// entry for every level of nesting in the AML (packages, operators inside
+// operators, blocks, scopes); a table nested deeper than any real firmware
+// ends its parse here instead of growing the tree without bound.
+AslStatus PushNestedScope(WalkState* Walk, ParseOp* Op) {
+    ParserState* State = &Walk->Parser;
+    uint32_t Depth = State->ParseScope != nullptr ? State->ParseScope->Depth + 1 : 1;
+    if (Depth > PsMaxNestingDepth) {
+        ReportError(ModuleName, __LINE__, "AML nested more than %u levels deep", PsMaxNestingDepth);
+        return AE_STACK_OVERFLOW;
+    }
+    AslStatus Status = PsPushScope(State, Op, Walk->PendingArgTypes, Walk->ComplexArgCount);
+    if (AslSuccess(Status)) State->ParseScope->Depth = Depth;
+    return Status;
+}
+
 AslStatus CallEnd(WalkState* Walk, ParseOp* Op) {
     if (Walk->EndCallback == nullptr) return AE_OK;
     Walk->Op = Op;
@@ -542,7 +558,7 @@ AslStatus PsParseLoop(WalkState* Walk) {
         }
 
         if (Walk->ComplexArgCount != 0) {
-            Status = PsPushScope(State, Op, Walk->PendingArgTypes, Walk->ComplexArgCount);
+            Status = PushNestedScope(Walk, Op);
             if (AslFailure(Status)) {
                 Status = PsCompleteOp(Walk, &Op, Status);
                 return Status;

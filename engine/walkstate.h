@@ -45,6 +45,7 @@ struct ControlState {
 struct ParseScopeState {
     ParseScopeState* Next;
     uint8_t RecordKind;  // RecordKindStateRootParseScope for the bottom entry
+    uint32_t Depth;      // entries below this one; the bottom entry is 0
     ParseOp* Op;
     uint32_t RemainingTypes;
     uint32_t ArgCount;              // arguments still expected, ParseVariableArgs for a list
