@@ -552,6 +552,7 @@ AslStatus DmWalkTree(ParseOp* Start, DmWalkCallback Down, DmWalkCallback Up, DmW
 
 void DmDisassemble(ParseOp* Root) {
     if (Root == nullptr) return;
+    ConsoleBufferScope Buffer;
     DmWalkInfo Info;
     (void)DmWalkTree(Root, DescendingOp, AscendingOp, &Info);
 }

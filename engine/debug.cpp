@@ -2,6 +2,7 @@
 // trace, hex dumps and quoted strings.
 #include "engine/debug.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace velt {
@@ -256,7 +257,33 @@ std::FILE* ConsoleTarget() {
     return nullptr;
 }
 
+// Text held for one stream while a ConsoleBufferScope exists.
+struct HeldText {
+    std::FILE* Stream = nullptr;  // nullptr when nothing is held
+    size_t Length = 0;
+    char Text[64 * 1024];
+};
+HeldText Held;
+
+void HandOverHeldText() {
+    if (Held.Length != 0) fwrite_unlocked(Held.Text, 1, Held.Length, Held.Stream);
+    Held.Length = 0;
+}
+
 void WriteTo(std::FILE* Target, const char* Text, size_t Length) {
+    if (Target == Held.Stream) {
+        if (Length <= sizeof(Held.Text) - Held.Length) {
+            std::memcpy(Held.Text + Held.Length, Text, Length);
+            Held.Length += Length;
+            return;
+        }
+        HandOverHeldText();
+        if (Length < sizeof(Held.Text)) {
+            std::memcpy(Held.Text, Text, Length);
+            Held.Length = Length;
+            return;
+        }
+    }
     // Short pieces (most of them) go straight into the stream's buffer.
     if (Length <= 16) {
         for (size_t I = 0; I < Length; ++I) putc_unlocked(Text[I], Target);
@@ -286,6 +313,7 @@ void ConsoleVprint(const char* Format, va_list Args) {
     if (Done) {
         WriteTo(Target, Out.Text, Out.Length);
     } else {
+        if (Target == Held.Stream) HandOverHeldText();
         std::vfprintf(Target, Format, Args);
     }
 }
@@ -298,12 +326,32 @@ void ConsolePrint(const char* Format, ...) {
 }
 
 std::FILE* ConsoleRedirect(std::FILE* Stream) {
+    HandOverHeldText();
     std::FILE* Previous = CurrentOutput;
     CurrentOutput = Stream;
     return Previous;
 }
 
 std::FILE* ConsoleOutput() { return CurrentOutput != nullptr ? CurrentOutput : stdout; }
+
+ConsoleBufferScope::ConsoleBufferScope() : Holding(false) {
+    std::FILE* Stream = ConsoleOutput();
+    // Only the outermost holder holds, and never for the standard streams.
+    if (Held.Stream != nullptr || Stream == stdout || Stream == stderr) return;
+    // A run that ends inside the scope still hands its text to the stream,
+    // before the streams are flushed at exit.
+    static const bool AtExit = std::atexit([] { HandOverHeldText(); }) == 0;
+    (void)AtExit;
+    Held.Stream = Stream;
+    Held.Length = 0;
+    Holding = true;
+}
+
+ConsoleBufferScope::~ConsoleBufferScope() {
+    if (!Holding) return;
+    HandOverHeldText();
+    Held.Stream = nullptr;
+}
 
 AslStatus UtInitializeDebugGlobals() {
     ConsoleOutputFlags = OutputToConsole;
@@ -315,6 +363,7 @@ AslStatus UtInitializeDebugGlobals() {
 }
 
 void UtResetDebugState() {
+    HandOverHeldText();
     DebugLevel = 0;
     DebugNestingLevel = 0;
     DebugDeepestNesting = 0;

@@ -36,6 +36,26 @@ void ConsoleWrite(const char* Text, size_t Length);
 // Makes Stream the current output stream (nullptr means standard output) and
 // returns the previous one.
 std::FILE* ConsoleRedirect(std::FILE* Stream);
+
+// While one of these exists, console text for the stream current at its
+// start collects in a buffer of the console's own and reaches the stream in
+// large pieces: the disassembler writes a table's text in a few hundred
+// thousand small pieces, and each would otherwise be a trip through the
+// stream. The text is handed over whenever the output is redirected, when
+// the buffer fills and when the holder ends, so it keeps its order with
+// everything written through the console. The stream must take no other
+// writes meanwhile; standard output and standard error are never held, as
+// other code writes to them directly.
+class ConsoleBufferScope {
+public:
+    ConsoleBufferScope();
+    ~ConsoleBufferScope();
+    ConsoleBufferScope(const ConsoleBufferScope&) = delete;
+    ConsoleBufferScope& operator=(const ConsoleBufferScope&) = delete;
+
+private:
+    bool Holding;
+};
 // The current output stream (standard output unless redirected).
 std::FILE* ConsoleOutput();
 

@@ -127,6 +127,55 @@ TEST_F(EngineDebug, ErrorWhileRedirectedLeavesTheFileCurrent) {
     EXPECT_EQ(Out.Text(), "before after\n");
 }
 
+// Held text reaches the stream in the order it was written, around
+// redirections, messages to standard error, the C library fallback and
+// pieces larger than the held buffer.
+TEST_F(EngineDebug, HeldTextKeepsItsOrder) {
+    ConsoleCapture Out;
+    std::FILE* Other = std::tmpfile();
+    ASSERT_NE(Other, nullptr);
+    const std::string Large(100000, 'L');
+    std::string Errors;
+    {
+        ConsoleBufferScope Buffer;
+        ConsolePrint("one %u ", 1u);
+        ConsoleWrite("two ", 4);
+        testing::internal::CaptureStderr();
+        ReportError("dmwalk", 7, "Inside");
+        Errors = testing::internal::GetCapturedStderr();
+        std::FILE* Previous = ConsoleRedirect(Other);
+        ConsoleWrite("elsewhere", 9);
+        ConsoleRedirect(Previous);
+        ConsolePrint("[%+d]", 3);
+        ConsoleWrite(Large.data(), Large.size());
+        for (int I = 0; I < 20000; ++I) ConsoleWrite("0123456789", 10);
+        ConsolePrint(" end\n");
+    }
+    std::string Expected = "one 1 two [+3]" + Large;
+    for (int I = 0; I < 20000; ++I) Expected += "0123456789";
+    Expected += " end\n";
+    EXPECT_EQ(Out.Text(), Expected);
+    EXPECT_EQ(Errors, "ACPI Error: Inside (20121220/dmwalk-7)\n");
+    std::fflush(Other);
+    std::rewind(Other);
+    char Text[16] = {};
+    EXPECT_EQ(std::fread(Text, 1, sizeof(Text), Other), 9u);
+    EXPECT_STREQ(Text, "elsewhere");
+    std::fclose(Other);
+}
+
+// Standard output is never held: other code writes to it directly.
+TEST_F(EngineDebug, StandardOutputIsNotHeld) {
+    testing::internal::CaptureStdout();
+    {
+        ConsoleBufferScope Buffer;
+        ConsolePrint("a");
+        std::printf("b");
+        ConsoleWrite("c", 1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "abc");
+}
+
 TEST_F(EngineDebug, LogFileTakesOutputOnlyWhenRedirectable) {
     ConsoleCapture Out;
     std::FILE* Log = std::tmpfile();
