@@ -370,6 +370,7 @@ void AbortCompilation() {
         if (Settings.DebugFlag) PrintDiagnosticLog(FileStdout);
         Aborting = false;
     }
+    DeleteOpenOutputFiles();
     EndRun(1);
 }
 

@@ -177,6 +177,19 @@ void DeleteOutputFile(OutputFileId Id) {
     Entry.Filename.clear();
 }
 
+void DeleteOpenOutputFiles() {
+    for (uint32_t I = FileAml; I < FileMaxCount; ++I) {
+        std::FILE* Handle = FileTable[I].Handle;
+        if (!Handle || Handle == stdout || Handle == stderr) continue;
+        // The preprocessor output is also the input stream once it is read.
+        for (uint32_t J = FileInput; J < FileMaxCount; ++J) {
+            if (FileTable[J].Handle == Handle) FileTable[J].Handle = nullptr;
+        }
+        std::fclose(Handle);
+        DeleteOutputFile(static_cast<OutputFileId>(I));
+    }
+}
+
 std::string MakeOutputFilename(const std::string& Prefix, const std::string& Extension) {
     size_t Dot = Prefix.rfind('.');
     if (Dot == std::string::npos) return Prefix + "." + Extension;

@@ -54,6 +54,9 @@ void SeekFile(OutputFileId Id, long Offset);
 void CloseOutputFile(OutputFileId Id);
 // Deletes the entry's file and forgets its name; a failure is only printed.
 void DeleteOutputFile(OutputFileId Id);
+// Closes and deletes every output file still open (AML output to the last
+// kind): after a file error they hold at most part of their text.
+void DeleteOpenOutputFiles();
 
 // Checks a source stream for bytes of 0x80 and above outside comments; the
 // stream is rewound in every case. AE_BAD_CHARACTER when any was found.
