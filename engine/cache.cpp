@@ -8,8 +8,6 @@
 #include <new>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "engine/debug.h"
 #include "engine/namespace.h"
 #include "engine/objects.h"
@@ -48,35 +46,17 @@ void*& FreeLink(void* Record) { return *reinterpret_cast<void**>(static_cast<uin
 // the process, so a record stays valid memory even after its cache is gone.
 struct RecordPool {
     size_t Size = 0;
-    size_t Blocks = 0;      // blocks carved so far
     void* Spare = nullptr;  // records given back, linked through FreeLink
     uint8_t* Next = nullptr;
     size_t Left = 0;        // records still to carve from the current block
 };
 
-// The first block of a pool is small, so that a small table costs little;
-// the later ones are 2 MB and aligned to that, so that the system can back
-// each with one large page: a big table's parse tree then costs one page
-// fault per block instead of one per 4 KB.
-constexpr size_t FirstBlockBytes = 256 * 1024;
-constexpr size_t PoolBlockBytes = 2 * 1024 * 1024;
+constexpr size_t PoolBlockBytes = 256 * 1024;
 constexpr size_t MaxPools = 8;
 RecordPool Pools[MaxPools];
-struct BlockFree {
-    void operator()(uint8_t* Block) const { std::free(Block); }
-};
-std::vector<std::unique_ptr<uint8_t, BlockFree>>& PoolBlocks() {
-    static std::vector<std::unique_ptr<uint8_t, BlockFree>> Blocks;
+std::vector<std::unique_ptr<uint8_t[]>>& PoolBlocks() {
+    static std::vector<std::unique_ptr<uint8_t[]>> Blocks;
     return Blocks;
-}
-
-uint8_t* AllocateBlock(size_t Bytes) {
-    if (Bytes != PoolBlockBytes) return static_cast<uint8_t*>(std::malloc(Bytes));
-    auto* Block = static_cast<uint8_t*>(std::aligned_alloc(PoolBlockBytes, PoolBlockBytes));
-#ifdef MADV_HUGEPAGE
-    if (Block != nullptr) (void)madvise(Block, PoolBlockBytes, MADV_HUGEPAGE);
-#endif
-    return Block;
 }
 
 // The pool of one record size; nothing when every pool is taken by another size.
@@ -101,11 +81,9 @@ void* PoolAcquire(RecordPool& Pool) {
     }
     size_t Stride = (Pool.Size + RecordAlignment - 1) / RecordAlignment * RecordAlignment;
     if (Pool.Left == 0) {
-        size_t Bytes = Pool.Blocks == 0 ? FirstBlockBytes : PoolBlockBytes;
-        size_t Count = Stride >= Bytes ? 1 : Bytes / Stride;
-        uint8_t* Block = AllocateBlock(Count == 1 ? Stride : Bytes);
+        size_t Count = Stride >= PoolBlockBytes ? 1 : PoolBlockBytes / Stride;
+        auto* Block = new (std::nothrow) uint8_t[Count * Stride];
         if (Block == nullptr) return nullptr;
-        ++Pool.Blocks;
         PoolBlocks().emplace_back(Block);
         Pool.Next = Block;
         Pool.Left = Count;
