@@ -31,6 +31,10 @@ constexpr uint8_t PrMsgExistingName = 142;
 constexpr uint8_t PrMsgUnknownDirective = 146;
 constexpr uint8_t PrMsgUnknownPragma = 147;
 
+// Deepest #include nesting: every level holds its file open, and a file that
+// includes itself would otherwise run until the process has no descriptors.
+constexpr size_t PrMaxIncludeDepth = 256;
+
 // Token separators of a line, of an #if expression and of an #include name.
 // A carriage return counts as a blank so that CR-LF files read like LF files.
 constexpr const char* LineSeparators = " \t\n\r,(){}";
@@ -181,6 +185,12 @@ bool IsAbsoluteName(const std::string& Name) {
 
 void OpenIncludeFile(const char* Name) {
     DebugPrint(0, "Pr(%.4u) - Start #include file \"%s\"\n", Globals.CurrentLineNumber, Name);
+    if (PrState.IncludeStack.size() >= PrMaxIncludeDepth) {
+        std::fprintf(stderr, "Include files nested more than %u levels deep: %s\n",
+                     static_cast<unsigned>(PrMaxIncludeDepth), Name);
+        ReportDirectiveError(PrMsgIncludeFileOpen);
+        return;
+    }
     std::string FileName = Name;
     std::FILE* Stream = nullptr;
     std::string Opened;
