@@ -564,6 +564,39 @@ void TakeCount(size_t Count) {
     for (size_t I = 0; I < Count; ++I) Take();
 }
 
+// Takes Count characters the scanner has already looked at and knows to be
+// ordinary (no tab, line end or 0xFF) with one copy into the line buffer:
+// blanks and words are most of the input. Near the end of the line buffer
+// they go one by one, so that its growth and flushing stay in one place.
+void TakePlainRun(size_t Count) {
+    InputSource& In = Scanner.Input;
+    if (!Lines.CurrentLine || In.Position + Count > In.Ahead.size() ||
+        uint64_t{Globals.LineBufferPosition} + Count + 2 > Settings.LineBufferSize) {
+        TakeCount(Count);
+        return;
+    }
+    std::memcpy(Lines.CurrentLine + Globals.LineBufferPosition, In.Ahead.data() + In.Position, Count);
+    const auto Added = static_cast<uint32_t>(Count);
+    Globals.LineBufferPosition += Added;
+    Globals.InputByteCount += Added;
+    Globals.CurrentColumn += Added;
+    In.Position += Count;
+    if (In.Peeked < In.Position) In.Peeked = In.Position;
+    if (In.Position == In.Ahead.size()) {
+        In.Ahead.clear();
+        In.Position = 0;
+        In.Peeked = 0;
+    }
+}
+
+// Takes the blanks at the scanner's position that are already in the lookahead.
+void TakeBlanks() {
+    const InputSource& In = Scanner.Input;
+    size_t End = In.Position;
+    while (End < In.Ahead.size() && In.Ahead[End] == ' ') ++End;
+    TakePlainRun(End - In.Position);
+}
+
 void Report(uint8_t Level, uint8_t Id, const char* Text) {
     ReportAtPosition(Level, Id, Globals.CurrentLineNumber, Globals.LogicalLineNumber, Globals.CurrentLineOffset,
                      Globals.CurrentColumn, Scanner.Filename, Text);
@@ -774,7 +807,7 @@ int ScanWord() {
     for (size_t Length = Limit; Length >= Segment && Length > 0; --Length) {
         const KeywordEntry* Entry = FindKeyword(Lower, Length);
         if (!Entry) continue;
-        TakeCount(Length);
+        TakePlainRun(Length);
         if (Entry->Class != KeywordPlain) {
             ++Globals.TotalKeywords;
             if (Entry->Class == KeywordNamed) {
@@ -786,7 +819,8 @@ int ScanWord() {
         return Entry->Code;
     }
     char Name[5] = {'_', '_', '_', '_', '\0'};
-    for (size_t I = 0; I < Segment; ++I) Name[I] = ToUpper(Take());
+    for (size_t I = 0; I < Segment; ++I) Name[I] = ToUpper(Peek(I));
+    TakePlainRun(Segment);
     Scanner.Value.String = CacheString(Name);
     DebugPrint(1, "NameSeg: %s\n", Scanner.Value.String);
     return PARSEOP_NAMESEG;
@@ -875,7 +909,10 @@ int NextToken() {
             case EndOfInput:
                 if (PopInputFile() == 0) return PARSEOP_INCLUDE_END;
                 return 0;
-            case ' ': case '\t': case '\r': case '\n':
+            case ' ':
+                TakeBlanks();
+                continue;
+            case '\t': case '\r': case '\n':
                 Take();
                 continue;
             case '/':

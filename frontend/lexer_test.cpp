@@ -10,6 +10,7 @@
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/settings.h"
 #include "frontend/keywords.h"
 #include "frontend/parser.h"
 
@@ -241,6 +242,36 @@ TEST(AslLexer, SourceCopyAndColumns) {
     EXPECT_EQ(NextToken(), PARSEOP_NAMESEG);
     EXPECT_EQ(NextToken(), PARSEOP_ZERO);
     EXPECT_EQ(Globals.CurrentColumn, 12u);
+}
+
+// Blanks and words are taken in runs: the source copy, the columns and the
+// line count must come out as character by character, across input blocks
+// and at the end of a full line buffer.
+TEST(AslLexer, RunsOfBlanksAndWordsKeepTheSourceCopy) {
+    std::string Source;
+    for (int I = 0; I < 5000; ++I) Source += "        Zero   ABCD    One\n";  // passes a 64 KB input block
+    Source += std::string(Settings.LineBufferSize + 100, ' ') + "Revision";    // fills the line buffer
+    Source += "\n   \t  Ones  XYZ\n";
+    BeginStringInput(Source, "test.asl");
+    std::vector<int> Codes;
+    std::string LastName;
+    for (int Code; (Code = NextToken()) != 0 && Codes.size() < 20000;) {
+        Codes.push_back(Code);
+        if (Code == PARSEOP_NAMESEG) LastName = LastTokenValue().String;
+    }
+    ASSERT_EQ(Codes.size(), 5000u * 3 + 3);
+    EXPECT_EQ(Codes[1], PARSEOP_NAMESEG);
+    EXPECT_EQ(Codes[15000], PARSEOP_REVISION);
+    EXPECT_EQ(Codes[15001], PARSEOP_ONES);
+    EXPECT_EQ(LastName, "XYZ_");
+    EXPECT_EQ(Globals.CurrentColumn, 0u);
+    std::string Expected = Source;
+    Expected.replace(Expected.find('\t'), 1, " ");  // from column 3 to 4
+    std::string Copy = SourceCopy();
+    EXPECT_EQ(Copy.size(), Expected.size());
+    EXPECT_TRUE(Copy == Expected);
+    // The long line is cut where the buffer is full, which counts as a line.
+    EXPECT_EQ(Globals.CurrentLineNumber, 5000u + 1 + 1 + 1 + 1 + 1);
 }
 
 TEST(AslLexer, LineMarkersMoveTheLineAndFile) {
