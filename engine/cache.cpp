@@ -15,7 +15,11 @@
 
 namespace velt {
 
+MemoryCache* CacheDetail::Caches[CacheCount] = {};
+
 namespace {
+
+using CacheDetail::Caches;
 
 constexpr const char* ModuleName = "utcache";
 constexpr uint32_t ModuleComponent = ComponentUtilities;
@@ -30,8 +34,6 @@ static_assert(sizeof(NamespaceNode) <= UINT16_MAX && sizeof(ParseOp) <= UINT16_M
               sizeof(OperandObject) <= UINT16_MAX);
 // A record must hold the free-list link and the record-kind byte after it.
 static_assert(StateRecordSize > RecordKindOffset);
-
-MemoryCache* Caches[CacheCount] = {};
 
 // The free list links through the first pointer-sized field of a record, so
 // the record-kind byte right after it can read "Cached".
@@ -94,9 +96,8 @@ void* PoolAcquire(RecordPool& Pool) {
     return Record;
 }
 
-// Hands a record back to the pool of its size, or frees it when no pool serves that size.
-void PoolRelease(size_t Size, void* Record) {
-    RecordPool* Pool = PoolFor(Size);
+// Hands a record back to its pool, or frees it when no pool serves its size.
+void PoolRelease(RecordPool* Pool, void* Record) {
     if (Pool == nullptr) {
         UtFree(Record);
         return;
@@ -141,6 +142,7 @@ AslStatus UtCreateCache(const char* Name, uint16_t ObjectSize, uint16_t MaxDepth
     Cache->ObjectSize = ObjectSize;
     Cache->MaxDepth = MaxDepth;
     Cache->LinkOffset = FreeLinkOffset;
+    Cache->ClearOnAcquire = true;
     *Result = Cache;
     return AE_OK;
 }
@@ -150,9 +152,14 @@ namespace {
 // Parse ops are built whole by the parser's constructor (every field has its
 // initial value there), so their records are handed out as they are instead
 // of being cleared twice for every op parsed.
-bool ConstructedByOwner(const MemoryCache* Cache) {
-    return Cache == Caches[static_cast<size_t>(CacheId::Parse)] ||
-           Cache == Caches[static_cast<size_t>(CacheId::ParseExt)];
+bool ConstructedByOwner(size_t Index) {
+    return Index == static_cast<size_t>(CacheId::Parse) || Index == static_cast<size_t>(CacheId::ParseExt);
+}
+
+// The pool behind a cache, looked up once.
+RecordPool* CachePool(MemoryCache* Cache) {
+    if (Cache->Pool == nullptr) Cache->Pool = PoolFor(Cache->ObjectSize);
+    return static_cast<RecordPool*>(Cache->Pool);
 }
 
 }  // namespace
@@ -160,7 +167,7 @@ bool ConstructedByOwner(const MemoryCache* Cache) {
 void* UtAcquireFromCache(MemoryCache* Cache) {
     if (Cache == nullptr) return nullptr;
     MutexHold Hold(MtxCaches);
-    bool Clear = !ConstructedByOwner(Cache);
+    bool Clear = Cache->ClearOnAcquire;
     ++Cache->Requests;
     void* Record = Cache->ListHead;
     if (Record != nullptr) {
@@ -171,7 +178,7 @@ void* UtAcquireFromCache(MemoryCache* Cache) {
         if (Clear) std::memset(Record, 0, Cache->ObjectSize);
         return Record;
     }
-    RecordPool* Pool = PoolFor(Cache->ObjectSize);
+    RecordPool* Pool = CachePool(Cache);
     if (Pool == nullptr) return UtAllocateZeroed(Cache->ObjectSize, AllocModuleName, __LINE__);
     Record = PoolAcquire(*Pool);
     if (Record == nullptr) {
@@ -186,7 +193,7 @@ void UtReleaseToCache(MemoryCache* Cache, void* Record) {
     if (Cache == nullptr || Record == nullptr) return;
     MutexHold Hold(MtxCaches);
     if (Cache->CurrentDepth >= Cache->MaxDepth) {
-        PoolRelease(Cache->ObjectSize, Record);
+        PoolRelease(CachePool(Cache), Record);
         return;
     }
     std::memset(Record, CachePoison, Cache->ObjectSize);
@@ -201,7 +208,7 @@ AslStatus UtPurgeCache(MemoryCache* Cache) {
     MutexHold Hold(MtxCaches);
     while (Cache->ListHead != nullptr) {
         void* Next = FreeLink(Cache->ListHead);
-        PoolRelease(Cache->ObjectSize, Cache->ListHead);
+        PoolRelease(CachePool(Cache), Cache->ListHead);
         Cache->ListHead = Next;
     }
     Cache->CurrentDepth = 0;
@@ -220,6 +227,7 @@ AslStatus UtCreateCaches() {
         AslStatus Status =
             UtCreateCache(CacheNames[I], static_cast<uint16_t>(CacheRecordSizes[I]), CacheMaxDepth, &Caches[I]);
         if (AslFailure(Status)) return Status;
+        if (ConstructedByOwner(I)) Caches[I]->ClearOnAcquire = false;
     }
     return AE_OK;
 }
@@ -231,23 +239,15 @@ void UtDeleteCaches() {
     }
 }
 
-namespace {
-
 // Creates a cache on its first use; kept out of line so that the look-up,
 // which runs for every op allocated and freed, stays a few instructions.
-[[gnu::noinline]] MemoryCache* CreateCacheOnFirstUse(size_t Index) {
-    (void)UtCreateCache(CacheNames[Index], static_cast<uint16_t>(CacheRecordSizes[Index]), CacheMaxDepth,
-                        &Caches[Index]);
+MemoryCache* CacheDetail::CreateOnFirstUse(size_t Index) {
+    if (AslSuccess(UtCreateCache(CacheNames[Index], static_cast<uint16_t>(CacheRecordSizes[Index]), CacheMaxDepth,
+                                 &Caches[Index])) &&
+        ConstructedByOwner(Index)) {
+        Caches[Index]->ClearOnAcquire = false;
+    }
     return Caches[Index];
-}
-
-}  // namespace
-
-MemoryCache* UtGetCache(CacheId Id) {
-    size_t Index = static_cast<size_t>(Id);
-    if (Index >= CacheCount) return nullptr;
-    MemoryCache* Cache = Caches[Index];
-    return Cache != nullptr ? Cache : CreateCacheOnFirstUse(Index);
 }
 
 }  // namespace velt

@@ -28,6 +28,8 @@ struct MemoryCache {
     uint16_t LinkOffset;
     uint32_t Requests;    // acquisitions
     uint32_t Hits;        // acquisitions served from the free list
+    bool ClearOnAcquire;  // records are zeroed when handed out
+    void* Pool;           // the record memory behind the cache, once known
 };
 
 // Cache operations; each runs under the caches mutex.
@@ -52,6 +54,19 @@ inline constexpr uint16_t StateRecordSize = 128;
 
 AslStatus UtCreateCaches();
 void UtDeleteCaches();
-MemoryCache* UtGetCache(CacheId Id);
+
+// The look-up runs for every op allocated and freed, so it stays inline;
+// only a cache's creation on first use is a call.
+namespace CacheDetail {
+extern MemoryCache* Caches[CacheCount];
+MemoryCache* CreateOnFirstUse(size_t Index);
+}  // namespace CacheDetail
+
+inline MemoryCache* UtGetCache(CacheId Id) {
+    size_t Index = static_cast<size_t>(Id);
+    if (Index >= CacheCount) return nullptr;
+    MemoryCache* Cache = CacheDetail::Caches[Index];
+    return Cache != nullptr ? Cache : CacheDetail::CreateOnFirstUse(Index);
+}
 
 }  // namespace velt

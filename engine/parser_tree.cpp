@@ -25,16 +25,21 @@ uintptr_t Address(const uint8_t* P) { return reinterpret_cast<uintptr_t>(P); }
 // ---------------------------------------------------------------------------
 // Ops
 
-void PsInitOp(ParseOp* Op, uint16_t Opcode) {
+namespace {
+
+// The op's code and its name, cut to the field and padded with zeros, written
+// as one fixed-size copy (this runs for every op parsed).
+void InitOp(ParseOp* Op, uint16_t Opcode, const char* Name) {
     Op->RecordKind = RecordKindParser;
     Op->AmlCode = Opcode;
-    // The name, cut to the field and padded with zeros, written as one
-    // fixed-size copy (this runs for every op parsed).
-    const char* Name = PsGetOpcodeName(Opcode);
     char Padded[sizeof(Op->OpName)] = {};
-    std::memcpy(Padded, Name, strnlen(Name, sizeof(Padded) - 1));
+    for (size_t I = 0; I + 1 < sizeof(Padded) && Name[I] != 0; ++I) Padded[I] = Name[I];
     std::memcpy(Op->OpName, Padded, sizeof(Padded));
 }
+
+}  // namespace
+
+void PsInitOp(ParseOp* Op, uint16_t Opcode) { InitOp(Op, Opcode, PsGetOpcodeName(Opcode)); }
 
 ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset) {
     const OpcodeInfo* Row = PsGetOpcodeInfo(Opcode);
@@ -52,7 +57,8 @@ ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset) {
     void* Memory = UtAcquireFromCache(Cache);
     if (Memory == nullptr) return nullptr;
     ParseOp* Op = new (Memory) ParseOp{};
-    PsInitOp(Op, Opcode);
+    // The row's name is the opcode's name, the unknown row's for an unknown opcode.
+    InitOp(Op, Opcode, Row->Name);
     Op->OpFlags = Flags;
     Op->AmlOffset = AmlOffset;
     return Op;
