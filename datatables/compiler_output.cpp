@@ -2,6 +2,7 @@
 // (module dtio): the binary table, the listing with the source, parsed and
 // output form of every field and the raw table dump, and the debug dumps.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "datatables/compiler.h"
@@ -19,19 +20,26 @@ bool ListingOpen() { return Settings.ListingOutput && FileTable[FileListing].Han
 
 bool IsPrintable(uint8_t C) { return C >= 0x20 && C < 0x7F; }
 
-// One row of up to 16 bytes: hex, blanks for missing positions, a blank
-// and the bytes as characters.
-void PrintHexRow(OutputFileId Id, const uint8_t* Bytes, uint32_t Count) {
+// Writes one row of up to 16 bytes into Line: hex, blanks for missing
+// positions, a blank, the bytes as characters and a newline. Returns the
+// length; Line needs room for 66 characters.
+size_t FormatHexRow(char* Line, const uint8_t* Bytes, uint32_t Count) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    size_t At = 0;
     for (uint32_t I = 0; I < 16; ++I) {
         if (I < Count) {
-            PrintToFile(Id, "%02X ", Bytes[I]);
+            Line[At++] = Hex[Bytes[I] >> 4];
+            Line[At++] = Hex[Bytes[I] & 0x0F];
         } else {
-            PrintToFile(Id, "   ");
+            Line[At++] = ' ';
+            Line[At++] = ' ';
         }
+        Line[At++] = ' ';
     }
-    PrintToFile(Id, " ");
-    for (uint32_t I = 0; I < Count; ++I) PrintToFile(Id, "%c", IsPrintable(Bytes[I]) ? Bytes[I] : '.');
-    PrintToFile(Id, "\n");
+    Line[At++] = ' ';
+    for (uint32_t I = 0; I < Count; ++I) Line[At++] = IsPrintable(Bytes[I]) ? static_cast<char>(Bytes[I]) : '.';
+    Line[At++] = '\n';
+    return At;
 }
 
 // Pre-order walk over the tree: a subtable, then its children in order.
@@ -101,10 +109,17 @@ void DtWriteFieldToListing(const uint8_t* Buffer, const DtField* Field, uint32_t
     if (!Buffer || Length == 0) {
         PrintToFile(FileListing, "\n");
     } else {
+        // Each row is written with one call: a SLIT row alone can be 64 KB.
+        char Line[24 + 66];
         for (uint32_t Row = 0; Row < Length; Row += 16) {
-            if (Row) PrintToFile(FileListing, "%24s", "");
+            size_t At = 0;
+            if (Row) {
+                std::memset(Line, ' ', 24);
+                At = 24;
+            }
             uint32_t Count = Length - Row < 16 ? Length - Row : 16;
-            PrintHexRow(FileListing, Buffer + Row, Count);
+            At += FormatHexRow(Line + At, Buffer + Row, Count);
+            WriteToFile(FileListing, Line, At);
         }
     }
     PrintToFile(FileListing, "\n");
@@ -123,31 +138,12 @@ void DtWriteTableToListing() {
     PrintToFile(FileListing, "\n%s: Length %d (0x%X)\n\n", "Raw Table Data", Length, Length);
     // Each row is built in a buffer and written with one call: tables can be
     // megabytes long, and a call per byte made large listings slow.
-    static constexpr char Hex[] = "0123456789ABCDEF";
     for (uint32_t Row = 0; Row < Length; Row += 16) {
         uint32_t Count = Length - Row < 16 ? Length - Row : 16;
-        char Line[128];
+        char Line[16 + 66];
         int At = std::snprintf(Line, sizeof(Line), "%6.4X: ", Row);
-        for (uint32_t I = 0; I < 16; ++I) {
-            if (I < Count) {
-                uint8_t B = Table[Row + I];
-                Line[At++] = Hex[B >> 4];
-                Line[At++] = Hex[B & 0x0F];
-                Line[At++] = ' ';
-            } else {
-                Line[At++] = ' ';
-                Line[At++] = ' ';
-                Line[At++] = ' ';
-            }
-        }
-        Line[At++] = ' ';
-        for (uint32_t I = 0; I < Count; ++I) {
-            uint8_t C = Table[Row + I];
-            Line[At++] = IsPrintable(C) ? static_cast<char>(C) : '.';
-        }
-        Line[At++] = '\n';
-        Line[At] = '\0';
-        PrintToFile(FileListing, "%s", Line);
+        size_t Size = static_cast<size_t>(At) + FormatHexRow(Line + At, Table.data() + Row, Count);
+        WriteToFile(FileListing, Line, Size);
     }
 }
 

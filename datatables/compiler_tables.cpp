@@ -17,8 +17,11 @@ constexpr uint8_t MsgUnknownSubtable = 158;
 constexpr uint8_t MsgIntegerSize = 151;
 
 // Widest SLIT row accepted: a row has one byte per locality, and no table
-// with more localities than this fits into a 32-bit length anyway.
+// with more localities than this fits into a 32-bit length anyway. The
+// matrix has as many rows as localities, so a SLIT is at most 0xFFFF
+// squared bytes and its length never wraps.
 constexpr uint32_t MaxSlitLocalities = 0xFFFF;
+constexpr uint8_t MsgListTooLong = 62;
 
 AslStatus UnknownSubtable(const DtField* Field, const char* Name) {
     DtError(LevelError, MsgUnknownSubtable, Field, Name);
@@ -365,8 +368,14 @@ AslStatus CompileSlit(DtField** List) {
         DtError(LevelError, MsgIntegerSize, *List, Text);
         return AE_BAD_DATA;
     }
-    while (*List) {
+    for (uint32_t Rows = 0; *List; ++Rows) {
         DtField* Field = *List;
+        if (Rows == Localities) {
+            char Text[48];
+            std::snprintf(Text, sizeof(Text), "more rows than the %u Localities", Localities);
+            DtError(LevelError, MsgListTooLong, Field, Text);
+            return AE_BAD_DATA;
+        }
         DtSubtable* Row = DtCreateSubtable(nullptr, Localities);
         Field->TableOffset = DtState.CurrentTableOffset;
         DtState.CurrentTableOffset += Localities;

@@ -300,6 +300,10 @@ TEST(DtCompile, SubtableStructure) {
         {"madt lines run out", MadtBody + "Subtable Type : 0\nLength : 0\nProcessor ID : 0\n", AE_BAD_DATA, 0, {10}},
         {"slit rows", Header("SLIT") + "Localities : 3\nRow : 0A 10 20\nRow : 10 0A 10\nRow : 20 10 0A\n", AE_OK,
          36 + 8 + 9, {}},
+        {"slit short rows stay zero-filled", Header("SLIT") + "Localities : 3\nRow : 0A\nRow : 10 0A\n", AE_OK,
+         36 + 8 + 6, {}},
+        {"slit more rows than localities",
+         Header("SLIT") + "Localities : 2\nRow : 0A 10\nRow : 10 0A\nRow : 20 20\n", AE_BAD_DATA, 0, {62}},
         {"pmtt nesting",
          Header("PMTT") + "Reserved : 0\n" + PmttHeader('0') + SocketBody + PmttHeader('1') + Controller +
              PmttHeader('2') + Component + PmttHeader('1') + Controller + PmttHeader('2') + Component,
