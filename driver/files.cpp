@@ -135,7 +135,9 @@ void PrintToFile(OutputFileId Id, const char* Format, ...) {
 void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count) {
     std::FILE* Handle = FileTable[Id].Handle;
     if (!Handle || Count == 0) return;
-    if (std::fwrite(Bytes, 1, Count, Handle) != Count) FileOperationFailed(Id, ASL_MSG_WRITE);
+    // The compiler writes the AML a few bytes per node and the source copy a
+    // line at a time; the program has one thread, so the stream is not locked.
+    if (fwrite_unlocked(Bytes, 1, Count, Handle) != Count) FileOperationFailed(Id, ASL_MSG_WRITE);
 }
 
 size_t ReadFromFile(OutputFileId Id, void* Buffer, size_t Count) {
