@@ -3,6 +3,7 @@
 // header block, and the output file.
 #include "disassembler/disasm.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -346,6 +347,43 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
     return AE_OK;
 }
 
+// Parses the table again after a fresh namespace has received the external
+// declarations, the guessed methods as Keep says (see
+// DmAddExternalsToNamespace).
+AslStatus Reparse(std::span<const uint8_t> Table, const std::vector<bool>& Keep, const uint32_t* TableIndex) {
+    PsDeleteParseTree(AdParseRoot);
+    AdParseRoot = nullptr;
+    NsTerminate();
+    (void)NsRootInitialize();
+    DmAddExternalsToNamespace(Keep);
+    return LoadAndParse(Table, nullptr, false, false, TableIndex);
+}
+
+// The argument counts of methods of other tables are guessed from their
+// calls, and a wrong guess can make an operator take more operands than its
+// block holds, so that the whole reparse fails although the table is sound.
+// Rather than give up on the table, the guesses are taken one at a time, in
+// declaration order, and each is kept only when the table still parses with
+// it; the methods left out are declared without arguments and their calls
+// print as they parsed the first time. This costs one parse per guessed
+// method, and only for a table whose reparse failed.
+AslStatus ReparseWithFewerGuesses(std::span<const uint8_t> Table, uint32_t Count, const uint32_t* TableIndex) {
+    std::vector<bool> Keep(Count, false);
+    bool LastParsed = false;
+    for (uint32_t I = 0; I < Count; ++I) {
+        Keep[I] = true;
+        LastParsed = AslSuccess(Reparse(Table, Keep, TableIndex));
+        if (!LastParsed) Keep[I] = false;
+    }
+    AslStatus Status = LastParsed ? AE_OK : Reparse(Table, Keep, TableIndex);
+    if (AslFailure(Status)) return Status;
+    uint32_t Kept = static_cast<uint32_t>(std::count(Keep.begin(), Keep.end(), true));
+    std::fprintf(stderr, "Reparsed with the argument counts of %u of the %u external control methods\n", Kept,
+                 Count);
+    DmDropGuessedArgumentCounts(Keep);
+    return AE_OK;
+}
+
 }  // namespace
 
 void AdDisassemblerHeader(const char* InputName, std::span<const uint8_t> Table) {
@@ -449,13 +487,11 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
             uint32_t Count = DmExternalMethodCount();
             if (Count != 0) {
                 std::fprintf(stderr, "\nFound %u external control methods, reparsing with new information\n", Count);
-                PsDeleteParseTree(AdParseRoot);
-                AdParseRoot = nullptr;
-                NsTerminate();
-                (void)NsRootInitialize();
-                DmAddExternalsToNamespace();
-                Status = LoadAndParse(Table, nullptr, false, false, &TableIndex);
-                if (AslFailure(Status)) std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
+                Status = Reparse(Table, std::vector<bool>(Count, true), &TableIndex);
+                if (AslFailure(Status)) {
+                    std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
+                    Status = ReparseWithFewerGuesses(Table, Count, &TableIndex);
+                }
                 if (AslSuccess(Status)) (void)AdEnterNamespace(AdParseRoot, OwnerId);
                 if (AslSuccess(Status) && Settings.DebugFlag) DumpParseTree(AdParseRoot);
             }

@@ -41,6 +41,13 @@ struct CaseInsensitiveLess {
 std::map<std::string, std::unique_ptr<ExternalEntry>> EntriesByPath;
 std::multimap<std::string, ExternalEntry*, CaseInsensitiveLess> EntriesInOrder;
 uint32_t MethodCount = 0;
+
+// A method whose argument count was inferred from its calls, not read from
+// an External opcode or another table's names.
+bool IsGuessedMethod(const ExternalEntry& Entry) {
+    return Entry.Type == TypeMethod && (Entry.Flags & ExternalInNamespace) == 0;
+}
+
 // Methods of the printed declarations: the body printed after them still
 // asks which bare names are calls.
 std::set<std::string> PrintedMethods;
@@ -195,29 +202,46 @@ bool DmIsExternalMethod(const char* InternalName) {
     return PrintedMethods.count(Path) != 0;
 }
 
-void DmAddExternalsToNamespace() {
+void DmAddExternalsToNamespace() { DmAddExternalsToNamespace(std::vector<bool>(MethodCount, true)); }
+
+void DmDropGuessedArgumentCounts(const std::vector<bool>& Keep) {
+    size_t Guessed = 0;
     for (const auto& [Path, Entry] : EntriesInOrder) {
+        if (!IsGuessedMethod(*Entry)) continue;
+        if (Guessed >= Keep.size() || !Keep[Guessed]) Entry->Value = 0;
+        ++Guessed;
+    }
+}
+
+void DmAddExternalsToNamespace(const std::vector<bool>& Keep) {
+    size_t Guessed = 0;
+    for (const auto& [Path, Entry] : EntriesInOrder) {
+        uint8_t Type = Entry->Type;
+        if (IsGuessedMethod(*Entry)) {
+            if (Guessed >= Keep.size() || !Keep[Guessed]) Type = TypeAny;
+            ++Guessed;
+        }
         NamespaceNode* Node = nullptr;
         std::string Lookup;
         if (Entry->InternalPath.empty() || Entry->InternalPath[0] != static_cast<char>(AML_ROOT_PREFIX)) {
             Lookup.push_back(static_cast<char>(AML_ROOT_PREFIX));
         }
         Lookup.append(Entry->InternalPath);
-        AslStatus Status = NsLookup(nullptr, Lookup.c_str(), Entry->Type, InterpreterMode::LoadPass1,
+        AslStatus Status = NsLookup(nullptr, Lookup.c_str(), Type, InterpreterMode::LoadPass1,
                                     LookupNoScopePush | LookupErrorIfFound, nullptr, &Node);
         if (AslFailure(Status) || Node == nullptr) {
             ReportException(ModuleName, __LINE__, Status, "while adding external to namespace [%s]",
                             Entry->Path.c_str());
             continue;
         }
-        if (Entry->Type == TypeMethod) {
+        if (Type == TypeMethod) {
             OperandObject* Object = UtCreateInternalObject(TypeMethod);
             if (Object != nullptr) {
                 Object->Method.ArgumentCount = static_cast<uint8_t>(Entry->Value & 7);
                 (void)NsAttachObject(Node, Object, TypeMethod);
                 UtRemoveReference(Object);
             }
-        } else if (Entry->Type == TypeRegion) {
+        } else if (Type == TypeRegion) {
             OperandObject* Object = UtCreateInternalObject(TypeRegion);
             if (Object != nullptr) {
                 (void)NsAttachObject(Node, Object, TypeRegion);

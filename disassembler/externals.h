@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/status.h"
 
@@ -32,6 +33,14 @@ void DmAddResolvedExternal(ParseOp* Op, const char* InternalName, uint8_t Type, 
 uint32_t DmExternalMethodCount();
 // Enters every recorded name into the namespace before a reparse.
 void DmAddExternalsToNamespace();
+// The same, where a guessed method (one the namespace did not know, counted
+// by DmExternalMethodCount) is entered as a method only when Keep holds true
+// at its position among the guessed methods in declaration order; the others
+// are entered as plain names, so their calls parse as in the first pass.
+void DmAddExternalsToNamespace(const std::vector<bool>& Keep);
+// Declares the guessed methods Keep leaves out with no arguments, as they
+// were finally parsed.
+void DmDropGuessedArgumentCounts(const std::vector<bool>& Keep);
 // True when the list holds an entry of any type under Path (ASL form,
 // without a leading "\").
 bool DmHasExternalPath(const std::string& Path);
