@@ -1,7 +1,10 @@
 // fuzz/harness.cpp: scratch-file runner shared by the whole-program fuzz targets.
 #include "fuzz/harness.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +51,33 @@ struct RemoveAtExit {
     }
 };
 
+// Largest file a run may write. Some small inputs legitimately ask for huge
+// outputs (a SLIT of 0xFFFF localities takes 64 KB per one-byte row, and its
+// listing and hex table ten times that): past this size a write fails, and
+// velt ends through its file-error path, which the run then exercises. The
+// limit is lifted again around libFuzzer's own files.
+constexpr rlim_t OutputFileLimit = 4u << 20;
+
+class OutputFileCap {
+public:
+    OutputFileCap() {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+        if (getrlimit(RLIMIT_FSIZE, &Saved) != 0) return;
+        rlimit Capped = Saved;
+        if (Capped.rlim_cur == RLIM_INFINITY || Capped.rlim_cur > OutputFileLimit) Capped.rlim_cur = OutputFileLimit;
+        Active = setrlimit(RLIMIT_FSIZE, &Capped) == 0;
+    }
+    ~OutputFileCap() {
+        if (Active) (void)setrlimit(RLIMIT_FSIZE, &Saved);
+    }
+    OutputFileCap(const OutputFileCap&) = delete;
+    OutputFileCap& operator=(const OutputFileCap&) = delete;
+
+private:
+    rlimit Saved{};
+    bool Active = false;
+};
+
 }  // namespace
 
 const char* ScratchFolder() { return Scratch().c_str(); }
@@ -72,8 +102,12 @@ int RunOnFile(std::initializer_list<const char*> Options, const char* Name, cons
     for (std::string& Word : Words) Argv.push_back(Word.data());
     Argv.push_back(nullptr);
 
-    int Status = VeltMain(static_cast<int>(Words.size()), Argv.data());
-    std::fflush(nullptr);
+    int Status = 0;
+    {
+        OutputFileCap Cap;
+        Status = VeltMain(static_cast<int>(Words.size()), Argv.data());
+        std::fflush(nullptr);
+    }
     // A run that ended at the error limit leaves the namespace of its
     // compilation, whose nodes point into the parse tree; a normal run leaves
     // a fresh one. Start the next run from a fresh one either way.
