@@ -197,19 +197,43 @@ struct InputTable {
     std::string AmlName;
 };
 
+// The OEM table id of a table header as a part of a file name: up to 8
+// characters, ending at a blank or NUL. It comes from firmware, so any
+// character that could lead the name out of the current folder ('/', '.'),
+// or that is not a letter, digit, '_' or '-', becomes '_'.
+std::string FileNameTableId(const uint8_t* Header) {
+    std::string Id;
+    for (int I = 0; I < 8 && Header[16 + I] != ' ' && Header[16 + I] != 0; ++I) {
+        uint8_t C = Header[16 + I];
+        bool Plain = (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_' || C == '-';
+        Id.push_back(Plain ? static_cast<char>(C) : '_');
+    }
+    return Id;
+}
+
+// Writes the running system's RSDT, FACP and DSDT (those it has) as
+// <signature>_<OEM table id>.dat. A file that cannot be written whole is
+// removed and reported.
 AslStatus WriteHostTables() {
+    AslStatus Result = AE_OK;
     for (const char* Signature : {"RSDT", "FACP", "DSDT"}) {
         std::vector<uint8_t> Table;
-        if (AslFailure(HostReadTable(Signature, 1, &Table)) || Table.size() < TableHeaderSize) continue;
-        char OemTableId[9] = {};
-        for (int I = 0; I < 8 && Table[16 + I] != ' ' && Table[16 + I] != 0; ++I) OemTableId[I] = static_cast<char>(Table[16 + I]);
-        std::string Name = std::string(Signature) + "_" + OemTableId + ".dat";
-        if (std::FILE* File = std::fopen(Name.c_str(), "wb")) {
-            std::fwrite(Table.data(), 1, Table.size(), File);
-            std::fclose(File);
+        AslStatus Status = HostReadTable(Signature, 1, &Table);
+        // A system without an RSDT (one with an XSDT only) has nothing to
+        // write for it; a table that cannot be read ends the run.
+        if (Status == AE_NOT_FOUND || (AslSuccess(Status) && Table.size() < TableHeaderSize)) continue;
+        if (AslFailure(Status)) return Status;
+        std::string Name = std::string(Signature) + "_" + FileNameTableId(Table.data()) + ".dat";
+        std::FILE* File = std::fopen(Name.c_str(), "wb");
+        bool Written = File != nullptr && std::fwrite(Table.data(), 1, Table.size(), File) == Table.size();
+        if (File != nullptr && std::fclose(File) != 0) Written = false;
+        if (!Written) {
+            std::fprintf(stderr, "Could not write %s\n", Name.c_str());
+            if (File != nullptr) std::remove(Name.c_str());
+            Result = AE_ERROR;
         }
     }
-    return AE_OK;
+    return Result;
 }
 
 void LoadExternalTables(const char* Filename, std::deque<std::string>* ExternalFiles) {
@@ -441,7 +465,13 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
         if (Slash != std::string::npos) AmlName.erase(0, Slash + 1);
         LoadExternalTables(Filename, ExternalFiles);
     } else {
-        if (GetAllTables) (void)WriteHostTables();
+        if (GetAllTables) {
+            Status = WriteHostTables();
+            if (AslFailure(Status)) {
+                std::fprintf(stderr, "Could not get ACPI tables, %s\n", FormatStatus(Status));
+                return Status;
+            }
+        }
         std::vector<uint8_t> Raw;
         Status = HostReadTable("DSDT", 1, &Raw);
         if (AslSuccess(Status)) Status = TbReadTableImage(Raw, &Image);
@@ -450,11 +480,7 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
             return Status;
         }
         std::fprintf(stderr, "\nDisassembly of DSDT\n");
-        char OemTableId[9] = {};
-        for (int I = 0; I < 8 && Image.size() >= TableHeaderSize && Image[16 + I] != ' ' && Image[16 + I] != 0; ++I) {
-            OemTableId[I] = static_cast<char>(Image[16 + I]);
-        }
-        OutputPrefix = std::string("dsdt_") + OemTableId;
+        OutputPrefix = "dsdt_" + (Image.size() >= TableHeaderSize ? FileNameTableId(Image.data()) : std::string());
         InputName = "DSDT";
         AmlName = "DSDT.aml";
     }

@@ -1,7 +1,9 @@
 // host/tables.cpp: the running machine's ACPI tables, read from the files
 // the kernel exposes for them.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -18,7 +20,16 @@ AslStatus HostReadTable(const char* Signature, uint32_t Instance, std::vector<ui
     if (Instance > 1) Name += std::to_string(Instance);
     std::string Path = HostTableDirectory + "/" + Name;
     std::FILE* File = std::fopen(Path.c_str(), "rb");
-    if (!File) return AE_NOT_FOUND;
+    if (!File) {
+        // A table that is there but may not be read (the kernel lets only
+        // root read them) is worth saying apart from one that is missing.
+        if (errno == EACCES || errno == EPERM) {
+            std::fprintf(stderr, "Could not read %s (%s): the system's tables can be read as root\n", Path.c_str(),
+                         std::strerror(errno));
+            return AE_ERROR;
+        }
+        return AE_NOT_FOUND;
+    }
     uint8_t Chunk[4096];
     size_t Read;
     while ((Read = std::fread(Chunk, 1, sizeof(Chunk), File)) > 0) Table->insert(Table->end(), Chunk, Chunk + Read);
