@@ -2,8 +2,10 @@
 #include "backend/walk.h"
 
 #include "engine/parseop.h"
+#include "frontend/tree.h"
 
 namespace velt {
+
 
 AslStatus BackendWalk(ParseOp* Start, WalkOrder Order, BackendCallback Descending, BackendCallback Ascending,
                       void* Context) {
@@ -12,6 +14,7 @@ AslStatus BackendWalk(ParseOp* Start, WalkOrder Order, BackendCallback Descendin
     bool GoingDown = true;
     while (Op) {
         if (GoingDown) {
+            PrefetchNodesAhead(Op);
             bool SkipChildren = false;
             if (Order != WalkOrder::Post && Descending) {
                 AslStatus Status = Descending(Op, Level, Context);

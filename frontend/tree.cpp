@@ -320,6 +320,7 @@ AslStatus WalkParseTree(ParseOp* Start, uint32_t VisitMode, AslWalkCallback Desc
     bool Visited = false;
     ParseOp* Op = Start;
     while (Op) {
+        if (!Visited) PrefetchNodesAhead(Op);
         if (VisitMode == AslWalkVisitUpward) {
             if (!Visited && Op->Child) {
                 ++Level;

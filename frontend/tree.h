@@ -40,6 +40,16 @@ inline constexpr uint32_t AslWalkVisitDownward = 1;
 inline constexpr uint32_t AslWalkVisitUpward = 2;
 inline constexpr uint32_t AslWalkVisitTwice = 3;
 
+// The parser carves nodes from large blocks in the order it creates them,
+// which is nearly the order of a walk. A walk asks for the node a few
+// kilobytes further on in memory at every step; this hides the memory latency
+// that otherwise stalls each step over a tree much larger than the caches.
+// Prefetching an address past the block is harmless.
+inline constexpr uint32_t WalkPrefetchDistance = 16;
+inline void PrefetchNodesAhead(const ParseOp* Op) {
+    __builtin_prefetch(reinterpret_cast<const char*>(Op) + WalkPrefetchDistance * sizeof(ParseOp));
+}
+
 using AslWalkCallback = AslStatus (*)(ParseOp* Op, uint32_t Level, void* Context);
 
 AslStatus WalkParseTree(ParseOp* Start, uint32_t VisitMode, AslWalkCallback Descending, AslWalkCallback Ascending,
