@@ -74,9 +74,28 @@ std::string FirstCompileError(const fs::path& Log, std::string& Cause) {
         // "Error    4103 -     ^ message": the number, then the message after the caret.
         std::string Number = Trimmed(Lines[I].substr(5));
         Number = Number.substr(0, Number.find(' '));
-        size_t Caret = Lines[I].find("^ ");
-        std::string Message = Caret == std::string::npos ? Lines[I] : Lines[I].substr(Caret + 2);
+        // The caret stands before the message, or after it when the column
+        // lies beyond the message's width.
+        size_t Dash = Lines[I].find(" - ");
+        std::string Message;
+        for (char C : Lines[I].substr(Dash == std::string::npos ? 0 : Dash + 3)) {
+            if (C == '^') continue;
+            if (C == ' ' && (Message.empty() || Message.back() == ' ')) continue;
+            Message.push_back(C);
+        }
+        while (!Message.empty() && Message.back() == ' ') Message.pop_back();
         Cause = "compile error " + Number;
+        // AML allows any term as a statement; ASL has no way to write a
+        // package, a constant, a Local or an Arg standing alone (padding
+        // after a Return, or operands a wrong argument count left over).
+        static const char* const DataTerms[] = {"PACKAGE", "ZERO", "ONE", "ONES", "INTEGER", "LOCAL", "ARG",
+                                                "STRING_LITERAL", "BUFFER"};
+        for (const char* Term : DataTerms) {
+            if (Lines[I].find(std::string("unexpected PARSEOP_") + Term) != std::string::npos) {
+                Cause += ", a data term stands as a statement";
+                break;
+            }
+        }
         std::string Source = I > 0 ? Trimmed(Lines[I - 1]) : std::string();
         return "error " + Number + " " + Message + " at `" + Source + "`";
     }
