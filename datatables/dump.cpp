@@ -26,6 +26,102 @@ constexpr uint32_t S3ptHeaderLength = 8;
 
 bool IsPrintableChar(uint8_t C) { return C >= 0x20 && C < 0x7F; }
 
+// One field line's text, built locally and written with one console call:
+// a table of tens of thousands of subtables is printed field by field, and
+// formatting each piece through the console would cost more than the rest
+// of the printer. Text that would not fit is written as it comes.
+class FieldLine {
+public:
+    FieldLine() = default;
+    FieldLine(const FieldLine&) = delete;
+    FieldLine& operator=(const FieldLine&) = delete;
+    ~FieldLine() { Flush(); }
+
+    void Put(const char* Piece, size_t Count) {
+        if (Count > sizeof(Text) - Length) {
+            Flush();
+            if (Count > sizeof(Text)) {
+                ConsoleWrite(Piece, Count);
+                return;
+            }
+        }
+        std::memcpy(Text + Length, Piece, Count);
+        Length += Count;
+    }
+    // A missing text prints as the C library prints it.
+    void Put(const char* Piece) {
+        if (Piece == nullptr) Piece = "(null)";
+        Put(Piece, std::strlen(Piece));
+    }
+    void Put(char C) {
+        Room(1);
+        Text[Length++] = C;
+    }
+    void Blanks(size_t Count) {
+        while (Count > 0) {
+            Room(Count < sizeof(Text) ? Count : sizeof(Text));
+            size_t Step = sizeof(Text) - Length < Count ? sizeof(Text) - Length : Count;
+            std::memset(Text + Length, ' ', Step);
+            Length += Step;
+            Count -= Step;
+        }
+    }
+    // Text right-aligned in Width columns, as "%*s" prints it.
+    void Right(const char* Piece, size_t Width) {
+        if (Piece == nullptr) Piece = "(null)";
+        size_t Count = std::strlen(Piece);
+        if (Count < Width) Blanks(Width - Count);
+        Put(Piece, Count);
+    }
+    // Upper-case hex digits of Value, at least MinDigits (at most 16), as
+    // "%.*X" prints them.
+    void Hex(uint64_t Value, int MinDigits) {
+        int Count = 1;
+        while (Count < 16 && (Value >> (4 * Count)) != 0) ++Count;
+        if (Count < MinDigits) Count = MinDigits > 16 ? 16 : MinDigits;
+        Room(static_cast<size_t>(Count));
+        // A local cursor: stores through a char pointer could alias Length.
+        char* At = Text + Length;
+        for (int I = Count - 1; I >= 0; --I) *At++ = "0123456789ABCDEF"[(Value >> (4 * I)) & 0xF];
+        Length = static_cast<size_t>(At - Text);
+    }
+    // Decimal digits of Value, at least MinDigits (at most ten).
+    void Decimal(uint32_t Value, int MinDigits) {
+        char Digits[10];
+        char* End = Digits + sizeof(Digits);
+        char* First = End;
+        do {
+            *--First = static_cast<char>('0' + Value % 10);
+            Value /= 10;
+        } while (Value != 0);
+        while (End - First < MinDigits && First > Digits) *--First = '0';
+        Put(First, static_cast<size_t>(End - First));
+    }
+    void Flush() {
+        if (Length != 0) ConsoleWrite(Text, Length);
+        Length = 0;
+    }
+
+private:
+    // Makes room for Count more characters (Count at most the capacity).
+    void Room(size_t Count) {
+        if (Count > sizeof(Text) - Length) Flush();
+    }
+
+    char Text[256];
+    size_t Length = 0;
+};
+
+// Decimal digits of Value.
+size_t DecimalWidth(uint32_t Value) {
+    size_t Count = 1;
+    while (Value >= 10) {
+        Value /= 10;
+        ++Count;
+    }
+    return Count;
+}
+
 // Copies up to Count name characters, non-printable ones as blanks, and
 // stops at a NUL.
 void CopyName(const uint8_t* Bytes, uint32_t Count, char* Text) {
@@ -137,13 +233,40 @@ void DumpS3pt(std::span<const uint8_t> Table) {
 }  // namespace
 
 void DmPrintFieldPrefix(uint32_t Offset, uint32_t Width, const char* Name) {
+    constexpr uint32_t IntMax = 0x7FFFFFFF;
+    FieldLine Line;
     if (Width == 0) {
-        ConsolePrint(DmTemplateMode ? "%41s : " : "%44s : ", Name);
+        // "%41s : " or "%44s : "
+        Line.Right(Name, DmTemplateMode ? 41 : 44);
+    } else if (Width > IntMax || Offset > IntMax) {
+        // Values that print negative as int: left to the C library's rules.
+        Line.Flush();
+        if (DmTemplateMode) {
+            ConsolePrint("[%.4d] %34s : ", static_cast<int>(Width), Name);
+        } else {
+            ConsolePrint("[%3.3Xh %4.4d% 4d] %28s : ", Offset, static_cast<int>(Offset), static_cast<int>(Width), Name);
+        }
+        return;
     } else if (DmTemplateMode) {
-        ConsolePrint("[%.4d] %34s : ", static_cast<int>(Width), Name);
+        // "[%.4d] %34s : "
+        Line.Put('[');
+        Line.Decimal(Width, 4);
+        Line.Put("] ", 2);
+        Line.Right(Name, 34);
     } else {
-        ConsolePrint("[%3.3Xh %4.4d% 4d] %28s : ", Offset, static_cast<int>(Offset), static_cast<int>(Width), Name);
+        // "[%3.3Xh %4.4d% 4d] %28s : ": the width gets a blank for its sign
+        // and is right-aligned in four columns.
+        Line.Put('[');
+        Line.Hex(Offset, 3);
+        Line.Put("h ", 2);
+        Line.Decimal(Offset, 4);
+        size_t Digits = DecimalWidth(Width) + 1;
+        Line.Blanks(Digits < 4 ? 4 - Digits + 1 : 1);
+        Line.Decimal(Width, 1);
+        Line.Put("] ", 2);
+        Line.Right(Name, 28);
     }
+    Line.Put(" : ", 3);
 }
 
 void DmPrintBlankPrefix() { ConsolePrint(DmTemplateMode ? "%41s   " : "%44s   ", ""); }
@@ -199,12 +322,19 @@ AslStatus DmDumpFields(std::span<const uint8_t> Table, uint32_t Offset, uint32_t
         DmPrintFieldPrefix(static_cast<uint32_t>(Position), static_cast<uint32_t>(Width), Info->Name);
 
         if (Type <= FIELD_FLAGS4) {
-            ConsolePrint("%1.1X\n", static_cast<uint32_t>(FlagValue(Type, *Field)));
+            FieldLine Line;
+            Line.Hex(FlagValue(Type, *Field), 1);
+            Line.Put('\n');
         } else if (IsIntegerType(Type)) {
-            for (uint64_t I = Width; I > 0; --I) ConsolePrint("%2.2X", Field[I - 1]);
-            ConsolePrint("\n");
+            FieldLine Line;
+            for (uint64_t I = Width; I > 0; --I) Line.Hex(Field[I - 1], 2);
+            Line.Put('\n');
         } else if (IsByteNamedType(Type)) {
-            ConsolePrint("%2.2X [%s]\n", *Field, DmGetFieldValueName(Type, *Field));
+            FieldLine Line;
+            Line.Hex(*Field, 2);
+            Line.Put(" [", 2);
+            Line.Put(DmGetFieldValueName(Type, *Field));
+            Line.Put("]\n", 2);
         } else {
             switch (Type) {
                 case FIELD_BUF7:
@@ -288,6 +418,7 @@ AslStatus DmDumpFields(std::span<const uint8_t> Table, uint32_t Offset, uint32_t
 }
 
 void DmDumpDataTable(std::span<const uint8_t> Table) {
+    ConsoleBufferScope Buffer;
     if (Table.size() < 4) {
         DmPrintTruncated();
         if (!DmTemplateMode) DmDumpRawTable(Table, static_cast<uint32_t>(Table.size()));

@@ -102,16 +102,21 @@ bool FormatCommon(FormatBuffer& Out, const char* Format, va_list Args) {
         ++F;
         bool Left = false;
         bool Zero = false;
+        char Sign = 0;  // ' ' or '+': what a non-negative signed value is prefixed with
         for (;; ++F) {
             if (*F == '-') {
                 Left = true;
             } else if (*F == '0') {
                 Zero = true;
+            } else if (*F == '+') {
+                Sign = '+';
+            } else if (*F == ' ') {
+                if (Sign == 0) Sign = ' ';
             } else {
                 break;
             }
         }
-        if (*F == ' ' || *F == '+' || *F == '#' || *F == '\'') return false;
+        if (*F == '#' || *F == '\'') return false;
         size_t Width = 0;
         if (*F == '*') {
             int Value = va_arg(Args, int);
@@ -163,11 +168,11 @@ bool FormatCommon(FormatBuffer& Out, const char* Format, va_list Args) {
         char Conversion = *F;
         switch (Conversion) {
         case '%':
-            if (Left || Zero || Width || HasPrecision || Size) return false;
+            if (Left || Zero || Sign || Width || HasPrecision || Size) return false;
             Out.Put('%');
             break;
         case 'c': {
-            if (Zero || HasPrecision || Size) return false;
+            if (Zero || Sign || HasPrecision || Size) return false;
             char C = static_cast<char>(static_cast<unsigned char>(va_arg(Args, int)));
             if (!Left) Out.Pad(' ', Width ? Width - 1 : 0);
             Out.Put(C);
@@ -175,7 +180,7 @@ bool FormatCommon(FormatBuffer& Out, const char* Format, va_list Args) {
             break;
         }
         case 's': {
-            if (Zero || Size) return false;
+            if (Zero || Sign || Size) return false;
             const char* Text = va_arg(Args, const char*);
             if (!Text) return false;
             size_t Length = HasPrecision ? strnlen(Text, Precision) : std::strlen(Text);
@@ -191,6 +196,7 @@ bool FormatCommon(FormatBuffer& Out, const char* Format, va_list Args) {
         case 'x':
         case 'X': {
             bool Signed = Conversion == 'd' || Conversion == 'i';
+            if (Sign && !Signed) return false;
             uint64_t Magnitude = 0;
             bool Negative = false;
             if (Signed) {
@@ -225,14 +231,15 @@ bool FormatCommon(FormatBuffer& Out, const char* Format, va_list Args) {
             }
             if (!HasPrecision && Count == 0) Digits[Count++] = '0';
             size_t Leading = HasPrecision && Precision > Count ? Precision - Count : 0;
-            size_t Body = (Negative ? 1 : 0) + Leading + Count;
+            char SignChar = Negative ? '-' : Sign;
+            size_t Body = (SignChar ? 1 : 0) + Leading + Count;
             size_t Padding = Width > Body ? Width - Body : 0;
             if (Zero && !Left && !HasPrecision) {
                 Leading += Padding;
                 Padding = 0;
             }
             if (!Left) Out.Pad(' ', Padding);
-            if (Negative) Out.Put('-');
+            if (SignChar) Out.Put(SignChar);
             Out.Pad('0', Leading);
             while (Count) Out.Put(Digits[--Count]);
             if (Left) Out.Pad(' ', Padding);
@@ -576,12 +583,19 @@ void DumpBuffer(const uint8_t* Buffer, uint32_t Length, uint32_t DisplayOffset) 
     // Each line is built whole and printed once: 8 + 16 * 3 + 1 + 16 + 1 bytes
     // plus room for a wide offset.
     char Text[96];
+    static constexpr char Hex[] = "0123456789ABCDEF";
     for (uint32_t Position = 0; Position < Length; Position += 16) {
-        int Used = std::snprintf(Text, sizeof(Text), "%6.4X: ", DisplayOffset + Position);
-        size_t At = Used > 0 ? static_cast<size_t>(Used) : 0;
+        // "%6.4X: ": at least four digits, right-aligned in six columns.
+        uint32_t Offset = DisplayOffset + Position;
+        int Digits = 4;
+        while (Digits < 8 && (Offset >> (4 * Digits)) != 0) ++Digits;
+        size_t At = 0;
+        for (int I = Digits; I < 6; ++I) Text[At++] = ' ';
+        for (int I = Digits - 1; I >= 0; --I) Text[At++] = Hex[(Offset >> (4 * I)) & 0xF];
+        Text[At++] = ':';
+        Text[At++] = ' ';
         uint32_t Remaining = Length - Position;
         uint32_t InLine = Remaining < 16 ? Remaining : 16;
-        static constexpr char Hex[] = "0123456789ABCDEF";
         for (uint32_t I = 0; I < 16; ++I) {
             if (I < InLine) {
                 uint8_t Byte = Buffer[Position + I];
@@ -600,8 +614,7 @@ void DumpBuffer(const uint8_t* Buffer, uint32_t Length, uint32_t DisplayOffset) 
             Text[At++] = IsPrintable(Byte) ? static_cast<char>(Byte) : '.';
         }
         Text[At++] = '\n';
-        Text[At] = '\0';
-        ConsolePrint("%s", Text);
+        ConsoleWrite(Text, At);
     }
 }
 

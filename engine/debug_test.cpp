@@ -106,6 +106,8 @@ TEST_F(EngineDebug, ConsoleFormatsLikeTheCLibrary) {
         BothWays("[%s|%8s|%-8s|%.2s|%8.2s|%-8.2s|%.0s|%4.4s]", "abc", "abc", "abc", "abc", "abc", "abc", "abc",
                  "DSDTX"),
         BothWays("[100%%|%d%%]", 5),
+        BothWays("[% d|% 4d|% 4d|%+d|%+5d|% 05d|%-+5d|% .3d|% d]", 7, 7, -7, 7, -7, 42, 3, 5, 0),
+        BothWays("[%4.4d% 4d|% ld|%+lld|% hhd]", 12, 1000, 5L, -5LL, 300),
         BothWays("%-22.22s: %s", "NsLookupWithAVeryLongFunctionName", "end"),
         BothWays("[%+d|% d|%#x|%o|%p|%e]", 1, 2, 0x10u, 8u, static_cast<void*>(nullptr), 2.5),
         BothWays("%s%s", Long.c_str(), "tail"),
@@ -296,10 +298,15 @@ TEST_F(EngineDebug, DumpBufferLayout) {
     DumpBuffer(Bytes, 20, 0x24);
     DumpBuffer(nullptr, 4, 0);
     DumpBuffer(Bytes, 0, 0);
+    // Offsets past four digits widen the column up to eight.
+    DumpBuffer(Bytes + 2, 1, 0xABCDE);
+    DumpBuffer(Bytes + 2, 1, 0x1234567);
     EXPECT_EQ(Out.Text(),
               "  0024: 00 7F 3E 3F 40 41 42 43 44 45 46 47 48 49 4A 4B  ..>?@ABCDEFGHIJK\n"
               "  0034: 4C 4D 4E FF " + std::string(36, ' ') + " LMN.\n"
-              "Null Buffer Pointer in DumpBuffer!\n");
+              "Null Buffer Pointer in DumpBuffer!\n"
+              " ABCDE: 3E " + std::string(45, ' ') + " >\n"
+              "1234567: 3E " + std::string(45, ' ') + " >\n");
 }
 
 TEST_F(EngineDebug, PrintQuotedStringEscapes) {
