@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "driver/diagnostics.h"
 #include "driver/driver.h"
 #include "driver/files.h"
@@ -29,6 +31,16 @@ bool LineBuffersAllocated = false;
 // Every block of CompilerAlloc, for ReleaseCompilerMemory.
 std::vector<void*>& CompilerBlocks() {
     static std::vector<void*>* Blocks = new std::vector<void*>();
+    return *Blocks;
+}
+
+// Every block of CompilerAllocLarge that was mapped directly.
+struct MappedBlock {
+    void* Address;
+    size_t Size;
+};
+std::vector<MappedBlock>& MappedBlocks() {
+    static std::vector<MappedBlock>* Blocks = new std::vector<MappedBlock>();
     return *Blocks;
 }
 
@@ -93,10 +105,27 @@ void* CompilerAlloc(size_t Size) {
     return Memory;
 }
 
+void* CompilerAllocLarge(size_t Size) {
+#ifdef MAP_POPULATE
+    // Mapped with its pages already in place: one call instead of a page
+    // fault for every 4 KB as the parser fills the block.
+    void* Memory = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (Memory != MAP_FAILED) {
+        MappedBlocks().push_back({Memory, Size});
+        Globals.TotalAllocations++;
+        Globals.TotalAllocated += static_cast<uint32_t>(Size);
+        return Memory;
+    }
+#endif
+    return CompilerAlloc(Size);
+}
+
 void ReleaseCompilerMemory() {
     std::vector<void*>& Blocks = CompilerBlocks();
     for (void* Block : Blocks) std::free(Block);
     Blocks.clear();
+    for (const MappedBlock& Block : MappedBlocks()) munmap(Block.Address, Block.Size);
+    MappedBlocks().clear();
     // The carving allocators must not hand out pieces of freed blocks.
     ForgetNodeBlocks();
     ForgetStringCache();

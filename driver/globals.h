@@ -74,6 +74,9 @@ void EnlargeLineBuffers();
 
 // Zeroed memory counted in the statistics; failure ends the run.
 void* CompilerAlloc(size_t Size);
+// A large zeroed block whose pages are put in place at once; counted and
+// freed like CompilerAlloc's.
+void* CompilerAllocLarge(size_t Size);
 // Frees every block CompilerAlloc has handed out. The program itself never
 // needs it (the memory lives until the process ends); a host that runs the
 // whole program many times in one process calls it between runs.

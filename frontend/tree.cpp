@@ -22,19 +22,31 @@ ParseOp* ParseTreeRoot = nullptr;
 
 namespace {
 
-constexpr uint32_t NodeBlockSize = 1024;
+// The first block is small, so that a small input costs little; the later
+// ones are 2 MB, with their pages in place from the start.
+constexpr uint32_t FirstNodeBlockSize = 1024;
+constexpr size_t LargeNodeBlockBytes = 2 * 1024 * 1024;
+static_assert(LargeNodeBlockBytes % sizeof(ParseOp) < sizeof(ParseOp));
 
 ParseOp* NodeBlock = nullptr;
-uint32_t NodeBlockUsed = NodeBlockSize;
+uint32_t NodeBlockSize = 0;
+uint32_t NodeBlockUsed = 0;
 
 ParseOp* AllocateNode() {
     if (NodeBlockUsed == NodeBlockSize) {
-        // Nodes start on a cache line, so that the fields every walk reads
-        // (the first 64 bytes of a node) are one line.
-        constexpr uintptr_t Line = 64;
-        static_assert(sizeof(ParseOp) % Line == 0);
-        auto Address = reinterpret_cast<uintptr_t>(CompilerAlloc(sizeof(ParseOp) * NodeBlockSize + Line - 1));
-        NodeBlock = reinterpret_cast<ParseOp*>((Address + Line - 1) & ~(Line - 1));
+        if (!NodeBlock) {
+            // Nodes start on a cache line, so that the fields every walk reads
+            // (the first 64 bytes of a node) are one line.
+            constexpr uintptr_t Line = 64;
+            static_assert(sizeof(ParseOp) % Line == 0);
+            auto Address =
+                reinterpret_cast<uintptr_t>(CompilerAlloc(sizeof(ParseOp) * FirstNodeBlockSize + Line - 1));
+            NodeBlock = reinterpret_cast<ParseOp*>((Address + Line - 1) & ~(Line - 1));
+            NodeBlockSize = FirstNodeBlockSize;
+        } else {
+            NodeBlock = static_cast<ParseOp*>(CompilerAllocLarge(LargeNodeBlockBytes));
+            NodeBlockSize = static_cast<uint32_t>(LargeNodeBlockBytes / sizeof(ParseOp));
+        }
         NodeBlockUsed = 0;
     }
     return new (&NodeBlock[NodeBlockUsed++]) ParseOp();
@@ -44,7 +56,8 @@ ParseOp* AllocateNode() {
 
 void ForgetNodeBlocks() {
     NodeBlock = nullptr;
-    NodeBlockUsed = NodeBlockSize;
+    NodeBlockSize = 0;
+    NodeBlockUsed = 0;
     ParseTreeRoot = nullptr;
 }
 
