@@ -15,6 +15,9 @@ uint32_t DebugNestingLevel = 0;
 uint32_t DebugDeepestNesting = 0;
 uint32_t DebugLastThreadId = 0xFFFFFFFF;
 
+char* ConsoleDetail::HeldAt = nullptr;
+size_t ConsoleDetail::HeldRoom = 0;
+
 namespace {
 
 // nullptr stands for standard output, so the default needs no static
@@ -264,30 +267,44 @@ std::FILE* ConsoleTarget() {
     return nullptr;
 }
 
-// Text held for one stream while a ConsoleBufferScope exists.
+// Text held for one stream while a ConsoleBufferScope exists. The text
+// runs from Text to ConsoleDetail::HeldAt. Text is only ever pending while
+// the held stream is the current output (every redirection hands it over),
+// and only then is ConsoleDetail::HeldRoom, the room ConsoleWrite may fill in
+// place, above zero.
 struct HeldText {
     std::FILE* Stream = nullptr;  // nullptr when nothing is held
-    size_t Length = 0;
     char Text[64 * 1024];
 };
 HeldText Held;
 
+// Writes the pending text to the held stream and opens the buffer again
+// for ConsoleWrite when the held stream is the current output.
 void HandOverHeldText() {
-    if (Held.Length != 0) fwrite_unlocked(Held.Text, 1, Held.Length, Held.Stream);
-    Held.Length = 0;
+    using namespace ConsoleDetail;
+    if (HeldAt != nullptr && HeldAt != Held.Text) {
+        fwrite_unlocked(Held.Text, 1, static_cast<size_t>(HeldAt - Held.Text), Held.Stream);
+    }
+    bool Open = Held.Stream != nullptr && CurrentOutput == Held.Stream;
+    HeldAt = Held.Stream != nullptr ? Held.Text : nullptr;
+    HeldRoom = Open ? sizeof(Held.Text) : 0;
 }
 
 void WriteTo(std::FILE* Target, const char* Text, size_t Length) {
+    using namespace ConsoleDetail;
     if (Target == Held.Stream) {
-        if (Length <= sizeof(Held.Text) - Held.Length) {
-            std::memcpy(Held.Text + Held.Length, Text, Length);
-            Held.Length += Length;
+        size_t Free = sizeof(Held.Text) - static_cast<size_t>(HeldAt - Held.Text);
+        if (Length <= Free) {
+            std::memcpy(HeldAt, Text, Length);
+            HeldAt += Length;
+            if (HeldRoom != 0) HeldRoom -= Length;
             return;
         }
         HandOverHeldText();
         if (Length < sizeof(Held.Text)) {
-            std::memcpy(Held.Text, Text, Length);
-            Held.Length = Length;
+            std::memcpy(HeldAt, Text, Length);
+            HeldAt += Length;
+            if (HeldRoom != 0) HeldRoom -= Length;
             return;
         }
     }
@@ -301,7 +318,7 @@ void WriteTo(std::FILE* Target, const char* Text, size_t Length) {
 
 }  // namespace
 
-void ConsoleWrite(const char* Text, size_t Length) {
+void ConsoleDetail::WriteSlow(const char* Text, size_t Length) {
     std::FILE* Target = ConsoleTarget();
     if (Target != nullptr) WriteTo(Target, Text, Length);
 }
@@ -333,9 +350,9 @@ void ConsolePrint(const char* Format, ...) {
 }
 
 std::FILE* ConsoleRedirect(std::FILE* Stream) {
-    HandOverHeldText();
     std::FILE* Previous = CurrentOutput;
     CurrentOutput = Stream;
+    HandOverHeldText();
     return Previous;
 }
 
@@ -350,7 +367,8 @@ ConsoleBufferScope::ConsoleBufferScope() : Holding(false) {
     static const bool AtExit = std::atexit([] { HandOverHeldText(); }) == 0;
     (void)AtExit;
     Held.Stream = Stream;
-    Held.Length = 0;
+    ConsoleDetail::HeldAt = Held.Text;
+    HandOverHeldText();
     Holding = true;
 }
 
@@ -358,6 +376,7 @@ ConsoleBufferScope::~ConsoleBufferScope() {
     if (!Holding) return;
     HandOverHeldText();
     Held.Stream = nullptr;
+    HandOverHeldText();
 }
 
 AslStatus UtInitializeDebugGlobals() {
@@ -378,6 +397,7 @@ void UtResetDebugState() {
     ConsoleOutputFlags = OutputToConsole;
     ConsoleLogFile = nullptr;
     CurrentOutput = nullptr;
+    HandOverHeldText();
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/status.h"
 
@@ -28,11 +29,29 @@ extern std::FILE* ConsoleLogFile;   // nullptr when no log file is open
 
 void ConsolePrint(const char* Format, ...) __attribute__((format(printf, 1, 2)));
 void ConsoleVprint(const char* Format, va_list Args) __attribute__((format(printf, 1, 0)));
+
+// Internals of ConsoleWrite's inline path: the end of the text held by a
+// ConsoleBufferScope and the room left after it, which is zero unless the
+// held stream is the current output.
+namespace ConsoleDetail {
+extern char* HeldAt;
+extern size_t HeldRoom;
+void WriteSlow(const char* Text, size_t Length);
+}  // namespace ConsoleDetail
+
 // Writes Length bytes of Text, as they stand, where ConsolePrint would write
 // them. The disassembler's printers build most of their text themselves and
 // hand it over with this, so fixed keywords and punctuation cost no format
-// parsing.
-void ConsoleWrite(const char* Text, size_t Length);
+// parsing; while the text is held it is a copy in place.
+inline void ConsoleWrite(const char* Text, size_t Length) {
+    if (Length <= ConsoleDetail::HeldRoom && ConsoleOutputFlags == OutputToConsole) {
+        std::memcpy(ConsoleDetail::HeldAt, Text, Length);
+        ConsoleDetail::HeldAt += Length;
+        ConsoleDetail::HeldRoom -= Length;
+        return;
+    }
+    ConsoleDetail::WriteSlow(Text, Length);
+}
 // Makes Stream the current output stream (nullptr means standard output) and
 // returns the previous one.
 std::FILE* ConsoleRedirect(std::FILE* Stream);
