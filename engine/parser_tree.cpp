@@ -1,5 +1,6 @@
 // engine/parser_tree.cpp: parse op allocation and initialisation, argument
 // lists, depth-first traversal, tree deletion and the parse scope stack.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/amlcodes.h"
@@ -27,14 +28,43 @@ uintptr_t Address(const uint8_t* P) { return reinterpret_cast<uintptr_t>(P); }
 
 namespace {
 
-// The op's code and its name, cut to the field and padded with zeros, written
-// as one fixed-size copy (this runs for every op parsed).
+constexpr size_t OpNameSize = sizeof(ParseOp::OpName);
+
+// Op names cut to the field and padded with zeros, by opcode (one-byte
+// opcodes, then those after the extended prefix), made on first use: every
+// op parsed gets its name as one fixed-size copy.
+struct PaddedName {
+    bool Made = false;
+    char Text[OpNameSize] = {};
+};
+PaddedName PaddedNames[256 + LongOpcodeCount];
+
+void PadName(const char* Name, char* Text) {
+    std::memset(Text, 0, OpNameSize);
+    std::memcpy(Text, Name, strnlen(Name, OpNameSize - 1));
+}
+
+// The op's code and its name, written as one fixed-size copy (this runs for
+// every op parsed). Name is the opcode's catalog name.
 void InitOp(ParseOp* Op, uint16_t Opcode, const char* Name) {
     Op->RecordKind = RecordKindParser;
     Op->AmlCode = Opcode;
-    char Padded[sizeof(Op->OpName)] = {};
-    for (size_t I = 0; I + 1 < sizeof(Padded) && Name[I] != 0; ++I) Padded[I] = Name[I];
-    std::memcpy(Op->OpName, Padded, sizeof(Padded));
+    size_t Index = SIZE_MAX;
+    if ((Opcode >> 8) == 0) {
+        Index = Opcode;
+    } else if ((Opcode >> 8) == AML_EXTENDED_OP_PREFIX && (Opcode & 0xFF) < LongOpcodeCount) {
+        Index = 256 + (Opcode & 0xFF);
+    }
+    if (Index == SIZE_MAX) {
+        PadName(Name, Op->OpName);
+        return;
+    }
+    PaddedName& Padded = PaddedNames[Index];
+    if (!Padded.Made) {
+        PadName(Name, Padded.Text);
+        Padded.Made = true;
+    }
+    std::memcpy(Op->OpName, Padded.Text, OpNameSize);
 }
 
 }  // namespace
@@ -74,12 +104,19 @@ void PsFreeOp(ParseOp* Op) {
     UtReleaseToCache(UtGetCache(Generic ? CacheId::Parse : CacheId::ParseExt), Op);
 }
 
-ParseOp* PsGetChild(const ParseOp* Op) {
-    if (Op == nullptr) return nullptr;
+namespace {
+
+// The first argument of an op that takes arguments; inline for the walks
+// and the tree deletion, which run it for every op.
+inline ParseOp* ChildOf(const ParseOp* Op) {
     const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
     if (Row->Class == OpcodeClass::Unknown || (Row->Flags & OpFlagHasArgs) == 0) return nullptr;
     return Op->Value.Arg;
 }
+
+}  // namespace
+
+ParseOp* PsGetChild(const ParseOp* Op) { return Op != nullptr ? ChildOf(Op) : nullptr; }
 
 void PsAppendArg(ParseOp* Parent, ParseOp* Arg) {
     if (Parent == nullptr) return;
@@ -117,7 +154,7 @@ ParseOp* PsGetArg(const ParseOp* Op, uint32_t Index) {
 
 ParseOp* PsGetDepthNext(ParseOp* Origin, ParseOp* Op) {
     if (Op == nullptr) return nullptr;
-    if (ParseOp* Child = PsGetChild(Op)) return Child;
+    if (ParseOp* Child = ChildOf(Op)) return Child;
     if (Op == Origin) return nullptr;
     while (Op != nullptr && Op != Origin) {
         if (Op->Next != nullptr) return Op->Next;
@@ -140,7 +177,7 @@ void PsDeleteParseTree(ParseOp* Root) {
     // current op, so the parent's list stays valid until it is empty.
     ParseOp* Op = Root;
     while (true) {
-        ParseOp* Child = PsGetChild(Op);
+        ParseOp* Child = ChildOf(Op);
         if (Child != nullptr) {
             Child->Parent = Op;
             Op = Child;
