@@ -77,6 +77,7 @@ struct TableJob {
     bool Compiled = false;
     bool NeededExternals = false;
     bool CompiledWithoutOptimization = false;  // with -oa, when the default failed
+    bool Forced = false;  // a DSDT compiled with -f past the errors its checks report
     fs::path Work;
 };
 
@@ -124,11 +125,20 @@ void RunJob(TableJob* Job) {
         // A disassembly that only the optimizations keep from compiling.
         Job->CompiledWithoutOptimization = fs::exists(Job->Work / "t.dsl") && Velt(Job->Work, "-oa t.dsl") &&
                                            HasAml(Job->Work / "t.aml");
-        return;
+        if (Job->CompiledWithoutOptimization || !Job->IsDsdt || !fs::exists(Job->Work / "t.dsl")) return;
+        // A DSDT whose firmware breaks a rule the compiler checks still
+        // gets its names compared: -f writes the AML past the errors, with
+        // and without the optimization alike.
+        fs::remove(Job->Work / "t.aml");
+        (void)Velt(Job->Work, "-f t.dsl");
+        Job->Forced = HasAml(Job->Work / "t.aml");
+        if (!Job->Forced) return;
     }
     if (!Job->IsDsdt) return;
+    const char* Force = Job->Forced ? "-f " : "";
     fs::rename(Job->Work / "t.aml", Job->Work / "opt.aml");
-    if (Velt(Job->Work, "-on t.dsl") && HasAml(Job->Work / "t.aml")) fs::rename(Job->Work / "t.aml", Job->Work / "on.aml");
+    (void)Velt(Job->Work, std::string(Force) + "-on t.dsl");
+    if (HasAml(Job->Work / "t.aml")) fs::rename(Job->Work / "t.aml", Job->Work / "on.aml");
 }
 
 // ---------------------------------------------------------------------------
@@ -454,6 +464,7 @@ TEST(DmNamepathCorpus, RecompiledTablesResolveEveryNameAsWithoutOptimization) {
     ::dup2(Null, 1);
     ::dup2(Null, 2);
     size_t Compiled = 0, WithExternals = 0, Dsdts = 0, Checked = 0, Smaller = 0, Names = 0, Unresolved = 0;
+    size_t Forced = 0;
     long long Saved = 0;
     std::vector<std::string> Failures;
     std::vector<std::string> NotRecompiled;
@@ -470,12 +481,11 @@ TEST(DmNamepathCorpus, RecompiledTablesResolveEveryNameAsWithoutOptimization) {
                                Job.Work.string() + ")");
             continue;
         }
-        if (!Job.Compiled) {
-            NotRecompiled.push_back(Job.Label + ": " + Job.Trouble + " (in " + Job.Work.string() + ")");
-            continue;
-        }
-        ++Compiled;
-        if (Job.NeededExternals) ++WithExternals;
+        if (!Job.Compiled) NotRecompiled.push_back(Job.Label + ": " + Job.Trouble + " (in " + Job.Work.string() + ")");
+        if (!Job.Compiled && !Job.Forced) continue;
+        if (Job.Compiled) ++Compiled;
+        if (Job.Forced) ++Forced;
+        if (Job.NeededExternals && Job.Compiled) ++WithExternals;
         if (!Job.IsDsdt) {
             fs::remove_all(Job.Work);
             continue;
@@ -519,9 +529,10 @@ TEST(DmNamepathCorpus, RecompiledTablesResolveEveryNameAsWithoutOptimization) {
     (void)NsRootInitialize();
     UtResetOwnerIds();
 
-    std::printf("Namepath corpus: %zu of %zu tables recompile (%zu needed -e); %zu of %zu DSDTs resolve all %zu "
-                "names alike (%zu shortened names unresolved in both), %zu smaller, %lld bytes saved\n",
-                Compiled, Jobs.size(), WithExternals, Checked, Dsdts, Names, Unresolved, Smaller, Saved);
+    std::printf("Namepath corpus: %zu of %zu tables recompile (%zu needed -e); %zu of %zu DSDTs (%zu of them "
+                "compiled with -f past the errors their checks report) resolve all %zu names alike (%zu shortened "
+                "names unresolved in both), %zu smaller, %lld bytes saved\n",
+                Compiled, Jobs.size(), WithExternals, Checked, Dsdts, Forced, Names, Unresolved, Smaller, Saved);
     for (const std::string& F : Failures) std::printf("  %s\n", F.c_str());
     // A disassembly the compiler rejects with or without optimization (a
     // construct the disassembler prints in a form the grammar refuses, ...)
@@ -531,7 +542,7 @@ TEST(DmNamepathCorpus, RecompiledTablesResolveEveryNameAsWithoutOptimization) {
     for (const std::string& F : NotRecompiled) std::printf("  %s\n", F.c_str());
     EXPECT_TRUE(Failures.empty());
     EXPECT_GE(Compiled, 370u);
-    EXPECT_GE(Checked, 22u);
+    EXPECT_GE(Checked, 40u);
 }
 
 }  // namespace
