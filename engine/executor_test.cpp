@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/amlcodes.h"
+#include "engine/cache.h"
 #include "engine/catalog.h"
 #include "engine/debug.h"
 #include "engine/namespace.h"
@@ -380,6 +381,7 @@ TEST_F(ExecutorTest, StoreIntoNodesAndReferences) {
     UtRemoveReference(Local);
     UtRemoveReference(Value);
     NsDetachObject(Node);
+    UtReleaseToCache(UtGetCache(CacheId::Namespace), Node);  // never installed in the namespace
 }
 
 TEST_F(ExecutorTest, StoreThroughIndexReference) {

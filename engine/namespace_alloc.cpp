@@ -9,6 +9,7 @@
 #include "engine/namespace.h"
 #include "engine/namespace_index.h"
 #include "engine/objects.h"
+#include "engine/parser.h"
 
 namespace velt {
 
@@ -252,6 +253,9 @@ void NsDeleteNamespaceSubtree(NamespaceNode* Top) {
 void NsTerminate() {
     VELT_TRACE_ENTRY();
     if (RootNode == nullptr) return;
+    // The module-level code recorded by the load passes runs in scopes of
+    // this namespace; it goes with it.
+    PsReleaseModuleCode();
     NsDeleteNamespaceSubtree(RootNode);
     NsDetachObject(RootNode);
     NsIndexClear();
