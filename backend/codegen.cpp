@@ -322,9 +322,43 @@ void LenFinishPackageLengths(ParseOp* Root) {
     (void)BackendWalk(Root, WalkOrder::Post, nullptr, LenSizeWalk, nullptr);
 }
 
+namespace {
+
+// During the emission walk the AML, a few bytes per node, is gathered here
+// and written in large pieces.
+struct AmlGathering {
+    bool Active = false;
+    size_t Used = 0;
+    uint8_t Bytes[64 * 1024];
+};
+AmlGathering Gathered;
+
+void FlushGatheredAml() {
+    if (Gathered.Used != 0) WriteToFile(FileAml, Gathered.Bytes, Gathered.Used);
+    Gathered.Used = 0;
+}
+
+void GatherAml(const void* Buffer, size_t Count) {
+    if (!Gathered.Active) {
+        WriteToFile(FileAml, Buffer, Count);
+        return;
+    }
+    if (Count > sizeof(Gathered.Bytes) - Gathered.Used) {
+        FlushGatheredAml();
+        if (Count > sizeof(Gathered.Bytes)) {
+            WriteToFile(FileAml, Buffer, Count);
+            return;
+        }
+    }
+    std::memcpy(Gathered.Bytes + Gathered.Used, Buffer, Count);
+    Gathered.Used += Count;
+}
+
+}  // namespace
+
 void GenEmitBytes(const void* Buffer, size_t Count, ParseOp* Op) {
     if (Count == 0) return;
-    WriteToFile(FileAml, Buffer, Count);
+    GatherAml(Buffer, Count);
     if (Op) Op->FinalLength = AddLengths(Op->FinalLength, Count);
 }
 
@@ -456,7 +490,12 @@ void GenFinishTable() {
 
 void GenEmitAml(ParseOp* Root) {
     if (!Root) return;
+    // A run that was aborted halfway may have left bytes behind.
+    Gathered.Used = 0;
+    Gathered.Active = true;
     (void)BackendWalk(Root, WalkOrder::Pre, EmitWalk, nullptr, nullptr);
+    FlushGatheredAml();
+    Gathered.Active = false;
     GenFinishTable();
 }
 

@@ -2,6 +2,8 @@
 // byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "backend/messages.h"
 #include "backend/test_tree.h"
 #include "frontend/parser.h"
@@ -54,6 +56,31 @@ TEST_F(CompileTest, ParsedSourceToAml) {
          "5B 82 15 44 45 56 30 08 5F 41 44 52 00 14 09 5F 53 54 41 00 A4 0A 0F"},
     };
     for (const AslCase& C : Cases) EXPECT_EQ(CompileAsl(C.Source), C.Aml) << C.Source;
+}
+
+// The AML is gathered in memory during emission and written in pieces: a table
+// several times larger than one piece must come out whole, in order, with the
+// checksum computed over the written file.
+TEST_F(CompileTest, LargeTableIsWrittenWholeAndSummed) {
+    std::string Body;
+    constexpr int Count = 4000;
+    for (int I = 0; I < Count; ++I) {
+        char Line[64];
+        std::snprintf(Line, sizeof(Line), "Name (N%03X, \"%020d\")\n", I, I);
+        Body += Line;
+    }
+    std::string Source = "DefinitionBlock (\"\", \"DSDT\", 2, \"OEMID\", \"TABLE\", 1)\n{\n" + Body + "}\n";
+    ParseOp* Root = ParseString(Source, "test.asl");
+    ASSERT_NE(Root, nullptr);
+    std::vector<uint8_t> Bytes = Compile(Root);
+    // Each name: NameOp, four name characters, StringPrefix, 20 digits, NUL.
+    ASSERT_EQ(Bytes.size(), 36u + Count * 27u);
+    uint8_t Sum = 0;
+    for (uint8_t Byte : Bytes) Sum = static_cast<uint8_t>(Sum + Byte);
+    EXPECT_EQ(Sum, 0);
+    EXPECT_EQ(Bytes[4] | Bytes[5] << 8 | Bytes[6] << 16, static_cast<int>(Bytes.size()));
+    const std::string Last(Bytes.end() - 27, Bytes.end());
+    EXPECT_EQ(Last, std::string("\x08NF9F\x0D") + "00000000000000003999" + std::string(1, '\0'));
 }
 
 }  // namespace
