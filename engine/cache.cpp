@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "engine/debug.h"
 #include "engine/namespace.h"
 #include "engine/objects.h"
@@ -51,14 +53,54 @@ struct RecordPool {
     void* Spare = nullptr;  // records given back, linked through FreeLink
     uint8_t* Next = nullptr;
     size_t Left = 0;        // records still to carve from the current block
+    size_t Blocks = 0;      // blocks carved so far
 };
 
+// The first block of a pool is small, so that a small table costs little.
+// The later ones are 2 MB, mapped with their pages already in place: one
+// call instead of a page fault for every 4 KB as a big parse tree fills them.
 constexpr size_t PoolBlockBytes = 256 * 1024;
+constexpr size_t MappedBlockBytes = 2 * 1024 * 1024;
 constexpr size_t MaxPools = 8;
 RecordPool Pools[MaxPools];
-std::vector<std::unique_ptr<uint8_t[]>>& PoolBlocks() {
-    static std::vector<std::unique_ptr<uint8_t[]>> Blocks;
+
+struct PoolBlock {
+    uint8_t* Memory = nullptr;
+    size_t MappedSize = 0;  // 0 for a block from the heap
+    PoolBlock(uint8_t* Memory, size_t MappedSize) : Memory(Memory), MappedSize(MappedSize) {}
+    PoolBlock(PoolBlock&& Other) noexcept : Memory(Other.Memory), MappedSize(Other.MappedSize) { Other.Memory = nullptr; }
+    PoolBlock(const PoolBlock&) = delete;
+    PoolBlock& operator=(const PoolBlock&) = delete;
+    PoolBlock& operator=(PoolBlock&&) = delete;
+    ~PoolBlock() {
+        if (Memory == nullptr) return;
+        if (MappedSize != 0) {
+            munmap(Memory, MappedSize);
+        } else {
+            delete[] Memory;
+        }
+    }
+};
+std::vector<PoolBlock>& PoolBlocks() {
+    static std::vector<PoolBlock> Blocks;
     return Blocks;
+}
+
+// A block of Bytes bytes: mapped when it is a 2 MB block and the system maps
+// it, else from the heap.
+uint8_t* AllocateBlock(size_t Bytes) {
+#ifdef MAP_POPULATE
+    if (Bytes == MappedBlockBytes) {
+        void* Memory = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (Memory != MAP_FAILED) {
+            PoolBlocks().emplace_back(static_cast<uint8_t*>(Memory), Bytes);
+            return static_cast<uint8_t*>(Memory);
+        }
+    }
+#endif
+    auto* Block = new (std::nothrow) uint8_t[Bytes];
+    if (Block != nullptr) PoolBlocks().emplace_back(Block, 0);
+    return Block;
 }
 
 // The pool of one record size; nothing when every pool is taken by another size.
@@ -83,10 +125,11 @@ void* PoolAcquire(RecordPool& Pool) {
     }
     size_t Stride = (Pool.Size + RecordAlignment - 1) / RecordAlignment * RecordAlignment;
     if (Pool.Left == 0) {
-        size_t Count = Stride >= PoolBlockBytes ? 1 : PoolBlockBytes / Stride;
-        auto* Block = new (std::nothrow) uint8_t[Count * Stride];
+        size_t Bytes = Pool.Blocks == 0 ? PoolBlockBytes : MappedBlockBytes;
+        size_t Count = Stride >= Bytes ? 1 : Bytes / Stride;
+        uint8_t* Block = AllocateBlock(Stride >= Bytes ? Stride : Bytes);
         if (Block == nullptr) return nullptr;
-        PoolBlocks().emplace_back(Block);
+        ++Pool.Blocks;
         Pool.Next = Block;
         Pool.Left = Count;
     }
