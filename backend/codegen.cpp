@@ -316,10 +316,22 @@ void LenGeneratePackageLengths(ParseOp* Root) {
     if (Root) (void)BackendWalk(Root, WalkOrder::Post, nullptr, LenSizeWalk, nullptr);
 }
 
+namespace {
+
+// Clearing on the way down comes before any child adds its length, so one
+// walk does what a clearing walk and then a sizing walk would. A node without
+// children gets no ascending call in this order: it is sized here, where the
+// sizing walk would have reached it too.
+AslStatus LenClearDescending(ParseOp* Op, uint32_t Level, void* Context) {
+    Op->SubtreeLength = 0;
+    return Op->Child ? AE_OK : LenSizeWalk(Op, Level, Context);
+}
+
+}  // namespace
+
 void LenFinishPackageLengths(ParseOp* Root) {
     if (!Root) return;
-    (void)BackendWalk(Root, WalkOrder::Post, nullptr, LenClearWalk, nullptr);
-    (void)BackendWalk(Root, WalkOrder::Post, nullptr, LenSizeWalk, nullptr);
+    (void)BackendWalk(Root, WalkOrder::Both, LenClearDescending, LenSizeWalk, nullptr);
 }
 
 namespace {
