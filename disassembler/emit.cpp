@@ -12,6 +12,7 @@
 #include "engine/debug.h"
 #include "engine/namespace.h"
 #include "engine/parseop.h"
+#include "engine/parser.h"
 
 namespace velt {
 
@@ -519,6 +520,7 @@ AslStatus DmWalkTree(ParseOp* Start, DmWalkCallback Down, DmWalkCallback Up, DmW
     bool Visited = false;
     while (Op != nullptr) {
         if (!Visited) {
+            PsPrefetchAhead(Op);
             AslStatus Status = Down ? Down(Op, Info->Level, Info) : AE_OK;
             if (Status == AE_CTRL_DEPTH) {
                 Visited = true;

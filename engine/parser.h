@@ -79,6 +79,14 @@ ParseOp* PsGetArg(const ParseOp* Op, uint32_t Index);
 ParseOp* PsGetChild(const ParseOp* Op);
 // Next op in depth-first order below Origin.
 ParseOp* PsGetDepthNext(ParseOp* Origin, ParseOp* Op);
+
+// Ops are carved from large blocks nearly in the order a depth-first walk
+// meets them. A walk asks at every step for the memory a few ops further on,
+// which hides the latency of a tree far larger than the caches; an address
+// past the block is harmless to prefetch.
+inline void PsPrefetchAhead(const ParseOp* Op) {
+    __builtin_prefetch(reinterpret_cast<const char*>(Op) + 16 * sizeof(ParseOp));
+}
 // The root scope op, a Scope op named "\___".
 ParseOp* PsCreateScopeOp(const uint8_t* Aml);
 void PsDeleteParseTree(ParseOp* SubtreeRoot);

@@ -154,6 +154,7 @@ ParseOp* PsGetArg(const ParseOp* Op, uint32_t Index) {
 
 ParseOp* PsGetDepthNext(ParseOp* Origin, ParseOp* Op) {
     if (Op == nullptr) return nullptr;
+    PsPrefetchAhead(Op);
     if (ParseOp* Child = ChildOf(Op)) return Child;
     if (Op == Origin) return nullptr;
     while (Op != nullptr && Op != Origin) {
@@ -177,6 +178,7 @@ void PsDeleteParseTree(ParseOp* Root) {
     // current op, so the parent's list stays valid until it is empty.
     ParseOp* Op = Root;
     while (true) {
+        PsPrefetchAhead(Op);
         ParseOp* Child = ChildOf(Op);
         if (Child != nullptr) {
             Child->Parent = Op;
