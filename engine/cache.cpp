@@ -56,9 +56,10 @@ struct RecordPool {
     size_t Blocks = 0;      // blocks carved so far
 };
 
-// The first block of a pool is small, so that a small table costs little.
-// The later ones are 2 MB, mapped with their pages already in place: one
-// call instead of a page fault for every 4 KB as a big parse tree fills them.
+// The first block of a pool is small, so that a small table costs little;
+// each later one is twice the size of the one before, up to 2 MB, and mapped
+// with its pages already in place: one call instead of a page fault for
+// every 4 KB as a big parse tree fills them.
 constexpr size_t PoolBlockBytes = 256 * 1024;
 constexpr size_t MappedBlockBytes = 2 * 1024 * 1024;
 constexpr size_t MaxPools = 8;
@@ -86,11 +87,11 @@ std::vector<PoolBlock>& PoolBlocks() {
     return Blocks;
 }
 
-// A block of Bytes bytes: mapped when it is a 2 MB block and the system maps
-// it, else from the heap.
+// A block of Bytes bytes: mapped when it is larger than the first block and
+// the system maps it, else from the heap.
 uint8_t* AllocateBlock(size_t Bytes) {
 #ifdef MAP_POPULATE
-    if (Bytes == MappedBlockBytes) {
+    if (Bytes > PoolBlockBytes) {
         void* Memory = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (Memory != MAP_FAILED) {
             PoolBlocks().emplace_back(static_cast<uint8_t*>(Memory), Bytes);
@@ -125,7 +126,7 @@ void* PoolAcquire(RecordPool& Pool) {
     }
     size_t Stride = (Pool.Size + RecordAlignment - 1) / RecordAlignment * RecordAlignment;
     if (Pool.Left == 0) {
-        size_t Bytes = Pool.Blocks == 0 ? PoolBlockBytes : MappedBlockBytes;
+        size_t Bytes = Pool.Blocks < 3 ? PoolBlockBytes << Pool.Blocks : MappedBlockBytes;
         size_t Count = Stride >= Bytes ? 1 : Bytes / Stride;
         uint8_t* Block = AllocateBlock(Stride >= Bytes ? Stride : Bytes);
         if (Block == nullptr) return nullptr;
