@@ -76,6 +76,16 @@ TEST(HostileInputs, ClearMessageStatusAndNoFalseOutput) {
              WriteFile(Dir / "deep.asl", Text);
          },
          "deep.asl", 255, "error", {"deep.aml"}},
+        {"20,000 nested If blocks: the parser stack runs out",
+         [](const fs::path& Dir) {
+             std::string Text = std::string(Header) + "{ Method (M000) {\n";
+             for (int Level = 0; Level < 20000; ++Level) Text += "If (One) {\n";
+             Text += "Noop\n";
+             Text.append(20000, '}');
+             Text += "\n} }\n";
+             WriteFile(Dir / "blocks.asl", Text);
+         },
+         "blocks.asl", 255, ") : error    4124: memory exhausted", {"blocks.aml"}},
         {"a table file shorter than its header",
          [](const fs::path& Dir) { WriteFile(Dir / "short.dat", std::string("SSDT\x40\0\0\0", 8)); }, "-d short.dat",
          255, "Could not", {}},
