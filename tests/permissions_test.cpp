@@ -47,6 +47,8 @@ std::set<std::string> Listing(const fs::path& Dir) {
     return Names;
 }
 
+constexpr int CannotDropRoot = 121;
+
 // Runs velt in Dir with Arguments, its output in Log; the child drops root
 // before it runs velt. Returns the exit status, or -1 for a signal.
 int RunUnprivileged(const fs::path& Dir, const std::vector<std::string>& Arguments, const fs::path& Log) {
@@ -55,7 +57,7 @@ int RunUnprivileged(const fs::path& Dir, const std::vector<std::string>& Argumen
         int Fd = ::open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (Fd < 0 || ::dup2(Fd, 1) < 0 || ::dup2(Fd, 2) < 0 || ::chdir(Dir.c_str()) != 0) ::_exit(120);
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) {
-            ::_exit(121);
+            ::_exit(CannotDropRoot);
         }
         std::vector<char*> Argv;
         std::string Program = VELT_BINARY;
@@ -160,7 +162,9 @@ TEST(FilePermissions, UnreadableInputsAndUnwritableFoldersFailCleanly) {
     for (std::vector<std::string> Good : {std::vector<std::string>{"-vs", "-p", (Logs / "t").string(), "t.asl"},
                                           std::vector<std::string>{"-vs", "-p", (Logs / "m").string(), "m.dat"},
                                           std::vector<std::string>{"-vs", "-d", "-p", (Logs / "s").string(), "s.aml"}}) {
-        ASSERT_EQ(RunUnprivileged(Dir, Good, Logs / "good.txt"), 0) << Good.back() << ": " << ReadFile(Logs / "good.txt");
+        int Exit = RunUnprivileged(Dir, Good, Logs / "good.txt");
+        if (Exit == CannotDropRoot) GTEST_SKIP() << "root here cannot become user 65534";
+        ASSERT_EQ(Exit, 0) << Good.back() << ": " << ReadFile(Logs / "good.txt");
     }
 
     for (const PermissionCase& Case : Cases) {
