@@ -10,6 +10,7 @@
 #include "backend/opcodes.h"
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
+#include "driver/settings.h"
 #include "engine/amlcodes.h"
 #include "engine/catalog.h"
 #include "engine/namespace.h"
@@ -213,6 +214,7 @@ uint8_t LdDeclaredType(const ParseOp* Op) {
 AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     LdScopeStack& Scopes = Stack(Context);
     DebugPrint(0, "Op %p [%s]\n", static_cast<void*>(Op), ParseOpShortName(Op->Keyword));
+    if (Op->Keyword == PARSEOP_ALIAS) Scopes.SawAlias = true;
 
     if (Op->Keyword == PARSEOP_FIELD || Op->Keyword == PARSEOP_INDEXFIELD || Op->Keyword == PARSEOP_BANKFIELD) {
         return LoadFieldUnits(Op, Scopes);
@@ -323,7 +325,9 @@ AslStatus LdBuildNamespace(ParseOp* Root) {
 
     LdScopeStack Scopes;
     Status = WalkParseTree(Root, AslWalkVisitTwice, LdNamespace1Begin, LdCommonNamespaceEnd, &Scopes);
-    if (AslSuccess(Status)) {
+    // The second walk only binds Alias targets; without an Alias it changes
+    // nothing but its debug trace, and a big tree is not walked for that.
+    if (AslSuccess(Status) && (Scopes.SawAlias || Settings.DebugFlag)) {
         Scopes.Scopes.clear();
         Status = WalkParseTree(Root, AslWalkVisitTwice, LdNamespace2Begin, LdCommonNamespaceEnd, &Scopes);
     }

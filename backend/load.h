@@ -20,6 +20,7 @@ struct LdScopeStack {
         const ParseOp* Owner;  // the op whose begin callback pushed the entry
     };
     std::vector<Entry> Scopes;
+    bool SawAlias = false;  // set by the first walk: the second one has work
     NamespaceNode* Current() const;  // the root when empty
     void Push(NamespaceNode* Node, const ParseOp* Owner) { Scopes.push_back({Node, Owner}); }
     // Pops the top entry when Owner pushed it; true when it did.
