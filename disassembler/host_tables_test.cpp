@@ -59,13 +59,15 @@ std::set<std::string> Listing(const fs::path& Dir) {
     return Names;
 }
 
+constexpr int CannotDropRoot = 126;
+
 // Runs velt with Option (-g or -d) in Dir, the tables taken from Tables;
 // AsNobody drops root first so that file modes count. Returns the exit status.
 int RunHost(const fs::path& Dir, const fs::path& Tables, const char* Option, bool AsNobody) {
     pid_t Pid = fork();
     if (Pid == 0) {
         if (AsNobody && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
-            _exit(126);
+            _exit(CannotDropRoot);
         }
         if (chdir(Dir.c_str()) != 0) _exit(127);
         int Log = open("log.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -115,7 +117,9 @@ TEST_F(HostTables, UnreadableTablesEndTheRunWithoutFiles) {
     fs::permissions(Root / "tables" / "FACP", fs::perms::none);
     for (const char* Option : {"-g", "-d"}) {
         SCOPED_TRACE(Option);
-        EXPECT_EQ(RunHost(Root / "out", Root / "tables", Option, true), 255);
+        int Exit = RunHost(Root / "out", Root / "tables", Option, true);
+        if (Exit == CannotDropRoot) GTEST_SKIP() << "root here cannot become user 65534";
+        EXPECT_EQ(Exit, 255);
         std::string Log = ReadText(Root / "out" / "log.txt");
         EXPECT_NE(Log.find("(Permission denied): the system's tables can be read as root"), std::string::npos) << Log;
         EXPECT_EQ(Listing(Root / "out"), std::set<std::string>{"log.txt"});
