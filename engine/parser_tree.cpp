@@ -208,8 +208,33 @@ uint32_t PsExecuteOperandCount(uint8_t Type) {
 // ---------------------------------------------------------------------------
 // Parse scopes
 
+namespace {
+
+// Scope records the parser is done with, kept for the next push: a scope is
+// pushed and popped for nearly every op with arguments, and a trip through
+// the state cache (the record cleared on the way out, poisoned on the way
+// back) cost more than the rest of the push. The records come from the state
+// cache once and stay valid memory for the process.
+ParseScopeState* SpareScopes = nullptr;
+
+ParseScopeState* NewScope(uint8_t Kind) {
+    ParseScopeState* Scope = SpareScopes;
+    if (Scope == nullptr) return static_cast<ParseScopeState*>(UtCreateStateRecord(Kind));
+    SpareScopes = Scope->Next;
+    *Scope = ParseScopeState{};
+    Scope->RecordKind = Kind;
+    return Scope;
+}
+
+void FreeScope(ParseScopeState* Scope) {
+    Scope->Next = SpareScopes;
+    SpareScopes = Scope;
+}
+
+}  // namespace
+
 AslStatus PsInitScope(ParserState* State, ParseOp* Root) {
-    auto* Scope = static_cast<ParseScopeState*>(UtCreateStateRecord(RecordKindStateRootParseScope));
+    auto* Scope = NewScope(RecordKindStateRootParseScope);
     if (Scope == nullptr) return AE_NO_MEMORY;
     Scope->Op = Root;
     Scope->ArgCount = ParseVariableArgs;
@@ -221,7 +246,7 @@ AslStatus PsInitScope(ParserState* State, ParseOp* Root) {
 }
 
 AslStatus PsPushScope(ParserState* State, ParseOp* Op, uint32_t RemainingTypes, uint32_t ArgCount) {
-    auto* Scope = static_cast<ParseScopeState*>(UtCreateStateRecord(RecordKindStateParseScope));
+    auto* Scope = NewScope(RecordKindStateParseScope);
     if (Scope == nullptr) return AE_NO_MEMORY;
     Scope->Op = Op;
     Scope->RemainingTypes = RemainingTypes;
@@ -241,7 +266,7 @@ void PsPopScope(ParserState* State, ParseOp** Op, uint32_t* ArgTypes, uint32_t* 
         *ArgCount = Scope->ArgCount;
         State->PackageEnd = Scope->PackageEnd;
         State->ParseScope = Scope->Next;
-        UtDeleteStateRecord(Scope);
+        FreeScope(Scope);
     } else {
         *Op = nullptr;
         *ArgTypes = 0;
@@ -254,7 +279,7 @@ void PsPopScope(ParserState* State, ParseOp** Op, uint32_t* ArgTypes, uint32_t* 
 void PsCleanupScope(ParserState* State) {
     while (State->ParseScope != nullptr) {
         ParseScopeState* Next = State->ParseScope->Next;
-        UtDeleteStateRecord(State->ParseScope);
+        FreeScope(State->ParseScope);
         State->ParseScope = Next;
     }
 }
