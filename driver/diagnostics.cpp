@@ -326,7 +326,14 @@ void ReportAtPosition(uint8_t Level, uint8_t MessageId, uint32_t LineNumber, uin
     ErrorRecord* Record =
         MakeRecord(Level, MessageId, LineNumber, LogicalLineNumber, LogicalByteOffset, Column, Filename, ExtraText);
     QueueRecord(Record);
-    if (Globals.ExceptionCount[LevelError] > MaxErrorCount) {
+    // A file error while the outputs are written at the limit only adds its
+    // record: the abort that follows it ends the run.
+    static bool EndingAtLimit = false;
+    if (Globals.ExceptionCount[LevelError] > MaxErrorCount && !EndingAtLimit) {
+        struct LimitGuard {
+            LimitGuard() { EndingAtLimit = true; }
+            ~LimitGuard() { EndingAtLimit = false; }
+        } Guard;
         std::printf("\nMaximum error count (%u) exceeded\n", MaxErrorCount);
         ResetListingPosition();
         NextError = LogHead;

@@ -111,3 +111,40 @@ TEST(HostileInputs, ClearMessageStatusAndNoFalseOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run past the error limit writes its listings; when a write fails there
+// (the disk is full), the file error ends the run at once: one message, status
+// 1, and none of the outputs left behind. It once re-entered the limit's
+// output phase from the file error until the stack ran out.
+TEST(HostileInputs, WriteFailureAtTheErrorLimitEndsTheRun) {
+    char Template[] = "/tmp/velt-hostile-limit-XXXXXX";
+    ASSERT_NE(mkdtemp(Template), nullptr);
+    fs::path Dir = Template;
+    // 300 syntax errors after a line marker that makes the source copy a
+    // megabyte of blank lines, so the listing and the C source written at
+    // the limit are many megabytes while the files before them are not.
+    std::string Text = std::string(Header) + "{\n#line 999000\n";
+    for (int I = 0; I < 300; ++I) Text += "    Name (N" + std::to_string(100 + I) + ", 1) =\n";
+    Text += "}\n";
+    WriteFile(Dir / "many.asl", Text);
+    // Files stop growing at 4 MB (8192 blocks of 512 bytes, or 8 MB where a
+    // block is a kilobyte); a write past that fails instead of raising a signal.
+    std::string Command = "cd '" + Dir.string() + "' && (ulimit -f 8192; trap '' XFSZ; exec '" VELT_BINARY
+                          "' -vs -vi -l -sc many.asl > output.txt 2>&1)";
+    int Raw = std::system(Command.c_str());
+    ASSERT_TRUE(WIFEXITED(Raw));
+    EXPECT_EQ(WEXITSTATUS(Raw), 1);
+    std::string Output = ReadFile(Dir / "output.txt");
+    EXPECT_NE(Output.find("Could not write file \"many."), std::string::npos) << Output.substr(0, 600);
+    size_t First = Output.find("Maximum error count (200) exceeded");
+    ASSERT_NE(First, std::string::npos);
+    EXPECT_EQ(Output.find("Maximum error count", First + 1), std::string::npos) << "the limit was handled twice";
+    for (const char* Name : {"many.aml", "many.lst", "many.c", "many.src", "many.i"}) {
+        EXPECT_FALSE(fs::exists(Dir / Name)) << Name;
+    }
+    fs::remove_all(Dir);
+}
+
+}  // namespace
