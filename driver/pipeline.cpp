@@ -393,6 +393,25 @@ int RunCompilePipeline() {
     return 0;
 }
 
+namespace {
+
+// The bytes the non-ASCII scan stops at in text: a slash, a line end and
+// every byte above 0x7F.
+constexpr auto MakeTextStops() {
+    struct Table {
+        bool Stops[256];
+        constexpr bool operator[](int Byte) const { return Stops[Byte]; }
+    } Result{};
+    for (int Byte = 0x80; Byte < 256; ++Byte) Result.Stops[Byte] = true;
+    Result.Stops[static_cast<int>('/')] = true;
+    Result.Stops[static_cast<int>('\n')] = true;
+    return Result;
+}
+constexpr auto TextStops = MakeTextStops();
+static_assert(TextStops['/'] && TextStops['\n'] && TextStops[0xFF] && !TextStops['*'] && !TextStops[0x7F]);
+
+}  // namespace
+
 AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display) {
     if (!Stream) return AE_OK;
     // Comments may hold any byte; everywhere else a byte above 0x7F counts.
@@ -412,6 +431,7 @@ AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display)
             case ScanState::Text:
                 for (; I < Got; ++I) {
                     int Byte = static_cast<unsigned char>(Block[I]);
+                    if (!TextStops[Byte]) continue;  // most bytes: one look-up
                     if (Byte == '/') {
                         State = ScanState::Slash;
                         ++I;
