@@ -524,6 +524,7 @@ const char* CodeKeywordName(uint16_t Keyword) { return ParseOpName(Keyword); }
 
 void CodeSetKeyword(ParseOp* Op, uint16_t Keyword) {
     Op->Keyword = Keyword;
+    if (Keyword == PARSEOP_VAR_PACKAGE) Globals.VarPackageNodes = true;
 }
 
 void CodeSetIntegerWidth(ParseOp* Root) {
@@ -689,7 +690,9 @@ void CodeGenerateOpcodes(ParseOp* Root) {
 }
 
 void CodeUpdateOpcodes(ParseOp* Root) {
-    if (Root) (void)BackendWalk(Root, WalkOrder::Post, nullptr, CodeRevisitPackagesWalk, nullptr);
+    // Only VarPackage nodes are revisited; a tree without one is not walked.
+    if (!Root || !Globals.VarPackageNodes) return;
+    (void)BackendWalk(Root, WalkOrder::Post, nullptr, CodeRevisitPackagesWalk, nullptr);
 }
 
 }  // namespace velt

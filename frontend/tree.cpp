@@ -63,7 +63,10 @@ void ForgetNodeBlocks() {
 
 namespace {
 
-void SetKeyword(ParseOp* Op, uint16_t Keyword) { Op->Keyword = Keyword; }
+void SetKeyword(ParseOp* Op, uint16_t Keyword) {
+    Op->Keyword = Keyword;
+    if (Keyword == PARSEOP_VAR_PACKAGE) Globals.VarPackageNodes = true;
+}
 
 ParseOp* AllocateLeaf(uint16_t Keyword) {
     ParseOp* Op = AllocateNode();
