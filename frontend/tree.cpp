@@ -12,6 +12,7 @@
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/settings.h"
 #include "frontend/keywords.h"
 #include "frontend/lexer.h"
 #include "frontend/parser.h"
@@ -80,6 +81,10 @@ ParseOp* AllocateLeaf(uint16_t Keyword) {
     return Op;
 }
 
+// The parser trace (debug output of kind 1). Its calls run for every node, so
+// the test comes before the arguments are put together.
+bool ParserTracing() { return Settings.DebugFlag && Settings.ParserTrace[0]; }
+
 uint32_t High32(uint64_t Value) { return static_cast<uint32_t>(Value >> 32); }
 uint32_t Low32(uint64_t Value) { return static_cast<uint32_t>(Value); }
 
@@ -142,7 +147,7 @@ void AttachChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children, bool 
         First = false;
         PreviousArgument = Child;
         if (!Child) Child = CreateLeafNode(PARSEOP_DEFAULT_ARG);
-        DebugPrint(1, "%p, ", static_cast<void*>(Child));
+        if (ParserTracing()) DebugPrint(1, "%p, ", static_cast<void*>(Child));
         if (Tail) {
             Tail->Next = Child;
         } else {
@@ -160,12 +165,14 @@ void AttachChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children, bool 
 
 ParseOp* CreateLeafNode(uint16_t Keyword) {
     ParseOp* Op = AllocateLeaf(Keyword);
+    if (!ParserTracing()) return Op;
     DebugPrint(1, "\nCreateLeafNode  Ln/Col %u/%u NewNode %p  Op %s\n\n", Op->LineNumber, Op->Column,
                static_cast<void*>(Op), ParseOpShortName(Op->Keyword));
     return Op;
 }
 
 static void TraceValuedLeaf(const ParseOp* Op) {
+    if (!ParserTracing()) return;
     DebugPrint(1, "\nCreateValuedLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  ", Op->LineNumber,
                Op->Column, static_cast<const void*>(Op), ParseOpShortName(Op->Keyword), High32(Op->Value.Integer),
                Low32(Op->Value.Integer));
@@ -231,8 +238,10 @@ ParseOp* CreateConstantLeafNode(uint16_t Keyword) {
 
 ParseOp* CreateNode(uint16_t Keyword, std::initializer_list<ParseOp*> Children) {
     ParseOp* Op = AllocateLeaf(Keyword);
-    DebugPrint(1, "\nCreateNode  Ln/Col %u/%u NewParent %p Child %u Op %s  ", Op->LineNumber, Op->Column,
-               static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), ParseOpShortName(Op->Keyword));
+    if (ParserTracing()) {
+        DebugPrint(1, "\nCreateNode  Ln/Col %u/%u NewParent %p Child %u Op %s  ", Op->LineNumber, Op->Column,
+                   static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), ParseOpShortName(Op->Keyword));
+    }
     TraceTreeCompletion(Op);
     AttachChildren(Op, Children, false);
     return Op;
@@ -241,8 +250,10 @@ ParseOp* CreateNode(uint16_t Keyword, std::initializer_list<ParseOp*> Children) 
 ParseOp* LinkChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children) {
     if (!Op) return nullptr;
     SetEndLineNumber(Op);
-    DebugPrint(1, "\nLinkChildren  Line [%u to %u] NewParent %p Child %u Op %s  ", Op->LineNumber, Op->EndLine,
-               static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), ParseOpShortName(Op->Keyword));
+    if (ParserTracing()) {
+        DebugPrint(1, "\nLinkChildren  Line [%u to %u] NewParent %p Child %u Op %s  ", Op->LineNumber, Op->EndLine,
+                   static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), ParseOpShortName(Op->Keyword));
+    }
     TraceTreeCompletion(Op);
     AttachChildren(Op, Children, true);
     return Op;
@@ -318,7 +329,9 @@ ParseOp* UpdateNode(ParseOp* Op, uint16_t Keyword) {
 }
 
 ParseOp* SetNodeFlags(ParseOp* Op, uint32_t Flags) {
-    DebugPrint(1, "\nSetNodeFlags: Op %p, %8.8X %s\n\n", static_cast<void*>(Op), Flags, NodeFlagName(Flags));
+    if (ParserTracing()) {
+        DebugPrint(1, "\nSetNodeFlags: Op %p, %8.8X %s\n\n", static_cast<void*>(Op), Flags, NodeFlagName(Flags));
+    }
     if (Op) Op->NodeFlags |= Flags;
     return Op;
 }
