@@ -15,6 +15,7 @@
 #include "driver/driver.h"
 #include "driver/globals.h"
 #include "engine/namespace.h"
+#include "engine/tables.h"
 
 namespace velt::fuzz {
 
@@ -115,6 +116,11 @@ int RunOnFile(std::initializer_list<const char*> Options, const char* Name, cons
         NsTerminate();
         (void)NsRootInitialize();
     }
+    // The tables a disassembly stored, and their owner ids, belong to that
+    // run: kept, they filled the 255 owner ids after as many runs, and every
+    // later disassembly stopped at "Could not allocate new OwnerId".
+    (void)TbInitializeRootTableList(4, true);
+    UtResetOwnerIds();
     // The compiler's memory lives until the process ends; here every run
     // gives it back so that a long fuzzing session stays small.
     ReleaseCompilerMemory();
