@@ -256,9 +256,12 @@ void NsTerminate() {
     // The module-level code recorded by the load passes runs in scopes of
     // this namespace; it goes with it.
     PsReleaseModuleCode();
+    // The whole index goes at once before the nodes do: taking each node
+    // out of it on its own would move entries around for every node of a
+    // namespace that is about to be empty.
+    NsIndexClear();
     NsDeleteNamespaceSubtree(RootNode);
     NsDetachObject(RootNode);
-    NsIndexClear();
     RootNode = nullptr;
     GpeScopeNode = nullptr;
 }
