@@ -221,15 +221,18 @@ AslStatus PsCreateOp(WalkState* Walk, const uint8_t* OpStart, ParseOp** Result) 
     if (Status != AE_OK) return Status;
 
     const OpcodeInfo* Row = Walk->OpRow;
-    ParseOp* Op = PsAllocOp(Walk->Opcode, Walk->AmlOffset);
-    if (Op == nullptr) return AE_NO_MEMORY;
     if ((Row->Flags & OpFlagNamed) != 0) {
+        // The begin callback makes the named op itself; the arguments
+        // before the name are only collected here until then, under a
+        // holder that never enters the tree.
+        ParseOp Holder{};
         ParseOp* Named = nullptr;
-        Status = PsBuildNamedOp(Walk, OpStart, Op, &Named);
-        PsFreeOp(Op);
+        Status = PsBuildNamedOp(Walk, OpStart, &Holder, &Named);
         *Result = Named;
         return Status;
     }
+    ParseOp* Op = PsAllocOp(Walk->Opcode, Walk->AmlOffset);
+    if (Op == nullptr) return AE_NO_MEMORY;
     if ((Row->Flags & OpFlagCreate) != 0 || Walk->Opcode == AML_BANKFIELD_OP) {
         Op->Data = OpStart;
         Op->Length = 0;
