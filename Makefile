@@ -44,8 +44,10 @@ SANITIZE_LEAKS ?= 1
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=$(SANITIZE_LEAKS):strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+# Engine records are allocated one by one there (VELT_SINGLE_RECORDS), so the
+# leak check sees every record that is never given back.
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DVELT_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(SANITIZE_BUILD) -DVELT_SANITIZE=ON -DCMAKE_CXX_FLAGS=-DVELT_SINGLE_RECORDS $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 

@@ -105,7 +105,14 @@ uint8_t* AllocateBlock(size_t Bytes) {
 }
 
 // The pool of one record size; nothing when every pool is taken by another size.
+// A build with VELT_SINGLE_RECORDS has no pools: every record is an allocation
+// of its own, freed when its cache has no room for it, so that a leak check
+// at exit sees each record nobody gave back.
 RecordPool* PoolFor(size_t Size) {
+#ifdef VELT_SINGLE_RECORDS
+    (void)Size;
+    return nullptr;
+#endif
     for (RecordPool& Pool : Pools) {
         if (Pool.Size == Size) return &Pool;
         if (Pool.Size == 0) {
