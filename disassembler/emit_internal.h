@@ -52,6 +52,12 @@ public:
     void PutHex(uint32_t Value, int Digits) {
         for (int I = Digits - 1; I >= 0; --I) Put(HexDigits[(Value >> (4 * I)) & 0xF]);
     }
+    // Fixed text of known, short length.
+    template <size_t N>
+    void PutText(const char (&Literal)[N]) {
+        std::memcpy(Text + Length, Literal, N - 1);
+        Length += N - 1;
+    }
     void Flush() {
         if (Length == 0) return;
         ConsoleWrite(Text, Length);
@@ -65,6 +71,15 @@ private:
     char Text[Capacity];
     size_t Length = 0;
 };
+
+// The lines of a byte list, eight " 0xHH," to a line (the last without its
+// comma), each indented by Indent blanks and, for lists of more than eight
+// bytes, led by an offset comment of at least four hex digits; the last line
+// gets no line break.
+void DmPutByteLines(TextPiece& Out, const uint8_t* Bytes, uint32_t Length, uint32_t Indent);
+// Upper bound of one such line with its line break.
+inline constexpr size_t DmByteLineMax = 1 + MaxIndentLevel * 4 + 16 + 8 * 6;
+static_assert(DmByteLineMax <= TextPiece::Capacity);
 
 // Argument Index of an op that takes arguments, else nothing.
 ParseOp* DmGetArg(const ParseOp* Op, uint32_t Index);

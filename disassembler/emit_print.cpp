@@ -223,43 +223,34 @@ void PrintPldFields(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
     }
 }
 
-// One line of eight bytes at most: line break, indentation, offset comment
-// (up to eight digits), eight " 0xHH,".
-constexpr size_t ByteLineMax = 1 + MaxIndentLevel * 4 + 16 + 8 * 6;
-static_assert(ByteLineMax <= TextPiece::Capacity);
-
 void PrintByteList(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
     TextPiece Out;
-    uint32_t Indent = static_cast<uint32_t>(DmIndentWidth(Level));
-    for (uint32_t I = 0; I < Length; ++I) {
-        if (I % 8 == 0) {
-            Out.Reserve(ByteLineMax);
-            if (I != 0) Out.Put('\n');
-            Out.PutBlanks(Indent);
-            if (Length > 8) {
-                // "/* %04X */  ": at least four digits.
-                Out.Put('/');
-                Out.Put('*');
-                Out.Put(' ');
-                Out.PutHex(I, I > 0xFFFFFFF ? 8 : I > 0xFFFFFF ? 7 : I > 0xFFFFF ? 6 : I > 0xFFFF ? 5 : 4);
-                Out.Put(' ');
-                Out.Put('*');
-                Out.Put('/');
-                Out.Put(' ');
-                Out.Put(' ');
-            }
-        }
-        Out.Put(' ');
-        Out.Put('0');
-        Out.Put('x');
-        Out.PutHex(Bytes[I], 2);
-        if (I + 1 < Length) Out.Put(',');
-    }
+    DmPutByteLines(Out, Bytes, Length, static_cast<uint32_t>(DmIndentWidth(Level)));
     Out.Reserve(1);
     if (Level != 0) Out.Put('\n');
 }
 
 }  // namespace
+
+void DmPutByteLines(TextPiece& Out, const uint8_t* Bytes, uint32_t Length, uint32_t Indent) {
+    for (uint32_t I = 0; I < Length; ++I) {
+        if (I % 8 == 0) {
+            Out.Reserve(DmByteLineMax);
+            if (I != 0) Out.Put('\n');
+            Out.PutBlanks(Indent);
+            if (Length > 8) {
+                int Digits = 4;
+                while (Digits < 8 && (I >> (4 * Digits)) != 0) ++Digits;
+                Out.PutText("/* ");
+                Out.PutHex(I, Digits);
+                Out.PutText(" */  ");
+            }
+        }
+        Out.PutText(" 0x");
+        Out.PutHex(Bytes[I], 2);
+        if (I + 1 < Length) Out.Put(',');
+    }
+}
 
 bool DmLastNameSeg(const char* NameString, char* Seg) {
     if (NameString == nullptr) return false;

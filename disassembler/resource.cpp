@@ -195,38 +195,9 @@ void DmOptionalSource(const DmDescriptor& D, uint32_t Offset) {
 
 void DmDataBytes(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
     DmWriteIndented(DmIndentWidth(Level), "{\n");
-    // Each line of eight bytes is built in the piece: indentation, offset
-    // comment (at least four digits), eight " 0xHH,".
-    constexpr size_t LineMax = 1 + MaxIndentLevel * 4 + 16 + 8 * 6;
-    static_assert(LineMax <= TextPiece::Capacity);
-    uint32_t Indent = static_cast<uint32_t>(DmIndentWidth(Level + 1));
     {
         TextPiece Out;
-        for (uint32_t I = 0; I < Length; ++I) {
-            if (I % 8 == 0) {
-                Out.Reserve(LineMax);
-                if (I != 0) Out.Put('\n');
-                Out.PutBlanks(Indent);
-                if (Length > 8) {
-                    Out.Put('/');
-                    Out.Put('*');
-                    Out.Put(' ');
-                    int Digits = 4;
-                    while (Digits < 8 && (I >> (4 * Digits)) != 0) ++Digits;
-                    Out.PutHex(I, Digits);
-                    Out.Put(' ');
-                    Out.Put('*');
-                    Out.Put('/');
-                    Out.Put(' ');
-                    Out.Put(' ');
-                }
-            }
-            Out.Put(' ');
-            Out.Put('0');
-            Out.Put('x');
-            Out.PutHex(Bytes[I], 2);
-            if (I + 1 < Length) Out.Put(',');
-        }
+        DmPutByteLines(Out, Bytes, Length, static_cast<uint32_t>(DmIndentWidth(Level + 1)));
         Out.Reserve(1);
         if (Length != 0) Out.Put('\n');
     }
