@@ -287,7 +287,10 @@ AslStatus LdNamespace2Begin(ParseOp* Op, uint32_t, void* Context) {
             AslStatus Status = NsLookup(Scopes.Current(), Path, TypeAny, InterpreterMode::Execute,
                                         LookupSearchParent | LookupNoScopePush, nullptr, &TargetNode);
             if (Status == AE_NOT_FOUND) {
-                ReportName(LevelError, ObjectNotFound, Op, ExternalName(Op));
+                // The missing object is the target: the message names it as
+                // written, at its place, not the new alias name.
+                ReportName(LevelError, ObjectNotFound, Target,
+                           Target->ExternalPath ? Target->ExternalPath : Target->Value.String);
                 Status = NsLookup(Scopes.Current(), Path, TypeAny, InterpreterMode::LoadPass1, LookupNoScopePush,
                                   nullptr, &TargetNode);
             }

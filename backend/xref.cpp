@@ -140,8 +140,10 @@ void ResolveResourceTag(ParseOp* Op, NamespaceNode* Node) {
 bool UnderOperator(const ParseOp* Op, uint16_t Keyword) { return Op->Parent && Op->Parent->Keyword == Keyword; }
 
 void CheckMethodCall(ParseOp* Op, NamespaceNode* Node) {
+    // A reference to the method, not a call; an Alias's source names the
+    // method it stands for.
     if (UnderOperator(Op, PARSEOP_DEREFOF) || UnderOperator(Op, PARSEOP_OBJECTTYPE) ||
-        UnderOperator(Op, PARSEOP_REFOF)) {
+        UnderOperator(Op, PARSEOP_REFOF) || UnderOperator(Op, PARSEOP_ALIAS)) {
         return;
     }
     const char* Name = Op->ExternalPath ? Op->ExternalPath : (Op->Value.String ? Op->Value.String : "");
