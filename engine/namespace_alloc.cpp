@@ -253,12 +253,9 @@ void NsDeleteNamespaceSubtree(NamespaceNode* Top) {
 void NsTerminate() {
     VELT_TRACE_ENTRY();
     if (RootNode == nullptr) return;
-    // The module-level code recorded by the load passes runs in scopes of
-    // this namespace; it goes with it.
+    // The module-level code of the load passes runs in its scopes and goes with
+    // it; the child index goes at once, before the nodes, not node by node.
     PsReleaseModuleCode();
-    // The whole index goes at once before the nodes do: taking each node
-    // out of it on its own would move entries around for every node of a
-    // namespace that is about to be empty.
     NsIndexClear();
     NsDeleteNamespaceSubtree(RootNode);
     NsDetachObject(RootNode);

@@ -226,10 +226,7 @@ AslStatus PsCreateOp(WalkState* Walk, const uint8_t* OpStart, ParseOp** Result) 
         // before the name are only collected here until then, under a
         // holder that never enters the tree.
         ParseOp Holder{};
-        ParseOp* Named = nullptr;
-        Status = PsBuildNamedOp(Walk, OpStart, &Holder, &Named);
-        *Result = Named;
-        return Status;
+        return PsBuildNamedOp(Walk, OpStart, &Holder, Result);
     }
     ParseOp* Op = PsAllocOp(Walk->Opcode, Walk->AmlOffset);
     if (Op == nullptr) return AE_NO_MEMORY;
