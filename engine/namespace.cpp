@@ -314,7 +314,7 @@ AslStatus NsSearchAndEnter(uint32_t Name, WalkState* Walk, NamespaceNode* Scope,
                     static_cast<void*>(Scope), Name, static_cast<void*>(Result));
         return AE_BAD_PARAMETER;
     }
-    UtRepairName(&Name);
+    if (!NsNameSegIsValid(Name)) UtRepairName(&Name);
 
     NamespaceNode* Node = nullptr;
     AslStatus Status = NsSearchOneScope(Name, Scope, Type, &Node);

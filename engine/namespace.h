@@ -178,6 +178,31 @@ extern NsWalkStateServices NsWalkServices;
 void UtRepairName(char* Name);
 void UtRepairName(uint32_t* Name);
 
+// True when UtRepairName would leave the NameSeg as it is: every segment
+// looked up is checked, and nearly all of them are sound.
+namespace NsNameDetail {
+// Bit 0: valid in the first three places; bit 1: valid in the fourth.
+struct CharTable {
+    uint8_t Bits[256] = {};
+};
+inline constexpr CharTable ValidChars = [] {
+    CharTable Table;
+    for (int C = 0; C < 256; ++C) {
+        bool Plain = (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_';
+        Table.Bits[C] = static_cast<uint8_t>(Plain ? 3 : C == '!' ? 2 : 0);
+    }
+    return Table;
+}();
+static_assert(ValidChars.Bits['A'] == 3 && ValidChars.Bits['_'] == 3 && ValidChars.Bits['!'] == 2 &&
+              ValidChars.Bits['a'] == 0 && ValidChars.Bits['*'] == 0);
+}  // namespace NsNameDetail
+
+inline bool NsNameSegIsValid(uint32_t Name) {
+    const uint8_t* Bits = NsNameDetail::ValidChars.Bits;
+    return (Bits[Name & 0xFF] & Bits[(Name >> 8) & 0xFF] & Bits[(Name >> 16) & 0xFF] & 1) != 0 &&
+           (Bits[Name >> 24] & 2) != 0;
+}
+
 // External "\_SB.PCI0" → internal AML name bytes (zero-terminated).
 AslStatus NsInternalizeName(std::string_view External, std::string* Internal);
 // Internal AML name → external text; Length (optional) receives the size of

@@ -119,10 +119,10 @@ private:
     size_t Mask = 0;
 };
 
-ChildTable& ChildIndex() {
-    static ChildTable Index;
-    return Index;
-}
+// Constant-initialised (no guard on every look-up); the namespace deleted at
+// exit is deleted before it, since that handler is registered later.
+constinit ChildTable ChildIndexTable;
+ChildTable& ChildIndex() { return ChildIndexTable; }
 
 void DeleteSubtree(NamespaceNode* Top);
 

@@ -127,6 +127,23 @@ TEST(UtRepairName, ReplacesInvalidCharactersWithWarning) {
               std::string::npos);
 }
 
+// The quick check that lets a look-up skip the repair must agree with the
+// repair (which warns, even for a '*' it leaves as it is) for every
+// character in every place.
+TEST(NsNameSegIsValid, AgreesWithTheRepair) {
+    for (int Place = 0; Place < 4; ++Place) {
+        for (int Character = 0; Character < 256; ++Character) {
+            char Name[5] = "AB_9";
+            Name[Place] = static_cast<char>(Character);
+            uint32_t Seg = NsMakeName(Name);
+            testing::internal::CaptureStderr();
+            UtRepairName(Name);
+            bool Warned = !testing::internal::GetCapturedStderr().empty();
+            EXPECT_EQ(NsNameSegIsValid(Seg), !Warned) << "place " << Place << " char " << Character;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Type properties and names
 
