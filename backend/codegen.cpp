@@ -327,10 +327,25 @@ AslStatus LenClearDescending(ParseOp* Op, uint32_t Level, void* Context) {
     return Op->Child ? AE_OK : LenSizeWalk(Op, Level, Context);
 }
 
+// The carried checks come first at every node; their status is not looked at.
+struct CarriedChecks {
+    BackendCallback Visit;
+};
+
+AslStatus VisitAndClearDescending(ParseOp* Op, uint32_t Level, void* Context) {
+    (void)static_cast<const CarriedChecks*>(Context)->Visit(Op, Level, nullptr);
+    return LenClearDescending(Op, Level, nullptr);
+}
+
 }  // namespace
 
-void LenFinishPackageLengths(ParseOp* Root) {
+void LenFinishPackageLengths(ParseOp* Root, BackendCallback Visit) {
     if (!Root) return;
+    if (Visit) {
+        CarriedChecks Carried{Visit};
+        (void)BackendWalk(Root, WalkOrder::Both, VisitAndClearDescending, LenSizeWalk, &Carried);
+        return;
+    }
     (void)BackendWalk(Root, WalkOrder::Both, LenClearDescending, LenSizeWalk, nullptr);
 }
 

@@ -29,9 +29,11 @@ AslStatus LenSizeWalk(ParseOp* Op, uint32_t Level, void* Context);
 AslStatus LenClearWalk(ParseOp* Op, uint32_t Level, void* Context);
 
 // Whole-tree phases "Generate AML package lengths" and "Finish AML package
-// length generation".
+// length generation". The finishing walk can carry the pre-order checks of
+// an earlier phase that only read the tree: Visit is called for every node
+// on the way down, before the node is sized, so the tree is walked once for both.
 void LenGeneratePackageLengths(ParseOp* Root);
-void LenFinishPackageLengths(ParseOp* Root);
+void LenFinishPackageLengths(ParseOp* Root, AslStatus (*Visit)(ParseOp* Op, uint32_t Level, void* Context) = nullptr);
 
 // Phase "Generate AML code and write output files": writes the whole table
 // into the AML output file and patches its checksum.

@@ -31,6 +31,7 @@
 #include "driver/settings.h"
 #include "frontend/parser.h"
 #include "frontend/preprocessor.h"
+#include "frontend/tree.h"
 #include "host/host.h"
 
 namespace velt {
@@ -76,8 +77,12 @@ void AnalyzeMethods(ParseOp* Root) { SemAnalyzeMethods(Root); }
 void DetermineMethodTypes(ParseOp* Root) { SemDetermineMethodTypes(Root); }
 void CheckOperandTypes(ParseOp* Root) { SemCheckOperandTypes(Root); }
 void MiscellaneousAnalysis(ParseOp* Root) { SemMiscellaneousChecks(Root); }
-// Clears the subtree lengths and computes the package lengths again.
-void FinishPackageLengths(ParseOp* Root) { LenFinishPackageLengths(Root); }
+// Clears the subtree lengths and computes the package lengths again; with
+// WithChecks the miscellaneous checks are made in the same walk (none
+// without a finished parse tree, as in their own walk).
+void FinishPackageLengths(ParseOp* Root, bool WithChecks) {
+    LenFinishPackageLengths(Root, WithChecks && ParseTreeRoot ? SemOtherChecks : nullptr);
+}
 // Writes the table header and the AML into the AML output file.
 void GenerateAmlCode(ParseOp* Root) { GenEmitAml(Root); }
 // Sets the integer width from the DefinitionBlock revision.
@@ -371,15 +376,20 @@ int RunCompilePipeline() {
         DebugPrint(0, "\nSemantic analysis - Operand type checking\n\n");
         CheckOperandTypes(RootNode);
     }
+    // The miscellaneous checks only read the tree and report; they are done
+    // in the walk that finishes the package lengths, so the tree is walked
+    // once for both. The debug trace prints every message as it is made, so
+    // with it the checks keep their own walk and the trace its phase order.
+    bool CarryChecks = !Settings.DebugFlag;
     {
         ScopedPhase Step("Miscellaneous analysis");
         DebugPrint(0, "\nSemantic analysis - miscellaneous\n\n");
-        MiscellaneousAnalysis(RootNode);
+        if (!CarryChecks) MiscellaneousAnalysis(RootNode);
     }
     {
         ScopedPhase Step("Finish AML package length generation");
         DebugPrint(0, "\nGenerating Package lengths\n\n");
-        FinishPackageLengths(RootNode);
+        FinishPackageLengths(RootNode, CarryChecks);
     }
     {
         ScopedPhase Step("Generate AML code and write output files");
