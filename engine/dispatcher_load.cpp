@@ -259,6 +259,14 @@ AslStatus DsLoad1BeginOp(WalkState* Walk, ParseOp** OutOp) {
             }
             Node->Type = Type;
             Status = NsOpensScope(Type) ? DsScopeStackPush(Node, Type, Walk) : AE_OK;
+        } else if (Status == AE_ALREADY_EXISTS && Node != nullptr && (Walk->WalkFlags & WalkDisassemble) != 0 &&
+                   Node->OwnerId != Walk->OwnerId) {
+            // A table disassembled next to another one (-e) may declare a
+            // name that one declares too (firmware declares some objects in
+            // either table, under a condition). The disassembly only needs
+            // the name, so the other table's node serves, as this table's own.
+            Node->OwnerId = Walk->OwnerId;
+            Status = NsOpensScope(Node->Type) ? DsScopeStackPush(Node, Node->Type, Walk) : AE_OK;
         }
         if (AslFailure(Status)) {
             ReportNamespaceError(ModuleName, __LINE__, Name, Status);

@@ -483,6 +483,11 @@ AslStatus DsInitFieldObjects(ParseOp* Op, WalkState* Walk) {
             }
             Node->Type = Type;
             Status = AE_OK;
+        } else if (Status == AE_ALREADY_EXISTS && Node != nullptr && (Walk->WalkFlags & WalkDisassemble) != 0 &&
+                   Node->OwnerId != Walk->OwnerId) {
+            // The same unit declared by another table given to -e: its node serves the disassembly.
+            Node->OwnerId = Walk->OwnerId;
+            Status = AE_OK;
         }
         if (AslFailure(Status)) {
             char Name[5] = {};
