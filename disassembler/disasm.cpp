@@ -37,6 +37,11 @@ constexpr const char* ModuleName = "dmdeferred";
 
 bool EngineReady = false;
 bool TableListReady = false;
+uint32_t TableListInitialCount = 4;
+// The tables given to -e, whose names every input of the run sees.
+std::vector<std::string> ExternalTableNames;
+// A plain -d input (not -da) left its own names and table behind.
+bool InputNamesLoaded = false;
 
 // Table files whose names an earlier input loaded, by their table index.
 std::map<std::string, uint32_t> LoadedFiles;
@@ -248,25 +253,48 @@ AslStatus WriteHostTables() {
     return Result;
 }
 
+void LoadExternalTable(const std::string& Name) {
+    std::vector<uint8_t> Image;
+    AslStatus Status = TbReadTableFile(Name, &Image);
+    if (AslFailure(Status)) return;
+    uint8_t OwnerId = 0;
+    Status = AdLoadAndParse(std::span<const uint8_t>(Image), &OwnerId, true, true);
+    if (AslFailure(Status)) {
+        std::fprintf(stderr, "Could not parse external ACPI tables, %s\n", FormatStatus(Status));
+    } else {
+        (void)AdEnterNamespace(AdParseRoot, OwnerId);
+        LoadedFiles[Name] = RootTables.CurrentTableCount - 1;
+    }
+    PsDeleteParseTree(AdParseRoot);
+    AdParseRoot = nullptr;
+}
+
 void LoadExternalTables(const char* Filename, std::deque<std::string>* ExternalFiles) {
     if (ExternalFiles == nullptr) return;
     for (const std::string& Name : *ExternalFiles) {
         if (Filename != nullptr && Name == Filename) continue;
-        std::vector<uint8_t> Image;
-        AslStatus Status = TbReadTableFile(Name, &Image);
-        if (AslFailure(Status)) continue;
-        uint8_t OwnerId = 0;
-        Status = AdLoadAndParse(std::span<const uint8_t>(Image), &OwnerId, true, true);
-        if (AslFailure(Status)) {
-            std::fprintf(stderr, "Could not parse external ACPI tables, %s\n", FormatStatus(Status));
-        } else {
-            (void)AdEnterNamespace(AdParseRoot, OwnerId);
-            LoadedFiles[Name] = RootTables.CurrentTableCount - 1;
-        }
-        PsDeleteParseTree(AdParseRoot);
-        AdParseRoot = nullptr;
+        LoadExternalTable(Name);
+        if (!Settings.DisassembleAll) ExternalTableNames.push_back(Name);
     }
     ExternalFiles->clear();
+}
+
+// Each plain -d input is disassembled on its own: the names and the table
+// of the input before it go (two tables that declare the same names, or
+// the same file given twice, would otherwise clash, and a long list of
+// inputs would run out of owner ids), and the tables of -e are loaded
+// again. With -da all inputs share one namespace on purpose.
+void ForgetPreviousInput() {
+    if (!InputNamesLoaded) return;
+    InputNamesLoaded = false;
+    NsTerminate();
+    (void)NsRootInitialize();
+    TbTerminate();
+    TableListReady = false;
+    (void)AdCreateTableList(TableListInitialCount);
+    UtResetOwnerIds();
+    LoadedFiles.clear();
+    for (const std::string& Name : ExternalTableNames) LoadExternalTable(Name);
 }
 
 }  // namespace
@@ -306,6 +334,7 @@ void AdShutdownEngine() {
 
 AslStatus AdCreateTableList(uint32_t InitialCount) {
     if (TableListReady) return AE_OK;
+    TableListInitialCount = InitialCount;
     AslStatus Status = TbInitializeRootTableList(InitialCount, true);
     if (AslSuccess(Status)) TableListReady = true;
     return Status;
@@ -479,6 +508,7 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
         AmlName = AdMakeFilename(Filename, "aml");
         size_t Slash = AmlName.find_last_of("/\\");
         if (Slash != std::string::npos) AmlName.erase(0, Slash + 1);
+        if (!Settings.DisassembleAll) ForgetPreviousInput();
         LoadExternalTables(Filename, ExternalFiles);
     } else {
         if (GetAllTables) {
@@ -512,6 +542,7 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
     std::span<const uint8_t> Table(Image);
 
     if (IsAmlTable(Table)) {
+        if (!Settings.DisassembleAll) InputNamesLoaded = true;
         auto Loaded = Filename != nullptr ? LoadedFiles.find(Filename) : LoadedFiles.end();
         Status = LoadAndParse(Table, nullptr, true, false, Loaded != LoadedFiles.end() ? &Loaded->second : nullptr);
         if (AslFailure(Status)) {
