@@ -14,6 +14,7 @@
 #include "engine/namespace.h"
 #include "engine/objects.h"
 #include "engine/parseop.h"
+#include "engine/parser.h"
 #include "engine/walkstate.h"
 
 namespace velt {
@@ -73,17 +74,14 @@ void PushScope(ParseOp* Op, NamespaceNode* Node, PassContext* Context) {
     if (AslSuccess(DsScopeStackPush(Node, Node->Type, Context->Walk))) Context->Pushed.push_back(Op);
 }
 
-AslStatus PopScope(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
-    auto* Context = static_cast<PassContext*>(Info->Context);
+void PopScope(ParseOp* Op, PassContext* Context) {
     if (!Context->Pushed.empty() && Context->Pushed.back() == Op) {
         Context->Pushed.pop_back();
         (void)DsScopeStackPop(Context->Walk);
     }
-    return AE_OK;
 }
 
-AslStatus EnterOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
-    auto* Context = static_cast<PassContext*>(Info->Context);
+AslStatus EnterOneName(ParseOp* Op, PassContext* Context) {
     const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
     if ((Row->Flags & OpFlagCreate) != 0) {
         // The name a Create...Field declares is its last argument.
@@ -163,8 +161,7 @@ void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
     DmAddResolvedExternal(NameOp, NameOp->Value.String, Type, Type == TypeMethod ? Count : 0);
 }
 
-AslStatus ResolveOneName(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
-    auto* Context = static_cast<PassContext*>(Info->Context);
+AslStatus ResolveOneName(ParseOp* Op, PassContext* Context) {
     if (Op->AmlCode == AML_EXTERNAL_OP) {
         AddDeclaredExternal(Op, Context);
         return AE_CTRL_DEPTH;
@@ -270,16 +267,53 @@ bool EnclosingExternal(const ParseOp* Call, std::string* Internal) {
     return false;
 }
 
-AslStatus RunPass(ParseOp* Root, uint8_t OwnerId, DmWalkCallback Down) {
+// Depth first over the subtree at Start, in the order of DmWalkTree: Down on
+// the way down (AE_CTRL_DEPTH skips the op's arguments, another failure
+// ends the walk), the scope pop on the way up. The pass's callback is called
+// directly, as both passes visit every op of the table.
+template <AslStatus (*Down)(ParseOp*, PassContext*)>
+AslStatus WalkPass(ParseOp* Start, PassContext* Context) {
+    ParseOp* Op = Start;
+    bool Visited = false;
+    while (Op != nullptr) {
+        if (!Visited) {
+            PsPrefetchAhead(Op);
+            AslStatus Status = Down(Op, Context);
+            if (Status == AE_CTRL_DEPTH) {
+                Visited = true;
+                continue;
+            }
+            if (AslFailure(Status)) return Status;
+            const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+            bool HasArgs = (Row->Flags & OpFlagHasArgs) != 0 && Row->Class != OpcodeClass::Unknown;
+            ParseOp* Child = HasArgs ? Op->Value.Arg : nullptr;
+            if (Child != nullptr) {
+                Op = Child;
+            } else {
+                Visited = true;
+            }
+            continue;
+        }
+        PopScope(Op, Context);
+        if (Op == Start) break;
+        if (Op->Next != nullptr) {
+            Op = Op->Next;
+            Visited = false;
+        } else {
+            Op = Op->Parent;
+        }
+    }
+    return AE_OK;
+}
+
+template <AslStatus (*Down)(ParseOp*, PassContext*)>
+AslStatus RunPass(ParseOp* Root, uint8_t OwnerId) {
     if (Root == nullptr) return AE_OK;
     PassContext Context;
     Context.OwnerId = OwnerId;
     Context.Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
     if (Context.Walk == nullptr) return AE_NO_MEMORY;
-    DmWalkInfo Info;
-    Info.Walk = Context.Walk;
-    Info.Context = &Context;
-    AslStatus Status = DmWalkTree(Root, Down, PopScope, &Info);
+    AslStatus Status = WalkPass<Down>(Root, &Context);
     DsScopeStackClear(Context.Walk);
     DsDeleteWalkState(Context.Walk);
     return Status;
@@ -287,12 +321,12 @@ AslStatus RunPass(ParseOp* Root, uint8_t OwnerId, DmWalkCallback Down) {
 
 }  // namespace
 
-AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) { return RunPass(Root, OwnerId, EnterOneName); }
+AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) { return RunPass<EnterOneName>(Root, OwnerId); }
 
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
     UnresolvedTerms.clear();
     TargetHolders.clear();
-    return RunPass(Root, OwnerId, ResolveOneName);
+    return RunPass<ResolveOneName>(Root, OwnerId);
 }
 
 void AdFindOrphanMethods(ParseOp*) {
