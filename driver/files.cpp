@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -87,6 +88,77 @@ bool IsAbsoluteIncludeName(const std::string& Name) {
     return (!Name.empty() && (Name[0] == '/' || Name[0] == '\\')) || (Name.size() > 1 && Name[1] == ':');
 }
 
+// A read-write stream whose bytes stay in memory, for the preprocessed text
+// and the source copy when the user did not ask for them: both are written
+// once and read back by this run only, so they need not go through the
+// file system.
+// A run that ends early closes its streams without deleting the files; the
+// text then goes into the named file, as a file stream would have left it.
+struct MemoryStream {
+    std::string Bytes;
+    size_t Position = 0;
+    OutputFileId Id = FileInput;
+    std::string Path;
+    bool Discard = false;  // set when the run deletes the file anyway
+};
+
+// The memory stream behind each entry, while it is open.
+MemoryStream* IntermediateStreams[FileMaxCount] = {};
+
+ssize_t MemoryRead(void* Cookie, char* Buffer, size_t Size) {
+    auto* Stream = static_cast<MemoryStream*>(Cookie);
+    if (Stream->Position >= Stream->Bytes.size()) return 0;
+    size_t Count = std::min(Size, Stream->Bytes.size() - Stream->Position);
+    std::memcpy(Buffer, Stream->Bytes.data() + Stream->Position, Count);
+    Stream->Position += Count;
+    return static_cast<ssize_t>(Count);
+}
+
+ssize_t MemoryWrite(void* Cookie, const char* Buffer, size_t Size) {
+    auto* Stream = static_cast<MemoryStream*>(Cookie);
+    if (Stream->Position == Stream->Bytes.size()) {
+        Stream->Bytes.append(Buffer, Size);
+    } else {
+        // After a seek: a gap past the end reads back as zeros, as in a file.
+        if (Stream->Position + Size > Stream->Bytes.size()) Stream->Bytes.resize(Stream->Position + Size);
+        std::memcpy(Stream->Bytes.data() + Stream->Position, Buffer, Size);
+    }
+    Stream->Position += Size;
+    return static_cast<ssize_t>(Size);
+}
+
+int MemorySeek(void* Cookie, off64_t* Offset, int Whence) {
+    auto* Stream = static_cast<MemoryStream*>(Cookie);
+    off64_t Base = Whence == SEEK_SET ? 0
+                   : Whence == SEEK_CUR ? static_cast<off64_t>(Stream->Position)
+                                        : static_cast<off64_t>(Stream->Bytes.size());
+    off64_t Target = Base + *Offset;
+    if (Target < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    Stream->Position = static_cast<size_t>(Target);
+    *Offset = Target;
+    return 0;
+}
+
+int MemoryClose(void* Cookie) {
+    auto* Stream = static_cast<MemoryStream*>(Cookie);
+    if (IntermediateStreams[Stream->Id] == Stream) IntermediateStreams[Stream->Id] = nullptr;
+    int Result = 0;
+    if (!Stream->Discard) {
+        std::FILE* File = std::fopen(Stream->Path.c_str(), "wb");
+        if (!File) {
+            Result = -1;
+        } else {
+            if (std::fwrite(Stream->Bytes.data(), 1, Stream->Bytes.size(), File) != Stream->Bytes.size()) Result = -1;
+            if (std::fclose(File) != 0) Result = -1;
+        }
+    }
+    delete Stream;
+    return Result;
+}
+
 }  // namespace
 
 void InitializeFileTable() {
@@ -120,6 +192,40 @@ void OpenOutputFile(OutputFileId Id, const std::string& Name, const char* Mode) 
         FileOperationFailed(Id, ASL_MSG_OPEN);
     }
     FileTable[Id].Handle = Handle;
+}
+
+void OpenIntermediateFile(OutputFileId Id, const std::string& Name) {
+    // The named file is made (and emptied) as for any output, so a place that
+    // cannot take it fails the same way and the run still deletes it at its end.
+    OpenOutputFile(Id, Name, "w+b");
+    std::FILE* Created = FileTable[Id].Handle;
+    FileTable[Id].Handle = nullptr;
+    if (std::fclose(Created) != 0) FileOperationFailed(Id, ASL_MSG_CLOSE);
+
+    auto* Stream = new MemoryStream;
+    Stream->Id = Id;
+    Stream->Path = Name;
+    // About as large as the input: grown once or twice at most.
+    struct stat Info {};
+    std::FILE* Input = FileTable[FileInput].Handle;
+    if (Input && fstat(fileno(Input), &Info) == 0 && Info.st_size > 0) {
+        Stream->Bytes.reserve(static_cast<size_t>(Info.st_size) + Info.st_size / 8);
+    }
+    std::FILE* Handle = fopencookie(Stream, "w+", {MemoryRead, MemoryWrite, MemorySeek, MemoryClose});
+    if (!Handle) {
+        delete Stream;
+        FileOperationFailed(Id, ASL_MSG_OPEN);
+    }
+    constexpr size_t StreamBufferSize = 64 * 1024;
+    std::setvbuf(Handle, nullptr, _IOFBF, StreamBufferSize);
+    FileTable[Id].Handle = Handle;
+    IntermediateStreams[Id] = Stream;
+}
+
+void DiscardIntermediateFiles() {
+    for (MemoryStream* Stream : IntermediateStreams) {
+        if (Stream) Stream->Discard = true;
+    }
 }
 
 void PrintToFile(OutputFileId Id, const char* Format, ...) {
@@ -180,6 +286,7 @@ void DeleteOutputFile(OutputFileId Id) {
 }
 
 void DeleteOpenOutputFiles() {
+    DiscardIntermediateFiles();
     for (uint32_t I = FileAml; I < FileMaxCount; ++I) {
         std::FILE* Handle = FileTable[I].Handle;
         if (!Handle || Handle == stdout || Handle == stderr) continue;
@@ -271,7 +378,11 @@ int OpenRequestedOutputs(const std::string& Prefix) {
             ReportAtNode(LevelError, ASL_MSG_PREPROCESSOR_FILENAME, nullptr, nullptr);
             return 1;
         }
-        OpenOutputFile(FilePreprocessor, Name, "w+t");
+        if (Settings.PreprocessorOutput) {
+            OpenOutputFile(FilePreprocessor, Name, "w+t");
+        } else {
+            OpenIntermediateFile(FilePreprocessor, Name);
+        }
     }
 
     if (Globals.FileType == FileTypeDataTable) return 0;
@@ -298,7 +409,11 @@ int OpenRequestedOutputs(const std::string& Prefix) {
             ReportAtNode(LevelError, ASL_MSG_LISTING_FILENAME, nullptr, nullptr);
             return 1;
         }
-        OpenOutputFile(Output.Id, Name, Output.Id == FileSource ? "w+b" : "w+t");
+        if (Output.Id == FileSource && !Settings.SourceOutput) {
+            OpenIntermediateFile(FileSource, Name);
+        } else {
+            OpenOutputFile(Output.Id, Name, Output.Id == FileSource ? "w+b" : "w+t");
+        }
         if (!Output.Prefix) continue;
         if (Output.CComment) PrintToFile(Output.Id, "/*\n");
         WriteSignonHeader(Output.Id, Output.Prefix);

@@ -47,6 +47,14 @@ void ResetInputFileEntries();
 // File operations: a failure is reported and aborts the run, so callers never
 // see one. ReadFromFile returns the number of bytes read; 0 at end of file.
 void OpenOutputFile(OutputFileId Id, const std::string& Name, const char* Mode);
+// Makes the named file like OpenOutputFile, but binds the entry to a
+// read-write stream held in memory: for outputs the run only reads back and
+// deletes at its end.
+void OpenIntermediateFile(OutputFileId Id, const std::string& Name);
+// The open memory-held outputs are about to be closed and deleted: their text
+// is dropped at the close instead of being written into their files (which
+// happens for a run that ends early and leaves them).
+void DiscardIntermediateFiles();
 void PrintToFile(OutputFileId Id, const char* Format, ...) __attribute__((format(printf, 2, 3)));
 void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count);
 size_t ReadFromFile(OutputFileId Id, void* Buffer, size_t Count);

@@ -96,6 +96,45 @@ TEST_F(FilesTest, OpenFailureReportsAndAborts) {
     std::fclose(Log);
 }
 
+// The scratch outputs held in memory read back, seek and grow as the files
+// did; the named file is made at once, and receives the text only when the
+// stream is closed without being discarded (a run that ended early).
+TEST_F(FilesTest, IntermediateFileBehavesLikeTheFile) {
+    test::TempFolder Folder;
+    auto FileText = [](const std::string& Path) {
+        std::FILE* F = std::fopen(Path.c_str(), "rb");
+        if (!F) return std::string("<absent>");
+        std::string Text = test::ReadStream(F);
+        std::fclose(F);
+        return Text;
+    };
+    for (bool Discarded : {false, true}) {
+        SCOPED_TRACE(Discarded ? "discarded" : "left open");
+        std::string Path = Folder.Path + "/x.src";
+        OpenIntermediateFile(FileSource, Path);
+        EXPECT_EQ(FileText(Path), "");
+        WriteToFile(FileSource, "abcdef", 6);
+        PrintToFile(FileSource, "%u\n", 42u);
+        std::FILE* Stream = FileTable[FileSource].Handle;
+        SeekFile(FileSource, 2);
+        char Buffer[16] = {};
+        EXPECT_EQ(ReadFromFile(FileSource, Buffer, 3), 3u);
+        EXPECT_STREQ(Buffer, "cde");
+        ASSERT_EQ(std::fseek(Stream, 0, SEEK_END), 0);
+        EXPECT_EQ(std::ftell(Stream), 9);
+        // Overwriting in the middle, then writing past the end leaves zeros between.
+        SeekFile(FileSource, 1);
+        WriteToFile(FileSource, "B", 1);
+        SeekFile(FileSource, 11);
+        WriteToFile(FileSource, "Z", 1);
+        EXPECT_EQ(test::ReadStream(Stream), std::string("aBcdef42\n\0\0Z", 12));
+        EXPECT_EQ(std::fseek(Stream, -1, SEEK_SET), -1);
+        if (Discarded) DiscardIntermediateFiles();
+        CloseOutputFile(FileSource);
+        EXPECT_EQ(FileText(Path), Discarded ? "" : std::string("aBcdef42\n\0\0Z", 12));
+    }
+}
+
 TEST_F(FilesTest, SignonHeaderWithPrefix) {
     std::FILE* Out = std::tmpfile();
     FileTable[FileHex].Handle = Out;

@@ -245,6 +245,9 @@ void FinishAndCleanUp() {
 
     bool DeleteAml = Globals.ExceptionCount[LevelError] && !Settings.IgnoreErrors && FileTable[FileAml].Handle;
 
+    // The memory-held outputs exist only when not asked for, and are deleted
+    // below: their closes need not write them out.
+    DiscardIntermediateFiles();
     // After preprocessing the preprocessor stream is the one the input entry
     // reads; it is closed once, through that entry.
     std::FILE* Preprocessed = FileTable[FilePreprocessor].Handle;
