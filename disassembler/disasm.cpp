@@ -409,7 +409,6 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
         Status = ParseDeferredOps(AdParseRoot, OwnerId);
         std::fprintf(stderr, "\n");
         if (AslFailure(Status)) return Status;
-        DmMarkResourceTemplates(AdParseRoot);
         std::fprintf(stderr, "Parsing completed\n");
     }
     return AE_OK;
@@ -569,6 +568,9 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
                 if (AslSuccess(Status) && Settings.DebugFlag) DumpParseTree(AdParseRoot);
             }
             if (AslSuccess(Status)) {
+                // Only the tree that is printed gets its resource templates
+                // marked, not one that a reparse replaced.
+                DmMarkResourceTemplates(AdParseRoot);
                 DmResourceTagReferences(AdParseRoot);
                 AdDisassemblerHeader(InputName.c_str(), Table);
                 AdDefinitionBlockLine(AmlName.c_str(), Table);
