@@ -11,6 +11,7 @@
 #include "backend/analysis_messages.h"
 #include "backend/opcodes.h"
 #include "backend/reserved.h"
+#include "backend/typing.h"
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
 #include "engine/amlcodes.h"
@@ -39,6 +40,7 @@ struct MethodRecord {
 
 struct AnalysisState {
     std::vector<MethodRecord> Methods;
+    MethodTypingInput* Gather = nullptr;
 };
 
 const char* NameOf(const ParseOp* Op) { return Op->NameSeg ? Op->NameSeg : ""; }
@@ -458,6 +460,10 @@ AslStatus SemMethodEnd(ParseOp* Op, uint32_t, void* Context) {
         MethodRecord& Method = State.Methods.back();
         CheckReservedReturn(Op, Method);
         Op->LinkedOp = Method.Op;
+        // A Return never holds another, so meeting them on the way up keeps tree order.
+        if (State.Gather && Method.Op && Method.Op->Keyword == PARSEOP_METHOD) {
+            State.Gather->Returns[Method.Op].push_back(Op);
+        }
         if (Op->Next && !(Op->Next->NodeFlags & NodeCompilerMade)) {
             ReportAtNode(LevelWarning, Unreachable, Op->Next, nullptr);
         }
@@ -480,13 +486,16 @@ AslStatus SemMethodEnd(ParseOp* Op, uint32_t, void* Context) {
             }
         }
         CheckReservedMethod(Method);
+        if (State.Gather) State.Gather->Methods.push_back(Op);
     }
     return AE_OK;
 }
 
-void SemAnalyzeMethods(ParseOp* Root) {
+void SemAnalyzeMethods(ParseOp* Root, MethodTypingInput* Gather) {
     AnalysisState State;
-    (void)WalkParseTree(Root, AslWalkVisitTwice, SemMethodBegin, SemMethodEnd, &State);
+    State.Gather = Gather;
+    AslStatus Status = WalkParseTree(Root, AslWalkVisitTwice, SemMethodBegin, SemMethodEnd, &State);
+    if (Gather) Gather->Complete = Status == AE_OK;
 }
 
 AslStatus SemOtherChecks(ParseOp* Op, uint32_t, void*) {

@@ -10,8 +10,11 @@ namespace velt {
 
 struct ParseOp;
 
-// Phase "Analyze control method return types".
-void SemAnalyzeMethods(ParseOp* Root);
+struct MethodTypingInput;
+
+// Phase "Analyze control method return types". With Gather, the walk also
+// gathers what the method typing needs (see MethodTypingInput).
+void SemAnalyzeMethods(ParseOp* Root, MethodTypingInput* Gather = nullptr);
 // Phase "Miscellaneous analysis".
 void SemMiscellaneousChecks(ParseOp* Root);
 

@@ -97,7 +97,7 @@ ParseOp* ReturnOperand(const ParseOp* Return) {
 
 struct TypingState {
     // The Returns of each method, in tree order.
-    std::unordered_map<const ParseOp*, std::vector<ParseOp*>> Returns;
+    decltype(MethodTypingInput::Returns) Returns;
     // Methods whose typing has begun but not ended (cycles of calls).
     std::unordered_set<const ParseOp*> InProgress;
 };
@@ -285,9 +285,14 @@ AslStatus SemTypeMethods(ParseOp* Op, uint32_t, void* Context) {
     return AE_OK;
 }
 
-void SemDetermineMethodTypes(ParseOp* Root) {
+void SemDetermineMethodTypes(ParseOp* Root, MethodTypingInput* Gathered) {
     if (!Root) return;
     TypingState State;
+    if (Gathered && Gathered->Complete) {
+        State.Returns = std::move(Gathered->Returns);
+        for (ParseOp* Method : Gathered->Methods) (void)SemTypeMethods(Method, 0, &State);
+        return;
+    }
     (void)WalkParseTree(Root, AslWalkVisitDownward, CollectReturns, nullptr, &State);
     (void)WalkParseTree(Root, AslWalkVisitUpward, nullptr, SemTypeMethods, &State);
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/status.h"
 
@@ -15,8 +17,19 @@ inline constexpr uint32_t SemTypeUnknown = 0xFFFFFFFF;
 // Type of a call of a method whose return types are not known yet.
 inline constexpr uint32_t SemTypeNotTyped = 0xFFFFFFFE;
 
-// Phase "Determine object types returned by methods".
-void SemDetermineMethodTypes(ParseOp* Root);
+// What the method analysis walk gathers for the method typing, so that the
+// typing needs no walks of its own: the Return ops of every method in tree
+// order, and the Method ops in the order a post-order walk meets them. Only
+// a walk that reached every node leaves it Complete.
+struct MethodTypingInput {
+    std::unordered_map<const ParseOp*, std::vector<ParseOp*>> Returns;
+    std::vector<ParseOp*> Methods;
+    bool Complete = false;
+};
+
+// Phase "Determine object types returned by methods". Without a complete
+// Gathered it walks the tree for the Returns and the Methods itself.
+void SemDetermineMethodTypes(ParseOp* Root, MethodTypingInput* Gathered = nullptr);
 // Phase "Analyze AML operand types".
 void SemCheckOperandTypes(ParseOp* Root);
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "backend/analysis.h"
 #include "backend/analysis_messages.h"
 #include "backend/test_tree.h"
 #include "engine/amlcodes.h"
@@ -111,6 +112,59 @@ TEST_F(TypingTest, CycleOfCallsEnds) {
     for (ParseOp* Op : {A, B}) {
         EXPECT_TRUE(Op->NodeFlags & NODE_METHOD_TYPED);
         EXPECT_EQ(Op->TypeMask, SemTypeNotTyped);
+    }
+}
+
+// The method analysis walk gathers the Returns and the Methods, and the
+// typing from them types every method as its own walks do, cycle included:
+// MA returns MB (), MB returns MA (), MC returns 1 or MA ().
+TEST_F(TypingTest, GatheredInputTypesLikeTheWalks) {
+    struct Built {
+        ParseOp* Root;
+        std::vector<ParseOp*> Methods;
+        std::vector<ParseOp*> ReturnsOfC;
+    };
+    auto Build = [this] {
+        ParseOp* A = ReturningMethod("MA__", Int(0));
+        ParseOp* B = ReturningMethod("MB__", Call(A));
+        ParseOp* ReturnA = LastStatement(A);
+        ReturnA->Child = Call(B);
+        ReturnA->Child->Parent = ReturnA;
+        ParseOp* First = Node(PARSEOP_RETURN, {Int(1)});
+        ParseOp* C = ReturningMethod("MC__", Call(A));
+        ParseOp* Second = LastStatement(C);
+        // The first Return goes right before the last one.
+        ParseOp* Before = C->Child;
+        while (Before->Next != Second) Before = Before->Next;
+        Before->Next = First;
+        First->Next = Second;
+        First->Parent = C;
+        for (ParseOp* Op : {A, B, C}) {
+            for (ParseOp* Child = Op->Child; Child; Child = Child->Next) {
+                if (Child->Keyword == PARSEOP_RETURN) Child->LinkedOp = nullptr;  // the analysis links them
+            }
+        }
+        return Built{Block({A, B, C}), {A, B, C}, {First, Second}};
+    };
+
+    Built Walked = Build();
+    ParseTreeRoot = Walked.Root;
+    SemAnalyzeMethods(Walked.Root);
+    SemDetermineMethodTypes(Walked.Root);
+
+    Built Fed = Build();
+    ParseTreeRoot = Fed.Root;
+    MethodTypingInput Gathered;
+    SemAnalyzeMethods(Fed.Root, &Gathered);
+    ASSERT_TRUE(Gathered.Complete);
+    EXPECT_EQ(Gathered.Methods, Fed.Methods);
+    EXPECT_EQ(Gathered.Returns[Fed.Methods[2]], Fed.ReturnsOfC);
+    SemDetermineMethodTypes(Fed.Root, &Gathered);
+
+    for (size_t I = 0; I < Fed.Methods.size(); ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_TRUE(Fed.Methods[I]->NodeFlags & NODE_METHOD_TYPED);
+        EXPECT_EQ(Fed.Methods[I]->TypeMask, Walked.Methods[I]->TypeMask);
     }
 }
 

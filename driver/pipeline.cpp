@@ -73,8 +73,9 @@ AslStatus CrossReferenceNamespace(ParseOp* Root) { return XfResolveAll(Root); }
 // Reports namespace objects that are never referenced.
 void CheckUnreferencedObjects() { XfCheckUnreferenced(); }
 // Method return analysis, method typing, operand typing, miscellaneous checks.
-void AnalyzeMethods(ParseOp* Root) { SemAnalyzeMethods(Root); }
-void DetermineMethodTypes(ParseOp* Root) { SemDetermineMethodTypes(Root); }
+// The method analysis walk gathers the Returns and Methods the typing needs.
+void AnalyzeMethods(ParseOp* Root, MethodTypingInput* Gather) { SemAnalyzeMethods(Root, Gather); }
+void DetermineMethodTypes(ParseOp* Root, MethodTypingInput* Gathered) { SemDetermineMethodTypes(Root, Gathered); }
 void CheckOperandTypes(ParseOp* Root) { SemCheckOperandTypes(Root); }
 void MiscellaneousAnalysis(ParseOp* Root) { SemMiscellaneousChecks(Root); }
 // Clears the subtree lengths and computes the package lengths again; with
@@ -364,15 +365,16 @@ int RunCompilePipeline() {
     CheckUnreferencedObjects();
     EndPhase(Phase);
 
+    MethodTypingInput Gathered;
     {
         ScopedPhase Step("Analyze control method return types");
         DebugPrint(0, "\nSemantic analysis - Method analysis\n\n");
-        AnalyzeMethods(RootNode);
+        AnalyzeMethods(RootNode, &Gathered);
     }
     {
         ScopedPhase Step("Determine object types returned by methods");
         DebugPrint(0, "\nSemantic analysis - Method typing\n\n");
-        DetermineMethodTypes(RootNode);
+        DetermineMethodTypes(RootNode, &Gathered);
     }
     {
         ScopedPhase Step("Analyze AML operand types");
