@@ -337,8 +337,44 @@ AslStatus FoldConstantWalk(ParseOp* Op, uint32_t, void*) {
     return AE_CTRL_DEPTH;
 }
 
-void FoldConstantSubtrees(ParseOp* Root) {
+namespace {
+
+// Folding with the first package-length sizing carried along. Folding works
+// on the way down and changes only the subtree it is at, which the sizing
+// (on the way up) reaches later; so each node is sized after the folding of
+// everything below it, in the order of a post-order walk of the folded tree.
+struct FoldAndSize {
+    bool FoldingEnded = false;  // the folding walk alone would have stopped here
+};
+
+AslStatus FoldThenSizeDescending(ParseOp* Op, uint32_t Level, void* Context) {
+    auto* State = static_cast<FoldAndSize*>(Context);
+    AslStatus Status = AE_OK;
+    if (!State->FoldingEnded) {
+        Status = FoldConstantWalk(Op, Level, nullptr);
+        if (Status != AE_OK && Status != AE_CTRL_DEPTH) {
+            // From here on the tree is only sized, as after a folding walk that ended.
+            State->FoldingEnded = true;
+            Status = AE_OK;
+        }
+    }
+    if (!Op->Child) return LenSizeWalk(Op, Level, nullptr);  // a leaf gets no ascending call
+    if (Status == AE_CTRL_DEPTH) {
+        // The walk goes no deeper here: the subtree left in place is sized now.
+        (void)BackendWalk(Op, WalkOrder::Post, nullptr, LenSizeWalk, nullptr);
+    }
+    return Status;
+}
+
+}  // namespace
+
+void FoldConstantSubtrees(ParseOp* Root, bool SizeNodes) {
     if (Root == nullptr) return;
+    if (SizeNodes) {
+        FoldAndSize State;
+        (void)BackendWalk(Root, WalkOrder::Both, FoldThenSizeDescending, LenSizeWalk, &State);
+        return;
+    }
     (void)BackendWalk(Root, WalkOrder::Pre, FoldConstantWalk, nullptr, nullptr);
 }
 

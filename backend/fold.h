@@ -16,8 +16,10 @@ inline constexpr uint8_t FoldMsgInvalidOperator = 44;
 inline constexpr uint8_t FoldMsgTargetNotAllowed = 56;
 inline constexpr uint8_t FoldMsgOutOfRange = 137;
 
-// Folds every constant subtree below Root (the pipeline phase).
-void FoldConstantSubtrees(ParseOp* Root);
+// Folds every constant subtree below Root (the pipeline phase). With
+// SizeNodes the same walk also does the work of the phase "Generate AML
+// package lengths" (LenGeneratePackageLengths) on the folded tree.
+void FoldConstantSubtrees(ParseOp* Root, bool SizeNodes = false);
 
 // Pre-order callback of the folding walk; also usable on a single node.
 // Returns AE_OK to descend or AE_CTRL_DEPTH once the subtree was handled.

@@ -61,7 +61,8 @@ void TransformParseTree(ParseOp* Root) { XformParseTree(Root); }
 // Chooses AML opcodes and builds operands for every node.
 void GenerateAmlOpcodes(ParseOp* Root) { CodeGenerateOpcodes(Root); }
 // Evaluates compile-time constant subtrees through the engine.
-void FoldConstantExpressions(ParseOp* Root) { FoldConstantSubtrees(Root); }
+// With SizeNodes the folding walk also computes the package lengths.
+void FoldConstantExpressions(ParseOp* Root, bool SizeNodes) { FoldConstantSubtrees(Root, SizeNodes); }
 // Re-chooses opcodes of the nodes folding replaced.
 void UpdateOpcodesAfterFolding(ParseOp* Root) { CodeUpdateOpcodes(Root); }
 // Computes the AML package lengths of every node.
@@ -324,10 +325,14 @@ int RunCompilePipeline() {
             return -1;
         }
     }
+    // The package lengths are computed in the folding walk, unless a
+    // VarPackage left by the opcode walk is to be looked at again between the
+    // two, or the debug trace is to show each phase on its own.
+    bool CarryLengths = !Settings.DebugFlag && !Globals.VarPackageNodes;
     {
         ScopedPhase Phase("Constant folding via AML interpreter");
         DebugPrint(0, "\nInterpreting compile-time constant expressions\n\n");
-        FoldConstantExpressions(RootNode);
+        FoldConstantExpressions(RootNode, CarryLengths);
     }
     {
         ScopedPhase Phase("Updating AML opcodes after constant folding");
@@ -337,7 +342,7 @@ int RunCompilePipeline() {
     {
         ScopedPhase Phase("Generate AML package lengths");
         DebugPrint(0, "\nGenerating Package lengths\n\n");
-        GeneratePackageLengths(RootNode);
+        if (!CarryLengths) GeneratePackageLengths(RootNode);
     }
     if (Settings.ParseOnly) {
         PrintDiagnosticLog(FileStderr);
