@@ -34,7 +34,7 @@ mkdir -p real
 Real=""
 if [ -d "$Tables" ]; then
     # The three largest definition blocks of the corpus.
-    for F in $(find "$Tables" -name 'DSDT*.dat' -o -name 'SSDT*.dat' | xargs ls -S | head -3); do
+    for F in $(find "$Tables" -name 'DSDT*.dat' -o -name 'SSDT*.dat' | xargs ls -S 2>/dev/null | head -3); do
         Copy=real/$(basename "$(dirname "$F")")-$(basename "$F")
         cp "$F" "$Copy"
         Real="$Real $Copy"
