@@ -243,9 +243,14 @@ AslStatus XformWalk(ParseOp* Op, uint32_t, void*) {
     return AE_OK;
 }
 
-void XformParseTree(ParseOp* Root) {
+void XformParseTree(ParseOp* Root, bool RootOnly) {
     BackendResetState();
-    if (Root) (void)BackendWalk(Root, WalkOrder::Pre, XformWalk, nullptr, nullptr);
+    if (!Root) return;
+    if (RootOnly) {
+        (void)XformWalk(Root, 0, nullptr);
+        return;
+    }
+    (void)BackendWalk(Root, WalkOrder::Pre, XformWalk, nullptr, nullptr);
 }
 
 }  // namespace velt

@@ -49,6 +49,9 @@ struct CompilerGlobals {
     // opcode walk for a node it leaves one: only then has the package
     // revisit after constant folding anything to do.
     bool VarPackageNodes = false;
+    // Nodes the parser gave the keyword Switch or DefinitionBlock: with no
+    // more than the root's DefinitionBlock the tree transforms need no walk.
+    uint32_t TransformedKeywordNodes = 0;
     // Set by every preprocessor report; the preprocessor gives up the source
     // text of the input when it is set.
     bool PreprocessorError = false;

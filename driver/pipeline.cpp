@@ -57,7 +57,7 @@ uint32_t CrossReferencePhase = MaxPhaseCount;
 // Work done by the other tools. Each call is wired to its tool in one place.
 
 // Switch to If/While and the other tree rewrites before opcodes are chosen.
-void TransformParseTree(ParseOp* Root) { XformParseTree(Root); }
+void TransformParseTree(ParseOp* Root) { XformParseTree(Root, Globals.TransformedKeywordNodes <= 1); }
 // Chooses AML opcodes and builds operands for every node.
 void GenerateAmlOpcodes(ParseOp* Root) { CodeGenerateOpcodes(Root); }
 // Evaluates compile-time constant subtrees through the engine.

@@ -67,6 +67,7 @@ namespace {
 void SetKeyword(ParseOp* Op, uint16_t Keyword) {
     Op->Keyword = Keyword;
     if (Keyword == PARSEOP_VAR_PACKAGE) Globals.VarPackageNodes = true;
+    if (Keyword == PARSEOP_SWITCH || Keyword == PARSEOP_DEFINITIONBLOCK) ++Globals.TransformedKeywordNodes;
 }
 
 ParseOp* AllocateLeaf(uint16_t Keyword) {
