@@ -327,25 +327,10 @@ AslStatus LenClearDescending(ParseOp* Op, uint32_t Level, void* Context) {
     return Op->Child ? AE_OK : LenSizeWalk(Op, Level, Context);
 }
 
-// The carried checks come first at every node; their status is not looked at.
-struct CarriedChecks {
-    BackendCallback Visit;
-};
-
-AslStatus VisitAndClearDescending(ParseOp* Op, uint32_t Level, void* Context) {
-    (void)static_cast<const CarriedChecks*>(Context)->Visit(Op, Level, nullptr);
-    return LenClearDescending(Op, Level, nullptr);
-}
-
 }  // namespace
 
-void LenFinishPackageLengths(ParseOp* Root, BackendCallback Visit) {
+void LenFinishPackageLengths(ParseOp* Root) {
     if (!Root) return;
-    if (Visit) {
-        CarriedChecks Carried{Visit};
-        (void)BackendWalk(Root, WalkOrder::Both, VisitAndClearDescending, LenSizeWalk, &Carried);
-        return;
-    }
     (void)BackendWalk(Root, WalkOrder::Both, LenClearDescending, LenSizeWalk, nullptr);
 }
 

@@ -29,11 +29,9 @@ AslStatus LenSizeWalk(ParseOp* Op, uint32_t Level, void* Context);
 AslStatus LenClearWalk(ParseOp* Op, uint32_t Level, void* Context);
 
 // Whole-tree phases "Generate AML package lengths" and "Finish AML package
-// length generation". The finishing walk can carry the pre-order checks of
-// an earlier phase that only read the tree: Visit is called for every node
-// on the way down, before the node is sized, so the tree is walked once for both.
+// length generation".
 void LenGeneratePackageLengths(ParseOp* Root);
-void LenFinishPackageLengths(ParseOp* Root, AslStatus (*Visit)(ParseOp* Op, uint32_t Level, void* Context) = nullptr);
+void LenFinishPackageLengths(ParseOp* Root);
 
 // Phase "Generate AML code and write output files": writes the whole table
 // into the AML output file and patches its checksum.

@@ -12,6 +12,7 @@
 
 #include "backend/analysis_messages.h"
 #include "backend/opcodes.h"
+#include "backend/walk.h"
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
 #include "engine/amlcodes.h"
@@ -351,17 +352,49 @@ AslStatus SemCheckOperands(ParseOp* Op, uint32_t, void*) {
             continue;
         }
         if ((Type & Required) == 0) {
-            std::string Text = "[" + SemTypeMaskNames(Type) + "] found, " + Info->Name + " operator requires [" +
-                               SemTypeMaskNames(Required) + "]";
+            std::string Text = "[";
+            Text += SemTypeMaskNames(Type);
+            Text += "] found, ";
+            Text += Info->Name;
+            Text += " operator requires [";
+            Text += SemTypeMaskNames(Required);
+            Text += "]";
             ReportAtNode(LevelError, InvalidType, Arg, Text.c_str());
         }
     }
     return AE_OK;
 }
 
-void SemCheckOperandTypes(ParseOp* Root) {
+namespace {
+
+struct CarriedChecks {
+    AslWalkCallback Visit;
+    DeferredReports Held;
+};
+
+// The carried checks on the way down; the operand check of a node without
+// children here too, as a post-order walk would reach it now.
+AslStatus CarriedThenLeafDescending(ParseOp* Op, uint32_t Level, void* Context) {
+    auto* Carried = static_cast<CarriedChecks*>(Context);
+    Carried->Held.Collect(true);
+    (void)Carried->Visit(Op, Level, nullptr);
+    Carried->Held.Collect(false);
+    return Op->Child ? AE_OK : SemCheckOperands(Op, Level, nullptr);
+}
+
+}  // namespace
+
+void SemCheckOperandTypes(ParseOp* Root, AslWalkCallback Carried) {
     if (!Root) return;
-    (void)WalkParseTree(Root, AslWalkVisitUpward, nullptr, SemCheckOperands, nullptr);
+    if (!Carried) {
+        (void)WalkParseTree(Root, AslWalkVisitUpward, nullptr, SemCheckOperands, nullptr);
+        return;
+    }
+    // The tree walk of both phases does nothing without a finished tree.
+    if (!ParseTreeRoot) return;
+    CarriedChecks State{Carried, {}};
+    (void)BackendWalk(Root, WalkOrder::Both, CarriedThenLeafDescending, SemCheckOperands, &State);
+    State.Held.Log();
 }
 
 }  // namespace velt

@@ -30,8 +30,11 @@ struct MethodTypingInput {
 // Phase "Determine object types returned by methods". Without a complete
 // Gathered it walks the tree for the Returns and the Methods itself.
 void SemDetermineMethodTypes(ParseOp* Root, MethodTypingInput* Gathered = nullptr);
-// Phase "Analyze AML operand types".
-void SemCheckOperandTypes(ParseOp* Root);
+// Phase "Analyze AML operand types". The walk can carry the pre-order checks
+// of the phase that follows when they only read the tree and report: Carried
+// is called for every node on the way down, and its reports are logged after
+// the walk, so the log is that of the two phases one after the other.
+void SemCheckOperandTypes(ParseOp* Root, AslStatus (*Carried)(ParseOp* Op, uint32_t Level, void* Context) = nullptr);
 
 // Post-order callback of the method typing: types a Method (and, first, the
 // methods its Return operands call) when the walk leaves it.

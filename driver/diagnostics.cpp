@@ -321,10 +321,54 @@ void ReportAtNode(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const cha
     }
 }
 
+namespace {
+
+// Set while the reports of a walk are held back (DeferredReports::Collect).
+std::vector<ErrorRecord*>* DeferredRecords = nullptr;
+
+void FreeRecord(ErrorRecord* Record) {
+    std::free(Record->Message);
+    std::free(Record->SourceLine);
+    delete Record;
+}
+
+}  // namespace
+
+DeferredReports::~DeferredReports() {
+    if (DeferredRecords == &Records) DeferredRecords = nullptr;
+    for (ErrorRecord* Record : Records) FreeRecord(Record);
+}
+
+void DeferredReports::Collect(bool On) { DeferredRecords = On ? &Records : nullptr; }
+
+void DeferredReports::Log() {
+    Collect(false);
+    std::vector<ErrorRecord*> Held;
+    Held.swap(Records);
+    size_t Next = 0;
+    // An abort at the error limit leaves the rest unlogged: they are freed.
+    struct Rest {
+        std::vector<ErrorRecord*>& Held;
+        size_t& Next;
+        ~Rest() {
+            for (size_t I = Next; I < Held.size(); ++I) FreeRecord(Held[I]);
+        }
+    } Guard{Held, Next};
+    while (Next < Held.size()) LogRecord(Held[Next++]);
+}
+
 void ReportAtPosition(uint8_t Level, uint8_t MessageId, uint32_t LineNumber, uint32_t LogicalLineNumber,
                       uint32_t LogicalByteOffset, uint32_t Column, const char* Filename, const char* ExtraText) {
     ErrorRecord* Record =
         MakeRecord(Level, MessageId, LineNumber, LogicalLineNumber, LogicalByteOffset, Column, Filename, ExtraText);
+    if (DeferredRecords) {
+        DeferredRecords->push_back(Record);
+        return;
+    }
+    LogRecord(Record);
+}
+
+void LogRecord(ErrorRecord* Record) {
     QueueRecord(Record);
     // A file error while the outputs are written at the limit only adds its
     // record: the abort that follows it ends the run.

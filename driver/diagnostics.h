@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "driver/files.h"
 #include "driver/globals.h"
@@ -56,6 +57,27 @@ const char* MessageText(uint8_t Id);
 uint32_t MessageNumber(uint8_t Level, uint8_t Id);
 
 void ReportAtNode(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const char* ExtraText);
+// Enters a made record into the log and counts it; past the error limit the
+// run ends there (the optional outputs are written first).
+void LogRecord(ErrorRecord* Record);
+
+// Reports held back while Collect is on: their records are made at once, but
+// enter the log, one by one and in their order, only at Log. One walk can so
+// make the checks of two passes and log them as if the second ran after the
+// first: the log's order, the counts and where the error limit ends the run
+// stay those of the two passes one after the other.
+class DeferredReports {
+public:
+    DeferredReports() = default;
+    ~DeferredReports();
+    DeferredReports(const DeferredReports&) = delete;
+    DeferredReports& operator=(const DeferredReports&) = delete;
+    void Collect(bool On);
+    void Log();
+
+private:
+    std::vector<ErrorRecord*> Records;
+};
 void ReportAtPosition(uint8_t Level, uint8_t MessageId, uint32_t LineNumber, uint32_t LogicalLineNumber,
                       uint32_t LogicalByteOffset, uint32_t Column, const char* Filename, const char* ExtraText);
 void ReportPreprocessorError(uint8_t Level, uint8_t MessageId, uint32_t Column);

@@ -227,6 +227,61 @@ TEST_F(DiagnosticsTest, ErrorLimitEndsTheRun) {
     std::fclose(Log);
 }
 
+// Held-back reports are made at once but enter the log only at Log, after
+// everything reported directly in between, and are counted only then.
+TEST_F(DiagnosticsTest, DeferredReportsEnterTheLogAtLog) {
+    ReportAtPosition(LevelWarning, 1, 5, 5, 0, 0, nullptr, "A");
+    {
+        DeferredReports Held;
+        Held.Collect(true);
+        ReportAtPosition(LevelWarning, 2, 3, 3, 0, 0, nullptr, "B");
+        ReportAtPosition(LevelError, 3, 5, 5, 0, 0, nullptr, "C");
+        Held.Collect(false);
+        EXPECT_EQ(Globals.ExceptionCount[LevelError], 0u);
+        ReportAtPosition(LevelWarning, 4, 5, 5, 0, 0, nullptr, "D");
+        Held.Log();
+        EXPECT_EQ(Globals.ExceptionCount[LevelError], 1u);
+        // A second Log has nothing left; a record held and never logged is freed.
+        Held.Log();
+        Held.Collect(true);
+        ReportAtPosition(LevelWarning, 5, 1, 1, 0, 0, nullptr, "E");
+    }
+    ReportAtPosition(LevelWarning, 6, 1, 1, 0, 0, nullptr, "F");  // collecting ended with the holder
+    std::string Order;
+    for (const ErrorRecord* Record = DiagnosticLogHead(); Record; Record = Record->Next) Order += Record->Message;
+    EXPECT_EQ(Order, "FBADC");
+    EXPECT_EQ(Globals.ExceptionCount[LevelWarning], 4u);
+}
+
+// The error limit is met at the held-back record that goes over it, as if it
+// had been reported then.
+TEST_F(DiagnosticsTest, DeferredReportsMeetTheErrorLimitAtLog) {
+    FileTable[FileListing].Handle = nullptr;
+    std::FILE* Log = std::tmpfile();
+    FileTable[FileStderr].Handle = Log;
+    testing::internal::CaptureStdout();
+    DeferredReports Held;
+    Held.Collect(true);
+    ReportAtPosition(LevelError, 52, 0, 1, 0, 0, nullptr, "first");
+    ReportAtPosition(LevelError, 52, 0, 2, 0, 0, nullptr, "second");
+    Held.Collect(false);
+    for (uint32_t I = 0; I < MaxErrorCount; ++I) ReportAtPosition(LevelError, 52, 0, I, 0, 0, nullptr, nullptr);
+    int Status = 0;
+    try {
+        Held.Log();
+    } catch (const RunAborted& Abort) {
+        Status = Abort.ExitStatus;
+    }
+    std::string Stdout = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Status, 1);
+    EXPECT_EQ(Globals.ExceptionCount[LevelError], MaxErrorCount + 1);
+    std::string Text = test::ReadStream(Log);
+    EXPECT_NE(Text.find("first"), std::string::npos);
+    EXPECT_EQ(Text.find("second"), std::string::npos);
+    FileTable[FileStderr].Handle = stderr;
+    std::fclose(Log);
+}
+
 TEST_F(DiagnosticsTest, SummaryBlock) {
     FileTable[FileInput].Filename = "t.asl";
     FileTable[FileAml].Filename = "t.aml";

@@ -77,14 +77,13 @@ void CheckUnreferencedObjects() { XfCheckUnreferenced(); }
 // The method analysis walk gathers the Returns and Methods the typing needs.
 void AnalyzeMethods(ParseOp* Root, MethodTypingInput* Gather) { SemAnalyzeMethods(Root, Gather); }
 void DetermineMethodTypes(ParseOp* Root, MethodTypingInput* Gathered) { SemDetermineMethodTypes(Root, Gathered); }
-void CheckOperandTypes(ParseOp* Root) { SemCheckOperandTypes(Root); }
-void MiscellaneousAnalysis(ParseOp* Root) { SemMiscellaneousChecks(Root); }
-// Clears the subtree lengths and computes the package lengths again; with
-// WithChecks the miscellaneous checks are made in the same walk (none
-// without a finished parse tree, as in their own walk).
-void FinishPackageLengths(ParseOp* Root, bool WithChecks) {
-    LenFinishPackageLengths(Root, WithChecks && ParseTreeRoot ? SemOtherChecks : nullptr);
+// With WithChecks the miscellaneous checks are made in the same walk.
+void CheckOperandTypes(ParseOp* Root, bool WithChecks) {
+    SemCheckOperandTypes(Root, WithChecks ? SemOtherChecks : nullptr);
 }
+void MiscellaneousAnalysis(ParseOp* Root) { SemMiscellaneousChecks(Root); }
+// Clears the subtree lengths and computes the package lengths again.
+void FinishPackageLengths(ParseOp* Root) { LenFinishPackageLengths(Root); }
 // Writes the table header and the AML into the AML output file.
 void GenerateAmlCode(ParseOp* Root) { GenEmitAml(Root); }
 // Sets the integer width from the DefinitionBlock revision.
@@ -381,16 +380,16 @@ int RunCompilePipeline() {
         DebugPrint(0, "\nSemantic analysis - Method typing\n\n");
         DetermineMethodTypes(RootNode, &Gathered);
     }
+    // The miscellaneous checks only read the tree and report; they are made
+    // in the operand type walk, their reports logged after it. The debug
+    // trace prints every message as it is made, so with it the checks keep
+    // their own walk and the trace its phase order.
+    bool CarryChecks = !Settings.DebugFlag;
     {
         ScopedPhase Step("Analyze AML operand types");
         DebugPrint(0, "\nSemantic analysis - Operand type checking\n\n");
-        CheckOperandTypes(RootNode);
+        CheckOperandTypes(RootNode, CarryChecks);
     }
-    // The miscellaneous checks only read the tree and report; they are done
-    // in the walk that finishes the package lengths, so the tree is walked
-    // once for both. The debug trace prints every message as it is made, so
-    // with it the checks keep their own walk and the trace its phase order.
-    bool CarryChecks = !Settings.DebugFlag;
     {
         ScopedPhase Step("Miscellaneous analysis");
         DebugPrint(0, "\nSemantic analysis - miscellaneous\n\n");
@@ -399,7 +398,7 @@ int RunCompilePipeline() {
     {
         ScopedPhase Step("Finish AML package length generation");
         DebugPrint(0, "\nGenerating Package lengths\n\n");
-        FinishPackageLengths(RootNode, CarryChecks);
+        FinishPackageLengths(RootNode);
     }
     {
         ScopedPhase Step("Generate AML code and write output files");
