@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/codegen.h"
@@ -339,13 +340,38 @@ AslStatus FoldConstantWalk(ParseOp* Op, uint32_t, void*) {
 
 namespace {
 
-// Folding with the first package-length sizing carried along. Folding works
-// on the way down and changes only the subtree it is at, which the sizing
-// (on the way up) reaches later; so each node is sized after the folding of
+// Folding with the package revisit and the first package-length sizing
+// carried along. Folding works on the way down and changes only the subtree
+// it is at; every node is sized on the way up, after the folding of
 // everything below it, in the order of a post-order walk of the folded tree.
+// A VarPackage gets its package rule just before its length operand (its
+// first child) is sized: the length is folded by then, and the rule changes
+// nothing but the package and that operand. The rule's reports are held per
+// package and handed on when the package is sized, so they come out after
+// the walk in the order of the revisit walk, as its own phase would log them.
 struct FoldAndSize {
     bool FoldingEnded = false;  // the folding walk alone would have stopped here
+    std::unordered_map<const ParseOp*, DeferredReports> PackageReports;
+    DeferredReports RuleReports;
 };
+
+// Revisit and sizing of one node, where a post-order walk of it would be.
+AslStatus RuleThenSize(ParseOp* Op, uint32_t Level, void* Context) {
+    auto* State = static_cast<FoldAndSize*>(Context);
+    ParseOp* Package = Op->Parent;
+    if (Package && Package->Child == Op && Package->Keyword == PARSEOP_VAR_PACKAGE) {
+        DeferredReports& Held = State->PackageReports[Package];
+        Held.Collect(true);
+        OperandPackageRule(Package);
+        Held.Collect(false);
+    }
+    AslStatus Status = LenSizeWalk(Op, Level, nullptr);
+    if (auto Found = State->PackageReports.find(Op); Found != State->PackageReports.end()) {
+        State->RuleReports.Append(Found->second);
+        State->PackageReports.erase(Found);
+    }
+    return Status;
+}
 
 AslStatus FoldThenSizeDescending(ParseOp* Op, uint32_t Level, void* Context) {
     auto* State = static_cast<FoldAndSize*>(Context);
@@ -353,15 +379,15 @@ AslStatus FoldThenSizeDescending(ParseOp* Op, uint32_t Level, void* Context) {
     if (!State->FoldingEnded) {
         Status = FoldConstantWalk(Op, Level, nullptr);
         if (Status != AE_OK && Status != AE_CTRL_DEPTH) {
-            // From here on the tree is only sized, as after a folding walk that ended.
+            // From here on the tree is only revisited and sized, as after a folding walk that ended.
             State->FoldingEnded = true;
             Status = AE_OK;
         }
     }
-    if (!Op->Child) return LenSizeWalk(Op, Level, nullptr);  // a leaf gets no ascending call
+    if (!Op->Child) return RuleThenSize(Op, Level, Context);  // a leaf gets no ascending call
     if (Status == AE_CTRL_DEPTH) {
-        // The walk goes no deeper here: the subtree left in place is sized now.
-        (void)BackendWalk(Op, WalkOrder::Post, nullptr, LenSizeWalk, nullptr);
+        // The walk goes no deeper here: the subtree left in place is done now.
+        (void)BackendWalk(Op, WalkOrder::Post, nullptr, RuleThenSize, Context);
     }
     return Status;
 }
@@ -372,7 +398,8 @@ void FoldConstantSubtrees(ParseOp* Root, bool SizeNodes) {
     if (Root == nullptr) return;
     if (SizeNodes) {
         FoldAndSize State;
-        (void)BackendWalk(Root, WalkOrder::Both, FoldThenSizeDescending, LenSizeWalk, &State);
+        (void)BackendWalk(Root, WalkOrder::Both, FoldThenSizeDescending, RuleThenSize, &State);
+        State.RuleReports.Log();
         return;
     }
     (void)BackendWalk(Root, WalkOrder::Pre, FoldConstantWalk, nullptr, nullptr);

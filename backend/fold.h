@@ -17,8 +17,9 @@ inline constexpr uint8_t FoldMsgTargetNotAllowed = 56;
 inline constexpr uint8_t FoldMsgOutOfRange = 137;
 
 // Folds every constant subtree below Root (the pipeline phase). With
-// SizeNodes the same walk also does the work of the phase "Generate AML
-// package lengths" (LenGeneratePackageLengths) on the folded tree.
+// SizeNodes the same walk also does the work of the two phases after it, the
+// package revisit (CodeUpdateOpcodes) and "Generate AML package lengths"
+// (LenGeneratePackageLengths), on the folded tree.
 void FoldConstantSubtrees(ParseOp* Root, bool SizeNodes = false);
 
 // Pre-order callback of the folding walk; also usable on a single node.

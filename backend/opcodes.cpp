@@ -677,8 +677,6 @@ AslStatus CodeAssignWalk(ParseOp* Op, uint32_t, void*) {
     Globals.TotalParseNodes++;
     CodeAssignOpcode(Op);
     OperandShape(Op);
-    // Every Package is parsed as a VarPackage; most become a Package here.
-    if (Op->Keyword == PARSEOP_VAR_PACKAGE) Globals.VarPackageNodes = true;
     return AE_OK;
 }
 
@@ -688,11 +686,7 @@ AslStatus CodeRevisitPackagesWalk(ParseOp* Op, uint32_t, void*) {
 }
 
 void CodeGenerateOpcodes(ParseOp* Root) {
-    if (!Root) return;
-    // Only the keywords the walk leaves count: nothing after it makes a node
-    // a VarPackage again, so a tree without one left needs no package revisit.
-    Globals.VarPackageNodes = false;
-    (void)BackendWalk(Root, WalkOrder::Post, nullptr, CodeAssignWalk, nullptr);
+    if (Root) (void)BackendWalk(Root, WalkOrder::Post, nullptr, CodeAssignWalk, nullptr);
 }
 
 void CodeUpdateOpcodes(ParseOp* Root) {

@@ -341,6 +341,11 @@ DeferredReports::~DeferredReports() {
 
 void DeferredReports::Collect(bool On) { DeferredRecords = On ? &Records : nullptr; }
 
+void DeferredReports::Append(DeferredReports& Other) {
+    Records.insert(Records.end(), Other.Records.begin(), Other.Records.end());
+    Other.Records.clear();
+}
+
 void DeferredReports::Log() {
     Collect(false);
     std::vector<ErrorRecord*> Held;

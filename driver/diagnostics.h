@@ -74,6 +74,8 @@ public:
     DeferredReports& operator=(const DeferredReports&) = delete;
     void Collect(bool On);
     void Log();
+    // Moves the records Other holds to the end of these.
+    void Append(DeferredReports& Other);
 
 private:
     std::vector<ErrorRecord*> Records;

@@ -45,9 +45,8 @@ struct CompilerGlobals {
     uint32_t TotalFolds = 0;
     uint32_t NamespaceSearches = 0;
     uint32_t TableLength = 0;  // AML table length recorded by code generation
-    // Set when a node is given the keyword VarPackage, and again by the
-    // opcode walk for a node it leaves one: only then has the package
-    // revisit after constant folding anything to do.
+    // Set when a node is given the keyword VarPackage: only then has the
+    // package revisit after constant folding anything to do.
     bool VarPackageNodes = false;
     // Nodes the parser gave the keyword Switch or DefinitionBlock: with no
     // more than the root's DefinitionBlock the tree transforms need no walk.

@@ -324,10 +324,9 @@ int RunCompilePipeline() {
             return -1;
         }
     }
-    // The package lengths are computed in the folding walk, unless a
-    // VarPackage left by the opcode walk is to be looked at again between the
-    // two, or the debug trace is to show each phase on its own.
-    bool CarryLengths = !Settings.DebugFlag && !Globals.VarPackageNodes;
+    // The package revisit and the package lengths are done in the folding
+    // walk, unless the debug trace is to show each phase on its own.
+    bool CarryLengths = !Settings.DebugFlag;
     {
         ScopedPhase Phase("Constant folding via AML interpreter");
         DebugPrint(0, "\nInterpreting compile-time constant expressions\n\n");
@@ -336,7 +335,7 @@ int RunCompilePipeline() {
     {
         ScopedPhase Phase("Updating AML opcodes after constant folding");
         DebugPrint(0, "\nUpdating AML opcodes after constant folding\n\n");
-        UpdateOpcodesAfterFolding(RootNode);
+        if (!CarryLengths) UpdateOpcodesAfterFolding(RootNode);
     }
     {
         ScopedPhase Phase("Generate AML package lengths");
