@@ -360,15 +360,19 @@ AslStatus RuleThenSize(ParseOp* Op, uint32_t Level, void* Context) {
     auto* State = static_cast<FoldAndSize*>(Context);
     ParseOp* Package = Op->Parent;
     if (Package && Package->Child == Op && Package->Keyword == PARSEOP_VAR_PACKAGE) {
-        DeferredReports& Held = State->PackageReports[Package];
+        DeferredReports Held;
         Held.Collect(true);
         OperandPackageRule(Package);
         Held.Collect(false);
+        if (!Held.Empty()) State->PackageReports[Package].Append(Held);
     }
     AslStatus Status = LenSizeWalk(Op, Level, nullptr);
-    if (auto Found = State->PackageReports.find(Op); Found != State->PackageReports.end()) {
-        State->RuleReports.Append(Found->second);
-        State->PackageReports.erase(Found);
+    // The rule leaves a package a Package or a VarPackage.
+    if (!State->PackageReports.empty() && (Op->Keyword == PARSEOP_PACKAGE || Op->Keyword == PARSEOP_VAR_PACKAGE)) {
+        if (auto Found = State->PackageReports.find(Op); Found != State->PackageReports.end()) {
+            State->RuleReports.Append(Found->second);
+            State->PackageReports.erase(Found);
+        }
     }
     return Status;
 }

@@ -76,6 +76,7 @@ public:
     void Log();
     // Moves the records Other holds to the end of these.
     void Append(DeferredReports& Other);
+    bool Empty() const { return Records.empty(); }
 
 private:
     std::vector<ErrorRecord*> Records;
