@@ -348,11 +348,13 @@ namespace {
 // first child) is sized: the length is folded by then, and the rule changes
 // nothing but the package and that operand. The rule's reports are held per
 // package and handed on when the package is sized, so they come out after
-// the walk in the order of the revisit walk, as its own phase would log them.
+// the walk in the order of the revisit walk, as its own phase would log them;
+// the sizing's reports follow them.
 struct FoldAndSize {
     bool FoldingEnded = false;  // the folding walk alone would have stopped here
     std::unordered_map<const ParseOp*, DeferredReports> PackageReports;
     DeferredReports RuleReports;
+    DeferredReports SizeReports;
 };
 
 // Revisit and sizing of one node, where a post-order walk of it would be.
@@ -366,7 +368,9 @@ AslStatus RuleThenSize(ParseOp* Op, uint32_t Level, void* Context) {
         Held.Collect(false);
         if (!Held.Empty()) State->PackageReports[Package].Append(Held);
     }
+    State->SizeReports.Collect(true);
     AslStatus Status = LenSizeWalk(Op, Level, nullptr);
+    State->SizeReports.Collect(false);
     // The rule leaves a package a Package or a VarPackage.
     if (!State->PackageReports.empty() && (Op->Keyword == PARSEOP_PACKAGE || Op->Keyword == PARSEOP_VAR_PACKAGE)) {
         if (auto Found = State->PackageReports.find(Op); Found != State->PackageReports.end()) {
@@ -404,6 +408,7 @@ void FoldConstantSubtrees(ParseOp* Root, bool SizeNodes) {
         FoldAndSize State;
         (void)BackendWalk(Root, WalkOrder::Both, FoldThenSizeDescending, RuleThenSize, &State);
         State.RuleReports.Log();
+        State.SizeReports.Log();
         return;
     }
     (void)BackendWalk(Root, WalkOrder::Pre, FoldConstantWalk, nullptr, nullptr);
