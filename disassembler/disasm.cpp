@@ -340,6 +340,8 @@ AslStatus AdCreateTableList(uint32_t InitialCount) {
     return Status;
 }
 
+AslStatus AdParseDeferredOps(ParseOp* Root, uint8_t OwnerId) { return ParseDeferredOps(Root, OwnerId); }
+
 AslStatus AdLoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External) {
     return LoadAndParse(Table, OwnerIdOut, LoadTable, External, nullptr);
 }

@@ -24,6 +24,11 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
 // the list); External tables only supply names and skip the deferred parse.
 AslStatus AdLoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerId, bool LoadTable, bool External);
 
+// Parses the stored bodies of the deferred ops under Root (methods, buffers,
+// packages) with Root's tree kept; AE_STACK_OVERFLOW when one is nested past
+// the parser's limit.
+AslStatus AdParseDeferredOps(ParseOp* Root, uint8_t OwnerId);
+
 // Engine start-up before the first disassembly (once a run), and the
 // clean-up after an input.
 AslStatus AdSetupEngine();

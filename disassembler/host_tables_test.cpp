@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -29,9 +30,9 @@ namespace fs = std::filesystem;
 // A table of the header alone (plus Body) with the given signature and OEM
 // table id and a correct checksum.
 std::vector<uint8_t> Table(const char* Signature, const char* TableId, const std::vector<uint8_t>& Body = {}) {
-    std::vector<uint8_t> T(36, 0);
+    std::vector<uint8_t> T(36 + Body.size(), 0);
     for (int I = 0; I < 4; ++I) T[I] = static_cast<uint8_t>(Signature[I]);
-    T.insert(T.end(), Body.begin(), Body.end());
+    std::copy(Body.begin(), Body.end(), T.begin() + 36);
     uint32_t Length = static_cast<uint32_t>(T.size());
     for (int I = 0; I < 4; ++I) T[4 + I] = static_cast<uint8_t>(Length >> (8 * I));
     T[8] = 2;

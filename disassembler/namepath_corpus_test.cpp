@@ -162,38 +162,8 @@ std::string External(const char* Internal) {
     return Text;
 }
 
-// The op's arguments are dropped so that its stored body can be read again.
-void DropArguments(ParseOp* Op) {
-    ParseOp* Arg = Op->Value.Arg;
-    Op->Value.Arg = nullptr;
-    Op->LastArg = nullptr;
-    Op->ArgCount = 0;
-    while (Arg != nullptr) {
-        ParseOp* Next = Arg->Next;
-        Arg->Next = nullptr;
-        PsDeleteParseTree(Arg);
-        Arg = Next;
-    }
-}
-
-// A body parsed again from the op's own first byte produces one op of the
-// same opcode under Op; its arguments move up to Op.
-void HoistIntermediate(ParseOp* Op) {
-    ParseOp* Inner = Op->Value.Arg;
-    if (Inner == nullptr || Inner->AmlCode != Op->AmlCode || Inner->Next != nullptr) return;
-    ParseOp* Args = Inner->Value.Arg;
-    Inner->Value.Arg = nullptr;
-    Op->Value.Arg = nullptr;
-    Op->LastArg = nullptr;
-    Op->ArgCount = 0;
-    PsFreeOp(Inner);
-    PsAppendArg(Op, Args);
-}
-
 // Parses Length bytes at Aml below Op with a tree-keeping pass-1 walk.
-// Deferred bodies find the names the first parse entered instead of
-// clashing with them.
-AslStatus ParseRange(ParseOp* Op, const uint8_t* Aml, uint32_t Length, uint8_t OwnerId, bool Deferred) {
+AslStatus ParseRange(ParseOp* Op, const uint8_t* Aml, uint32_t Length, uint8_t OwnerId) {
     WalkState* Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
     if (Walk == nullptr) return AE_NO_MEMORY;
     AslStatus Status = DsInitAmlWalk(Walk, Op, nullptr, Aml, Length, nullptr, 1);
@@ -205,33 +175,10 @@ AslStatus ParseRange(ParseOp* Op, const uint8_t* Aml, uint32_t Length, uint8_t O
     }
     Walk->WalkFlags &= ~WalkDeleteTree;
     Walk->WalkFlags |= WalkDisassemble;
-    if (Deferred) Walk->WalkFlags |= WalkDeferredOp;
     Walk->OwnerId = OwnerId;
     return PsParseAml(Walk);
 }
 
-// Method bodies and the skipped contents of named buffers and packages.
-void ParseDeferred(ParseOp* Root, uint8_t OwnerId) {
-    for (ParseOp* Op = Root; Op != nullptr; Op = PsGetDepthNext(Root, Op)) {
-        if (Op->Data == nullptr || Op->Length == 0) continue;
-        switch (Op->AmlCode) {
-            case AML_METHOD_OP:
-                (void)ParseRange(Op, Op->Data, Op->Length, OwnerId, true);
-                Op->Data = nullptr;
-                break;
-            case AML_BUFFER_OP:
-            case AML_PACKAGE_OP:
-            case AML_PACKAGE_VAR_OP:
-                DropArguments(Op);
-                (void)ParseRange(Op, Op->Data, Op->Length, OwnerId, true);
-                Op->Data = nullptr;
-                HoistIntermediate(Op);
-                break;
-            default:
-                break;
-        }
-    }
-}
 
 bool OpensScope(const ParseOp* Op) {
     switch (Op->AmlCode) {
@@ -311,7 +258,7 @@ ImageView LoadImage(const std::vector<uint8_t>& Dsdt, const std::vector<std::vec
         View.Failure = "no memory";
         return View;
     }
-    AslStatus Status = ParseRange(Root, Aml, Length - static_cast<uint32_t>(TableHeaderSize), OwnerId, false);
+    AslStatus Status = ParseRange(Root, Aml, Length - static_cast<uint32_t>(TableHeaderSize), OwnerId);
     if (AslFailure(Status)) View.Failure = std::string("full parse: ") + FormatStatus(Status);
     (void)NsParseTableImage(Dsdt.data(), Length, OwnerId, 2);
     for (const std::vector<uint8_t>& Ssdt : Ssdts) {
@@ -321,7 +268,7 @@ ImageView LoadImage(const std::vector<uint8_t>& Dsdt, const std::vector<std::vec
             (void)NsParseTableImage(Ssdt.data(), static_cast<uint32_t>(Ssdt.size()), SsdtOwner, Pass);
         }
     }
-    ParseDeferred(Root, OwnerId);
+    (void)AdParseDeferredOps(Root, OwnerId);
     EnterCreatedFields(Root, OwnerId);
 
     // Resolved after the whole parse, against the complete namespace.

@@ -256,6 +256,20 @@ AslStatus ExecEndOp(WalkState* Walk) {
     return Trace.Exit(Status);
 }
 
+// Resolves the operand just created in the walk's first slot to its value
+// and takes it out of the walk (the caller owns the reference).
+AslStatus TakeResolvedFirstOperand(WalkState* Walk, OperandObject** Value) {
+    AslStatus Status = ExResolveToValue(&Walk->Operands[0], Walk);
+    if (AslFailure(Status)) {
+        DsClearOperands(Walk);
+        return Status;
+    }
+    *Value = Walk->Operands[0];
+    Walk->Operands[0] = nullptr;
+    Walk->OperandCount = 0;
+    return AE_OK;
+}
+
 }  // namespace
 
 AslStatus DsExecBeginOp(WalkState* Walk, ParseOp** OutOp) { return ExecBeginOp(Walk, OutOp); }
@@ -322,15 +336,8 @@ AslStatus DsExecEndControlOp(WalkState* Walk, ParseOp* Op) {
             OperandObject* Value = nullptr;
             if (Arg != nullptr) {
                 AslStatus Status = DsCreateOperands(Walk, Arg);
+                if (AslSuccess(Status)) Status = TakeResolvedFirstOperand(Walk, &Value);
                 if (AslFailure(Status)) return Trace.Exit(Status);
-                Status = ExResolveToValue(&Walk->Operands[0], Walk);
-                if (AslFailure(Status)) {
-                    DsClearOperands(Walk);
-                    return Trace.Exit(Status);
-                }
-                Value = Walk->Operands[0];
-                Walk->Operands[0] = nullptr;
-                Walk->OperandCount = 0;
             } else if (Walk->ResultFill != 0) {
                 AslStatus Status = DsResultPop(&Value, Walk);
                 if (AslFailure(Status)) return Trace.Exit(Status);
@@ -372,15 +379,8 @@ AslStatus DsGetPredicateValue(WalkState* Walk, OperandObject* ResultObject) {
         }
     } else {
         Status = DsCreateOperand(Walk, Walk->Op, 0);
+        if (AslSuccess(Status)) Status = TakeResolvedFirstOperand(Walk, &Value);
         if (AslFailure(Status)) return Trace.Exit(Status);
-        Status = ExResolveToValue(&Walk->Operands[0], Walk);
-        if (AslFailure(Status)) {
-            DsClearOperands(Walk);
-            return Trace.Exit(Status);
-        }
-        Value = Walk->Operands[0];
-        Walk->Operands[0] = nullptr;
-        Walk->OperandCount = 0;
     }
     if (Value == nullptr) {
         ReportError(ModuleName, __LINE__, "No predicate ObjDesc=%p State=%p", static_cast<void*>(Value),
