@@ -440,93 +440,29 @@ void DebugPrintRaw(uint32_t RequiredLevel, uint32_t, const char*, const char*, u
 }
 
 // ---------------------------------------------------------------------------
-// Function trace
+// Function trace: the lines themselves (the level tests are inline)
 
-namespace {
-constexpr const char* EntryMark = "----Entry";
-constexpr const char* ExitMark = "----Exit-";
-
-void EnterFunction() {
-    ++DebugNestingLevel;
-    if (DebugNestingLevel > DebugDeepestNesting) DebugDeepestNesting = DebugNestingLevel;
-}
-}  // namespace
-
-void FunctionTrace::PrintEntry(const char* Format, ...) {
-    if (!DebugEnabled(DebugLevelFunctions, Component)) return;
+void FunctionTrace::PrintEntry(const char* Format, ...) const {
     va_list Args;
     va_start(Args, Format);
     VDebugPrint(Line, FunctionName, ModuleName, Format, Args);
     va_end(Args);
 }
 
-void FunctionTrace::PrintExit(const char* Format, ...) {
-    Exited = true;
-    if (!DebugEnabled(DebugLevelFunctions, Component)) return;
+void FunctionTrace::PrintExit(const char* Format, ...) const {
     va_list Args;
     va_start(Args, Format);
     VDebugPrint(Line, FunctionName, ModuleName, Format, Args);
     va_end(Args);
 }
 
-FunctionTrace::FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component)
-    : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
-    EnterFunction();
-    PrintEntry("%s\n", EntryMark);
-}
-
-FunctionTrace::FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component,
-                             const void* Pointer)
-    : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
-    EnterFunction();
-    PrintEntry("%s %p\n", EntryMark, Pointer);
-}
-
-FunctionTrace::FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component,
-                             uint32_t Value)
-    : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
-    EnterFunction();
-    PrintEntry("%s %08X\n", EntryMark, Value);
-}
-
-FunctionTrace::FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component,
-                             const char* Text)
-    : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
-    EnterFunction();
-    PrintEntry("%s %s\n", EntryMark, Text ? Text : "");
-}
-
-FunctionTrace::~FunctionTrace() {
-    if (!Exited) PrintExit("%s\n", ExitMark);
-    if (DebugNestingLevel > 0) --DebugNestingLevel;
-}
-
-AslStatus FunctionTrace::Exit(AslStatus Status) {
-    // The name is looked up only when the line is printed, so that an
-    // unnamed code is never reported by a disabled trace.
-    if (!DebugEnabled(DebugLevelFunctions, Component)) {
-        Exited = true;
-    } else if (Status == AE_OK) {
+void FunctionTrace::PrintExitStatus(AslStatus Status) const {
+    if (Status == AE_OK) {
         PrintExit("%s %s\n", ExitMark, FormatStatus(Status));
     } else {
         PrintExit("%s ****Exception****: %s\n", ExitMark, FormatStatus(Status));
     }
-    return Status;
 }
-
-uint64_t FunctionTrace::ExitValue(uint64_t Value) {
-    PrintExit("%s %8.8X%8.8X\n", ExitMark, static_cast<uint32_t>(Value >> 32), static_cast<uint32_t>(Value));
-    return Value;
-}
-
-const char* FunctionTrace::ExitText(const char* Text) {
-    PrintExit("%s %s\n", ExitMark, Text ? Text : "");
-    return Text;
-}
-
-void FunctionTrace::ExitVoid() { PrintExit("%s\n", ExitMark); }
-
-void FunctionTrace::PrintExitPointer(const void* Pointer) { PrintExit("%s %p\n", ExitMark, Pointer); }
 
 // ---------------------------------------------------------------------------
 // Message printers

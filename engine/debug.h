@@ -165,34 +165,83 @@ void DebugPrintRaw(uint32_t RequiredLevel, uint32_t Line, const char* FunctionNa
 // prints "----Entry" (with level bit 0x00200000); one of the Exit calls prints
 // the exit line with its value and hands the value back; without one, the
 // destructor prints a plain exit line. The nesting level drops when the
-// helper goes out of scope.
+// helper goes out of scope. Every traced engine function makes one of these,
+// so with the function trace off each step is one inline level test; only a
+// line that is printed calls out.
 class FunctionTrace {
 public:
-    FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component);
+    FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component)
+        : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
+        Enter();
+        if (Printing()) PrintEntry("%s\n", EntryMark);
+    }
     FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component,
-                  const void* Pointer);
+                  const void* Pointer)
+        : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
+        Enter();
+        if (Printing()) PrintEntry("%s %p\n", EntryMark, Pointer);
+    }
     FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component,
-                  uint32_t Value);
+                  uint32_t Value)
+        : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
+        Enter();
+        if (Printing()) PrintEntry("%s %08X\n", EntryMark, Value);
+    }
     FunctionTrace(uint32_t Line, const char* FunctionName, const char* ModuleName, uint32_t Component,
-                  const char* Text);
-    ~FunctionTrace();
+                  const char* Text)
+        : Line(Line), FunctionName(FunctionName), ModuleName(ModuleName), Component(Component) {
+        Enter();
+        if (Printing()) PrintEntry("%s %s\n", EntryMark, Text ? Text : "");
+    }
+    ~FunctionTrace() {
+        if (!Exited && Printing()) PrintExit("%s\n", ExitMark);
+        if (DebugNestingLevel > 0) --DebugNestingLevel;
+    }
     FunctionTrace(const FunctionTrace&) = delete;
     FunctionTrace& operator=(const FunctionTrace&) = delete;
 
-    AslStatus Exit(AslStatus Status);
-    uint64_t ExitValue(uint64_t Value);
-    const char* ExitText(const char* Text);
+    // The status name is looked up only when the line is printed, so that an
+    // unnamed code is never reported by a disabled trace.
+    AslStatus Exit(AslStatus Status) {
+        Exited = true;
+        if (Printing()) PrintExitStatus(Status);
+        return Status;
+    }
+    uint64_t ExitValue(uint64_t Value) {
+        Exited = true;
+        if (Printing()) {
+            PrintExit("%s %8.8X%8.8X\n", ExitMark, static_cast<uint32_t>(Value >> 32), static_cast<uint32_t>(Value));
+        }
+        return Value;
+    }
+    const char* ExitText(const char* Text) {
+        Exited = true;
+        if (Printing()) PrintExit("%s %s\n", ExitMark, Text ? Text : "");
+        return Text;
+    }
     template <typename T>
     T* ExitPointer(T* Pointer) {
-        PrintExitPointer(static_cast<const void*>(Pointer));
+        Exited = true;
+        if (Printing()) PrintExit("%s %p\n", ExitMark, static_cast<const void*>(Pointer));
         return Pointer;
     }
-    void ExitVoid();
+    void ExitVoid() {
+        Exited = true;
+        if (Printing()) PrintExit("%s\n", ExitMark);
+    }
 
 private:
-    void PrintEntry(const char* Format, ...) __attribute__((format(printf, 2, 3)));
-    void PrintExit(const char* Format, ...) __attribute__((format(printf, 2, 3)));
-    void PrintExitPointer(const void* Pointer);
+    static constexpr const char* EntryMark = "----Entry";
+    static constexpr const char* ExitMark = "----Exit-";
+
+    static void Enter() {
+        ++DebugNestingLevel;
+        if (DebugNestingLevel > DebugDeepestNesting) DebugDeepestNesting = DebugNestingLevel;
+    }
+    bool Printing() const { return DebugEnabled(DebugLevelFunctions, Component); }
+    void PrintEntry(const char* Format, ...) const __attribute__((format(printf, 2, 3)));
+    void PrintExit(const char* Format, ...) const __attribute__((format(printf, 2, 3)));
+    void PrintExitStatus(AslStatus Status) const;
 
     uint32_t Line;
     const char* FunctionName;
