@@ -30,8 +30,9 @@ constexpr const char* AllocModuleName = "utalloc";
 constexpr const char* CacheNames[CacheCount] = {"Acpi-Namespace", "Acpi-State", "Acpi-Parse", "Acpi-ParseExt",
                                                 "Acpi-Operand"};
 
-constexpr size_t CacheRecordSizes[CacheCount] = {sizeof(NamespaceNode), StateRecordSize, sizeof(ParseOp),
-                                                 sizeof(ParseOp), sizeof(OperandObject)};
+// Parse ops of the common part and of the named part come in their own sizes.
+constexpr size_t CacheRecordSizes[CacheCount] = {sizeof(NamespaceNode), StateRecordSize, ParseOpCommonSize,
+                                                 ParseOpNamedSize, sizeof(OperandObject)};
 static_assert(sizeof(NamespaceNode) <= UINT16_MAX && sizeof(ParseOp) <= UINT16_MAX &&
               sizeof(OperandObject) <= UINT16_MAX);
 // A record must hold the free-list link and the record-kind byte after it.
@@ -200,8 +201,8 @@ AslStatus UtCreateCache(const char* Name, uint16_t ObjectSize, uint16_t MaxDepth
 
 namespace {
 
-// Parse ops are built whole by the parser's constructor (every field has its
-// initial value there), so their records are handed out as they are instead
+// Parse ops get every field of their form its initial value from the
+// parser's allocation, so their records are handed out as they are instead
 // of being cleared twice for every op parsed.
 bool ConstructedByOwner(size_t Index) {
     return Index == static_cast<size_t>(CacheId::Parse) || Index == static_cast<size_t>(CacheId::ParseExt);

@@ -324,7 +324,7 @@ AslStatus DsLoad2BeginOp(WalkState* Walk, ParseOp** OutOp) {
     const OpcodeInfo* Row = Walk->OpRow;
     const char* Name = nullptr;
     const uint8_t* Path = nullptr;
-    SegmentName Segment(Op != nullptr ? Op->Name : 0);
+    SegmentName Segment(Op != nullptr && (Op->OpFlags & ParseOpGeneric) == 0 ? Op->Name : 0);
 
     if (Op != nullptr) {
         if (Walk->ControlStack != nullptr && Walk->ControlStack->State == CtlAwaitPredicate) {

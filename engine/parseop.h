@@ -1,6 +1,7 @@
 // engine/parseop.h: the parse-tree node shared by the ASL parse tree of the
 // compiler and the AML parse tree of the engine's parser.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace velt {
@@ -43,10 +44,13 @@ union ParseValue {
     struct ParseOp* Arg;    // first argument of an AML op with arguments
 };
 
-// Fields are grouped by use: the first 64 bytes hold the links and codes that
-// every tree walk reads, the next the lengths and source positions, the last
-// the texts and the AML side's named-op data. Walks over millions of nodes
-// then touch one cache line per node for their common checks.
+// Fields are grouped by use. The first 64 bytes hold the links and codes that
+// every tree walk reads, so walks over millions of nodes touch one cache line
+// per node for their common checks. Then come the AML side's common part and
+// its named part, and last the compiler's lengths, positions and texts.
+// The AML parser allocates an op only as far as its form needs: up to
+// ParseOpCommonSize for an op of the common part, up to ParseOpNamedSize
+// for a named, deferred or byte-list op. The compiler's nodes are whole.
 struct ParseOp {
     ParseOp* Parent = nullptr;
     // Common engine part.
@@ -68,6 +72,17 @@ struct ParseOp {
     uint8_t DisplayAs = 0;
     uint32_t TypeMask = 0;  // compiler
 
+    // Tail of the argument list (AML side), so that appending stays O(1);
+    // trusted only while it is still the last op under this parent.
+    ParseOp* LastArg = nullptr;
+    char OpName[16] = {};
+
+    // Named part (AML side): declared name, deferred or byte-list data.
+    const uint8_t* Path = nullptr;
+    const uint8_t* Data = nullptr;
+    uint32_t Length = 0;
+    uint32_t Name = 0;
+
     // Compiler lengths and positions.
     uint32_t DataLength = 0;
     uint32_t SubtreeLength = 0;
@@ -79,23 +94,19 @@ struct ParseOp {
     uint32_t LogicalByteOffset = 0;
     uint32_t EndLine = 0;
     uint32_t EndLogicalLine = 0;
-    // Named part (AML side): declared name, deferred or byte-list data.
-    uint32_t Length = 0;
-    uint32_t Name = 0;
-    ParseOp* LinkedOp = nullptr;  // compiler
-    // Tail of the argument list (AML side), so that appending stays O(1);
-    // trusted only while it is still the last op under this parent.
-    ParseOp* LastArg = nullptr;
-
-    const uint8_t* Path = nullptr;
-    const uint8_t* Data = nullptr;
+    ParseOp* LinkedOp = nullptr;
     // Compiler texts.
     const char* Filename = nullptr;
     char* ExternalPath = nullptr;
     char* InternalPath = nullptr;
     char* NameSeg = nullptr;
-    char OpName[16] = {};
 };
 static_assert(sizeof(ParseOp) == 192, "three cache lines");
+
+// Bytes of an AML op of the common part, and of one with the named part.
+inline constexpr size_t ParseOpCommonSize = offsetof(ParseOp, Path);
+inline constexpr size_t ParseOpNamedSize = offsetof(ParseOp, DataLength);
+static_assert(offsetof(ParseOp, LastArg) == 64, "the walks' fields fill the first cache line");
+static_assert(ParseOpCommonSize % alignof(ParseOp) == 0 && ParseOpNamedSize % alignof(ParseOp) == 0);
 
 }  // namespace velt

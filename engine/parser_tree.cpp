@@ -83,10 +83,14 @@ ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset) {
     } else {
         Flags = ParseOpGeneric;
     }
-    MemoryCache* Cache = UtGetCache(Flags == ParseOpGeneric ? CacheId::Parse : CacheId::ParseExt);
-    void* Memory = UtAcquireFromCache(Cache);
+    const bool Generic = Flags == ParseOpGeneric;
+    void* Memory = UtAcquireFromCache(UtGetCache(Generic ? CacheId::Parse : CacheId::ParseExt));
     if (Memory == nullptr) return nullptr;
-    ParseOp* Op = new (Memory) ParseOp{};
+    // The record is only as large as the op's form: the op's fields up to
+    // there take their initial values by one copy from a blank op.
+    static const ParseOp Blank{};
+    std::memcpy(Memory, &Blank, Generic ? ParseOpCommonSize : ParseOpNamedSize);
+    ParseOp* Op = static_cast<ParseOp*>(Memory);
     // The row's name is the opcode's name, the unknown row's for an unknown opcode.
     InitOp(Op, Opcode, Row->Name);
     Op->OpFlags = Flags;
