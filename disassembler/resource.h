@@ -14,12 +14,14 @@ struct ParseOp;
 // the end tag, another failure when it is not a template.
 AslStatus DmIsResourceTemplate(ParseOp* BufferOp);
 
-// Records the resource templates that are values of Names, after the
-// deferred parse of a tree.
+// Records the resource templates that are values of Names, and the
+// Create...Field and Index ops that may reach into them, after the deferred
+// parse of a tree, once its names are in the namespace.
 void DmMarkResourceTemplates(ParseOp* Root);
-// Gives generated names to the descriptors that Create...Field and Index
-// reach by constant offsets and rewrites those offsets as tag paths; before
-// the tree is printed, once its names are in the namespace.
+// Gives generated names to the descriptors that those Create...Field and
+// Index ops reach by constant offsets and rewrites the offsets as tag paths;
+// right after DmMarkResourceTemplates of the same tree (Root), before the
+// tree is printed.
 void DmResourceTagReferences(ParseOp* Root);
 
 // Prints the descriptors of a byte list at a nesting level.

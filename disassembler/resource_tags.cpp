@@ -244,35 +244,50 @@ bool ConstantOperand(const ParseOp* Op, uint64_t* Value) {
     }
 }
 
-struct ReferenceWalk {
-    std::unordered_map<const NamespaceNode*, TemplateRecord*> ByNode;
-    std::vector<const ParseOp*> ScopeOps;
-    std::vector<NamespaceNode*> Scopes;
-    std::vector<PendingReference> Pending;
+// A Create...Field or Index op whose source is a name and whose offset a
+// constant, with the scope it stands in: the candidates the tag references
+// look at once every template of the tree is known.
+struct Candidate {
+    ParseOp* Op = nullptr;
+    NamespaceNode* Scope = nullptr;
 };
 
-bool OpensScope(const ParseOp* Op) {
+// Candidates of the tree marked last, in tree order.
+std::vector<Candidate> Candidates;
+
+bool OpensScope(const ParseOp* Op, const OpcodeInfo* Row) {
     if (Op->NsNode == nullptr) return false;
-    if ((PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagNamed) == 0) return false;
+    if ((Row->Flags & OpFlagNamed) == 0) return false;
     uint8_t Type = Op->NsNode->Type;
     return NsOpensScope(Type == TypeAny ? TypeScope : Type);
 }
 
-// Looks at one Create...Field or Index op: source a name of a template,
-// offset a constant that lands on a resource tag.
-void DmResourceTagReference(ParseOp* Op, ReferenceWalk* Walk) {
-    ParseOp* Source = Op->Value.Arg;
-    ParseOp* IndexOp = Source != nullptr ? Source->Next : nullptr;
-    if (IndexOp == nullptr || Source->AmlCode != AML_NAMEPATH_OP || Source->Value.String == nullptr) return;
+// The source and constant offset of a Create...Field or Index op, or false.
+bool CandidateOperands(const ParseOp* Op, const ParseOp** Source, const ParseOp** IndexOp, uint64_t* Value) {
+    *Source = Op->Value.Arg;
+    *IndexOp = *Source != nullptr ? (*Source)->Next : nullptr;
+    if (*IndexOp == nullptr || (*Source)->AmlCode != AML_NAMEPATH_OP || (*Source)->Value.String == nullptr) {
+        return false;
+    }
+    return ConstantOperand(*IndexOp, Value);
+}
+
+// Looks at one candidate: source a name of a template, offset a constant
+// that lands on a resource tag.
+void DmResourceTagReference(const Candidate& Entry,
+                            const std::unordered_map<const NamespaceNode*, TemplateRecord*>& ByNode,
+                            std::vector<PendingReference>* Pending) {
+    ParseOp* Op = Entry.Op;
+    const ParseOp* Source = nullptr;
+    const ParseOp* IndexOp = nullptr;
     uint64_t Value = 0;
-    if (!ConstantOperand(IndexOp, &Value)) return;
-    NamespaceNode* Scope = Walk->Scopes.empty() ? RootNode : Walk->Scopes.back();
+    if (!CandidateOperands(Op, &Source, &IndexOp, &Value)) return;
     NamespaceNode* Node = nullptr;
-    AslStatus Status = NsLookup(Scope, Source->Value.String, TypeAny, InterpreterMode::Execute,
+    AslStatus Status = NsLookup(Entry.Scope, Source->Value.String, TypeAny, InterpreterMode::Execute,
                                 LookupSearchParent | LookupNoScopePush, nullptr, &Node);
     if (AslFailure(Status) || Node == nullptr) return;
-    auto Found = Walk->ByNode.find(Node);
-    if (Found == Walk->ByNode.end()) return;
+    auto Found = ByNode.find(Node);
+    if (Found == ByNode.end()) return;
     TemplateRecord* Record = Found->second;
 
     bool BitIndex = Op->AmlCode == AML_CREATEBITFIELD_OP || Op->AmlCode == AML_CREATEFIELD_OP;
@@ -288,26 +303,23 @@ void DmResourceTagReference(ParseOp* Op, ReferenceWalk* Walk) {
     const char* Tag = DmGetResourceTag(Record->Bytes + At->Offset, At->Length, At->Index, Bit - 8 * At->Offset);
     if (Tag == nullptr) return;
     At->Referenced = true;
-    Walk->Pending.push_back({IndexOp, Record, static_cast<uint32_t>(At - List.begin()), Tag});
+    Pending->push_back({const_cast<ParseOp*>(IndexOp), Record, static_cast<uint32_t>(At - List.begin()), Tag});
 }
 
-AslStatus ReferenceDown(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
-    auto* Walk = static_cast<ReferenceWalk*>(Info->Context);
-    if (IsFieldCreation(Op->AmlCode)) DmResourceTagReference(Op, Walk);
-    if (Op->Parent != nullptr && OpensScope(Op)) {
-        Walk->ScopeOps.push_back(Op);
-        Walk->Scopes.push_back(Op->NsNode);
-    }
-    return AE_OK;
-}
-
-AslStatus ReferenceUp(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
-    auto* Walk = static_cast<ReferenceWalk*>(Info->Context);
-    if (!Walk->ScopeOps.empty() && Walk->ScopeOps.back() == Op) {
-        Walk->ScopeOps.pop_back();
-        Walk->Scopes.pop_back();
-    }
-    return AE_OK;
+// A Name whose value is a resource template (a candidate: one that compiles
+// back if its descriptors get names; the final verdict comes after the tag
+// references) is recorded with its descriptors.
+void MarkTemplate(ParseOp* NameOp) {
+    ParseOp* BufferOp = NameValue(NameOp);
+    ParseOp* List = ByteList(BufferOp);
+    if (List == nullptr || Templates.count(List->Data) != 0) return;
+    if (DmCheckResourceTemplate(BufferOp, true) != AE_OK) return;
+    TemplateRecord Record;
+    Record.NameOp = NameOp;
+    Record.Bytes = List->Data;
+    Record.Length = static_cast<uint32_t>(List->Value.Integer);
+    if (AslFailure(UtWalkAmlResources(Record.Bytes, Record.Length, RecordDescriptor, &Record))) return;
+    Templates.emplace(Record.Bytes, std::move(Record));
 }
 
 // The AML name string of Scope's path followed by two more segments; false
@@ -335,40 +347,75 @@ bool BuildTagPath(const NamespaceNode* Scope, const char* Descriptor, const char
 
 }  // namespace
 
+// One depth-first walk (the order of DmWalkTree) finds both the templates
+// and the ops that may reach into them; the look-ups of the sources wait
+// until every template is known, as a source may be declared after its use.
 void DmMarkResourceTemplates(ParseOp* Root) {
     Templates.clear();
     TagPaths.clear();
-    for (ParseOp* Op = Root; Op != nullptr; Op = PsGetDepthNext(Root, Op)) {
-        if (Op->AmlCode != AML_NAME_OP) continue;
-        ParseOp* BufferOp = NameValue(Op);
-        ParseOp* List = ByteList(BufferOp);
-        if (List == nullptr || Templates.count(List->Data) != 0) continue;
-        // Candidates: templates that compile back if their descriptors get
-        // names; the final verdict comes after the tag references.
-        if (DmCheckResourceTemplate(BufferOp, true) != AE_OK) continue;
-        TemplateRecord Record;
-        Record.NameOp = Op;
-        Record.Bytes = List->Data;
-        Record.Length = static_cast<uint32_t>(List->Value.Integer);
-        if (AslFailure(UtWalkAmlResources(Record.Bytes, Record.Length, RecordDescriptor, &Record))) continue;
-        Templates.emplace(Record.Bytes, std::move(Record));
+    Candidates.clear();
+    if (Root == nullptr) return;
+    // Ops whose scope is open, and the open scopes.
+    std::vector<const ParseOp*> ScopeOps;
+    std::vector<NamespaceNode*> Scopes;
+    ParseOp* Op = Root;
+    bool Visited = false;
+    while (true) {
+        if (!Visited) {
+            PsPrefetchAhead(Op);
+            const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+            if (Op->AmlCode == AML_NAME_OP) {
+                MarkTemplate(Op);
+            } else if (IsFieldCreation(Op->AmlCode)) {
+                const ParseOp* Source = nullptr;
+                const ParseOp* IndexOp = nullptr;
+                uint64_t Value = 0;
+                if (CandidateOperands(Op, &Source, &IndexOp, &Value)) {
+                    Candidates.push_back({Op, Scopes.empty() ? RootNode : Scopes.back()});
+                }
+            }
+            if (Op->Parent != nullptr && OpensScope(Op, Row)) {
+                ScopeOps.push_back(Op);
+                Scopes.push_back(Op->NsNode);
+            }
+            ParseOp* Child =
+                (Row->Flags & OpFlagHasArgs) != 0 && Row->Class != OpcodeClass::Unknown ? Op->Value.Arg : nullptr;
+            if (Child != nullptr) {
+                Op = Child;
+            } else {
+                Visited = true;
+            }
+            continue;
+        }
+        if (!ScopeOps.empty() && ScopeOps.back() == Op) {
+            ScopeOps.pop_back();
+            Scopes.pop_back();
+        }
+        if (Op == Root) break;
+        if (Op->Next != nullptr) {
+            Op = Op->Next;
+            Visited = false;
+        } else {
+            Op = Op->Parent;
+        }
     }
 }
 
-void DmResourceTagReferences(ParseOp* Root) {
+void DmResourceTagReferences(ParseOp*) {
+    std::vector<Candidate> Found = std::move(Candidates);
+    Candidates.clear();
     if (Settings.NoResourceDisassembly || Templates.empty()) return;
-    ReferenceWalk Walk;
+    std::unordered_map<const NamespaceNode*, TemplateRecord*> ByNode;
     for (auto& [Bytes, Record] : Templates) {
-        if (Record.NameOp->NsNode != nullptr) Walk.ByNode[Record.NameOp->NsNode] = &Record;
+        if (Record.NameOp->NsNode != nullptr) ByNode[Record.NameOp->NsNode] = &Record;
     }
-    DmWalkInfo Info;
-    Info.Context = &Walk;
-    (void)DmWalkTree(Root, ReferenceDown, ReferenceUp, &Info);
+    std::vector<PendingReference> Pending;
+    for (const Candidate& Entry : Found) DmResourceTagReference(Entry, ByNode, &Pending);
 
     // A template keeps its references only when, with names on the referenced
     // descriptors, it still prints as macros that compile to its bytes.
     std::unordered_map<const TemplateRecord*, bool> Verdicts;
-    for (const PendingReference& Reference : Walk.Pending) {
+    for (const PendingReference& Reference : Pending) {
         TemplateRecord* Record = Reference.Template;
         auto [Entry, Inserted] = Verdicts.emplace(Record, false);
         if (!Inserted) continue;
@@ -379,7 +426,7 @@ void DmResourceTagReferences(ParseOp* Root) {
         }) == AE_OK;
     }
     std::string Path;
-    for (const PendingReference& Reference : Walk.Pending) {
+    for (const PendingReference& Reference : Pending) {
         TemplateRecord* Record = Reference.Template;
         if (!Verdicts[Record]) continue;
         DescriptorEntry& Descriptor = Record->Descriptors[Reference.Descriptor];
