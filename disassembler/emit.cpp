@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "disassembler/emit_internal.h"
 #include "disassembler/externals.h"
@@ -22,13 +23,11 @@ constexpr uint32_t BlockNone = 0;
 constexpr uint32_t BlockParens = 1;
 constexpr uint32_t BlockBraces = 2;
 
-bool HasArgs(const ParseOp* Op) {
-    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
-    return (Row->Flags & OpFlagHasArgs) != 0 && Row->Class != OpcodeClass::Unknown;
-}
+bool HasArgs(const OpcodeInfo* Row) { return (Row->Flags & OpFlagHasArgs) != 0 && Row->Class != OpcodeClass::Unknown; }
+bool HasArgs(const ParseOp* Op) { return HasArgs(PsGetOpcodeInfo(Op->AmlCode)); }
 
-uint32_t BlockType(const ParseOp* Op) {
-    if (Op == nullptr) return BlockNone;
+// Braces and parentheses of an op, from its code and its catalog row.
+uint32_t BlockType(const ParseOp* Op, const OpcodeInfo* Row) {
     switch (Op->AmlCode) {
         case AML_SCOPE_OP:
         case AML_PACKAGE_OP:
@@ -51,12 +50,12 @@ uint32_t BlockType(const ParseOp* Op) {
         case AML_EVENT_OP:
             return BlockParens;
         default:
-            return (PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagHasArgs) ? BlockParens : BlockNone;
+            return (Row->Flags & OpFlagHasArgs) ? BlockParens : BlockNone;
     }
 }
 
-bool IsCommaList(const ParseOp* Op) {
-    if (Op == nullptr) return false;
+// Whether the arguments of an op are a comma-separated list.
+bool IsCommaList(const ParseOp* Op, const OpcodeInfo* Row) {
     switch (Op->AmlCode) {
         case AML_BUFFER_OP:
         case AML_PACKAGE_OP:
@@ -70,8 +69,30 @@ bool IsCommaList(const ParseOp* Op) {
             return false;
         default:
             if (Op->AmlCode >= AML_FIELD_OP && Op->AmlCode <= AML_BANKFIELD_OP) return false;
-            return (PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagHasArgs) != 0;
+            return (Row->Flags & OpFlagHasArgs) != 0;
     }
+}
+
+// What the printer asks about an op several times: its catalog row and,
+// once the op itself is printed, its braces and parentheses (a Buffer's
+// depend on the form its keyword chose) and whether its arguments are a
+// comma list. The walk keeps these for every op on its path, so that each
+// op looks its row up once.
+struct OpFacts {
+    const ParseOp* Op = nullptr;
+    const OpcodeInfo* Row = nullptr;
+    uint32_t Block = BlockNone;
+    bool CommaList = false;
+};
+
+OpFacts FactsOf(const ParseOp* Op) {
+    OpFacts Facts;
+    Facts.Op = Op;
+    if (Op == nullptr) return Facts;
+    Facts.Row = PsGetOpcodeInfo(Op->AmlCode);
+    Facts.Block = BlockType(Op, Facts.Row);
+    Facts.CommaList = IsCommaList(Op, Facts.Row);
+    return Facts;
 }
 
 bool IsParamList(const ParseOp* Op) { return Op != nullptr && (Op->DisplayFlags & DISPLAY_PARAMLIST) != 0; }
@@ -80,11 +101,12 @@ bool IsEmptyNamePath(const ParseOp* Op) {
     return Op->AmlCode == AML_NAMEPATH_OP && (Op->Value.String == nullptr || Op->Value.String[0] == 0);
 }
 
-// Prints ", " when another list member follows Op; true when it did.
-bool CommaIfListMember(const ParseOp* Op) {
+// Prints ", " when another list member follows Op (whose parent's arguments
+// are a comma list or not); true when it did.
+bool CommaIfListMember(const ParseOp* Op, bool ParentCommaList) {
     const ParseOp* Next = Op->Next;
     if (Next == nullptr) return false;
-    if (IsCommaList(Op->Parent)) {
+    if (ParentCommaList) {
         if (!IsParamList(Op) || IsParamList(Next)) {
             // An omitted last target prints nothing, and no comma before it.
             if (Next->Next == nullptr && IsEmptyNamePath(Next)) return false;
@@ -106,17 +128,15 @@ bool OpNameSeg(const ParseOp* Op, char* Seg) {
         std::memcpy(Seg, NsNameText(Op->NsNode->Name), 4);
         return true;
     }
+    // A name path carries its name as its value; an op of the parser's
+    // common form has no declared name at all.
+    if (Op->AmlCode == AML_NAMEPATH_OP) return DmLastNameSeg(Op->Value.String, Seg);
+    if ((Op->OpFlags & ParseOpGeneric) != 0) return false;
     if (Op->Name != 0) {
         std::memcpy(Seg, NsNameText(Op->Name), 4);
         return true;
     }
-    const char* Path = nullptr;
-    if (Op->AmlCode == AML_NAMEPATH_OP) {
-        Path = Op->Value.String;
-    } else if (Op->Path != nullptr) {
-        Path = reinterpret_cast<const char*>(Op->Path);
-    }
-    return DmLastNameSeg(Path, Seg);
+    return DmLastNameSeg(reinterpret_cast<const char*>(Op->Path), Seg);
 }
 
 // "  // _HID: Hardware ID" for a predefined name, once per op.
@@ -202,8 +222,7 @@ void PrintNameArg(ParseOp* Arg) {
     DmWrite(", ");
 }
 
-AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info);
-AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info);
+AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info);
 
 void PrintFieldHead(ParseOp* Op, DmWalkInfo* Info) {
     Info->BitOffset = 0;
@@ -219,7 +238,7 @@ void PrintFieldHead(ParseOp* Op, DmWalkInfo* Info) {
         DmWalkInfo Inline = *Info;
         Inline.NoNewline = true;
         Inline.Level = Info->Level + 1;
-        (void)DmWalkTree(Arg, DescendingOp, AscendingOp, &Inline);
+        (void)PrintTree(Arg, &Inline);
         TakeIgnoredArg(Arg);
         DmWrite(", ");
         Arg = Arg->Next;
@@ -324,7 +343,9 @@ void PrintOpenBrace(uint32_t Level) {
     ConsoleWrite(Text, static_cast<size_t>(Width) + 3);
 }
 
-AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
+// Down callback of the printer. Row is the op's catalog row, Parent what
+// the walk knows of the op's parent.
+AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFacts& Parent, const OpcodeInfo* Row) {
     // External ops are printed in the External block.
     if ((Op->DisplayFlags & DISPLAY_IGNORE) || Op->AmlCode == AML_EXTERNAL_OP) return AE_CTRL_DEPTH;
 
@@ -334,7 +355,7 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
         return AE_OK;
     }
 
-    if ((BlockType(Op->Parent) & BlockBraces) && !IsParamList(Op) && Op->AmlCode != AML_BYTELIST_OP &&
+    if ((Parent.Block & BlockBraces) && !IsParamList(Op) && Op->AmlCode != AML_BYTELIST_OP &&
         !Info->NoNewline) {
         DmIndent(Level);
         Info->LastLevel = Level;
@@ -353,8 +374,7 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
     if (Op->DisplayAs == SHOW_LNOT_OUTER) return AE_OK;
     if ((Op->AmlCode == AML_NAME_OP || Op->AmlCode == AML_RETURN_OP) && Info->Level > 0) Info->Level--;
 
-    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
-    uint32_t Block = BlockType(Op);
+    uint32_t Block = BlockType(Op, Row);
     if ((Row->Flags & OpFlagHasArgs) == 0 && Op->AmlCode != AML_EVENT_OP) return AE_OK;
     if (Block & BlockParens) DmWrite(" (");
 
@@ -406,7 +426,9 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
 
 bool IsLastTerm(const ParseOp* Op) { return Op->Next == nullptr; }
 
-AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
+// Up callback of the printer, with what the walk knows of the op and of its
+// parent.
+AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFacts& Parent, const OpFacts& Own) {
     if ((Op->DisplayFlags & DISPLAY_IGNORE) || Op->AmlCode == AML_EXTERNAL_OP) return AE_OK;
 
     if (Level == 0 && Op->Parent == nullptr && Op->AmlCode == AML_SCOPE_OP) {
@@ -414,28 +436,28 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
         return AE_OK;
     }
 
-    uint32_t Block = BlockType(Op);
-    uint32_t ParentBlock = BlockType(Op->Parent);
+    uint32_t Block = Own.Block;
+    uint32_t ParentBlock = Parent.Block;
     bool IsByteList = Op->AmlCode == AML_BYTELIST_OP;
 
     if (Op->DisplayAs == SHOW_LNOT_OUTER) {
-        bool Comma = CommaIfListMember(Op);
+        bool Comma = CommaIfListMember(Op, Parent.CommaList);
         if (!Comma && (ParentBlock & BlockBraces) && !IsParamList(Op) && !Info->NoNewline) DmWrite("\n");
     } else if (Block == BlockParens) {
         DmWrite(")");
         if (Op->AmlCode == AML_NAME_OP) {
             PredefinedComment(Op);
-        } else if (PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagCreate) {
+        } else if (Own.Row->Flags & OpFlagCreate) {
             ParseOp* Last = Op->Value.Arg;
             while (Last && Last->Next) Last = Last->Next;
             if (Last && Last->AmlCode == AML_NAMEPATH_OP) PredefinedComment(Last);
         }
-        bool Comma = CommaIfListMember(Op);
+        bool Comma = CommaIfListMember(Op, Parent.CommaList);
         if (!Comma && (ParentBlock & BlockBraces) && !IsParamList(Op) && !IsByteList && !Info->NoNewline) {
             DmWrite("\n");
         }
     } else if (Block == BlockNone) {
-        bool Comma = CommaIfListMember(Op);
+        bool Comma = CommaIfListMember(Op, Parent.CommaList);
         if (Comma) {
             if (Op->Parent && (Op->Parent->AmlCode == AML_PACKAGE_OP || Op->Parent->AmlCode == AML_PACKAGE_VAR_OP) &&
                 !IsParamList(Op) && !Info->NoNewline) {
@@ -447,7 +469,7 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
     } else {
         bool Empty = (Op->DisplayFlags & DISPLAY_EMPTY_BODY) != 0;
         DmWriteIndented(Empty ? 0 : DmIndentWidth(Level), "}");
-        CommaIfListMember(Op);
+        CommaIfListMember(Op, Parent.CommaList);
         if (ParentBlock != BlockParens) {
             bool IfBeforeElse = Op->AmlCode == AML_IF_OP && Op->Next && Op->Next->AmlCode == AML_ELSE_OP;
             bool LastInBlock = (ParentBlock & BlockBraces) && IsLastTerm(Op);
@@ -469,6 +491,68 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
     }
 
     if (Op->AmlCode == AML_NAME_OP || Op->AmlCode == AML_RETURN_OP) Info->Level++;
+    return AE_OK;
+}
+
+// The printer's walk: DmWalkTree's order and levels, with the callbacks
+// called directly and the facts of each op on the path kept for its
+// arguments. A fact is recomputed wherever an op's parent link does not
+// lead to the op the walk came down from.
+AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
+    if (Start == nullptr) return AE_OK;
+    // Path[0]: Start's parent; Path[Depth]: the current op (Depth >= 1).
+    std::vector<OpFacts> Path;
+    Path.reserve(64);
+    Path.push_back(FactsOf(Start->Parent));
+    Path.emplace_back();
+    size_t Depth = 1;
+    ParseOp* Op = Start;
+    bool Visited = false;
+    while (Op != nullptr) {
+        if (!Visited) {
+            PsPrefetchAhead(Op);
+            OpFacts Parent = Path[Depth - 1].Op == Op->Parent ? Path[Depth - 1] : FactsOf(Op->Parent);
+            const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+            Path[Depth].Op = Op;
+            Path[Depth].Row = Row;
+            AslStatus Status = DescendingOp(Op, Info->Level, Info, Parent, Row);
+            if (Status == AE_CTRL_DEPTH) {
+                // The up callback skips such an op before it asks for a fact.
+                Path[Depth].Op = nullptr;
+                Visited = true;
+                continue;
+            }
+            if (AslFailure(Status)) return Status;
+            Path[Depth].Block = BlockType(Op, Row);
+            Path[Depth].CommaList = IsCommaList(Op, Row);
+            ParseOp* Child = HasArgs(Row) ? Op->Value.Arg : nullptr;
+            if (Child != nullptr) {
+                Info->Level++;
+                Op = Child;
+                if (++Depth == Path.size()) Path.emplace_back();
+                Path[Depth].Op = nullptr;
+            } else {
+                Visited = true;
+            }
+            continue;
+        }
+        {
+            OpFacts Own = Path[Depth].Op == Op ? Path[Depth] : FactsOf(Op);
+            OpFacts Parent = Path[Depth - 1].Op == Op->Parent ? Path[Depth - 1] : FactsOf(Op->Parent);
+            AslStatus Status = AscendingOp(Op, Info->Level, Info, Parent, Own);
+            if (AslFailure(Status) && Status != AE_CTRL_DEPTH) return Status;
+        }
+        if (Op == Start) break;
+        if (Op->Next != nullptr) {
+            Op = Op->Next;
+            Path[Depth].Op = nullptr;
+            Visited = false;
+        } else {
+            Op = Op->Parent;
+            if (Depth > 1) --Depth;
+            if (Info->Level > 0) Info->Level--;
+        }
+    }
     return AE_OK;
 }
 
@@ -556,7 +640,7 @@ void DmDisassemble(ParseOp* Root) {
     if (Root == nullptr) return;
     ConsoleBufferScope Buffer;
     DmWalkInfo Info;
-    (void)DmWalkTree(Root, DescendingOp, AscendingOp, &Info);
+    (void)PrintTree(Root, &Info);
 }
 
 }  // namespace velt
