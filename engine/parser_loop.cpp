@@ -32,16 +32,16 @@ bool IsPackageOpcode(uint16_t Opcode) {
 }
 
 // Marks an argument as a target operand of its parent when the parent has
-// already received all of its value operands.
-void MarkTarget(ParseOp* Parent, ParseOp* Arg) {
+// already received all of its value operands. ParentRow is the parent's
+// catalog row.
+void MarkTarget(ParseOp* Parent, const OpcodeInfo* ParentRow, ParseOp* Arg) {
     if (Parent == nullptr || Arg == nullptr) return;
     if (Parent->AmlCode == AML_INCREMENT_OP) {
         Arg->OpFlags |= ParseOpTarget;
         return;
     }
-    const OpcodeInfo* Row = PsGetOpcodeInfo(Parent->AmlCode);
-    if ((Row->Flags & OpFlagHasTarget) == 0) return;
-    if (Parent->ArgCount > PsExecuteOperandCount(static_cast<uint8_t>(Row->Type))) Arg->OpFlags |= ParseOpTarget;
+    if ((ParentRow->Flags & OpFlagHasTarget) == 0) return;
+    if (Parent->ArgCount > PsExecuteOperandCount(static_cast<uint8_t>(ParentRow->Type))) Arg->OpFlags |= ParseOpTarget;
 }
 
 // The unknown-opcode report: a message, and the bytes around the opcode in
@@ -106,11 +106,12 @@ AslStatus PushNestedScope(WalkState* Walk, ParseOp* Op) {
     return Status;
 }
 
-AslStatus CallEnd(WalkState* Walk, ParseOp* Op) {
+// Row is the op's catalog row when the caller has it already.
+AslStatus CallEnd(WalkState* Walk, ParseOp* Op, const OpcodeInfo* Row = nullptr) {
     if (Walk->EndCallback == nullptr) return AE_OK;
     Walk->Op = Op;
     Walk->Opcode = Op->AmlCode;
-    Walk->OpRow = PsGetOpcodeInfo(Op->AmlCode);
+    Walk->OpRow = Row != nullptr ? Row : PsGetOpcodeInfo(Op->AmlCode);
     AslStatus Status = Walk->EndCallback(Walk);
     return PsNextParseState(Walk, Op, Status);
 }
@@ -236,7 +237,7 @@ AslStatus PsCreateOp(WalkState* Walk, const uint8_t* OpStart, ParseOp** Result) 
     }
     ParseOp* Parent = Walk->Parser.ParseScope != nullptr ? Walk->Parser.ParseScope->Op : nullptr;
     PsAppendArg(Parent, Op);
-    MarkTarget(Parent, Op);
+    if (Parent != nullptr) MarkTarget(Parent, PsGetOpcodeInfo(Parent->AmlCode), Op);
     *Result = Op;
     if (Walk->BeginCallback != nullptr) {
         Walk->Op = Op;
@@ -264,6 +265,7 @@ AslStatus PsGetArguments(WalkState* Walk, const uint8_t* OpStart, ParseOp* Op) {
 
     bool ProducedArg = false;
     bool FirstFetch = Op->ArgCount == 0;
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
     while (Walk->PendingArgTypes != 0 && Walk->ComplexArgCount == 0) {
         uint32_t Offset = static_cast<uint32_t>(State->Cursor - State->RangeStart);
         Walk->AmlOffset = Offset;
@@ -273,7 +275,7 @@ AslStatus PsGetArguments(WalkState* Walk, const uint8_t* OpStart, ParseOp* Op) {
         if (Arg != nullptr) {
             Arg->AmlOffset = Offset;
             PsAppendArg(Op, Arg);
-            MarkTarget(Op, Arg);
+            MarkTarget(Op, Row, Arg);
             ProducedArg = true;
         }
         Walk->PendingArgTypes = NextArgType(Walk->PendingArgTypes);
@@ -287,8 +289,7 @@ AslStatus PsGetArguments(WalkState* Walk, const uint8_t* OpStart, ParseOp* Op) {
             State->Cursor = State->PackageEnd;
             Walk->ComplexArgCount = 0;
         } else if (Pass1 && FirstFetch && !ProducedArg && Op->Parent != nullptr &&
-                   Op->Parent->AmlCode == AML_SCOPE_OP &&
-                   PsGetOpcodeInfo(Op->AmlCode)->Class == OpcodeClass::Execute) {
+                   Op->Parent->AmlCode == AML_SCOPE_OP && Row->Class == OpcodeClass::Execute) {
             ReportWarning(ModuleName, __LINE__, "Unsupported module-level executable opcode 0x%.2X at table offset 0x%.4X",
                           Op->AmlCode, static_cast<uint32_t>(OpStart - State->RangeStart) + TableHeaderSize);
         }
@@ -574,7 +575,7 @@ AslStatus PsParseLoop(WalkState* Walk) {
             Op->Length = static_cast<uint32_t>(State->Cursor - Op->Data);
         }
         if (Walk->EndCallback != nullptr) {
-            Status = CallEnd(Walk, Op);
+            Status = CallEnd(Walk, Op, Row);
             if (Status == AE_CTRL_PENDING) Status = AE_OK;
         }
         Status = PsCompleteOp(Walk, &Op, Status);
