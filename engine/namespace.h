@@ -87,9 +87,26 @@ inline constexpr uint8_t TypeMax = 30;
 const char* UtGetTypeName(uint32_t Type);
 
 // Per-type properties. A type of 30 or above gives the warning
-// "Invalid Object Type 0x%X" and has neither property.
-bool NsOpensScope(uint32_t Type);
-bool NsLocal(uint32_t Type);
+// "Invalid Object Type 0x%X" and has neither property. Every name looked up
+// asks them, so they are bit tests inline; only the warning calls out.
+namespace NsTypeDetail {
+inline constexpr uint32_t ValidTypeCount = 30;
+inline constexpr uint32_t ScopeTypes = (1u << TypeDevice) | (1u << TypeMethod) | (1u << TypePower) |
+                                       (1u << TypeProcessor) | (1u << TypeThermal) | (1u << TypeResourceDesc) |
+                                       (1u << TypeResourceField) | (1u << TypeScope);
+inline constexpr uint32_t LocalTypes = (1u << TypeResourceDesc) | (1u << TypeResourceField);
+// The warning for a type outside the table; always false.
+bool ReportInvalidType(uint32_t Type);
+}  // namespace NsTypeDetail
+
+inline bool NsOpensScope(uint32_t Type) {
+    if (Type >= NsTypeDetail::ValidTypeCount) return NsTypeDetail::ReportInvalidType(Type);
+    return ((NsTypeDetail::ScopeTypes >> Type) & 1) != 0;
+}
+inline bool NsLocal(uint32_t Type) {
+    if (Type >= NsTypeDetail::ValidTypeCount) return NsTypeDetail::ReportInvalidType(Type);
+    return ((NsTypeDetail::LocalTypes >> Type) & 1) != 0;
+}
 
 // ---------------------------------------------------------------------------
 // Namespace node.

@@ -27,51 +27,58 @@ constexpr const char* UtilsModuleName = "nsutils";
 
 // Open addressing with linear probing: one probe sequence touches adjacent
 // slots, so a search costs about one cache line even in a namespace of
-// hundreds of thousands of names. Deletion shifts the following entries back
-// so no tombstones accumulate.
+// hundreds of thousands of names. A slot holds the child, its name and the
+// low 32 bits of the key's hash (the slot index is taken from them, and they
+// tell most other parents' entries apart); the child itself confirms the
+// parent, and the caller reads the node it finds anyway. Sixteen-byte slots
+// keep the table small, four to a cache line, and moving an entry needs no
+// node. Deletion shifts the following entries back so no tombstones
+// accumulate. A node's name and parent never change while it is installed.
 struct ChildSlot {
-    const NamespaceNode* Parent;  // null: the slot is free
+    NamespaceNode* Child;  // null: the slot is free
     uint32_t Name;
-    NamespaceNode* Child;
+    uint32_t Hash;
 };
+static_assert(sizeof(ChildSlot) == 16);
 
 class ChildTable {
 public:
     NamespaceNode* Find(const NamespaceNode* Parent, uint32_t Name) const {
         if (Parent == nullptr || Slots.empty()) return nullptr;
-        for (size_t I = Home(Parent, Name);; I = (I + 1) & Mask) {
+        uint32_t Hash = HashOf(Parent, Name);
+        for (size_t I = Hash & Mask;; I = (I + 1) & Mask) {
             const ChildSlot& Slot = Slots[I];
-            if (Slot.Parent == nullptr) return nullptr;
-            if (Slot.Parent == Parent && Slot.Name == Name) return Slot.Child;
+            if (Slot.Child == nullptr) return nullptr;
+            if (Slot.Name == Name && Slot.Hash == Hash && Slot.Child->Parent == Parent) return Slot.Child;
         }
     }
 
     // Keeps an existing entry for the same key.
     void Insert(NamespaceNode* Child) {
         if ((Count + 1) * 2 > Slots.size()) Grow();
-        size_t I = Home(Child->Parent, Child->Name);
+        uint32_t Hash = HashOf(Child->Parent, Child->Name);
+        size_t I = Hash & Mask;
         for (;; I = (I + 1) & Mask) {
-            ChildSlot& Slot = Slots[I];
-            if (Slot.Parent == nullptr) break;
-            if (Slot.Parent == Child->Parent && Slot.Name == Child->Name) return;
+            const ChildSlot& Slot = Slots[I];
+            if (Slot.Child == nullptr) break;
+            if (Slot.Name == Child->Name && Slot.Hash == Hash && Slot.Child->Parent == Child->Parent) return;
         }
-        Slots[I] = ChildSlot{Child->Parent, Child->Name, Child};
+        Slots[I] = ChildSlot{Child, Child->Name, Hash};
         ++Count;
     }
 
     // Removes the entry of Child's key when it records Child.
     void Remove(const NamespaceNode* Child) {
         if (Slots.empty()) return;
-        size_t I = Home(Child->Parent, Child->Name);
+        size_t I = HashOf(Child->Parent, Child->Name) & Mask;
         for (;; I = (I + 1) & Mask) {
             const ChildSlot& Slot = Slots[I];
-            if (Slot.Parent == nullptr) return;
-            if (Slot.Parent == Child->Parent && Slot.Name == Child->Name) break;
+            if (Slot.Child == nullptr) return;
+            if (Slot.Child == Child) break;
         }
-        if (Slots[I].Child != Child) return;
         size_t Hole = I;
-        for (size_t J = (Hole + 1) & Mask; Slots[J].Parent != nullptr; J = (J + 1) & Mask) {
-            size_t Want = Home(Slots[J].Parent, Slots[J].Name);
+        for (size_t J = (Hole + 1) & Mask; Slots[J].Child != nullptr; J = (J + 1) & Mask) {
+            size_t Want = Slots[J].Hash & Mask;
             // The entry at J may move into the hole when its home is not in
             // the cyclic range (Hole, J].
             bool InRange = Hole <= J ? (Want > Hole && Want <= J) : (Want > Hole || Want <= J);
@@ -92,12 +99,13 @@ public:
     }
 
 private:
-    size_t Home(const NamespaceNode* Parent, uint32_t Name) const {
+    // The table never holds 2^32 slots, so every index comes from these bits.
+    static uint32_t HashOf(const NamespaceNode* Parent, uint32_t Name) {
         uint64_t Value = reinterpret_cast<uintptr_t>(Parent);
         Value ^= static_cast<uint64_t>(Name) * 0x9E3779B97F4A7C15ull;
         Value ^= Value >> 29;
         Value *= 0xBF58476D1CE4E5B9ull;
-        return static_cast<size_t>(Value ^ (Value >> 32)) & Mask;
+        return static_cast<uint32_t>(Value ^ (Value >> 32));
     }
 
     void Grow() {
@@ -106,9 +114,9 @@ private:
         Mask = Slots.size() - 1;
         Count = 0;
         for (const ChildSlot& Slot : Old) {
-            if (Slot.Parent == nullptr) continue;
-            size_t I = Home(Slot.Parent, Slot.Name);
-            while (Slots[I].Parent != nullptr) I = (I + 1) & Mask;
+            if (Slot.Child == nullptr) continue;
+            size_t I = Slot.Hash & Mask;
+            while (Slots[I].Child != nullptr) I = (I + 1) & Mask;
             Slots[I] = Slot;
             ++Count;
         }

@@ -136,8 +136,20 @@ const char* UtGetNodeName(const NamespaceNode* Node) {
     return Text;
 }
 
-bool NsOpensScope(uint32_t Type) { return (TypeProperty(Type) & PropNewScope) != 0; }
-bool NsLocal(uint32_t Type) { return (TypeProperty(Type) & PropLocal) != 0; }
+// The inline property tests in engine/namespace.h use bit masks that must
+// agree with the table.
+constexpr bool TypeMasksMatchTable() {
+    for (uint32_t Type = 0; Type < std::size(TypeProperties); ++Type) {
+        bool Scope = (NsTypeDetail::ScopeTypes >> Type) & 1;
+        bool Local = (NsTypeDetail::LocalTypes >> Type) & 1;
+        if (Scope != ((TypeProperties[Type] & PropNewScope) != 0)) return false;
+        if (Local != ((TypeProperties[Type] & PropLocal) != 0)) return false;
+    }
+    return std::size(TypeProperties) == NsTypeDetail::ValidTypeCount;
+}
+static_assert(TypeMasksMatchTable());
+
+bool NsTypeDetail::ReportInvalidType(uint32_t Type) { return (TypeProperty(Type) & (PropNewScope | PropLocal)) != 0; }
 
 // ---------------------------------------------------------------------------
 // Name repair

@@ -457,6 +457,48 @@ TEST_F(NamespaceTest, ManyChildrenKeepOrderAndAreFound) {
     }
 }
 
+// The same names under many scopes share the child index; deleting every
+// other scope's children moves the entries that follow them in the index,
+// and every name left must still be found under its own scope only.
+TEST_F(NamespaceTest, SameNamesUnderManyScopesSurviveDeletions) {
+    constexpr uint32_t Scopes = 600;
+    constexpr uint32_t Names = 40;
+    NamespaceNode* Parent = Create("\\PAR_", TypeDevice);
+    std::vector<NamespaceNode*> ScopeNodes;
+    for (uint32_t S = 0; S < Scopes; ++S) {
+        char Name[5];
+        std::snprintf(Name, sizeof(Name), "S%03X", S);
+        NamespaceNode* Scope = nullptr;
+        ASSERT_EQ(NsSearchAndEnter(NsMakeName(Name), nullptr, Parent, InterpreterMode::LoadPass1, TypeDevice,
+                                   LookupNone, &Scope),
+                  AE_OK);
+        ScopeNodes.push_back(Scope);
+        for (uint32_t N = 0; N < Names; ++N) {
+            std::snprintf(Name, sizeof(Name), "C%03X", N);
+            NamespaceNode* Child = nullptr;
+            ASSERT_EQ(NsSearchAndEnter(NsMakeName(Name), nullptr, Scope, InterpreterMode::LoadPass1, TypeInteger,
+                                       LookupErrorIfFound, &Child),
+                      AE_OK);
+        }
+    }
+    for (uint32_t S = 0; S < Scopes; S += 2) NsDeleteChildren(ScopeNodes[S]);
+    for (uint32_t S = 0; S < Scopes; ++S) {
+        for (uint32_t N = 0; N < Names; ++N) {
+            char Name[5];
+            std::snprintf(Name, sizeof(Name), "C%03X", N);
+            NamespaceNode* Node = nullptr;
+            AslStatus Status = NsSearchOneScope(NsMakeName(Name), ScopeNodes[S], TypeAny, &Node);
+            if (S % 2 == 0) {
+                ASSERT_EQ(Status, AE_NOT_FOUND) << S << " " << N;
+            } else {
+                ASSERT_EQ(Status, AE_OK) << S << " " << N;
+                EXPECT_EQ(Node->Parent, ScopeNodes[S]);
+                EXPECT_EQ(Node->Name, NsMakeName(Name));
+            }
+        }
+    }
+}
+
 TEST_F(NamespaceTest, ExternalPathnames) {
     NamespaceNode* Lpc = Create("\\_SB.PCI0.LPC", TypeDevice);
     EXPECT_EQ(NsGetExternalPathname(Lpc), "\\_SB_.PCI0.LPC_");
