@@ -147,7 +147,15 @@ void PredefinedComment(ParseOp* Op) {
     Op->DisplayFlags |= DISPLAY_COMMENTED;
     const char* Family = nullptr;
     const char* Description = DmPredefinedDescription(Seg, &Family);
-    if (Description != nullptr) ConsolePrint("  // %4.4s: %s", Seg, Description);
+    if (Description == nullptr) return;
+    // "  // %4.4s: %s": the name up to a NUL, right-aligned in four columns.
+    size_t Shown = 0;
+    while (Shown < 4 && Seg[Shown] != 0) ++Shown;
+    ConsoleWrite("  // ", 5);
+    ConsoleWrite(DmBlanks.Text, 4 - Shown);
+    ConsoleWrite(Seg, Shown);
+    ConsoleWrite(": ", 2);
+    DmWrite(Description);
 }
 
 // The comment of the Name whose value the block of a parameter list is.
@@ -196,7 +204,8 @@ void PrintRegionSpace(uint64_t Space) {
     } else if (Space == 0x7F) {
         DmWrite("FFixedHW, ");
     } else {
-        ConsolePrint("0x%.2X, ", static_cast<uint32_t>(Space & 0xFF));
+        DmWriteHex(Space & 0xFF, 2);
+        DmWrite(", ");
     }
 }
 
@@ -557,29 +566,6 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
 }
 
 }  // namespace
-
-namespace {
-constexpr size_t MaxIndentWidth = MaxIndentLevel * 4;
-}  // namespace
-
-void DmIndent(uint32_t Level) {
-    if (Level == 0) return;
-    DmWriteIndented(DmIndentWidth(Level), "");
-}
-
-void DmWriteIndented(int Width, const char* Text) {
-    char Line[MaxIndentWidth + 64];
-    size_t Blanks = Width <= 0 ? 0 : std::min(static_cast<size_t>(Width), MaxIndentWidth);
-    std::memset(Line, ' ', Blanks);
-    size_t Length = std::strlen(Text);
-    if (Length > sizeof(Line) - Blanks) {
-        ConsoleWrite(Line, Blanks);
-        ConsoleWrite(Text, Length);
-        return;
-    }
-    std::memcpy(Line + Blanks, Text, Length);
-    ConsoleWrite(Line, Blanks + Length);
-}
 
 void DmWriteHex(uint64_t Value, int Digits) {
     static constexpr char HexDigits[] = "0123456789ABCDEF";

@@ -1,5 +1,6 @@
 // disassembler/emit_internal.h: helpers shared by the emitter's modules.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,16 +18,30 @@ struct DmWalkInfo;
 // compiles the same either way; only the layout of such depths flattens.
 inline constexpr uint32_t MaxIndentLevel = 64;
 
-// Four blanks a level.
-void DmIndent(uint32_t Level);
 // Blanks DmIndent writes for a level.
 inline int DmIndentWidth(uint32_t Level) { return static_cast<int>((Level > MaxIndentLevel ? MaxIndentLevel : Level) * 4); }
+
+// Blanks of the deepest indentation, which every indentation is a prefix of.
+inline constexpr size_t DmMaxIndentWidth = MaxIndentLevel * 4;
+inline constexpr struct DmBlankLine {
+    char Text[DmMaxIndentWidth];
+    constexpr DmBlankLine() : Text() {
+        for (char& C : Text) C = ' ';
+    }
+} DmBlanks;
 
 // Fixed text (keywords, punctuation) written as it stands, without the
 // format parsing of ConsolePrint.
 inline void DmWrite(const char* Text) { ConsoleWrite(Text, std::strlen(Text)); }
+// Four blanks a level.
+inline void DmIndent(uint32_t Level) {
+    if (Level != 0) ConsoleWrite(DmBlanks.Text, static_cast<size_t>(DmIndentWidth(Level)));
+}
 // Writes Width blanks (at most the deepest indentation) and then Text.
-void DmWriteIndented(int Width, const char* Text);
+inline void DmWriteIndented(int Width, const char* Text) {
+    if (Width > 0) ConsoleWrite(DmBlanks.Text, std::min(static_cast<size_t>(Width), DmMaxIndentWidth));
+    DmWrite(Text);
+}
 // Writes "0x" and exactly Digits upper-case hex digits of Value.
 void DmWriteHex(uint64_t Value, int Digits);
 

@@ -353,7 +353,10 @@ const char* DmPredefinedDescription(const char* Name, const char** FamilyName) {
 
 uint32_t DmPrintNameSeg(const char* Seg) {
     uint32_t Length = SegmentLength(Seg);
-    ConsolePrint("%.*s", static_cast<int>(Length), Seg);
+    // Stops at a NUL as "%.*s" does.
+    uint32_t Shown = 0;
+    while (Shown < Length && Seg[Shown] != 0) ++Shown;
+    ConsoleWrite(Seg, Shown);
     return Length;
 }
 
@@ -401,7 +404,11 @@ bool DmDecodeEisaId(uint32_t Value, char* Text) {
         if (Letter < 'A' || Letter > 'Z') return false;
     }
     uint32_t Number = (((Value >> 16) & 0xFF) << 8) | ((Value >> 24) & 0xFF);
-    std::snprintf(Text, 8, "%c%c%c%4.4X", Letters[0], Letters[1], Letters[2], Number);
+    // Three letters and four upper-case hex digits.
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
+    std::memcpy(Text, Letters, 3);
+    for (int I = 0; I < 4; ++I) Text[3 + I] = HexDigits[(Number >> (4 * (3 - I))) & 0xF];
+    Text[7] = 0;
     return true;
 }
 

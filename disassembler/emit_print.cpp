@@ -421,7 +421,9 @@ void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info) {
         case AML_DWORDCONST_OP: {
             char Text[8];
             if (Op->DisplayAs == SHOW_EISAID && DmDecodeEisaId(static_cast<uint32_t>(Op->Value.Integer), Text)) {
-                ConsolePrint("EisaId (\"%s\")", Text);
+                DmWrite("EisaId (\"");
+                ConsoleWrite(Text, 7);
+                DmWrite("\")");
             } else if (Op->AmlCode == AML_WORDCONST_OP) {
                 DmWriteHex(Op->Value.Integer & 0xFFFF, 4);
             } else {
