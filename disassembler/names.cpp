@@ -9,6 +9,7 @@
 #include "disassembler/emit.h"
 #include "disassembler/emit_internal.h"
 #include "disassembler/externals.h"
+#include "disassembler/resource.h"
 #include "engine/amlcodes.h"
 #include "engine/catalog.h"
 #include "engine/namespace.h"
@@ -162,6 +163,9 @@ void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
 }
 
 AslStatus ResolveOneName(ParseOp* Op, PassContext* Context) {
+    // The resource templates and the ops that may reach into them are
+    // marked on the way (an External holds neither).
+    if (DmMarksResourceOp(Op)) DmMarkResourceOp(Op, CurrentScope(Context));
     if (Op->AmlCode == AML_EXTERNAL_OP) {
         AddDeclaredExternal(Op, Context);
         return AE_CTRL_DEPTH;
@@ -321,12 +325,19 @@ AslStatus RunPass(ParseOp* Root, uint8_t OwnerId) {
 
 }  // namespace
 
-AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) { return RunPass<EnterOneName>(Root, OwnerId); }
+AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) {
+    // A tree entered anew may be another than the one marked last.
+    DmForgetResourceMarks();
+    return RunPass<EnterOneName>(Root, OwnerId);
+}
 
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
     UnresolvedTerms.clear();
     TargetHolders.clear();
-    return RunPass<ResolveOneName>(Root, OwnerId);
+    DmMarkResourceBegin();
+    AslStatus Status = RunPass<ResolveOneName>(Root, OwnerId);
+    if (AslSuccess(Status)) DmMarkResourceEnd(Root);
+    return Status;
 }
 
 void AdFindOrphanMethods(ParseOp*) {

@@ -7,6 +7,7 @@
 
 namespace velt {
 
+struct NamespaceNode;
 struct ParseOp;
 
 // Tests whether the byte list of a Buffer op is a resource template: AE_OK
@@ -18,6 +19,18 @@ AslStatus DmIsResourceTemplate(ParseOp* BufferOp);
 // Create...Field and Index ops that may reach into them, after the deferred
 // parse of a tree, once its names are in the namespace.
 void DmMarkResourceTemplates(ParseOp* Root);
+// The marking of DmMarkResourceTemplates done by a namespace walk that
+// visits every op of a tree anyway: DmMarkResourceBegin before the walk,
+// DmMarkResourceOp with the namespace scope the op stands in for every op
+// (depth first) that DmMarksResourceOp picks, DmMarkResourceEnd after a
+// walk that saw the whole tree. DmMarkResourceTemplates of that tree then
+// finds it marked; DmForgetResourceMarks drops the marks of a tree that
+// another one may replace.
+void DmMarkResourceBegin();
+bool DmMarksResourceOp(const ParseOp* Op);
+void DmMarkResourceOp(ParseOp* Op, NamespaceNode* Scope);
+void DmMarkResourceEnd(const ParseOp* Root);
+void DmForgetResourceMarks();
 // Gives generated names to the descriptors that those Create...Field and
 // Index ops reach by constant offsets and rewrites the offsets as tag paths;
 // right after DmMarkResourceTemplates of the same tree (Root), before the

@@ -254,6 +254,9 @@ struct Candidate {
 
 // Candidates of the tree marked last, in tree order.
 std::vector<Candidate> Candidates;
+// The tree that a namespace walk marked along the way, until its marks are
+// taken or another tree may have replaced it.
+const ParseOp* MarkedRoot = nullptr;
 
 bool OpensScope(const ParseOp* Op, const OpcodeInfo* Row) {
     if (Op->NsNode == nullptr) return false;
@@ -351,9 +354,11 @@ bool BuildTagPath(const NamespaceNode* Scope, const char* Descriptor, const char
 // and the ops that may reach into them; the look-ups of the sources wait
 // until every template is known, as a source may be declared after its use.
 void DmMarkResourceTemplates(ParseOp* Root) {
-    Templates.clear();
-    TagPaths.clear();
-    Candidates.clear();
+    if (Root != nullptr && Root == MarkedRoot) {
+        MarkedRoot = nullptr;
+        return;
+    }
+    DmMarkResourceBegin();
     if (Root == nullptr) return;
     // Ops whose scope is open, and the open scopes.
     std::vector<const ParseOp*> ScopeOps;
@@ -364,16 +369,7 @@ void DmMarkResourceTemplates(ParseOp* Root) {
         if (!Visited) {
             PsPrefetchAhead(Op);
             const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
-            if (Op->AmlCode == AML_NAME_OP) {
-                MarkTemplate(Op);
-            } else if (IsFieldCreation(Op->AmlCode)) {
-                const ParseOp* Source = nullptr;
-                const ParseOp* IndexOp = nullptr;
-                uint64_t Value = 0;
-                if (CandidateOperands(Op, &Source, &IndexOp, &Value)) {
-                    Candidates.push_back({Op, Scopes.empty() ? RootNode : Scopes.back()});
-                }
-            }
+            if (DmMarksResourceOp(Op)) DmMarkResourceOp(Op, Scopes.empty() ? RootNode : Scopes.back());
             if (Op->Parent != nullptr && OpensScope(Op, Row)) {
                 ScopeOps.push_back(Op);
                 Scopes.push_back(Op->NsNode);
@@ -400,6 +396,34 @@ void DmMarkResourceTemplates(ParseOp* Root) {
         }
     }
 }
+
+void DmMarkResourceBegin() {
+    Templates.clear();
+    TagPaths.clear();
+    Candidates.clear();
+    MarkedRoot = nullptr;
+}
+
+bool DmMarksResourceOp(const ParseOp* Op) {
+    if (Op->AmlCode == AML_NAME_OP) return true;
+    if (!IsFieldCreation(Op->AmlCode)) return false;
+    const ParseOp* Source = nullptr;
+    const ParseOp* IndexOp = nullptr;
+    uint64_t Value = 0;
+    return CandidateOperands(Op, &Source, &IndexOp, &Value);
+}
+
+void DmMarkResourceOp(ParseOp* Op, NamespaceNode* Scope) {
+    if (Op->AmlCode == AML_NAME_OP) {
+        MarkTemplate(Op);
+    } else {
+        Candidates.push_back({Op, Scope});
+    }
+}
+
+void DmMarkResourceEnd(const ParseOp* Root) { MarkedRoot = Root; }
+
+void DmForgetResourceMarks() { MarkedRoot = nullptr; }
 
 void DmResourceTagReferences(ParseOp*) {
     std::vector<Candidate> Found = std::move(Candidates);
