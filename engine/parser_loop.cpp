@@ -113,7 +113,7 @@ AslStatus CallEnd(WalkState* Walk, ParseOp* Op, const OpcodeInfo* Row = nullptr)
     Walk->Opcode = Op->AmlCode;
     Walk->OpRow = Row != nullptr ? Row : PsGetOpcodeInfo(Op->AmlCode);
     AslStatus Status = Walk->EndCallback(Walk);
-    return PsNextParseState(Walk, Op, Status);
+    return Status == AE_OK ? AE_OK : PsNextParseState(Walk, Op, Status);
 }
 
 }  // namespace
@@ -211,6 +211,7 @@ AslStatus PsBuildNamedOp(WalkState* Walk, const uint8_t* OpStart, ParseOp* Unnam
         Op->Length = 0;
     }
     *Result = Op;
+    if (Status == AE_OK) return AE_OK;
     Status = PsNextParseState(Walk, Op, Status);
     if (Status == AE_CTRL_PENDING) return AE_CTRL_PARSE_PENDING;
     return Status;
@@ -243,8 +244,10 @@ AslStatus PsCreateOp(WalkState* Walk, const uint8_t* OpStart, ParseOp** Result) 
         Walk->Op = Op;
         ParseOp* Returned = Op;
         Status = Walk->BeginCallback(Walk, &Returned);
-        Status = PsNextParseState(Walk, Op, Status);
-        if (Status == AE_CTRL_PENDING) Status = AE_CTRL_PARSE_PENDING;
+        if (Status != AE_OK) {
+            Status = PsNextParseState(Walk, Op, Status);
+            if (Status == AE_CTRL_PENDING) Status = AE_CTRL_PARSE_PENDING;
+        }
     }
     return Status;
 }
@@ -324,6 +327,8 @@ AslStatus PsGetArguments(WalkState* Walk, const uint8_t* OpStart, ParseOp* Op) {
 // ---------------------------------------------------------------------------
 // Completion
 
+// Nearly every callback returns AE_OK, which leaves the parse state as it
+// is: the parse loop tests for that before calling.
 AslStatus PsNextParseState(WalkState* Walk, ParseOp* Op, AslStatus CallbackStatus) {
     ParserState* State = &Walk->Parser;
     switch (CallbackStatus) {
