@@ -1,6 +1,7 @@
 // frontend/tree.h: building the ASL parse tree (node pool, leaves, linking,
 // flags) and walking it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -44,10 +45,16 @@ inline constexpr uint32_t AslWalkVisitTwice = 3;
 // which is nearly the order of a walk. A walk asks for the node a few
 // kilobytes further on in memory at every step; this hides the memory latency
 // that otherwise stalls each step over a tree much larger than the caches.
-// Prefetching an address past the block is harmless.
+// All of the node's cache lines are asked for: the walks' common checks read
+// the first, but most callbacks go on to the lengths in the second or the
+// positions and texts in the third. Prefetching an address past the block is
+// harmless.
 inline constexpr uint32_t WalkPrefetchDistance = 16;
+inline constexpr size_t WalkCacheLine = 64;
+static_assert(sizeof(ParseOp) % WalkCacheLine == 0);
 inline void PrefetchNodesAhead(const ParseOp* Op) {
-    __builtin_prefetch(reinterpret_cast<const char*>(Op) + WalkPrefetchDistance * sizeof(ParseOp));
+    const char* Ahead = reinterpret_cast<const char*>(Op) + WalkPrefetchDistance * sizeof(ParseOp);
+    for (size_t Line = 0; Line < sizeof(ParseOp); Line += WalkCacheLine) __builtin_prefetch(Ahead + Line);
 }
 
 using AslWalkCallback = AslStatus (*)(ParseOp* Op, uint32_t Level, void* Context);
