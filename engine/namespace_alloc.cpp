@@ -180,14 +180,15 @@ void NsInstallNode(WalkState* Walk, NamespaceNode* Parent, NamespaceNode* Node, 
     VELT_TRACE_ENTRY();
     if (Parent == nullptr || Node == nullptr) return;
 
-    // Append at the end of the child list, keeping creation order. The tail
-    // pointer is trusted only while it is still the parent's last child.
+    // Append at the end of the child list, keeping creation order. Children
+    // are only ever appended here and deleted all at once (NsDeleteChildren),
+    // and a node starts cleared, so LastChild is always the last child or
+    // nothing: the previous last child, long out of the cache in a large
+    // namespace, is written but never read.
     NamespaceNode* Tail = Parent->LastChild;
-    if (Tail == nullptr || Tail->Parent != Parent) Tail = Parent->Child;
     if (Tail == nullptr) {
         Parent->Child = Node;
     } else {
-        while (Tail->Peer != nullptr) Tail = Tail->Peer;
         Tail->Peer = Node;
     }
     Parent->LastChild = Node;
