@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/analysis_messages.h"
+#include "backend/codegen.h"
 #include "backend/opcodes.h"
 #include "backend/walk.h"
 #include "driver/diagnostics.h"
@@ -370,31 +371,59 @@ namespace {
 struct CarriedChecks {
     AslWalkCallback Visit;
     DeferredReports Held;
+    bool Lengths = false;
+    DeferredReports LengthReports;
 };
 
+// The finishing package-length step of a node, its reports held apart.
+void SizeCarried(ParseOp* Op, uint32_t Level, CarriedChecks* Carried) {
+    Carried->LengthReports.Collect(true);
+    (void)LenSizeWalk(Op, Level, nullptr);
+    Carried->LengthReports.Collect(false);
+}
+
 // The carried checks on the way down; the operand check of a node without
-// children here too, as a post-order walk would reach it now.
+// children here too, as a post-order walk would reach it now. With the
+// lengths carried, the node's subtree length is cleared before any child adds
+// to it, and a node without children is sized after its operand check.
 AslStatus CarriedThenLeafDescending(ParseOp* Op, uint32_t Level, void* Context) {
     auto* Carried = static_cast<CarriedChecks*>(Context);
     Carried->Held.Collect(true);
     (void)Carried->Visit(Op, Level, nullptr);
     Carried->Held.Collect(false);
-    return Op->Child ? AE_OK : SemCheckOperands(Op, Level, nullptr);
+    if (Carried->Lengths) Op->SubtreeLength = 0;
+    if (Op->Child) return AE_OK;
+    (void)SemCheckOperands(Op, Level, nullptr);
+    if (Carried->Lengths) SizeCarried(Op, Level, Carried);
+    return AE_OK;
+}
+
+// The operand check on the way up, then the node's package length: the
+// checks read no lengths, and sizing the operands first changes none of the
+// names and types they read (an internalized name keeps its text in its
+// external path).
+AslStatus CheckThenSizeAscending(ParseOp* Op, uint32_t Level, void* Context) {
+    auto* Carried = static_cast<CarriedChecks*>(Context);
+    (void)SemCheckOperands(Op, Level, nullptr);
+    if (Carried->Lengths) SizeCarried(Op, Level, Carried);
+    return AE_OK;
 }
 
 }  // namespace
 
-void SemCheckOperandTypes(ParseOp* Root, AslWalkCallback Carried) {
-    if (!Root) return;
+bool SemCheckOperandTypes(ParseOp* Root, AslWalkCallback Carried, bool FinishLengths) {
+    if (!Root) return false;
     if (!Carried) {
         (void)WalkParseTree(Root, AslWalkVisitUpward, nullptr, SemCheckOperands, nullptr);
-        return;
+        return false;
     }
     // The tree walk of both phases does nothing without a finished tree.
-    if (!ParseTreeRoot) return;
-    CarriedChecks State{Carried, {}};
-    (void)BackendWalk(Root, WalkOrder::Both, CarriedThenLeafDescending, SemCheckOperands, &State);
+    if (!ParseTreeRoot) return false;
+    CarriedChecks State{Carried, {}, FinishLengths, {}};
+    (void)BackendWalk(Root, WalkOrder::Both, CarriedThenLeafDescending, CheckThenSizeAscending, &State);
     State.Held.Log();
+    State.LengthReports.Log();
+    return FinishLengths;
 }
 
 }  // namespace velt

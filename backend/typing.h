@@ -34,7 +34,12 @@ void SemDetermineMethodTypes(ParseOp* Root, MethodTypingInput* Gathered = nullpt
 // of the phase that follows when they only read the tree and report: Carried
 // is called for every node on the way down, and its reports are logged after
 // the walk, so the log is that of the two phases one after the other.
-void SemCheckOperandTypes(ParseOp* Root, AslStatus (*Carried)(ParseOp* Op, uint32_t Level, void* Context) = nullptr);
+// With FinishLengths the walk that carries the checks also finishes the
+// package lengths (LenFinishPackageLengths), their reports logged after the
+// carried ones; true when it did, so that the caller finishes them itself
+// otherwise.
+bool SemCheckOperandTypes(ParseOp* Root, AslStatus (*Carried)(ParseOp* Op, uint32_t Level, void* Context) = nullptr,
+                          bool FinishLengths = false);
 
 // Post-order callback of the method typing: types a Method (and, first, the
 // methods its Return operands call) when the walk leaves it.

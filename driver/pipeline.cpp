@@ -77,9 +77,10 @@ void CheckUnreferencedObjects() { XfCheckUnreferenced(); }
 // The method analysis walk gathers the Returns and Methods the typing needs.
 void AnalyzeMethods(ParseOp* Root, MethodTypingInput* Gather) { SemAnalyzeMethods(Root, Gather); }
 void DetermineMethodTypes(ParseOp* Root, MethodTypingInput* Gathered) { SemDetermineMethodTypes(Root, Gathered); }
-// With WithChecks the miscellaneous checks are made in the same walk.
-void CheckOperandTypes(ParseOp* Root, bool WithChecks) {
-    SemCheckOperandTypes(Root, WithChecks ? SemOtherChecks : nullptr);
+// With WithChecks the miscellaneous checks are made in the same walk, and so
+// is the finishing of the package lengths; true when that walk finished them.
+bool CheckOperandTypes(ParseOp* Root, bool WithChecks) {
+    return SemCheckOperandTypes(Root, WithChecks ? SemOtherChecks : nullptr, WithChecks);
 }
 void MiscellaneousAnalysis(ParseOp* Root) { SemMiscellaneousChecks(Root); }
 // Clears the subtree lengths and computes the package lengths again.
@@ -380,14 +381,16 @@ int RunCompilePipeline() {
         DetermineMethodTypes(RootNode, &Gathered);
     }
     // The miscellaneous checks only read the tree and report; they are made
-    // in the operand type walk, their reports logged after it. The debug
-    // trace prints every message as it is made, so with it the checks keep
-    // their own walk and the trace its phase order.
+    // in the operand type walk, their reports logged after it. The package
+    // lengths are finished in that walk too, their reports logged last. The
+    // debug trace prints every message as it is made, so with it the checks
+    // and the lengths keep their own walks and the trace its phase order.
     bool CarryChecks = !Settings.DebugFlag;
+    bool LengthsFinished = false;
     {
         ScopedPhase Step("Analyze AML operand types");
         DebugPrint(0, "\nSemantic analysis - Operand type checking\n\n");
-        CheckOperandTypes(RootNode, CarryChecks);
+        LengthsFinished = CheckOperandTypes(RootNode, CarryChecks);
     }
     {
         ScopedPhase Step("Miscellaneous analysis");
@@ -397,7 +400,7 @@ int RunCompilePipeline() {
     {
         ScopedPhase Step("Finish AML package length generation");
         DebugPrint(0, "\nGenerating Package lengths\n\n");
-        FinishPackageLengths(RootNode);
+        if (!LengthsFinished) FinishPackageLengths(RootNode);
     }
     {
         ScopedPhase Step("Generate AML code and write output files");
