@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -273,6 +274,27 @@ TEST(DmEmit, NamePathsDropTrailingUnderscores) {
         std::string Expected = std::string("        Notify (") + C.Expected + ", Zero)\n";
         EXPECT_NE(Emit(Root).find(Expected), std::string::npos) << C.Expected;
     }
+}
+
+// A name with a NUL byte in it (a hostile table's) prints up to the NUL,
+// and its predefined-name comment shows what is left right-aligned in four
+// columns.
+TEST(DmEmit, NameSegmentsStopAtNul) {
+    Tree T;
+    ParseOp* Root = T.Root();
+    ParseOp* Name = T.Make(AML_NAME_OP, Root);
+    const char Seg[4] = {'_', 'T', '_', 0};
+    std::memcpy(&Name->Name, Seg, 4);
+    T.Make(AML_ZERO_OP, Name);
+    ParseOp* Method = T.Named(AML_METHOD_OP, "_S0", Root);
+    const char Short[4] = {'_', 'S', '0', 0};
+    std::memcpy(&Method->Name, Short, 4);
+    Method->Path = nullptr;
+    T.Int(AML_BYTECONST_OP, 0, Method);
+    EXPECT_EQ(Emit(Root), Body("    Name (_T_, Zero)  //  _T_: Emitted by ASL Compiler\n"
+                               "    Method (_S0, 0, NotSerialized)\n"
+                               "    {\n"
+                               "    }\n"));
 }
 
 TEST(DmEmit, PredefinedNameFamilies) {
