@@ -415,12 +415,15 @@ void HandleDirective(char* Directive, char** Cursor) {
 // Handles one logical line of the current-line buffer.
 void ProcessLine() {
     size_t Length = std::strlen(Lines.CurrentLine);
-    std::memcpy(Lines.MainToken, Lines.CurrentLine, Length + 1);
-    char* Cursor = Lines.MainToken;
-    char* Token = NextToken(&Cursor, LineSeparators);
     DirectiveColumn = 0;
 
-    if (Token && Token[0] == '#') {
+    // Only a line whose first token starts with '#' is a directive; the
+    // others (nearly all) need no token copy of their own.
+    size_t First = std::strspn(Lines.CurrentLine, LineSeparators);
+    if (Lines.CurrentLine[First] == '#') {
+        std::memcpy(Lines.MainToken, Lines.CurrentLine, Length + 1);
+        char* Cursor = Lines.MainToken;
+        char* Token = NextToken(&Cursor, LineSeparators);
         char* Directive = Token + 1;
         if (*Directive == 0) Directive = NextToken(&Cursor, LineSeparators);
         if (!Directive) Directive = Token + 1;  // a lone "#": an empty, unknown name
