@@ -33,6 +33,12 @@ inline constexpr struct DmBlankLine {
 // Fixed text (keywords, punctuation) written as it stands, without the
 // format parsing of ConsolePrint.
 inline void DmWrite(const char* Text) { ConsoleWrite(Text, std::strlen(Text)); }
+// Writes each text in turn (none of them null), as ConsolePrint("%s%s...")
+// would.
+template <typename... Texts>
+void DmWriteAll(const Texts&... Text) {
+    (DmWrite(Text), ...);
+}
 // Four blanks a level.
 inline void DmIndent(uint32_t Level) {
     if (Level != 0) ConsoleWrite(DmBlanks.Text, static_cast<size_t>(DmIndentWidth(Level)));

@@ -171,7 +171,12 @@ void DmValue32(uint32_t Level, uint32_t Value, const char* Role) { ValueLine(Lev
 void DmValue64(uint32_t Level, uint64_t Value, const char* Role) { ValueLine(Level, Value, 16, Role); }
 
 void DmDescriptorName(const DmDescriptor& D) {
-    if (D.Name != nullptr) ConsolePrint("%4.4s", D.Name);
+    if (D.Name == nullptr) return;
+    // "%4.4s": up to four characters, right-aligned in four columns.
+    size_t Length = 0;
+    while (Length < 4 && D.Name[Length] != 0) ++Length;
+    ConsoleWrite(DmBlanks.Text, 4 - Length);
+    ConsoleWrite(D.Name, Length);
 }
 
 void DmSourceString(const uint8_t* Text, uint32_t Length) {
@@ -182,15 +187,16 @@ void DmSourceString(const uint8_t* Text, uint32_t Length) {
 
 void DmOptionalSource(const DmDescriptor& D, uint32_t Offset) {
     if (Offset >= D.Length) {
-        ConsolePrint(",, ");
+        DmWrite(",, ");
         return;
     }
-    ConsolePrint("0x%2.2X,", D.Bytes[Offset]);
+    DmWriteHex(D.Bytes[Offset], 2);
+    DmWrite(",");
     if (Offset + 1 < D.Length) {
-        ConsolePrint(" ");
+        DmWrite(" ");
         DmSourceString(D.Bytes + Offset + 1, D.Length - Offset - 1);
     }
-    ConsolePrint(", ");
+    DmWrite(", ");
 }
 
 void DmDataBytes(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {

@@ -74,21 +74,19 @@ void PrintAddress(const DmDescriptor& D, const AddressLayout& Layout) {
     const char* MaxFixed = DmKeyword(DmMaxFixedKeywords, (General >> 3) & 1);
 
     DmIndent(D.Level);
-    ConsolePrint("%s", Layout.Prefix);
+    DmWrite(Layout.Prefix);
     switch (Type) {
         case ResourceTypeMemory:
-            ConsolePrint("%s (", "Memory");
-            ConsolePrint("%s, %s, %s, %s, %s, %s,\n", Consumer, Decode, MinFixed, MaxFixed,
-                         DmKeyword(CacheKeywords, (Specific >> 1) & 3), DmKeyword(DmReadWriteKeywords, Specific & 1));
+            DmWriteAll("Memory (", Consumer, ", ", Decode, ", ", MinFixed, ", ", MaxFixed, ", ",
+                       DmKeyword(CacheKeywords, (Specific >> 1) & 3), ", ", DmKeyword(DmReadWriteKeywords, Specific & 1),
+                       ",\n");
             break;
         case ResourceTypeIo:
-            ConsolePrint("%s (", "IO");
-            ConsolePrint("%s, %s, %s, %s, %s,\n", Consumer, MinFixed, MaxFixed, Decode,
-                         DmKeyword(RangeKeywords, Specific & 3));
+            DmWriteAll("IO (", Consumer, ", ", MinFixed, ", ", MaxFixed, ", ", Decode, ", ",
+                       DmKeyword(RangeKeywords, Specific & 3), ",\n");
             break;
         case ResourceTypeBus:
-            ConsolePrint("%s (", "BusNumber");
-            ConsolePrint("%s, %s, %s, %s,\n", Consumer, MinFixed, MaxFixed, Decode);
+            DmWriteAll("BusNumber (", Consumer, ", ", MinFixed, ", ", MaxFixed, ", ", Decode, ",\n");
             break;
         default:
             if (Type < ResourceTypeVendorFirst) ConsolePrint("/**** Invalid Resource Type: 0x%X ****/", Type);
@@ -109,17 +107,17 @@ void PrintAddress(const DmDescriptor& D, const AddressLayout& Layout) {
     if (!Layout.Extended) DmOptionalSource(D, Layout.FixedSize);
     DmDescriptorName(D);
     if (Type == ResourceTypeMemory) {
-        ConsolePrint(", %s, %s", DmKeyword(MemoryTypeKeywords, (Specific >> 3) & 3),
-                     DmKeyword(TranslationKeywords, (Specific >> 5) & 1));
+        DmWriteAll(", ", DmKeyword(MemoryTypeKeywords, (Specific >> 3) & 3), ", ",
+                   DmKeyword(TranslationKeywords, (Specific >> 5) & 1));
     } else if (Type == ResourceTypeIo) {
         uint32_t Translation = (Specific >> 4) & 1;
         uint32_t Sparse = (Specific >> 5) & 1;
-        ConsolePrint(", %s", DmKeyword(TranslationKeywords, Translation));
+        DmWriteAll(", ", DmKeyword(TranslationKeywords, Translation));
         // The density is kept whenever its bit is set, so that the bits survive
         // a recompilation even on a static range.
-        if (Translation != 0 || Sparse != 0) ConsolePrint(", %s", DmKeyword(DensityKeywords, Sparse));
+        if (Translation != 0 || Sparse != 0) DmWriteAll(", ", DmKeyword(DensityKeywords, Sparse));
     }
-    ConsolePrint(")\n");
+    DmWrite(")\n");
 }
 
 // ",\n" and a RawDataBuffer with the vendor bytes, when there are any.
@@ -155,20 +153,21 @@ void DmInterruptDescriptor(const DmDescriptor& D) {
     uint8_t Flags = B[3];
     uint32_t Count = B[4];
     DmIndent(D.Level);
-    ConsolePrint("Interrupt (%s, %s, %s, %s, ", DmKeyword(DmConsumerKeywords, Flags & 1),
-                 DmKeyword(DmEdgeKeywords, (Flags >> 1) & 1), DmKeyword(DmActiveKeywords, (Flags >> 2) & 1),
-                 DmKeyword(DmShareKeywords, (Flags >> 3) & 3));
+    DmWriteAll("Interrupt (", DmKeyword(DmConsumerKeywords, Flags & 1), ", ", DmKeyword(DmEdgeKeywords, (Flags >> 1) & 1),
+               ", ", DmKeyword(DmActiveKeywords, (Flags >> 2) & 1), ", ", DmKeyword(DmShareKeywords, (Flags >> 3) & 3),
+               ", ");
     DmOptionalSource(D, 5 + 4 * Count);
     DmDescriptorName(D);
-    ConsolePrint(")\n");
+    DmWrite(")\n");
     DmIndent(D.Level);
-    ConsolePrint("{\n");
+    DmWrite("{\n");
     for (uint32_t I = 0; I < Count; ++I) {
         DmIndent(D.Level + 1);
-        ConsolePrint("0x%8.8X%s\n", ReadU32Le(B + 5 + 4 * I), I + 1 < Count ? "," : "");
+        DmWriteHex(ReadU32Le(B + 5 + 4 * I), 8);
+        DmWrite(I + 1 < Count ? ",\n" : "\n");
     }
     DmIndent(D.Level);
-    ConsolePrint("}\n");
+    DmWrite("}\n");
 }
 
 void DmGpioDescriptor(const DmDescriptor& D) {

@@ -29,22 +29,28 @@ static_assert(std::size(RegisterSpaces) == 11);
 // "{3,4,5}": the numbers of the bits set in Mask.
 void PrintMaskList(uint32_t Mask, uint32_t Bits, uint32_t Level) {
     DmIndent(Level);
-    ConsolePrint("{");
+    // "{", at most 32 numbers of two digits with their commas, "}\n".
+    char Text[1 + 32 * 3 + 2];
+    size_t At = 0;
+    Text[At++] = '{';
     bool First = true;
-    for (uint32_t Bit = 0; Bit < Bits; ++Bit) {
+    for (uint32_t Bit = 0; Bit < Bits && Bit < 32; ++Bit) {
         if ((Mask & (1u << Bit)) == 0) continue;
-        if (!First) ConsolePrint(",");
-        ConsolePrint("%u", Bit);
+        if (!First) Text[At++] = ',';
+        if (Bit >= 10) Text[At++] = static_cast<char>('0' + Bit / 10);
+        Text[At++] = static_cast<char>('0' + Bit % 10);
         First = false;
     }
-    ConsolePrint("}\n");
+    Text[At++] = '}';
+    Text[At++] = '\n';
+    ConsoleWrite(Text, At);
 }
 
 // The closing line of a macro that prints one value a line: the name and ")".
 void PrintNameLine(const DmDescriptor& D) {
     DmIndent(D.Level + 1);
     DmDescriptorName(D);
-    ConsolePrint(")\n");
+    DmWrite(")\n");
 }
 
 void PrintVendor(const DmDescriptor& D, bool Small) {
@@ -63,25 +69,23 @@ void DmIrqDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
     if (D.Length < 4) {
-        ConsolePrint("%s (", "IRQNoFlags");
+        DmWrite("IRQNoFlags (");
     } else {
-        ConsolePrint("%s (", "IRQ");
-        ConsolePrint("%s, %s, %s, ", DmKeyword(DmEdgeKeywords, B[3] & 1), DmKeyword(DmActiveKeywords, (B[3] >> 3) & 1),
-                     DmKeyword(DmShareKeywords, (B[3] >> 4) & 3));
+        DmWriteAll("IRQ (", DmKeyword(DmEdgeKeywords, B[3] & 1), ", ", DmKeyword(DmActiveKeywords, (B[3] >> 3) & 1),
+                   ", ", DmKeyword(DmShareKeywords, (B[3] >> 4) & 3), ", ");
     }
     DmDescriptorName(D);
-    ConsolePrint(")\n");
+    DmWrite(")\n");
     PrintMaskList(ReadU16Le(B + 1), 16, D.Level + 1);
 }
 
 void DmDmaDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    ConsolePrint("DMA (%s, %s, %s, ", DmKeyword(DmaTypeKeywords, (B[2] >> 5) & 3),
-                 DmKeyword(BusMasterKeywords, (B[2] >> 2) & 1),
-                 DmKeyword(TransferKeywords, B[2] & 3, "InvalidTransferSize"));
+    DmWriteAll("DMA (", DmKeyword(DmaTypeKeywords, (B[2] >> 5) & 3), ", ", DmKeyword(BusMasterKeywords, (B[2] >> 2) & 1),
+               ", ", DmKeyword(TransferKeywords, B[2] & 3, "InvalidTransferSize"), ", ");
     DmDescriptorName(D);
-    ConsolePrint(")\n");
+    DmWrite(")\n");
     PrintMaskList(B[1], 8, D.Level + 1);
 }
 
@@ -101,18 +105,22 @@ void DmFixedDmaDescriptor(const DmDescriptor& D) {
 void DmStartDependentDescriptor(const DmDescriptor& D) {
     DmIndent(D.Level);
     if (D.Length >= 2) {
-        ConsolePrint("StartDependentFn (0x%2.2X, 0x%2.2X)\n", D.Bytes[1] & 3u, (D.Bytes[1] >> 2) & 3u);
+        DmWrite("StartDependentFn (");
+        DmWriteHex(D.Bytes[1] & 3u, 2);
+        DmWrite(", ");
+        DmWriteHex((D.Bytes[1] >> 2) & 3u, 2);
+        DmWrite(")\n");
     } else {
-        ConsolePrint("StartDependentFnNoPri ()\n");
+        DmWrite("StartDependentFnNoPri ()\n");
     }
     DmIndent(D.Level);
-    ConsolePrint("{\n");
+    DmWrite("{\n");
 }
 
 void DmIoDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    ConsolePrint("IO (%s,\n", DmKeyword(IoDecodeKeywords, B[1] & 1));
+    DmWriteAll("IO (", DmKeyword(IoDecodeKeywords, B[1] & 1), ",\n");
     DmValue16(D.Level + 1, ReadU16Le(B + 2), "Range Minimum");
     DmValue16(D.Level + 1, ReadU16Le(B + 4), "Range Maximum");
     DmValue8(D.Level + 1, B[6], "Alignment");
@@ -123,7 +131,7 @@ void DmIoDescriptor(const DmDescriptor& D) {
 void DmFixedIoDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    ConsolePrint("FixedIO (\n");
+    DmWrite("FixedIO (\n");
     DmValue16(D.Level + 1, ReadU16Le(B + 1), "Address");
     DmValue8(D.Level + 1, B[3], "Length");
     PrintNameLine(D);
@@ -136,7 +144,7 @@ void DmVendorLargeDescriptor(const DmDescriptor& D) { PrintVendor(D, false); }
 void DmMemory24Descriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    ConsolePrint("Memory24 (%s,\n", DmKeyword(DmReadWriteKeywords, B[3] & 1));
+    DmWriteAll("Memory24 (", DmKeyword(DmReadWriteKeywords, B[3] & 1), ",\n");
     DmValue16(D.Level + 1, ReadU16Le(B + 4), "Range Minimum");
     DmValue16(D.Level + 1, ReadU16Le(B + 6), "Range Maximum");
     DmValue16(D.Level + 1, ReadU16Le(B + 8), "Alignment");
@@ -147,7 +155,7 @@ void DmMemory24Descriptor(const DmDescriptor& D) {
 void DmMemory32Descriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    ConsolePrint("Memory32 (%s,\n", DmKeyword(DmReadWriteKeywords, B[3] & 1));
+    DmWriteAll("Memory32 (", DmKeyword(DmReadWriteKeywords, B[3] & 1), ",\n");
     DmValue32(D.Level + 1, ReadU32Le(B + 4), "Range Minimum");
     DmValue32(D.Level + 1, ReadU32Le(B + 8), "Range Maximum");
     DmValue32(D.Level + 1, ReadU32Le(B + 12), "Alignment");
@@ -158,7 +166,7 @@ void DmMemory32Descriptor(const DmDescriptor& D) {
 void DmFixedMemory32Descriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    ConsolePrint("Memory32Fixed (%s,\n", DmKeyword(DmReadWriteKeywords, B[3] & 1));
+    DmWriteAll("Memory32Fixed (", DmKeyword(DmReadWriteKeywords, B[3] & 1), ",\n");
     DmValue32(D.Level + 1, ReadU32Le(B + 4), "Address Base");
     DmValue32(D.Level + 1, ReadU32Le(B + 8), "Address Length");
     PrintNameLine(D);
@@ -167,13 +175,14 @@ void DmFixedMemory32Descriptor(const DmDescriptor& D) {
 void DmGenericRegisterDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    ConsolePrint("Register (");
+    DmWrite("Register (");
     if (B[3] < std::size(RegisterSpaces)) {
-        ConsolePrint("%s,\n", RegisterSpaces[B[3]]);
+        DmWriteAll(RegisterSpaces[B[3]], ",\n");
     } else if (B[3] == 0x7F) {
-        ConsolePrint("FFixedHW,\n");
+        DmWrite("FFixedHW,\n");
     } else {
-        ConsolePrint("0x%.2X,\n", B[3]);
+        DmWriteHex(B[3], 2);
+        DmWrite(",\n");
     }
     DmValue8(D.Level + 1, B[4], "Bit Width");
     DmValue8(D.Level + 1, B[5], "Bit Offset");
