@@ -27,26 +27,19 @@ constexpr const char* UtilsModuleName = "nsutils";
 
 // Open addressing with linear probing: one probe sequence touches adjacent
 // slots, so a search costs about one cache line even in a namespace of
-// hundreds of thousands of names. A slot holds the child, its name and the
-// low 32 bits of the key's hash (the slot index is taken from them, and they
-// tell most other parents' entries apart); the child itself confirms the
-// parent, and the caller reads the node it finds anyway. Sixteen-byte slots
-// keep the table small, four to a cache line, and moving an entry needs no
-// node. Deletion shifts the following entries back so no tombstones
-// accumulate. A node's name and parent never change while it is installed.
+// hundreds of thousands of names. 16-byte slots, four to a line; the found
+// child confirms its parent (name and parent never change while installed).
 struct ChildSlot {
     NamespaceNode* Child;  // null: the slot is free
     uint32_t Name;
-    uint32_t Hash;
+    uint32_t Hash;  // low 32 bits of the key's hash: the index and a first check
 };
-static_assert(sizeof(ChildSlot) == 16);
 
 class ChildTable {
 public:
     NamespaceNode* Find(const NamespaceNode* Parent, uint32_t Name) const {
         if (Parent == nullptr || Slots.empty()) return nullptr;
-        uint32_t Hash = HashOf(Parent, Name);
-        for (size_t I = Hash & Mask;; I = (I + 1) & Mask) {
+        for (size_t Hash = HashOf(Parent, Name), I = Hash & Mask;; I = (I + 1) & Mask) {
             const ChildSlot& Slot = Slots[I];
             if (Slot.Child == nullptr) return nullptr;
             if (Slot.Name == Name && Slot.Hash == Hash && Slot.Child->Parent == Parent) return Slot.Child;
@@ -99,7 +92,6 @@ public:
     }
 
 private:
-    // The table never holds 2^32 slots, so every index comes from these bits.
     static uint32_t HashOf(const NamespaceNode* Parent, uint32_t Name) {
         uint64_t Value = reinterpret_cast<uintptr_t>(Parent);
         Value ^= static_cast<uint64_t>(Name) * 0x9E3779B97F4A7C15ull;
@@ -181,10 +173,9 @@ void NsInstallNode(WalkState* Walk, NamespaceNode* Parent, NamespaceNode* Node, 
     if (Parent == nullptr || Node == nullptr) return;
 
     // Append at the end of the child list, keeping creation order. Children
-    // are only ever appended here and deleted all at once (NsDeleteChildren),
-    // and a node starts cleared, so LastChild is always the last child or
-    // nothing: the previous last child, long out of the cache in a large
-    // namespace, is written but never read.
+    // are only appended here and all deleted at once (NsDeleteChildren), and a
+    // node starts cleared: LastChild is the last child or nothing, so that
+    // child, long out of the cache in a large namespace, is never read.
     NamespaceNode* Tail = Parent->LastChild;
     if (Tail == nullptr) {
         Parent->Child = Node;

@@ -136,20 +136,8 @@ const char* UtGetNodeName(const NamespaceNode* Node) {
     return Text;
 }
 
-// The inline property tests in engine/namespace.h use bit masks that must
-// agree with the table.
-constexpr bool TypeMasksMatchTable() {
-    for (uint32_t Type = 0; Type < std::size(TypeProperties); ++Type) {
-        bool Scope = (NsTypeDetail::ScopeTypes >> Type) & 1;
-        bool Local = (NsTypeDetail::LocalTypes >> Type) & 1;
-        if (Scope != ((TypeProperties[Type] & PropNewScope) != 0)) return false;
-        if (Local != ((TypeProperties[Type] & PropLocal) != 0)) return false;
-    }
-    return std::size(TypeProperties) == NsTypeDetail::ValidTypeCount;
-}
-static_assert(TypeMasksMatchTable());
-
-bool NsTypeDetail::ReportInvalidType(uint32_t Type) { return (TypeProperty(Type) & (PropNewScope | PropLocal)) != 0; }
+// NsOpensScope and NsLocal are inline in engine/namespace.h, their bit masks
+// checked against the table and the warning for other types at the end.
 
 // ---------------------------------------------------------------------------
 // Name repair
@@ -329,5 +317,22 @@ void NsPrintPathname(const NamespaceNode* Node) {
     std::string Path = NsGetExternalPathname(Node);
     ConsolePrint("%s", Path.c_str());
 }
+
+// ---------------------------------------------------------------------------
+// Type properties: the inline tests in engine/namespace.h use bit masks that
+// must agree with the table; a type outside it gets the table's warning.
+
+constexpr bool TypeMasksMatchTable() {
+    for (uint32_t Type = 0; Type < std::size(TypeProperties); ++Type) {
+        bool Scope = (NsTypeDetail::ScopeTypes >> Type) & 1;
+        bool Local = (NsTypeDetail::LocalTypes >> Type) & 1;
+        if (Scope != ((TypeProperties[Type] & PropNewScope) != 0)) return false;
+        if (Local != ((TypeProperties[Type] & PropLocal) != 0)) return false;
+    }
+    return std::size(TypeProperties) == NsTypeDetail::ValidTypeCount;
+}
+static_assert(TypeMasksMatchTable());
+
+bool NsTypeDetail::ReportInvalidType(uint32_t Type) { return (TypeProperty(Type) & (PropNewScope | PropLocal)) != 0; }
 
 }  // namespace velt

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/amlcodes.h"
+#include "engine/catalog.h"
 #include "engine/parseop.h"
 #include "engine/status.h"
 #include "engine/walkstate.h"
@@ -51,7 +53,22 @@ AslStatus PsGetNextNamestring(ParserState* State, const uint8_t** Start);
 AslStatus PsNameStringLength(const uint8_t* Name, const uint8_t* Limit, uint32_t* Length);
 
 AslStatus PsGetNextArg(WalkState* Walk, ParserState* State, uint32_t ArgType, ParseOp** Result);
+// Reads a simple argument into Op and gives Op the argument's opcode; an op
+// that has it already (a literal op, or one allocated for the argument type)
+// is not renamed.
 AslStatus PsGetNextSimpleArg(ParserState* State, uint32_t ArgType, ParseOp* Op);
+// The opcode of the op that holds a simple argument of the type: a constant,
+// a string, or a name path for the name types.
+constexpr uint16_t PsSimpleArgOpcode(uint32_t ArgType) {
+    switch (static_cast<ParseArgType>(ArgType)) {
+        case ParseArgType::ByteData: return AML_BYTECONST_OP;
+        case ParseArgType::WordData: return AML_WORDCONST_OP;
+        case ParseArgType::DWordData: return AML_DWORDCONST_OP;
+        case ParseArgType::QWordData: return AML_QWORDCONST_OP;
+        case ParseArgType::AsciiCharList: return AML_STRING_OP;
+        default: return AML_NAMEPATH_OP;
+    }
+}
 AslStatus PsGetNextNamepath(WalkState* Walk, ParserState* State, ParseOp* Op, bool MethodCallPossible);
 AslStatus PsGetNextField(ParserState* State, ParseOp** Result);
 

@@ -24,24 +24,6 @@ inline size_t BytesLeft(const ParserState* State) {
 
 inline char* AmlText(const uint8_t* Aml) { return const_cast<char*>(reinterpret_cast<const char*>(Aml)); }
 
-// Gives Op the opcode of the argument read into it. A literal op, and an
-// argument op allocated for its type, has it already and is left as it is.
-inline void SetArgOpcode(ParseOp* Op, uint16_t Opcode) {
-    if (Op->AmlCode != Opcode) PsInitOp(Op, Opcode);
-}
-
-// The opcode of the op that holds a simple argument of this type.
-constexpr uint16_t SimpleArgOpcode(uint32_t ArgType) {
-    switch (static_cast<ParseArgType>(ArgType)) {
-        case ParseArgType::ByteData: return AML_BYTECONST_OP;
-        case ParseArgType::WordData: return AML_WORDCONST_OP;
-        case ParseArgType::DWordData: return AML_DWORDCONST_OP;
-        case ParseArgType::QWordData: return AML_QWORDCONST_OP;
-        case ParseArgType::AsciiCharList: return AML_STRING_OP;
-        default: return AML_NAMEPATH_OP;
-    }
-}
-
 // Length value of a connection's buffer: a ByteConst, WordConst or DwordConst
 // term; any other byte means 0 and is not consumed.
 AslStatus GetConnectionLength(ParserState* State, const uint8_t* End, uint32_t* Length) {
@@ -149,25 +131,25 @@ AslStatus PsGetNextSimpleArg(ParserState* State, uint32_t ArgType, ParseOp* Op) 
     switch (static_cast<ParseArgType>(ArgType)) {
         case ParseArgType::ByteData:
             if (Left < 1) return AE_AML_PACKAGE_LIMIT;
-            SetArgOpcode(Op, AML_BYTECONST_OP);
+            if (Op->AmlCode != AML_BYTECONST_OP) PsInitOp(Op, AML_BYTECONST_OP);
             Op->Value.Integer = P[0];
             State->Cursor += 1;
             return AE_OK;
         case ParseArgType::WordData:
             if (Left < 2) return AE_AML_PACKAGE_LIMIT;
-            SetArgOpcode(Op, AML_WORDCONST_OP);
+            if (Op->AmlCode != AML_WORDCONST_OP) PsInitOp(Op, AML_WORDCONST_OP);
             Op->Value.Integer = ReadU16Le(P);
             State->Cursor += 2;
             return AE_OK;
         case ParseArgType::DWordData:
             if (Left < 4) return AE_AML_PACKAGE_LIMIT;
-            SetArgOpcode(Op, AML_DWORDCONST_OP);
+            if (Op->AmlCode != AML_DWORDCONST_OP) PsInitOp(Op, AML_DWORDCONST_OP);
             Op->Value.Integer = ReadU32Le(P);
             State->Cursor += 4;
             return AE_OK;
         case ParseArgType::QWordData:
             if (Left < 8) return AE_AML_PACKAGE_LIMIT;
-            SetArgOpcode(Op, AML_QWORDCONST_OP);
+            if (Op->AmlCode != AML_QWORDCONST_OP) PsInitOp(Op, AML_QWORDCONST_OP);
             Op->Value.Integer = ReadU64Le(P);
             State->Cursor += 8;
             return AE_OK;
@@ -176,14 +158,14 @@ AslStatus PsGetNextSimpleArg(ParserState* State, uint32_t ArgType, ParseOp* Op) 
             // as a terminated string wherever the tree goes.
             const void* Zero = Left != 0 ? std::memchr(P, 0, Left) : nullptr;
             if (Zero == nullptr) return AE_AML_PACKAGE_LIMIT;
-            SetArgOpcode(Op, AML_STRING_OP);
+            if (Op->AmlCode != AML_STRING_OP) PsInitOp(Op, AML_STRING_OP);
             Op->Value.String = AmlText(P);
             State->Cursor = static_cast<const uint8_t*>(Zero) + 1;
             return AE_OK;
         }
         case ParseArgType::DeclName:
         case ParseArgType::NameString: {
-            SetArgOpcode(Op, AML_NAMEPATH_OP);
+            if (Op->AmlCode != AML_NAMEPATH_OP) PsInitOp(Op, AML_NAMEPATH_OP);
             const uint8_t* Name = nullptr;
             AslStatus Status = PsGetNextNamestring(State, &Name);
             if (AslFailure(Status)) return Status;
@@ -363,7 +345,7 @@ AslStatus PsGetNextArg(WalkState* Walk, ParserState* State, uint32_t ArgType, Pa
         case static_cast<uint32_t>(ParseArgType::AsciiCharList):
         case static_cast<uint32_t>(ParseArgType::DeclName):
         case static_cast<uint32_t>(ParseArgType::NameString): {
-            ParseOp* Arg = PsAllocOp(SimpleArgOpcode(ArgType), Offset);
+            ParseOp* Arg = PsAllocOp(PsSimpleArgOpcode(ArgType), Offset);
             if (Arg == nullptr) return AE_NO_MEMORY;
             Status = PsGetNextSimpleArg(State, ArgType, Arg);
             if (AslFailure(Status)) {

@@ -106,7 +106,6 @@ AslStatus PushNestedScope(WalkState* Walk, ParseOp* Op) {
     return Status;
 }
 
-// Row is the op's catalog row when the caller has it already.
 AslStatus CallEnd(WalkState* Walk, ParseOp* Op, const OpcodeInfo* Row = nullptr) {
     if (Walk->EndCallback == nullptr) return AE_OK;
     Walk->Op = Op;
@@ -211,8 +210,7 @@ AslStatus PsBuildNamedOp(WalkState* Walk, const uint8_t* OpStart, ParseOp* Unnam
         Op->Length = 0;
     }
     *Result = Op;
-    if (Status == AE_OK) return AE_OK;
-    Status = PsNextParseState(Walk, Op, Status);
+    if (Status != AE_OK) Status = PsNextParseState(Walk, Op, Status);
     if (Status == AE_CTRL_PENDING) return AE_CTRL_PARSE_PENDING;
     return Status;
 }
@@ -244,10 +242,8 @@ AslStatus PsCreateOp(WalkState* Walk, const uint8_t* OpStart, ParseOp** Result) 
         Walk->Op = Op;
         ParseOp* Returned = Op;
         Status = Walk->BeginCallback(Walk, &Returned);
-        if (Status != AE_OK) {
-            Status = PsNextParseState(Walk, Op, Status);
-            if (Status == AE_CTRL_PENDING) Status = AE_CTRL_PARSE_PENDING;
-        }
+        if (Status != AE_OK) Status = PsNextParseState(Walk, Op, Status);
+        if (Status == AE_CTRL_PENDING) Status = AE_CTRL_PARSE_PENDING;
     }
     return Status;
 }
@@ -265,10 +261,9 @@ AslStatus PsGetArguments(WalkState* Walk, const uint8_t* OpStart, ParseOp* Op) {
         Walk->PendingArgTypes = 0;
         return AE_OK;
     }
-
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
     bool ProducedArg = false;
     bool FirstFetch = Op->ArgCount == 0;
-    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
     while (Walk->PendingArgTypes != 0 && Walk->ComplexArgCount == 0) {
         uint32_t Offset = static_cast<uint32_t>(State->Cursor - State->RangeStart);
         Walk->AmlOffset = Offset;
@@ -292,7 +287,8 @@ AslStatus PsGetArguments(WalkState* Walk, const uint8_t* OpStart, ParseOp* Op) {
             State->Cursor = State->PackageEnd;
             Walk->ComplexArgCount = 0;
         } else if (Pass1 && FirstFetch && !ProducedArg && Op->Parent != nullptr &&
-                   Op->Parent->AmlCode == AML_SCOPE_OP && Row->Class == OpcodeClass::Execute) {
+                   Op->Parent->AmlCode == AML_SCOPE_OP &&
+                   Row->Class == OpcodeClass::Execute) {
             ReportWarning(ModuleName, __LINE__, "Unsupported module-level executable opcode 0x%.2X at table offset 0x%.4X",
                           Op->AmlCode, static_cast<uint32_t>(OpStart - State->RangeStart) + TableHeaderSize);
         }
@@ -327,8 +323,6 @@ AslStatus PsGetArguments(WalkState* Walk, const uint8_t* OpStart, ParseOp* Op) {
 // ---------------------------------------------------------------------------
 // Completion
 
-// Nearly every callback returns AE_OK, which leaves the parse state as it
-// is: the parse loop tests for that before calling.
 AslStatus PsNextParseState(WalkState* Walk, ParseOp* Op, AslStatus CallbackStatus) {
     ParserState* State = &Walk->Parser;
     switch (CallbackStatus) {
@@ -524,9 +518,9 @@ AslStatus PsCompleteFinalOp(WalkState* Walk, ParseOp* Op, AslStatus Status) {
 }
 
 // ---------------------------------------------------------------------------
-// Main loop
+// Main loop: the steps above, which every op passes through, are inlined in it
 
-AslStatus PsParseLoop(WalkState* Walk) {
+[[gnu::flatten]] AslStatus PsParseLoop(WalkState* Walk) {
     if (Walk->BeginCallback == nullptr) return AE_BAD_PARAMETER;
     ParserState* State = &Walk->Parser;
     ParseOp* Op = nullptr;
