@@ -3,6 +3,7 @@
 #include "backend/xref.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -43,15 +44,6 @@ ParseOp* NameOperandOf(ParseOp* Op) {
     return Op->Child;
 }
 
-// The AML form of a reference's name.
-bool ReferencePath(const ParseOp* Op, std::string* Path) {
-    if (!Op->Value.String) return false;
-    if (Op->NodeFlags & NODE_NAME_INTERNALIZED) {
-        *Path = Op->Value.String;
-        return true;
-    }
-    return AslSuccess(NsInternalizeName(Op->Value.String, Path));
-}
 
 // Names present anywhere in the namespace, gathered on the first failed
 // lookup of a cross reference (the namespace does not change meanwhile).
@@ -246,9 +238,21 @@ AslStatus XfNamespaceLocateBegin(ParseOp* Op, uint32_t, void* Context) {
     // CondRefOf may name an object that does not exist.
     if (UnderOperator(Op, PARSEOP_CONDREFOF)) return AE_OK;
 
-    std::string Path;
+    // The AML form of the name: the op's own text when it is in that form
+    // already (it stays in place for the rest of this call), else a
+    // reference's name converted here.
+    std::string Converted;
+    bool WasConverted = false;
+    const char* Path = nullptr;
     if (Reference) {
-        if (!ReferencePath(Op, &Path)) return AE_OK;
+        if (!Op->Value.String) return AE_OK;
+        if (Op->NodeFlags & NODE_NAME_INTERNALIZED) {
+            Path = Op->Value.String;
+        } else {
+            if (AslFailure(NsInternalizeName(Op->Value.String, &Converted))) return AE_OK;
+            Path = Converted.c_str();
+            WasConverted = true;
+        }
     } else {
         if (!Op->InternalPath) return AE_OK;
         Path = Op->InternalPath;
@@ -257,12 +261,13 @@ AslStatus XfNamespaceLocateBegin(ParseOp* Op, uint32_t, void* Context) {
     ++Globals.NamespaceSearches;
     uint32_t Flags = LookupSearchParent | LookupNoScopePush;
     NamespaceNode* Node = nullptr;
-    AslStatus Status = NsLookup(Scopes.Current(), Path.c_str(), Type, InterpreterMode::Execute, Flags, nullptr, &Node);
+    AslStatus Status = NsLookup(Scopes.Current(), Path, Type, InterpreterMode::Execute, Flags, nullptr, &Node);
     const char* Written = Reference ? (Op->ExternalPath ? Op->ExternalPath : Op->Value.String)
-                                    : (Op->ExternalPath ? Op->ExternalPath : Path.c_str());
+                                    : (Op->ExternalPath ? Op->ExternalPath : Path);
     if (Status == AE_NOT_FOUND) {
-        if (Path.size() == 4 && Path[0] != '\\' && Path[0] != '^') {
-            ReportAtNode(LevelError, ExistsAnywhere(NsMakeName(Path.c_str())) ? NotAccessible : ObjectNotExist, Op,
+        size_t Length = WasConverted ? Converted.size() : std::strlen(Path);
+        if (Length == 4 && Path[0] != '\\' && Path[0] != '^') {
+            ReportAtNode(LevelError, ExistsAnywhere(NsMakeName(Path)) ? NotAccessible : ObjectNotExist, Op,
                          Written);
         } else if (Path[0] == '\\') {
             ReportAtNode(LevelError, ObjectNotExist, Op, Written);
@@ -277,7 +282,7 @@ AslStatus XfNamespaceLocateBegin(ParseOp* Op, uint32_t, void* Context) {
     }
 
     if (Reference) Node->Flags |= NodeReferenced;
-    OptOptimizeNamePath(Op, Info->Flags, Scopes.Current(), Path.c_str(), Node);
+    OptOptimizeNamePath(Op, Info->Flags, Scopes.Current(), Path, Node);
     if (Node->Type == TypeAlias && Op->Keyword != PARSEOP_ALIAS) {
         NamespaceNode* Target = NsGetAliasTarget(Node);
         if (Target && UtGetDescriptorType(Target) == RecordKindNode) Node = Target;
