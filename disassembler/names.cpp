@@ -1,7 +1,6 @@
 // disassembler/names.cpp: the namespace passes of the disassembler.
 #include "disassembler/names.h"
 
-#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -25,25 +24,11 @@ namespace {
 
 constexpr uint32_t MaxMethodArguments = 7;
 
-// The ops the cross reference acts on, in the order its walk reaches them:
-// each op's address, with the low bit set for the way up (op addresses are
-// aligned, so the bit is free). The walk that enters the names gathers them,
-// so that the cross reference needs no walk of its own.
-using PassEvent = uintptr_t;
-static_assert(alignof(ParseOp) > 1);
-
 struct PassContext {
     WalkState* Walk = nullptr;
     uint8_t OwnerId = 0;
     std::vector<ParseOp*> Pushed;  // ops whose scope is on the walk's scope stack
-    std::vector<PassEvent>* Events = nullptr;  // where the walk gathers them, if it does
-    const ParseOp* InsideExternal = nullptr;   // the External whose arguments the walk is in
 };
-
-// The events of the tree entered last, until the cross reference takes them.
-const ParseOp* GatheredRoot = nullptr;
-uint8_t GatheredOwnerId = 0;
-std::vector<PassEvent> GatheredEvents;
 
 // Unresolved names in term position, and operators with targets that have an
 // unresolved name among their operands, kept for the orphan-method search.
@@ -286,28 +271,6 @@ bool EnclosingExternal(const ParseOp* Call, std::string* Internal) {
     return false;
 }
 
-// The cross reference's callback acts on name paths, External ops, named
-// ops and the ops the resource marking picks; it skips the arguments of an
-// External. Its pop on the way up matters only for named ops.
-void GatherDown(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
-    if (Context->InsideExternal != nullptr) return;
-    if (Op->AmlCode == AML_EXTERNAL_OP) Context->InsideExternal = Op;
-    if (Op->AmlCode == AML_NAMEPATH_OP || Op->AmlCode == AML_EXTERNAL_OP || (Row->Flags & OpFlagNamed) != 0 ||
-        DmMarksResourceOp(Op)) {
-        Context->Events->push_back(reinterpret_cast<PassEvent>(Op));
-    }
-}
-
-void GatherUp(ParseOp* Op, PassContext* Context) {
-    if (Context->InsideExternal != nullptr) {
-        if (Context->InsideExternal == Op) Context->InsideExternal = nullptr;
-        return;
-    }
-    if ((PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagNamed) != 0) {
-        Context->Events->push_back(reinterpret_cast<PassEvent>(Op) | 1);
-    }
-}
-
 // Depth first over the subtree at Start, in the order of DmWalkTree: Down on
 // the way down (AE_CTRL_DEPTH skips the op's arguments, another failure
 // ends the walk), the scope pop on the way up. The pass's callback is called
@@ -319,14 +282,13 @@ AslStatus WalkPass(ParseOp* Start, PassContext* Context) {
     while (Op != nullptr) {
         if (!Visited) {
             PsPrefetchAhead(Op);
-            const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
-            if (Context->Events != nullptr) GatherDown(Op, Row, Context);
             AslStatus Status = Down(Op, Context);
             if (Status == AE_CTRL_DEPTH) {
                 Visited = true;
                 continue;
             }
             if (AslFailure(Status)) return Status;
+            const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
             bool HasArgs = (Row->Flags & OpFlagHasArgs) != 0 && Row->Class != OpcodeClass::Unknown;
             ParseOp* Child = HasArgs ? Op->Value.Arg : nullptr;
             if (Child != nullptr) {
@@ -336,7 +298,6 @@ AslStatus WalkPass(ParseOp* Start, PassContext* Context) {
             }
             continue;
         }
-        if (Context->Events != nullptr) GatherUp(Op, Context);
         PopScope(Op, Context);
         if (Op == Start) break;
         if (Op->Next != nullptr) {
@@ -350,11 +311,10 @@ AslStatus WalkPass(ParseOp* Start, PassContext* Context) {
 }
 
 template <AslStatus (*Down)(ParseOp*, PassContext*)>
-AslStatus RunPass(ParseOp* Root, uint8_t OwnerId, std::vector<PassEvent>* Events = nullptr) {
+AslStatus RunPass(ParseOp* Root, uint8_t OwnerId) {
     if (Root == nullptr) return AE_OK;
     PassContext Context;
     Context.OwnerId = OwnerId;
-    Context.Events = Events;
     Context.Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
     if (Context.Walk == nullptr) return AE_NO_MEMORY;
     AslStatus Status = WalkPass<Down>(Root, &Context);
@@ -363,55 +323,19 @@ AslStatus RunPass(ParseOp* Root, uint8_t OwnerId, std::vector<PassEvent>* Events
     return Status;
 }
 
-// The cross reference over gathered events: its callback and its pops in
-// the order its walk would make them.
-AslStatus ReplayReferences(const std::vector<PassEvent>& Events, uint8_t OwnerId) {
-    PassContext Context;
-    Context.OwnerId = OwnerId;
-    Context.Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
-    if (Context.Walk == nullptr) return AE_NO_MEMORY;
-    constexpr size_t Ahead = 8;
-    for (size_t I = 0; I < Events.size(); ++I) {
-        if (I + Ahead < Events.size()) __builtin_prefetch(reinterpret_cast<const void*>(Events[I + Ahead] & ~PassEvent{1}));
-        ParseOp* Op = reinterpret_cast<ParseOp*>(Events[I] & ~PassEvent{1});
-        if ((Events[I] & 1) != 0) {
-            PopScope(Op, &Context);
-        } else {
-            (void)ResolveOneName(Op, &Context);
-        }
-    }
-    DsScopeStackClear(Context.Walk);
-    DsDeleteWalkState(Context.Walk);
-    return AE_OK;
-}
-
 }  // namespace
 
 AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) {
     // A tree entered anew may be another than the one marked last.
     DmForgetResourceMarks();
-    GatheredRoot = nullptr;
-    GatheredEvents.clear();
-    AslStatus Status = RunPass<EnterOneName>(Root, OwnerId, &GatheredEvents);
-    if (AslSuccess(Status) && Root != nullptr) {
-        GatheredRoot = Root;
-        GatheredOwnerId = OwnerId;
-    }
-    return Status;
+    return RunPass<EnterOneName>(Root, OwnerId);
 }
 
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
     UnresolvedTerms.clear();
     TargetHolders.clear();
     DmMarkResourceBegin();
-    AslStatus Status;
-    if (Root != nullptr && Root == GatheredRoot && OwnerId == GatheredOwnerId) {
-        Status = ReplayReferences(GatheredEvents, OwnerId);
-    } else {
-        Status = RunPass<ResolveOneName>(Root, OwnerId);
-    }
-    GatheredRoot = nullptr;
-    std::vector<PassEvent>().swap(GatheredEvents);
+    AslStatus Status = RunPass<ResolveOneName>(Root, OwnerId);
     if (AslSuccess(Status)) DmMarkResourceEnd(Root);
     return Status;
 }

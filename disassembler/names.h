@@ -15,9 +15,7 @@ struct ParseOp;
 // and links each named op to its node.
 AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId);
 // Looks up every name reference; names not found, or found in another
-// table, are recorded as externals. Right after AdEnterNamespace of the same
-// tree it takes the references that walk gathered instead of walking the
-// tree again.
+// table, are recorded as externals.
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId);
 // Records unresolved names that stand in a term list as external methods
 // taking the operand terms that follow them as arguments.
