@@ -377,7 +377,7 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFa
         Info->Count = 0;
     }
 
-    DmPrintOneOp(Op, Info);
+    DmPrintOneOp(Op, Info, Row);
     if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_CTRL_DEPTH;  // printed whole (Connection)
 
     if (Op->DisplayAs == SHOW_LNOT_OUTER) return AE_OK;
@@ -520,13 +520,14 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
     while (Op != nullptr) {
         if (!Visited) {
             PsPrefetchAhead(Op);
-            OpFacts Parent = Path[Depth - 1].Op == Op->Parent ? Path[Depth - 1] : FactsOf(Op->Parent);
+            OpFacts FreshParent;
+            const OpFacts* Parent =
+                Path[Depth - 1].Op == Op->Parent ? &Path[Depth - 1] : &(FreshParent = FactsOf(Op->Parent));
             const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
             Path[Depth].Op = Op;
             Path[Depth].Row = Row;
-            AslStatus Status = DescendingOp(Op, Info->Level, Info, Parent, Row);
+            AslStatus Status = DescendingOp(Op, Info->Level, Info, *Parent, Row);
             if (Status == AE_CTRL_DEPTH) {
-                // The up callback skips such an op before it asks for a fact.
                 Path[Depth].Op = nullptr;
                 Visited = true;
                 continue;
@@ -545,10 +546,15 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
             }
             continue;
         }
-        {
-            OpFacts Own = Path[Depth].Op == Op ? Path[Depth] : FactsOf(Op);
-            OpFacts Parent = Path[Depth - 1].Op == Op->Parent ? Path[Depth - 1] : FactsOf(Op->Parent);
-            AslStatus Status = AscendingOp(Op, Info->Level, Info, Parent, Own);
+        // The up callback skips an op the down callback skipped, before it
+        // asks for a fact.
+        if ((Op->DisplayFlags & DISPLAY_IGNORE) == 0 && Op->AmlCode != AML_EXTERNAL_OP) {
+            OpFacts FreshOwn;
+            OpFacts FreshParent;
+            const OpFacts* Own = Path[Depth].Op == Op ? &Path[Depth] : &(FreshOwn = FactsOf(Op));
+            const OpFacts* Parent =
+                Path[Depth - 1].Op == Op->Parent ? &Path[Depth - 1] : &(FreshParent = FactsOf(Op->Parent));
+            AslStatus Status = AscendingOp(Op, Info->Level, Info, *Parent, *Own);
             if (AslFailure(Status) && Status != AE_CTRL_DEPTH) return Status;
         }
         if (Op == Start) break;

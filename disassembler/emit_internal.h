@@ -11,6 +11,7 @@ namespace velt {
 
 struct ParseOp;
 struct DmWalkInfo;
+struct OpcodeInfo;
 
 // Indentation stops growing past this depth: real tables nest a few dozen
 // levels, and a hostile table nested 100,000 deep would otherwise make the
@@ -102,6 +103,8 @@ void DmPutByteLines(TextPiece& Out, const uint8_t* Bytes, uint32_t Length, uint3
 inline constexpr size_t DmByteLineMax = 1 + MaxIndentLevel * 4 + 16 + 8 * 6;
 static_assert(DmByteLineMax <= TextPiece::Capacity);
 
+// DmPrintOneOp for the printer's walk, which knows the op's catalog row.
+void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info, const OpcodeInfo* Row);
 // Argument Index of an op that takes arguments, else nothing.
 ParseOp* DmGetArg(const ParseOp* Op, uint32_t Index);
 // Bytes of an AML NameString (prefixes, segment prefix and segments); 0

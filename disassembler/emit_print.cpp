@@ -391,7 +391,9 @@ void DmPrintByteListOp(ParseOp* Op, uint32_t Level) {
     }
 }
 
-void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info) {
+void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info) { DmPrintOneOp(Op, Info, nullptr); }
+
+void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info, const OpcodeInfo* Row) {
     if (Op == nullptr) {
         ConsolePrint("<NULL OP PTR>");
         return;
@@ -493,7 +495,7 @@ void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info) {
             break;
         }
         default:
-            DmWrite(PsGetOpcodeName(Op->AmlCode));
+            DmWrite(Row != nullptr ? Row->Name : PsGetOpcodeName(Op->AmlCode));
             break;
     }
 }
