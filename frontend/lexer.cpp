@@ -378,13 +378,24 @@ constexpr size_t StringLimit = 4096;
 constexpr size_t StringCacheBlock = 32768;
 constexpr int EndOfInput = -1;
 
-inline bool IsLetter(int C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
-inline bool IsDigit(int C) { return C >= '0' && C <= '9'; }
+constexpr bool IsLetter(int C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+constexpr bool IsDigit(int C) { return C >= '0' && C <= '9'; }
 inline bool IsHexDigit(int C) { return IsDigit(C) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F'); }
-inline bool IsNameStart(int C) { return IsLetter(C) || C == '_'; }
-inline bool IsNameChar(int C) { return IsNameStart(C) || IsDigit(C); }
+constexpr bool IsNameStart(int C) { return IsLetter(C) || C == '_'; }
+constexpr bool IsNameChar(int C) { return IsNameStart(C) || IsDigit(C); }
 inline char ToLower(int C) { return static_cast<char>((C >= 'A' && C <= 'Z') ? C + ('a' - 'A') : C); }
 inline char ToUpper(int C) { return static_cast<char>((C >= 'a' && C <= 'z') ? C - ('a' - 'A') : C); }
+// The name characters as a table, for the scanner's run over a word.
+struct CharacterSet {
+    bool Is[256];
+};
+constexpr CharacterSet NameCharacters = [] {
+    CharacterSet Set{};
+    for (int C = 0; C < 256; ++C) Set.Is[C] = IsNameChar(C);
+    return Set;
+}();
+static_assert(NameCharacters.Is['_'] && NameCharacters.Is['9'] && NameCharacters.Is['z'] && !NameCharacters.Is['.']);
+
 inline int HexValue(int C) {
     return IsDigit(C) ? C - '0' : (C >= 'a' && C <= 'f') ? C - 'a' + 10 : C - 'A' + 10;
 }
@@ -797,12 +808,29 @@ int ScanNamePath() {
 // A run of name characters: keyword, name segment or the start of a path,
 // whichever is the longest match (a keyword wins a tie).
 int ScanWord() {
-    char Lower[MaxKeywordLength + 1];
+    // The run's characters, as far as a keyword can reach.
+    char Word[MaxKeywordLength + 1];
     size_t Run = 0;
-    while (Run < MaxKeywordLength + 1 && IsNameChar(Peek(Run))) ++Run;
+    InputSource& In = Scanner.Input;
+    if (In.Ahead.size() - In.Position > MaxKeywordLength + 1) {
+        // Every character the run can look at is in the lookahead: read it in
+        // place and mark as looked at what the loop below would have.
+        const char* Ahead = In.Ahead.data() + In.Position;
+        while (Run < MaxKeywordLength + 1 && NameCharacters.Is[static_cast<unsigned char>(Ahead[Run])]) {
+            Word[Run] = Ahead[Run];
+            ++Run;
+        }
+        In.Peeked = std::max(In.Peeked, In.Position + std::min(Run, MaxKeywordLength) + 1);
+    } else {
+        for (int C = Peek(0); Run < MaxKeywordLength + 1 && IsNameChar(C); C = Peek(Run)) {
+            Word[Run++] = static_cast<char>(C);
+            if (Run == MaxKeywordLength + 1) break;
+        }
+    }
     if (Run <= 4 && Peek(Run) == '.' && IsNameStart(Peek(Run + 1))) return ScanNamePath();
+    char Lower[MaxKeywordLength + 1];
     size_t Limit = std::min(Run, MaxKeywordLength);
-    for (size_t I = 0; I < Limit; ++I) Lower[I] = ToLower(Peek(I));
+    for (size_t I = 0; I < Limit; ++I) Lower[I] = ToLower(static_cast<unsigned char>(Word[I]));
     size_t Segment = std::min<size_t>(Run, 4);
     for (size_t Length = Limit; Length >= Segment && Length > 0; --Length) {
         const KeywordEntry* Entry = FindKeyword(Lower, Length);
@@ -819,7 +847,7 @@ int ScanWord() {
         return Entry->Code;
     }
     char Name[5] = {'_', '_', '_', '_', '\0'};
-    for (size_t I = 0; I < Segment; ++I) Name[I] = ToUpper(Peek(I));
+    for (size_t I = 0; I < Segment; ++I) Name[I] = ToUpper(static_cast<unsigned char>(Word[I]));
     TakePlainRun(Segment);
     Scanner.Value.String = CacheString(Name);
     DebugPrint(1, "NameSeg: %s\n", Scanner.Value.String);

@@ -274,6 +274,20 @@ TEST(AslLexer, RunsOfBlanksAndWordsKeepTheSourceCopy) {
     EXPECT_EQ(Globals.CurrentLineNumber, 5000u + 1 + 1 + 1 + 1 + 1);
 }
 
+// Words read in place from the lookahead and words read through its refill
+// give the same tokens and source copy, at every position of a word across
+// the end of a 64 KB input block.
+TEST(AslLexer, WordsAcrossTheInputBlockEnd) {
+    const std::string Words = "DWordMemory ABCDEFGH _sb.pci0 ResourceConsumerX Zero\n";
+    for (size_t Shift = 0; Shift <= 40; ++Shift) {
+        std::string Source = std::string(64 * 1024 - Shift, ' ') + Words;
+        EXPECT_EQ(Describe(Lex(Source)),
+                  "DWORDMEMORY NAMESEG=ABCD NAMESEG=EFGH NAMESTRING=_SB.PCI0 RESOURCETYPE_CONSUMER NAMESEG=X___ ZERO ")
+            << Shift;
+        EXPECT_TRUE(SourceCopy() == Source) << Shift;
+    }
+}
+
 TEST(AslLexer, LineMarkersMoveTheLineAndFile) {
     Lex(std::string(9, '\n') + "#line 40 \"x.asl\"\nZero");
     EXPECT_EQ(Globals.CurrentLineNumber, 40u);
