@@ -261,12 +261,24 @@ bool EnclosingExternal(const ParseOp* Call, std::string* Internal) {
         Scope = Scope->Parent;
     }
     if (Scope == nullptr) return false;
+    // A node's path is its parent's and one more ".XXXX": the path of the
+    // scope is built once and cut back by a segment for each parent (to the
+    // root prefix alone for a top-level one), and built anew where no cut
+    // applies.
+    std::string Full;
+    size_t Length = 0;
+    std::string Path;
     for (const NamespaceNode* Node = Scope->NsNode; Node != nullptr && Node != RootNode; Node = Node->Parent) {
-        std::string Path = NsGetExternalPathname(Node);
+        if (Length == 0) {
+            Full = NsGetExternalPathname(Node);
+            Length = Full.size();
+        }
+        Path.assign(Full, 0, Length);
         if (Path.size() > 1 && Path[0] == '\\') Path.erase(0, 1);
         Path.push_back('.');
         Path.append(Name, 4);
         if (DmHasExternalPath(Path)) return AslSuccess(NsInternalizeName("\\" + Path, Internal));
+        Length = Length > 5 ? Length - 5 : Length == 5 ? 1 : 0;
     }
     return false;
 }
