@@ -134,8 +134,9 @@ void DropArguments(ParseOp* Op) {
     }
 }
 
-// Parses the stored AML range of one deferred op with the op as the root.
-AslStatus ParseDeferredRange(ParseOp* Op, uint8_t OwnerId) {
+// Parses the stored AML range of one deferred op with the op as the root;
+// the deferred ops met inside it are appended to Found.
+AslStatus ParseDeferredRange(ParseOp* Op, uint8_t OwnerId, std::vector<ParseOp*>* Found) {
     WalkState* Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
     if (Walk == nullptr) return AE_NO_MEMORY;
     AslStatus Status = DsInitAmlWalk(Walk, Op, nullptr, Op->Data, Op->Length, nullptr, 1);
@@ -148,20 +149,24 @@ AslStatus ParseDeferredRange(ParseOp* Op, uint8_t OwnerId) {
     Walk->WalkFlags &= ~WalkDeleteTree;
     Walk->WalkFlags |= WalkDisassemble | WalkDeferredOp;
     Walk->OwnerId = OwnerId;
+    Walk->DeferredOps = Found;
     return PsParseAml(Walk);
 }
 
-// A body that cannot be read keeps the rest of the table printable, but one
-// nested past the parser's limit ends the disassembly: its text would be cut
-// off at the limit.
-AslStatus ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
-    for (ParseOp* Op = Root; Op != nullptr; Op = PsGetDepthNext(Root, Op)) {
-        const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
-        if ((Row->Flags & OpFlagDefer) == 0) continue;
+// Parses the deferred ops of Pending from its end, each one's own deferred
+// ops before the ops after it: a depth-first walk's order, without walking
+// the tree. A body that cannot be read keeps the rest of the table
+// printable, but one nested past the parser's limit ends the disassembly.
+AslStatus ParseDeferredList(std::vector<ParseOp*> Pending, uint8_t OwnerId) {
+    std::vector<ParseOp*> Found;
+    while (!Pending.empty()) {
+        ParseOp* Op = Pending.back();
+        Pending.pop_back();
+        Found.clear();
         switch (Op->AmlCode) {
             case AML_METHOD_OP:
                 if (Op->Data == nullptr || Op->Length == 0) break;
-                if (ParseDeferredRange(Op, OwnerId) == AE_STACK_OVERFLOW) return AE_STACK_OVERFLOW;
+                if (ParseDeferredRange(Op, OwnerId, &Found) == AE_STACK_OVERFLOW) return AE_STACK_OVERFLOW;
                 Op->Data = nullptr;
                 break;
             case AML_BUFFER_OP:
@@ -170,26 +175,31 @@ AslStatus ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
                 if (Op->Data == nullptr || Op->Length == 0) break;
                 // The arguments read before the body was skipped are read again.
                 DropArguments(Op);
-                if (ParseDeferredRange(Op, OwnerId) == AE_STACK_OVERFLOW) return AE_STACK_OVERFLOW;
+                if (ParseDeferredRange(Op, OwnerId, &Found) == AE_STACK_OVERFLOW) return AE_STACK_OVERFLOW;
                 Op->Data = nullptr;
                 HoistIntermediate(Op);
                 break;
-            case AML_CREATEBITFIELD_OP:
-            case AML_CREATEBYTEFIELD_OP:
-            case AML_CREATEWORDFIELD_OP:
-            case AML_CREATEDWORDFIELD_OP:
-            case AML_CREATEQWORDFIELD_OP:
-            case AML_CREATEFIELD_OP:
-            case AML_OPERATIONREGION_OP:
-            case AML_BANKFIELD_OP:
-            case AML_DATATABLEREGION_OP:
+            case AML_CREATEBITFIELD_OP: case AML_CREATEBYTEFIELD_OP:
+            case AML_CREATEWORDFIELD_OP: case AML_CREATEDWORDFIELD_OP:
+            case AML_CREATEQWORDFIELD_OP: case AML_CREATEFIELD_OP:
+            case AML_OPERATIONREGION_OP: case AML_BANKFIELD_OP: case AML_DATATABLEREGION_OP:
                 break;
             default:
                 ReportError(ModuleName, __LINE__, "Unhandled deferred AML opcode [0x%.4X]", Op->AmlCode);
                 break;
         }
+        Pending.insert(Pending.end(), Found.rbegin(), Found.rend());
     }
     return AE_OK;
+}
+
+// The deferred ops of a tree parsed without listing them, found by a walk.
+AslStatus ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
+    std::vector<ParseOp*> Listed;
+    for (ParseOp* Op = Root; Op != nullptr; Op = PsGetDepthNext(Root, Op)) {
+        if ((PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagDefer) != 0) Listed.push_back(Op);
+    }
+    return ParseDeferredList(std::vector<ParseOp*>(Listed.rbegin(), Listed.rend()), OwnerId);
 }
 
 // The parse tree of the last input that was only disassembled. It is
@@ -398,6 +408,8 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
     // Names entered by the earlier load are found again instead of clashing.
     if (StoredIndex != nullptr) Walk->WalkFlags |= WalkDeferredOp;
     Walk->OwnerId = OwnerId;
+    std::vector<ParseOp*> Deferred;  // in tree order
+    Walk->DeferredOps = &Deferred;
     Status = PsParseAml(Walk);
     if (AslFailure(Status)) return Status;
 
@@ -408,7 +420,7 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
 
     if (!External) {
         std::fprintf(stderr, "Parsing Deferred Opcodes (Methods/Buffers/Packages/Regions)\n");
-        Status = ParseDeferredOps(AdParseRoot, OwnerId);
+        Status = ParseDeferredList(std::vector<ParseOp*>(Deferred.rbegin(), Deferred.rend()), OwnerId);
         std::fprintf(stderr, "\n");
         if (AslFailure(Status)) return Status;
         std::fprintf(stderr, "Parsing completed\n");

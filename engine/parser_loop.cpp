@@ -293,22 +293,22 @@ AslStatus PsGetArguments(WalkState* Walk, const uint8_t* OpStart, ParseOp* Op) {
                           Op->AmlCode, static_cast<uint32_t>(OpStart - State->RangeStart) + TableHeaderSize);
         }
     }
-
+    auto DeferBody = [&](const uint8_t* Start) {  // the body from Start on is parsed later
+        Op->Data = Start;
+        Op->Length = static_cast<uint32_t>(State->PackageEnd - Start);
+        State->Cursor = State->PackageEnd;
+        Walk->ComplexArgCount = 0;
+        if (Walk->DeferredOps != nullptr) Walk->DeferredOps->push_back(Op);
+    };
     switch (Op->AmlCode) {
         case AML_METHOD_OP:
-            Op->Data = State->Cursor;
-            Op->Length = static_cast<uint32_t>(State->PackageEnd - State->Cursor);
-            State->Cursor = State->PackageEnd;
-            Walk->ComplexArgCount = 0;
+            DeferBody(State->Cursor);
             break;
         case AML_BUFFER_OP:
         case AML_PACKAGE_OP:
         case AML_PACKAGE_VAR_OP:
             if (Op->Parent != nullptr && Op->Parent->AmlCode == AML_NAME_OP && PsIsLoadPass(Walk) && FirstFetch) {
-                Op->Data = OpStart;
-                Op->Length = static_cast<uint32_t>(State->PackageEnd - OpStart);
-                State->Cursor = State->PackageEnd;
-                Walk->ComplexArgCount = 0;
+                DeferBody(OpStart);
             }
             break;
         case AML_WHILE_OP:

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/namespace.h"
 #include "engine/status.h"
@@ -152,6 +153,9 @@ struct WalkState {
     ParseOp* MethodCallOp;
     NamespaceNode* MethodCallNode;
     bool ReturnUsed;
+    // When set, every op whose body the parse stores for later (a method's,
+    // a named package's or buffer's) is appended here, in parse order.
+    std::vector<ParseOp*>* DeferredOps;
 };
 static_assert(offsetof(WalkState, RecordKind) == RecordKindOffset);
 
