@@ -286,7 +286,7 @@ AslStatus NsGetNode(const char* Pathname, NamespaceNode* PrefixNode, uint32_t Fl
 AslStatus NsSearchOneScope(uint32_t Name, NamespaceNode* Scope, uint8_t Type, NamespaceNode** Result) {
     (void)Type;  // every type matches; the caller checks the type it wanted
     if (Scope == nullptr || Result == nullptr) return AE_BAD_PARAMETER;
-    NamespaceNode* Node = NsIndexFind(Scope, Name);
+    NamespaceNode* Node = Scope->Child != nullptr ? NsIndexFind(Scope, Name) : nullptr;  // no probe of a leaf
     if (Node == nullptr) return AE_NOT_FOUND;
     if (Node->Type == TypeMethodAlias && Node->Object != nullptr) Node = NsGetAliasTarget(Node);
     *Result = Node;
