@@ -19,6 +19,7 @@
 #include "engine/namespace.h"
 #include "engine/parseop.h"
 #include "frontend/keywords.h"
+#include "frontend/lexer.h"
 
 namespace velt {
 
@@ -43,11 +44,9 @@ ParseOp* OperandNewNode(uint16_t Keyword, const ParseOp* Near) {
     return Op;
 }
 
-char* OperandCopyString(std::string_view Text) {
-    char* Copy = static_cast<char*>(CompilerAlloc(Text.size() + 1));
-    if (!Text.empty()) std::memcpy(Copy, Text.data(), Text.size());
-    return Copy;
-}
+// The copies come from the scanner's string blocks: one allocation per block
+// instead of one for every name of every declaration.
+char* OperandCopyString(std::string_view Text) { return CacheString(Text); }
 
 ParseOp* OperandChild(const ParseOp* Op, uint32_t Index) {
     ParseOp* Child = Op ? Op->Child : nullptr;
