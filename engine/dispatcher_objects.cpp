@@ -215,6 +215,9 @@ AslStatus DsInitObjectFromOp(WalkState* Walk, ParseOp* Op, uint16_t Opcode, Oper
                 Object->Reference.RefClass = RefClassNamedObject;
                 Object->Reference.TargetNode = Op->NsNode;
                 Object->Reference.Target = Op->NsNode != nullptr ? Op->NsNode->Object : nullptr;
+                // The reference holds its target: deleting the reference
+                // releases the target once, so it takes its count here.
+                if (Object->Reference.Target != nullptr) UtAddReference(Object->Reference.Target);
             } else if (Opcode == AML_DEBUG_OP) {
                 Object->Reference.RefClass = RefClassDebug;
             } else {

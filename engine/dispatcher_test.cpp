@@ -102,6 +102,30 @@ TEST_F(LoadPasses, CreateObjectsForDeclarations) {
     EXPECT_EQ(Node->Type, TypeMutex) << "an alias of a mutex shares its object";
 }
 
+// A Name whose value is a name path holds a reference to that name's object;
+// the reference counts as a holder, so the object outlives the reference
+// whichever of the two names goes first.
+TEST_F(LoadPasses, NamedReferenceHoldsItsTarget) {
+    const std::vector<uint8_t> Image = Table({
+        0x08, 'I', 'N', 'T', '0', 0x0B, 0x34, 0x12,  // Name (INT0, 0x1234)
+        0x08, 'R', 'E', 'F', '0', 'I', 'N', 'T', '0',  // Name (REF0, INT0)
+    });
+    ASSERT_EQ(Load(Image), AE_OK);
+    NamespaceNode* Target = Find("\\INT0");
+    NamespaceNode* Reference = Find("\\REF0");
+    ASSERT_NE(Target, nullptr);
+    ASSERT_NE(Reference, nullptr);
+    ASSERT_EQ(Reference->Type, TypeReference);
+    OperandObject* Object = NsGetAttachedObject(Target);
+    ASSERT_NE(Object, nullptr);
+    EXPECT_EQ(NsGetAttachedObject(Reference)->Reference.Target, Object);
+    EXPECT_EQ(Object->RefCount, 2);
+    NsDetachObject(Reference);
+    ASSERT_EQ(NsGetAttachedObject(Target), Object);
+    EXPECT_EQ(Object->RefCount, 1);
+    EXPECT_EQ(Object->Integer.Value, 0x1234u);
+}
+
 TEST_F(LoadPasses, ScopeOverDataObjectAndExistingNames) {
     // Name (ABCD, 1) Scope (ABCD) { Name (INNR, 2) }
     const std::vector<uint8_t> Image = Table({0x08, 'A', 'B', 'C', 'D', 0x01, 0x10, 0x0C, 'A', 'B', 'C', 'D', 0x08,
