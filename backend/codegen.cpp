@@ -7,6 +7,7 @@
 
 #include "backend/messages.h"
 #include "backend/opcodes.h"
+#include "backend/operands.h"
 #include "backend/walk.h"
 #include "driver/diagnostics.h"
 #include "driver/files.h"
@@ -56,9 +57,7 @@ void InternalizeNameNode(ParseOp* Op) {
     }
     Op->NodeFlags |= NODE_NAME_INTERNALIZED;
     Op->ExternalPath = Op->Value.String;
-    char* Copy = static_cast<char*>(CompilerAlloc(Internal.size() + 1));
-    std::memcpy(Copy, Internal.data(), Internal.size());
-    Op->Value.String = Copy;
+    Op->Value.String = OperandCopyString(Internal);
     // The root path alone is written as '\' followed by a zero byte.
     Op->DataLength = Internal.size() == 1 ? 2 : static_cast<uint32_t>(Internal.size());
 }

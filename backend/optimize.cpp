@@ -176,9 +176,7 @@ void OptOptimizeNamePath(ParseOp* Op, uint32_t OpFlags, NamespaceNode* Scope, co
     ParseOp* Carrier = NameCarrier(Op, OpFlags, IsDeclaration);
     if (!Carrier) return;
     OptTotalBytesSaved += static_cast<uint32_t>(OldLength - NewName.size());
-    char* Copy = static_cast<char*>(CompilerAlloc(NewName.size() + 1));
-    std::memcpy(Copy, NewName.data(), NewName.size());
-    Carrier->Value.String = Copy;
+    Carrier->Value.String = OperandCopyString(NewName);
     Carrier->DataLength = static_cast<uint32_t>(NewName.size());
 }
 
