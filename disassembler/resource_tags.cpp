@@ -252,8 +252,11 @@ struct Candidate {
     NamespaceNode* Scope = nullptr;
 };
 
-// Candidates of the tree marked last, in tree order.
+// Candidates of the tree marked last, in tree order, and its Names whose
+// value is a buffer of bytes, checked for templates only once that tree is
+// known to be the one printed.
 std::vector<Candidate> Candidates;
+std::vector<ParseOp*> BufferNames;
 // The tree that a namespace walk marked along the way, until its marks are
 // taken or another tree may have replaced it.
 const ParseOp* MarkedRoot = nullptr;
@@ -348,18 +351,11 @@ bool BuildTagPath(const NamespaceNode* Scope, const char* Descriptor, const char
     return true;
 }
 
-}  // namespace
-
-// One depth-first walk (the order of DmWalkTree) finds both the templates
-// and the ops that may reach into them; the look-ups of the sources wait
-// until every template is known, as a source may be declared after its use.
-void DmMarkResourceTemplates(ParseOp* Root) {
-    if (Root != nullptr && Root == MarkedRoot) {
-        MarkedRoot = nullptr;
-        return;
-    }
-    DmMarkResourceBegin();
-    if (Root == nullptr) return;
+// One depth-first walk (the order of DmWalkTree) finds both the Names that
+// may hold templates and the ops that may reach into them; the look-ups of
+// the sources wait until every template is known, as a source may be
+// declared after its use.
+void MarkWalk(ParseOp* Root) {
     // Ops whose scope is open, and the open scopes.
     std::vector<const ParseOp*> ScopeOps;
     std::vector<NamespaceNode*> Scopes;
@@ -397,15 +393,28 @@ void DmMarkResourceTemplates(ParseOp* Root) {
     }
 }
 
+}  // namespace
+
+void DmMarkResourceTemplates(ParseOp* Root) {
+    if (Root == nullptr || Root != MarkedRoot) {
+        DmMarkResourceBegin();
+        if (Root != nullptr) MarkWalk(Root);
+    }
+    MarkedRoot = nullptr;
+    for (ParseOp* NameOp : BufferNames) MarkTemplate(NameOp);
+    BufferNames.clear();
+}
+
 void DmMarkResourceBegin() {
     Templates.clear();
     TagPaths.clear();
     Candidates.clear();
+    BufferNames.clear();
     MarkedRoot = nullptr;
 }
 
 bool DmMarksResourceOp(const ParseOp* Op) {
-    if (Op->AmlCode == AML_NAME_OP) return true;
+    if (Op->AmlCode == AML_NAME_OP) return ByteList(NameValue(Op)) != nullptr;
     if (!IsFieldCreation(Op->AmlCode)) return false;
     const ParseOp* Source = nullptr;
     const ParseOp* IndexOp = nullptr;
@@ -415,7 +424,7 @@ bool DmMarksResourceOp(const ParseOp* Op) {
 
 void DmMarkResourceOp(ParseOp* Op, NamespaceNode* Scope) {
     if (Op->AmlCode == AML_NAME_OP) {
-        MarkTemplate(Op);
+        BufferNames.push_back(Op);
     } else {
         Candidates.push_back({Op, Scope});
     }
@@ -424,6 +433,7 @@ void DmMarkResourceOp(ParseOp* Op, NamespaceNode* Scope) {
 void DmMarkResourceEnd(const ParseOp* Root) { MarkedRoot = Root; }
 
 void DmForgetResourceMarks() { MarkedRoot = nullptr; }
+
 
 void DmResourceTagReferences(ParseOp*) {
     std::vector<Candidate> Found = std::move(Candidates);
