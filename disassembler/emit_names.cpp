@@ -305,6 +305,21 @@ constexpr bool NamesAreDistinct() {
 }
 static_assert(NamesAreDistinct());
 
+// A name's four bytes as one number whose order is the byte order of the
+// names, for the search.
+constexpr uint32_t NameKey(const char* Name) {
+    uint32_t Key = 0;
+    for (int K = 0; K < 4; ++K) Key = (Key << 8) | static_cast<unsigned char>(Name[K]);
+    return Key;
+}
+
+constexpr auto SortedKeys = [] {
+    std::array<uint32_t, SortedNames.size()> Keys{};
+    for (size_t I = 0; I < Keys.size(); ++I) Keys[I] = NameKey(SortedNames[I].Name);
+    return Keys;
+}();
+static_assert(std::is_sorted(SortedKeys.begin(), SortedKeys.end()));
+
 bool IsHexDigit(char C) { return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'F'); }
 bool IsDecimalDigit(char C) { return C >= '0' && C <= '9'; }
 
@@ -333,22 +348,14 @@ const char* DmPredefinedDescription(const char* Name, const char** FamilyName) {
     } else if (Key[1] == 'T' && Key[2] == '_') {
         Key[3] = 'x';
     }
-    size_t Low = 0;
-    size_t High = SortedNames.size();
-    while (Low < High) {
-        size_t Mid = (Low + High) / 2;
-        int Order = std::strncmp(SortedNames[Mid].Name, Key, 4);
-        if (Order == 0) {
-            if (FamilyName) *FamilyName = SortedNames[Mid].Name;
-            return SortedNames[Mid].Description;
-        }
-        if (Order < 0) {
-            Low = Mid + 1;
-        } else {
-            High = Mid;
-        }
-    }
-    return nullptr;
+    // A NUL in the name orders it before every table name, as it would in a
+    // comparison of the texts, and matches none.
+    uint32_t Wanted = NameKey(Key);
+    auto At = std::lower_bound(SortedKeys.begin(), SortedKeys.end(), Wanted);
+    if (At == SortedKeys.end() || *At != Wanted) return nullptr;
+    const PredefinedName& Found = SortedNames[static_cast<size_t>(At - SortedKeys.begin())];
+    if (FamilyName) *FamilyName = Found.Name;
+    return Found.Description;
 }
 
 uint32_t DmPrintNameSeg(const char* Seg) {
