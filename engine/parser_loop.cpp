@@ -241,7 +241,7 @@ AslStatus PsCreateOp(WalkState* Walk, const uint8_t* OpStart, ParseOp** Result) 
     if (Walk->BeginCallback != nullptr) {
         Walk->Op = Op;
         ParseOp* Returned = Op;
-        Status = Walk->BeginCallback(Walk, &Returned);
+        if ((Walk->WalkFlags & WalkBeginNamedOnly) == 0) Status = Walk->BeginCallback(Walk, &Returned);
         if (Status != AE_OK) Status = PsNextParseState(Walk, Op, Status);
         if (Status == AE_CTRL_PENDING) Status = AE_CTRL_PARSE_PENDING;
     }

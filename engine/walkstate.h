@@ -105,6 +105,9 @@ inline constexpr uint32_t WalkModeExecute = 0x30;
 inline constexpr uint32_t WalkDeferredOp = 0x100;
 inline constexpr uint32_t WalkDisassemble = 0x200;
 inline constexpr uint32_t WalkModuleLevel = 0x400;
+// The begin callback acts on named ops only (load pass 1), so the parser
+// calls it for those alone.
+inline constexpr uint32_t WalkBeginNamedOnly = 0x800;
 
 // WalkKind bits.
 inline constexpr uint8_t WalkKindMethod = 0x01;
