@@ -82,8 +82,7 @@ void PopScope(ParseOp* Op, PassContext* Context) {
     }
 }
 
-AslStatus EnterOneName(ParseOp* Op, PassContext* Context) {
-    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+AslStatus EnterOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
     if ((Row->Flags & OpFlagCreate) != 0) {
         // The name a Create...Field declares is its last argument.
         ParseOp* NameOp = Op->Value.Arg;
@@ -162,15 +161,14 @@ void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
     DmAddResolvedExternal(NameOp, NameOp->Value.String, Type, Type == TypeMethod ? Count : 0);
 }
 
-AslStatus ResolveOneName(ParseOp* Op, PassContext* Context) {
+AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
     // The resource templates and the ops that may reach into them are
     // marked on the way (an External holds neither).
-    if (DmMarksResourceOp(Op)) DmMarkResourceOp(Op, CurrentScope(Context));
+    if (DmMayMarkResourceOp(Op->AmlCode) && DmMarksResourceOp(Op)) DmMarkResourceOp(Op, CurrentScope(Context));
     if (Op->AmlCode == AML_EXTERNAL_OP) {
         AddDeclaredExternal(Op, Context);
         return AE_CTRL_DEPTH;
     }
-    const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
     if ((Row->Flags & OpFlagNamed) != 0 && !IsRoot(Op)) {
         // A Scope opens an object that another table may define: that
         // object is then an External of this one.
@@ -283,24 +281,24 @@ bool EnclosingExternal(const ParseOp* Call, std::string* Internal) {
     return false;
 }
 
-// Depth first over the subtree at Start, in the order of DmWalkTree: Down on
-// the way down (AE_CTRL_DEPTH skips the op's arguments, another failure
-// ends the walk), the scope pop on the way up. The pass's callback is called
+// Depth first over the subtree at Start, in the order of DmWalkTree: Down
+// (with the op's catalog row) on the way down (AE_CTRL_DEPTH skips the op's
+// arguments, another failure ends the walk), the scope pop on the way up. The pass's callback is called
 // directly, as both passes visit every op of the table.
-template <AslStatus (*Down)(ParseOp*, PassContext*)>
+template <AslStatus (*Down)(ParseOp*, const OpcodeInfo*, PassContext*)>
 AslStatus WalkPass(ParseOp* Start, PassContext* Context) {
     ParseOp* Op = Start;
     bool Visited = false;
     while (Op != nullptr) {
         if (!Visited) {
             PsPrefetchAhead(Op);
-            AslStatus Status = Down(Op, Context);
+            const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
+            AslStatus Status = Down(Op, Row, Context);
             if (Status == AE_CTRL_DEPTH) {
                 Visited = true;
                 continue;
             }
             if (AslFailure(Status)) return Status;
-            const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
             bool HasArgs = (Row->Flags & OpFlagHasArgs) != 0 && Row->Class != OpcodeClass::Unknown;
             ParseOp* Child = HasArgs ? Op->Value.Arg : nullptr;
             if (Child != nullptr) {
@@ -322,7 +320,7 @@ AslStatus WalkPass(ParseOp* Start, PassContext* Context) {
     return AE_OK;
 }
 
-template <AslStatus (*Down)(ParseOp*, PassContext*)>
+template <AslStatus (*Down)(ParseOp*, const OpcodeInfo*, PassContext*)>
 AslStatus RunPass(ParseOp* Root, uint8_t OwnerId) {
     if (Root == nullptr) return AE_OK;
     PassContext Context;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/amlcodes.h"
 #include "engine/status.h"
 
 namespace velt {
@@ -27,6 +28,23 @@ void DmMarkResourceTemplates(ParseOp* Root);
 // finds it marked; DmForgetResourceMarks drops the marks of a tree that
 // another one may replace.
 void DmMarkResourceBegin();
+// The codes DmMarksResourceOp can pick (Name, the Create...Field ops,
+// Index): a test cheap enough to make for every op first.
+inline bool DmMayMarkResourceOp(uint16_t AmlCode) {
+    switch (AmlCode) {
+        case AML_NAME_OP:
+        case AML_INDEX_OP:
+        case AML_CREATEBITFIELD_OP:
+        case AML_CREATEBYTEFIELD_OP:
+        case AML_CREATEWORDFIELD_OP:
+        case AML_CREATEDWORDFIELD_OP:
+        case AML_CREATEQWORDFIELD_OP:
+        case AML_CREATEFIELD_OP:
+            return true;
+        default:
+            return false;
+    }
+}
 bool DmMarksResourceOp(const ParseOp* Op);
 void DmMarkResourceOp(ParseOp* Op, NamespaceNode* Scope);
 void DmMarkResourceEnd(const ParseOp* Root);

@@ -365,7 +365,9 @@ void MarkWalk(ParseOp* Root) {
         if (!Visited) {
             PsPrefetchAhead(Op);
             const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
-            if (DmMarksResourceOp(Op)) DmMarkResourceOp(Op, Scopes.empty() ? RootNode : Scopes.back());
+            if (DmMayMarkResourceOp(Op->AmlCode) && DmMarksResourceOp(Op)) {
+                DmMarkResourceOp(Op, Scopes.empty() ? RootNode : Scopes.back());
+            }
             if (Op->Parent != nullptr && OpensScope(Op, Row)) {
                 ScopeOps.push_back(Op);
                 Scopes.push_back(Op->NsNode);
