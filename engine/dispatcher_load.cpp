@@ -180,7 +180,7 @@ AslStatus DsInitAmlWalk(WalkState* Walk, ParseOp* Op, NamespaceNode* MethodNode,
 
     switch (PassNumber) {
         case 1:
-            Walk->WalkFlags = WalkModeLoadPass1 | WalkDeleteTree | WalkBeginNamedOnly;
+            Walk->WalkFlags = WalkModeLoadPass1 | WalkDeleteTree | WalkBeginNamedOnly | WalkEndNamedOnly;
             Walk->BeginCallback = DsLoad1BeginOp;
             Walk->EndCallback = DsLoad1EndOp;
             break;

@@ -72,6 +72,13 @@ constexpr uint16_t PsSimpleArgOpcode(uint32_t ArgType) {
 AslStatus PsGetNextNamepath(WalkState* Walk, ParserState* State, ParseOp* Op, bool MethodCallPossible);
 AslStatus PsGetNextField(ParserState* State, ParseOp** Result);
 
+// False when the walk's end callback is known to do nothing for Op, whose
+// row is Walk->OpRow (see WalkEndNamedOnly).
+inline bool PsWantsEndCallback(const WalkState* Walk, const ParseOp* Op) {
+    if ((Walk->WalkFlags & WalkEndNamedOnly) == 0) return true;
+    return (Walk->OpRow->Flags & (OpFlagNamed | OpFlagField)) != 0 || Op->AmlCode == AML_EXTERNAL_OP;
+}
+
 // True while the walk runs one of the load passes.
 inline bool PsIsLoadPass(const WalkState* Walk) {
     return Walk->Mode == InterpreterMode::LoadPass1 || Walk->Mode == InterpreterMode::LoadPass2;

@@ -111,7 +111,7 @@ AslStatus CallEnd(WalkState* Walk, ParseOp* Op, const OpcodeInfo* Row = nullptr)
     Walk->Op = Op;
     Walk->Opcode = Op->AmlCode;
     Walk->OpRow = Row != nullptr ? Row : PsGetOpcodeInfo(Op->AmlCode);
-    AslStatus Status = Walk->EndCallback(Walk);
+    AslStatus Status = PsWantsEndCallback(Walk, Op) ? Walk->EndCallback(Walk) : AE_OK;
     return Status == AE_OK ? AE_OK : PsNextParseState(Walk, Op, Status);
 }
 

@@ -105,9 +105,11 @@ inline constexpr uint32_t WalkModeExecute = 0x30;
 inline constexpr uint32_t WalkDeferredOp = 0x100;
 inline constexpr uint32_t WalkDisassemble = 0x200;
 inline constexpr uint32_t WalkModuleLevel = 0x400;
-// The begin callback acts on named ops only (load pass 1), so the parser
-// calls it for those alone.
+// The begin callback acts on named ops only, and the end callback on named,
+// field and External ops only (load pass 1), so the parser calls them for
+// those alone.
 inline constexpr uint32_t WalkBeginNamedOnly = 0x800;
+inline constexpr uint32_t WalkEndNamedOnly = 0x1000;
 
 // WalkKind bits.
 inline constexpr uint8_t WalkKindMethod = 0x01;
