@@ -111,9 +111,19 @@ void PrintReservedField(ParseOp* Op, DmWalkInfo* Info) {
     // A zero-width gap is written as such: an Offset to where the list already
     // stands would compile to nothing and lose the element's bytes.
     if (Bits == 0 || Info->BitOffset % 8 != 0) {
-        ConsolePrint("    ,   %u", Bits);
+        // "    ,   %u"
+        char Digits[12];
+        char* First = DecimalDigits(Bits, Digits + sizeof(Digits));
+        DmWrite("    ,   ");
+        ConsoleWrite(First, static_cast<size_t>(Digits + sizeof(Digits) - First));
     } else {
-        ConsolePrint("Offset (0x%.2X)", Info->BitOffset / 8);
+        // "Offset (0x%.2X)": at least two hex digits.
+        uint32_t Offset = Info->BitOffset / 8;
+        int Count = 2;
+        while (Count < 8 && (Offset >> (4 * Count)) != 0) ++Count;
+        DmWrite("Offset (");
+        DmWriteHex(Offset, Count);
+        DmWrite(")");
     }
 }
 

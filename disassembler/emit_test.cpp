@@ -239,6 +239,9 @@ TEST(DmEmit, FieldListOffsetsAndGaps) {
     T.Int(AML_ACCESSFIELD_OP, 0x0601, Field);
     Named = T.Int(AML_NAMEDFIELD_OP, 16, Field);
     Named->Name = NsMakeName("FLD1");
+    // Offsets past 0xFF take as many digits as they need.
+    T.Int(AML_RESERVEDFIELD_OP, 0x8000, Field);
+    T.Int(AML_RESERVEDFIELD_OP, 12, Field);
     EXPECT_EQ(Emit(Root), Body("    Field (GNVS, DWordAcc, Lock, Preserve)\n"
                                "    {\n"
                                "        AB,     5, \n"
@@ -246,7 +249,9 @@ TEST(DmEmit, FieldListOffsetsAndGaps) {
                                "            ,   3\n"
                                "        Offset (0x02)\n"
                                "        AccessAs (ByteAcc, AttribByte)\n"
-                               "        FLD1,   16\n"
+                               "        FLD1,   16, \n"
+                               "        Offset (0x1004)\n"
+                               "            ,   12\n"
                                "    }\n"));
 }
 
