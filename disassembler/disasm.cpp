@@ -443,18 +443,36 @@ AslStatus Reparse(std::span<const uint8_t> Table, const std::vector<bool>& Keep,
 // The argument counts of methods of other tables are guessed from their
 // calls, and a wrong guess can make an operator take more operands than its
 // block holds, so that the whole reparse fails although the table is sound.
-// Rather than give up on the table, the guesses are taken one at a time, in
-// declaration order, and each is kept only when the table still parses with
-// it; the methods left out are declared without arguments and their calls
-// print as they parsed the first time. This costs one parse per guessed
-// method, and only for a table whose reparse failed.
+// Rather than give up on the table, the guesses are tried in declaration
+// order, a run of them at a time: a run with which the table still parses is
+// kept and the next run is twice as long; a run that fails is tried again at
+// half its length, and a single guess that fails is left out. The methods
+// left out are declared without arguments and their calls print as they
+// parsed the first time. A few bad guesses among many cost a few parses each;
+// so that a table full of them cannot cost one parse per method, the parses
+// are bounded and the guesses not reached by then are left out too.
+constexpr uint32_t MaxGuessReparses = 32;
+
 AslStatus ReparseWithFewerGuesses(std::span<const uint8_t> Table, uint32_t Count, const uint32_t* TableIndex) {
     std::vector<bool> Keep(Count, false);
     bool LastParsed = false;
-    for (uint32_t I = 0; I < Count; ++I) {
-        Keep[I] = true;
+    uint32_t Next = 0;
+    uint32_t Run = std::max<uint32_t>(1, Count / 2);  // all of them together failed already
+    for (uint32_t Parses = 0; Next < Count && Parses < MaxGuessReparses; ++Parses) {
+        const uint32_t End = Next + std::min(Run, Count - Next);
+        std::fill(Keep.begin() + Next, Keep.begin() + End, true);
         LastParsed = AslSuccess(Reparse(Table, Keep, TableIndex));
-        if (!LastParsed) Keep[I] = false;
+        if (LastParsed) {
+            Next = End;
+            Run = Run <= Count / 2 ? Run * 2 : Count;
+            continue;
+        }
+        std::fill(Keep.begin() + Next, Keep.begin() + End, false);
+        if (Run == 1) {
+            ++Next;
+        } else {
+            Run /= 2;
+        }
     }
     AslStatus Status = LastParsed ? AE_OK : Reparse(Table, Keep, TableIndex);
     if (AslFailure(Status)) return Status;
