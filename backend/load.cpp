@@ -8,6 +8,7 @@
 
 #include "backend/analysis_messages.h"
 #include "backend/opcodes.h"
+#include "backend/walk.h"
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
 #include "driver/settings.h"
@@ -213,7 +214,7 @@ uint8_t LdDeclaredType(const ParseOp* Op) {
 
 AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     LdScopeStack& Scopes = Stack(Context);
-    DebugPrint(0, "Op %p [%s]\n", static_cast<void*>(Op), ParseOpShortName(Op->Keyword));
+    if (Settings.DebugFlag) DebugPrint(0, "Op %p [%s]\n", static_cast<void*>(Op), ParseOpShortName(Op->Keyword));
     if (Op->Keyword == PARSEOP_ALIAS) Scopes.SawAlias = true;
 
     if (Op->Keyword == PARSEOP_FIELD || Op->Keyword == PARSEOP_INDEXFIELD || Op->Keyword == PARSEOP_BANKFIELD) {
@@ -327,7 +328,15 @@ AslStatus LdBuildNamespace(ParseOp* Root) {
     if (AslSuccess(NsGetNode("\\_OSI", nullptr, LookupNone, &Osi)) && Osi) Osi->Value = 1;
 
     LdScopeStack Scopes;
-    Status = WalkParseTree(Root, AslWalkVisitTwice, LdNamespace1Begin, LdCommonNamespaceEnd, &Scopes);
+    // Only the op that pushed the top scope has anything to do on the way up.
+    auto End = [&Scopes](ParseOp* Op) {
+        if (Scopes.Scopes.empty() || Scopes.Scopes.back().Owner != Op) return AE_OK;
+        return LdCommonNamespaceEnd(Op, 0, &Scopes);
+    };
+    if (ParseTreeRoot && Root) {
+        Status = BackendWalkBoth(
+            Root, [&Scopes](ParseOp* Op) { return LdNamespace1Begin(Op, 0, &Scopes); }, End);
+    }
     // The second walk only binds Alias targets; without an Alias it changes
     // nothing but its debug trace, and a big tree is not walked for that.
     if (AslSuccess(Status) && (Scopes.SawAlias || Settings.DebugFlag)) {

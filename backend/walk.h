@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/parseop.h"
 #include "engine/status.h"
+#include "frontend/tree.h"
 
 namespace velt {
 
@@ -19,5 +21,36 @@ enum class WalkOrder : uint8_t { Pre, Post, Both };
 // visited gets no ascending call.
 AslStatus BackendWalk(ParseOp* Start, WalkOrder Order, BackendCallback Descending, BackendCallback Ascending,
                       void* Context);
+
+// The same walk in Both order with the callbacks known at compile time, for
+// the passes that visit every node and act on few of them: the cheap tests
+// that reject most nodes are inlined into the loop instead of being reached
+// through two indirect calls per node. Descend(Op) and Ascend(Op) return an
+// AslStatus with the meaning above; a leaf and a node whose children were
+// skipped get no Ascend call.
+template <typename DescendFn, typename AscendFn>
+AslStatus BackendWalkBoth(ParseOp* Start, DescendFn&& Descend, AscendFn&& Ascend) {
+    ParseOp* Op = Start;
+    while (Op) {
+        PrefetchNodesAhead(Op);
+        AslStatus Status = Descend(Op);
+        if (Status == AE_OK && Op->Child) {
+            Op = Op->Child;
+            continue;
+        }
+        if (Status != AE_OK && Status != AE_CTRL_DEPTH) return Status;
+        // Move to the next sibling, ascending through the parents that have
+        // none left.
+        while (Op != Start && !Op->Next) {
+            Op = Op->Parent;
+            if (!Op) return AE_OK;
+            Status = Ascend(Op);
+            if (Status != AE_OK) return Status;
+        }
+        if (Op == Start) break;
+        Op = Op->Next;
+    }
+    return AE_OK;
+}
 
 }  // namespace velt

@@ -11,6 +11,7 @@
 #include "backend/load.h"
 #include "backend/opcodes.h"
 #include "backend/optimize.h"
+#include "backend/walk.h"
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
 #include "driver/settings.h"
@@ -44,6 +45,22 @@ ParseOp* NameOperandOf(ParseOp* Op) {
     return Op->Child;
 }
 
+// The AML form of a name written as one segment without prefixes, the common
+// reference, built in place: upper-cased and padded with '_' to four
+// characters, as the general conversion does. False for any other text,
+// which takes the general conversion.
+bool InternalizeOneSegment(const char* Text, char (&Segment)[5]) {
+    size_t Length = 0;
+    for (; Length < 4 && Text[Length]; ++Length) {
+        char C = Text[Length];
+        if (C == '\\' || C == '^' || C == '.') return false;
+        Segment[Length] = (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C;
+    }
+    if (Length == 0 || Text[Length]) return false;
+    for (; Length < 4; ++Length) Segment[Length] = '_';
+    Segment[4] = 0;
+    return true;
+}
 
 // Names present anywhere in the namespace, gathered on the first failed
 // lookup of a cross reference (the namespace does not change meanwhile).
@@ -242,16 +259,20 @@ AslStatus XfNamespaceLocateBegin(ParseOp* Op, uint32_t, void* Context) {
     // already (it stays in place for the rest of this call), else a
     // reference's name converted here.
     std::string Converted;
-    bool WasConverted = false;
+    char Segment[5];
+    size_t ConvertedLength = 0;  // 0 when Path is the op's own text
     const char* Path = nullptr;
     if (Reference) {
         if (!Op->Value.String) return AE_OK;
         if (Op->NodeFlags & NODE_NAME_INTERNALIZED) {
             Path = Op->Value.String;
+        } else if (InternalizeOneSegment(Op->Value.String, Segment)) {
+            Path = Segment;
+            ConvertedLength = 4;
         } else {
             if (AslFailure(NsInternalizeName(Op->Value.String, &Converted))) return AE_OK;
             Path = Converted.c_str();
-            WasConverted = true;
+            ConvertedLength = Converted.size();
         }
     } else {
         if (!Op->InternalPath) return AE_OK;
@@ -265,7 +286,7 @@ AslStatus XfNamespaceLocateBegin(ParseOp* Op, uint32_t, void* Context) {
     const char* Written = Reference ? (Op->ExternalPath ? Op->ExternalPath : Op->Value.String)
                                     : (Op->ExternalPath ? Op->ExternalPath : Path);
     if (Status == AE_NOT_FOUND) {
-        size_t Length = WasConverted ? Converted.size() : std::strlen(Path);
+        size_t Length = ConvertedLength != 0 ? ConvertedLength : std::strlen(Path);
         if (Length == 4 && Path[0] != '\\' && Path[0] != '^') {
             ReportAtNode(LevelError, ExistsAnywhere(NsMakeName(Path)) ? NotAccessible : ObjectNotExist, Op,
                          Written);
@@ -321,8 +342,15 @@ AslStatus XfResolveAll(ParseOp* Root) {
     DebugPrint(0, "\nCross referencing namespace\n\n");
     OptTotalBytesSaved = 0;
     KnownNamesValid = false;
+    if (!ParseTreeRoot || !Root) return AE_OK;
     LdScopeStack Scopes;
-    return WalkParseTree(Root, AslWalkVisitTwice, XfNamespaceLocateBegin, XfNamespaceLocateEnd, &Scopes);
+    return BackendWalkBoth(
+        Root, [&Scopes](ParseOp* Op) { return XfNamespaceLocateBegin(Op, 0, &Scopes); },
+        [&Scopes](ParseOp* Op) {
+            // Only the op that pushed the top scope has anything to do on the way up.
+            if (Scopes.Scopes.empty() || Scopes.Scopes.back().Owner != Op) return AE_OK;
+            return XfNamespaceLocateEnd(Op, 0, &Scopes);
+        });
 }
 
 AslStatus XfReportUnused(NamespaceNode* Node, uint32_t, void*, void**) {
