@@ -187,6 +187,17 @@ uint32_t ParameterTypeCount(const ParseOp* Op) {
     return Count;
 }
 
+// False for the ops the first walk's begin callback leaves alone: no trace,
+// not an Alias, not a field list, and no name to enter (or entered already).
+// Most ops of a tree are such, and this test reads only their first fields.
+bool LoadActsOn(const ParseOp* Op) {
+    if (Settings.DebugFlag || Op->Keyword == PARSEOP_ALIAS || Op->Keyword == PARSEOP_FIELD ||
+        Op->Keyword == PARSEOP_INDEXFIELD || Op->Keyword == PARSEOP_BANKFIELD) {
+        return true;
+    }
+    return !Op->NsNode && Op->InternalPath;
+}
+
 }  // namespace
 
 NamespaceNode* LdScopeStack::Current() const { return Scopes.empty() ? RootNode : Scopes.back().Node; }
@@ -228,7 +239,7 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     uint8_t Type = LdDeclaredType(Op);
     uint32_t Flags = LookupErrorIfFound | LookupNoScopePush;
     if (IsExternal) Flags |= LookupExternal;
-    DebugPrint(0, "Loading name: %s, (%s)\n", ExternalName(Op), UtGetTypeName(Type));
+    if (Settings.DebugFlag) DebugPrint(0, "Loading name: %s, (%s)\n", ExternalName(Op), UtGetTypeName(Type));
 
     NamespaceNode* Node = nullptr;
     AslStatus Status =
@@ -335,7 +346,8 @@ AslStatus LdBuildNamespace(ParseOp* Root) {
     };
     if (ParseTreeRoot && Root) {
         Status = BackendWalkBoth(
-            Root, [&Scopes](ParseOp* Op) { return LdNamespace1Begin(Op, 0, &Scopes); }, End);
+            Root, [&Scopes](ParseOp* Op) { return LoadActsOn(Op) ? LdNamespace1Begin(Op, 0, &Scopes) : AE_OK; },
+            End);
     }
     // The second walk only binds Alias targets; without an Alias it changes
     // nothing but its debug trace, and a big tree is not walked for that.

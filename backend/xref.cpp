@@ -45,6 +45,14 @@ ParseOp* NameOperandOf(ParseOp* Op) {
     return Op->Child;
 }
 
+// False for the ops the cross reference leaves alone: name declarations
+// (entered by the load) and ops that neither reference nor declare a name.
+// Most ops of a tree are such, and this test reads only their first fields.
+bool LocateActsOn(const ParseOp* Op) {
+    if (Op->NodeFlags & NODE_IS_NAME_DECLARATION) return false;
+    return IsReference(Op) || (PsGetOpcodeInfo(Op->AmlCode)->Flags & (OpFlagNamed | OpFlagCreate)) != 0;
+}
+
 // The AML form of a name written as one segment without prefixes, the common
 // reference, built in place: upper-cased and padded with '_' to four
 // characters, as the general conversion does. False for any other text,
@@ -345,7 +353,7 @@ AslStatus XfResolveAll(ParseOp* Root) {
     if (!ParseTreeRoot || !Root) return AE_OK;
     LdScopeStack Scopes;
     return BackendWalkBoth(
-        Root, [&Scopes](ParseOp* Op) { return XfNamespaceLocateBegin(Op, 0, &Scopes); },
+        Root, [&Scopes](ParseOp* Op) { return LocateActsOn(Op) ? XfNamespaceLocateBegin(Op, 0, &Scopes) : AE_OK; },
         [&Scopes](ParseOp* Op) {
             // Only the op that pushed the top scope has anything to do on the way up.
             if (Scopes.Scopes.empty() || Scopes.Scopes.back().Owner != Op) return AE_OK;
