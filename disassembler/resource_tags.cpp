@@ -207,21 +207,6 @@ ParseOp* ByteList(const ParseOp* BufferOp) {
     return List;
 }
 
-bool IsFieldCreation(uint16_t Code) {
-    switch (Code) {
-        case AML_CREATEBITFIELD_OP:
-        case AML_CREATEBYTEFIELD_OP:
-        case AML_CREATEWORDFIELD_OP:
-        case AML_CREATEDWORDFIELD_OP:
-        case AML_CREATEQWORDFIELD_OP:
-        case AML_CREATEFIELD_OP:
-        case AML_INDEX_OP:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // A constant offset that a tag path gives back unchanged: the compiler writes
 // the offset of a tag in the smallest integer encoding (never Zero or One,
 // whose opcodes come only from integer optimization), so an offset written
@@ -417,7 +402,7 @@ void DmMarkResourceBegin() {
 
 bool DmMarksResourceOp(const ParseOp* Op) {
     if (Op->AmlCode == AML_NAME_OP) return ByteList(NameValue(Op)) != nullptr;
-    if (!IsFieldCreation(Op->AmlCode)) return false;
+    if (!DmIsFieldCreation(Op->AmlCode)) return false;
     const ParseOp* Source = nullptr;
     const ParseOp* IndexOp = nullptr;
     uint64_t Value = 0;
