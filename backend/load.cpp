@@ -244,6 +244,9 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     NamespaceNode* Node = nullptr;
     AslStatus Status =
         NsLookup(Scopes.Current(), Op->InternalPath, Type, InterpreterMode::LoadPass1, Flags, nullptr, &Node);
+    // The root always exists: a declaration named "\" declares it again
+    // (an Alias to it would otherwise make the root stand for its target).
+    if (Status == AE_OK && Node == RootNode && !IsExternal) Status = AE_ALREADY_EXISTS;
     if (Status == AE_ALREADY_EXISTS && Node) {
         if (Node->Type == TypeScope) {
             Node->Type = Type;
