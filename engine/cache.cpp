@@ -41,6 +41,8 @@ static_assert(StateRecordSize > RecordKindOffset);
 // The free list links through the first pointer-sized field of a record, so
 // the record-kind byte right after it can read "Cached".
 constexpr uint16_t FreeLinkOffset = 0;
+// The inline acquisition in cache.h reads the link as a record's first word.
+static_assert(FreeLinkOffset == 0);
 
 void*& FreeLink(void* Record) { return *reinterpret_cast<void**>(static_cast<uint8_t*>(Record) + FreeLinkOffset); }
 
@@ -49,13 +51,9 @@ void*& FreeLink(void* Record) { return *reinterpret_cast<void**>(static_cast<uin
 // per record size that carves them out of large blocks and takes them back
 // for reuse instead of freeing them one by one. The blocks live as long as
 // the process, so a record stays valid memory even after its cache is gone.
-struct RecordPool {
-    size_t Size = 0;
-    void* Spare = nullptr;  // records given back, linked through FreeLink
-    uint8_t* Next = nullptr;
-    size_t Left = 0;        // records still to carve from the current block
-    size_t Blocks = 0;      // blocks carved so far
-};
+using CacheDetail::RecordPool;
+
+constexpr size_t RecordAlignment = alignof(std::max_align_t);
 
 // The first block of a pool is small, so that a small table costs little;
 // each later one is twice the size of the one before, up to 2 MB, and mapped
@@ -118,13 +116,12 @@ RecordPool* PoolFor(size_t Size) {
         if (Pool.Size == Size) return &Pool;
         if (Pool.Size == 0) {
             Pool.Size = Size;
+            Pool.Stride = (Size + RecordAlignment - 1) / RecordAlignment * RecordAlignment;
             return &Pool;
         }
     }
     return nullptr;
 }
-
-constexpr size_t RecordAlignment = alignof(std::max_align_t);
 
 void* PoolAcquire(RecordPool& Pool) {
     if (Pool.Spare != nullptr) {
@@ -132,7 +129,7 @@ void* PoolAcquire(RecordPool& Pool) {
         Pool.Spare = FreeLink(Record);
         return Record;
     }
-    size_t Stride = (Pool.Size + RecordAlignment - 1) / RecordAlignment * RecordAlignment;
+    const size_t Stride = Pool.Stride;
     if (Pool.Left == 0) {
         size_t Bytes = Pool.Blocks < 3 ? PoolBlockBytes << Pool.Blocks : MappedBlockBytes;
         size_t Count = Stride >= Bytes ? 1 : Bytes / Stride;
@@ -216,7 +213,7 @@ RecordPool* CachePool(MemoryCache* Cache) {
 
 }  // namespace
 
-void* UtAcquireFromCache(MemoryCache* Cache) {
+void* CacheDetail::AcquireFromCacheSlow(MemoryCache* Cache) {
     if (Cache == nullptr) return nullptr;
     MutexHold Hold(MtxCaches);
     bool Clear = Cache->ClearOnAcquire;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/debug.h"
 #include "engine/status.h"
 
 namespace velt {
@@ -32,10 +33,54 @@ struct MemoryCache {
     void* Pool;           // the record memory behind the cache, once known
 };
 
+// Record memory behind the caches: a pool per record size carves records out
+// of large blocks and takes back the ones a full cache gives up.
+namespace CacheDetail {
+struct RecordPool {
+    size_t Size = 0;
+    size_t Stride = 0;      // bytes between two records of a block
+    void* Spare = nullptr;  // records given back, linked through their first word
+    uint8_t* Next = nullptr;
+    size_t Left = 0;        // records still to carve from the current block
+    size_t Blocks = 0;      // blocks carved so far
+};
+void* AcquireFromCacheSlow(MemoryCache* Cache);
+}  // namespace CacheDetail
+
 // Cache operations; each runs under the caches mutex.
 AslStatus UtCreateCache(const char* Name, uint16_t ObjectSize, uint16_t MaxDepth, MemoryCache** Result);
 // A cleared record: popped from the free list or newly allocated; nothing on failure.
-void* UtAcquireFromCache(MemoryCache* Cache);
+// The parser takes a record for every op it reads, so the two common cases
+// of a cache whose records are not cleared (one from its free list, one its
+// pool was given back, the next one of the pool's current block) run inline;
+// the others are a call.
+inline void* UtAcquireFromCache(MemoryCache* Cache) {
+    if (Cache == nullptr || Cache->ClearOnAcquire || (DebugLevel & DebugLevelExec) != 0) {
+        return CacheDetail::AcquireFromCacheSlow(Cache);
+    }
+    void* Record = Cache->ListHead;
+    auto* Pool = static_cast<CacheDetail::RecordPool*>(Cache->Pool);
+    if (Record == nullptr && (Pool == nullptr || (Pool->Spare == nullptr && Pool->Left == 0))) {
+        return CacheDetail::AcquireFromCacheSlow(Cache);
+    }
+    MutexHold Hold(MtxCaches);
+    ++Cache->Requests;
+    if (Record != nullptr) {
+        ++Cache->Hits;
+        Cache->ListHead = *static_cast<void**>(Record);
+        --Cache->CurrentDepth;
+        return Record;
+    }
+    if (Pool->Spare != nullptr) {
+        Record = Pool->Spare;
+        Pool->Spare = *static_cast<void**>(Record);
+        return Record;
+    }
+    Record = Pool->Next;
+    Pool->Next += Pool->Stride;
+    --Pool->Left;
+    return Record;
+}
 // Keeps the record when fewer than MaxDepth are free (poisoned, kind "Cached"),
 // frees it otherwise. A missing cache or record does nothing.
 void UtReleaseToCache(MemoryCache* Cache, void* Record);

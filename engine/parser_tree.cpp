@@ -71,29 +71,84 @@ void InitOp(ParseOp* Op, uint16_t Opcode, const char* Name) {
 
 void PsInitOp(ParseOp* Op, uint16_t Opcode) { InitOp(Op, Opcode, PsGetOpcodeName(Opcode)); }
 
-ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset) {
-    const OpcodeInfo* Row = PsGetOpcodeInfo(Opcode);
-    uint8_t Flags;
-    if ((Row->Flags & OpFlagDefer) != 0) {
-        Flags = ParseOpDeferred;
-    } else if ((Row->Flags & OpFlagNamed) != 0) {
-        Flags = ParseOpNamed;
-    } else if (Opcode == AML_BYTELIST_OP) {
-        Flags = ParseOpByteList;
-    } else {
-        Flags = ParseOpGeneric;
-    }
-    const bool Generic = Flags == ParseOpGeneric;
-    void* Memory = UtAcquireFromCache(UtGetCache(Generic ? CacheId::Parse : CacheId::ParseExt));
-    if (Memory == nullptr) return nullptr;
-    // The record is only as large as the op's form: the op's fields up to
-    // there take their initial values by one copy from a blank op.
-    static const ParseOp Blank{};
-    std::memcpy(Memory, &Blank, Generic ? ParseOpCommonSize : ParseOpNamedSize);
-    ParseOp* Op = static_cast<ParseOp*>(Memory);
+namespace {
+
+// The form of an op by its catalog row: OpFlagDefer gives a named-part op
+// marked deferred, OpFlagNamed one marked named, the byte list one of its
+// own, and every other opcode an op of the common part only.
+uint8_t FormFlags(uint16_t Opcode, const OpcodeInfo* Row) {
+    if ((Row->Flags & OpFlagDefer) != 0) return ParseOpDeferred;
+    if ((Row->Flags & OpFlagNamed) != 0) return ParseOpNamed;
+    if (Opcode == AML_BYTELIST_OP) return ParseOpByteList;
+    return ParseOpGeneric;
+}
+
+// A new op as PsAllocOp hands it out, but for its offset: the fields of its
+// form with their initial values, its code, form and name.
+void BlankOp(ParseOp* Op, uint16_t Opcode, const OpcodeInfo* Row) {
+    *Op = ParseOp{};
     // The row's name is the opcode's name, the unknown row's for an unknown opcode.
     InitOp(Op, Opcode, Row->Name);
-    Op->OpFlags = Flags;
+    Op->OpFlags = FormFlags(Opcode, Row);
+}
+
+// The blank op of every known opcode (one-byte opcodes, then those after the
+// extended prefix), made on first use: an op is then one copy of its form's
+// bytes and its offset. Unknown opcodes take the long way, which looks their
+// row up each time as before.
+struct OpPrototype {
+    bool Made = false;
+    bool Known = false;
+    bool Generic = false;
+    alignas(ParseOp) unsigned char Image[ParseOpNamedSize] = {};
+};
+OpPrototype Prototypes[256 + LongOpcodeCount];
+
+size_t PrototypeIndex(uint16_t Opcode) {
+    if ((Opcode >> 8) == 0) return Opcode;
+    if ((Opcode >> 8) == AML_EXTENDED_OP_PREFIX && (Opcode & 0xFF) < LongOpcodeCount) return 256 + (Opcode & 0xFF);
+    return SIZE_MAX;
+}
+
+inline void* AcquireOpRecord(bool Generic) {
+    return UtAcquireFromCache(UtGetCache(Generic ? CacheId::Parse : CacheId::ParseExt));
+}
+
+ParseOp* AllocateSlowly(uint16_t Opcode, uint32_t AmlOffset) {
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Opcode);
+    ParseOp Blank;
+    BlankOp(&Blank, Opcode, Row);
+    const bool Generic = Blank.OpFlags == ParseOpGeneric;
+    void* Memory = AcquireOpRecord(Generic);
+    if (Memory == nullptr) return nullptr;
+    // The record is only as large as the op's form.
+    std::memcpy(Memory, &Blank, Generic ? ParseOpCommonSize : ParseOpNamedSize);
+    ParseOp* Op = static_cast<ParseOp*>(Memory);
+    Op->AmlOffset = AmlOffset;
+    return Op;
+}
+
+}  // namespace
+
+ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset) {
+    const size_t Index = PrototypeIndex(Opcode);
+    if (Index == SIZE_MAX) return AllocateSlowly(Opcode, AmlOffset);
+    OpPrototype& Prototype = Prototypes[Index];
+    if (!Prototype.Made) {
+        const OpcodeInfo* Row = PsGetOpcodeInfo(Opcode);
+        ParseOp Blank;
+        BlankOp(&Blank, Opcode, Row);
+        std::memcpy(Prototype.Image, &Blank, ParseOpNamedSize);
+        Prototype.Known = Row->Class != OpcodeClass::Unknown;
+        Prototype.Generic = Blank.OpFlags == ParseOpGeneric;
+        Prototype.Made = true;
+    }
+    if (!Prototype.Known) return AllocateSlowly(Opcode, AmlOffset);
+    const bool Generic = Prototype.Generic;
+    void* Memory = AcquireOpRecord(Generic);
+    if (Memory == nullptr) return nullptr;
+    std::memcpy(Memory, Prototype.Image, Generic ? ParseOpCommonSize : ParseOpNamedSize);
+    ParseOp* Op = static_cast<ParseOp*>(Memory);
     Op->AmlOffset = AmlOffset;
     return Op;
 }
