@@ -38,19 +38,7 @@ bool IsName(const ParseOp* Op) { return Op->Keyword == PARSEOP_NAME || Op->AmlCo
 
 bool IsMethod(const ParseOp* Op) { return Op->AmlCode == AML_METHOD_OP; }
 
-bool IsBufferFieldCreator(const ParseOp* Op) {
-    switch (Op->AmlCode) {
-        case AML_CREATEBITFIELD_OP:
-        case AML_CREATEBYTEFIELD_OP:
-        case AML_CREATEWORDFIELD_OP:
-        case AML_CREATEDWORDFIELD_OP:
-        case AML_CREATEQWORDFIELD_OP:
-        case AML_CREATEFIELD_OP:
-            return true;
-        default:
-            return false;
-    }
-}
+bool IsBufferFieldCreator(const ParseOp* Op) { return IsCreateFieldOpcode(Op->AmlCode); }
 
 // The value operand of a Name.
 const ParseOp* NameValue(const ParseOp* Op) {

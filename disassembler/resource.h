@@ -29,20 +29,7 @@ void DmMarkResourceTemplates(ParseOp* Root);
 // another one may replace.
 void DmMarkResourceBegin();
 // The ops that create a field in a buffer (the Create...Field ops and Index).
-inline bool DmIsFieldCreation(uint16_t AmlCode) {
-    switch (AmlCode) {
-        case AML_CREATEBITFIELD_OP:
-        case AML_CREATEBYTEFIELD_OP:
-        case AML_CREATEWORDFIELD_OP:
-        case AML_CREATEDWORDFIELD_OP:
-        case AML_CREATEQWORDFIELD_OP:
-        case AML_CREATEFIELD_OP:
-        case AML_INDEX_OP:
-            return true;
-        default:
-            return false;
-    }
-}
+inline bool DmIsFieldCreation(uint16_t AmlCode) { return IsCreateFieldOpcode(AmlCode) || AmlCode == AML_INDEX_OP; }
 // The codes DmMarksResourceOp can pick (Name and the field creations): a
 // test cheap enough to make for every op first.
 inline bool DmMayMarkResourceOp(uint16_t AmlCode) { return AmlCode == AML_NAME_OP || DmIsFieldCreation(AmlCode); }

@@ -140,4 +140,11 @@ inline constexpr uint8_t AML_PARENT_PREFIX = 0x5E;
 inline constexpr uint8_t AML_DUAL_NAME_PREFIX = 0x2E;
 inline constexpr uint8_t AML_MULTI_NAME_PREFIX = 0x2F;
 
+// The opcodes that create a field in a buffer: CreateBitField to
+// CreateQWordField and CreateField.
+constexpr bool IsCreateFieldOpcode(uint16_t Code) {
+    return Code == AML_CREATEBITFIELD_OP || Code == AML_CREATEBYTEFIELD_OP || Code == AML_CREATEWORDFIELD_OP ||
+           Code == AML_CREATEDWORDFIELD_OP || Code == AML_CREATEQWORDFIELD_OP || Code == AML_CREATEFIELD_OP;
+}
+
 }  // namespace velt
