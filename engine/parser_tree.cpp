@@ -147,7 +147,12 @@ ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset) {
     const bool Generic = Prototype.Generic;
     void* Memory = AcquireOpRecord(Generic);
     if (Memory == nullptr) return nullptr;
-    std::memcpy(Memory, Prototype.Image, Generic ? ParseOpCommonSize : ParseOpNamedSize);
+    // Two copies of fixed size, which compile to a few moves each.
+    if (Generic) {
+        std::memcpy(Memory, Prototype.Image, ParseOpCommonSize);
+    } else {
+        std::memcpy(Memory, Prototype.Image, ParseOpNamedSize);
+    }
     ParseOp* Op = static_cast<ParseOp*>(Memory);
     Op->AmlOffset = AmlOffset;
     return Op;
