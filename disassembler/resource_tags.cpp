@@ -336,48 +336,41 @@ bool BuildTagPath(const NamespaceNode* Scope, const char* Descriptor, const char
     return true;
 }
 
-// One depth-first walk (the order of DmWalkTree) finds both the Names that
-// may hold templates and the ops that may reach into them; the look-ups of
-// the sources wait until every template is known, as a source may be
-// declared after its use.
-void MarkWalk(ParseOp* Root) {
-    // Ops whose scope is open, and the open scopes.
-    std::vector<const ParseOp*> ScopeOps;
-    std::vector<NamespaceNode*> Scopes;
-    ParseOp* Op = Root;
-    bool Visited = false;
-    while (true) {
-        if (!Visited) {
-            PsPrefetchAhead(Op);
-            const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
-            if (DmMayMarkResourceOp(Op->AmlCode) && DmMarksResourceOp(Op)) {
-                DmMarkResourceOp(Op, Scopes.empty() ? RootNode : Scopes.back());
-            }
-            if (Op->Parent != nullptr && OpensScope(Op, Row)) {
-                ScopeOps.push_back(Op);
-                Scopes.push_back(Op->NsNode);
-            }
-            ParseOp* Child =
-                (Row->Flags & OpFlagHasArgs) != 0 && Row->Class != OpcodeClass::Unknown ? Op->Value.Arg : nullptr;
-            if (Child != nullptr) {
-                Op = Child;
-            } else {
-                Visited = true;
-            }
-            continue;
-        }
-        if (!ScopeOps.empty() && ScopeOps.back() == Op) {
-            ScopeOps.pop_back();
-            Scopes.pop_back();
-        }
-        if (Op == Root) break;
-        if (Op->Next != nullptr) {
-            Op = Op->Next;
-            Visited = false;
-        } else {
-            Op = Op->Parent;
-        }
+// One walk finds both the Names that may hold templates and the ops that may
+// reach into them; the look-ups of the sources wait until every template is
+// known, as a source may be declared after its use. It runs only for a tree
+// the cross reference did not mark on its way.
+struct MarkScopes {
+    std::vector<const ParseOp*> Ops;  // ops whose scope is open
+    std::vector<NamespaceNode*> Nodes;  // and the open scopes
+};
+
+AslStatus MarkDown(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
+    auto* Scopes = static_cast<MarkScopes*>(Info->Context);
+    if (DmMayMarkResourceOp(Op->AmlCode) && DmMarksResourceOp(Op)) {
+        DmMarkResourceOp(Op, Scopes->Nodes.empty() ? RootNode : Scopes->Nodes.back());
     }
+    if (Op->Parent != nullptr && OpensScope(Op, PsGetOpcodeInfo(Op->AmlCode))) {
+        Scopes->Ops.push_back(Op);
+        Scopes->Nodes.push_back(Op->NsNode);
+    }
+    return AE_OK;
+}
+
+AslStatus MarkUp(ParseOp* Op, uint32_t, DmWalkInfo* Info) {
+    auto* Scopes = static_cast<MarkScopes*>(Info->Context);
+    if (!Scopes->Ops.empty() && Scopes->Ops.back() == Op) {
+        Scopes->Ops.pop_back();
+        Scopes->Nodes.pop_back();
+    }
+    return AE_OK;
+}
+
+void MarkWalk(ParseOp* Root) {
+    MarkScopes Scopes;
+    DmWalkInfo Info;
+    Info.Context = &Scopes;
+    (void)DmWalkTree(Root, MarkDown, MarkUp, &Info);
 }
 
 }  // namespace
