@@ -39,6 +39,14 @@ struct PaddedName {
 };
 PaddedName PaddedNames[256 + LongOpcodeCount];
 
+// The slot of an opcode in the tables by opcode: one-byte opcodes, then
+// those after the extended prefix; SIZE_MAX for any other.
+size_t OpcodeIndex(uint16_t Opcode) {
+    if ((Opcode >> 8) == 0) return Opcode;
+    if ((Opcode >> 8) == AML_EXTENDED_OP_PREFIX && (Opcode & 0xFF) < LongOpcodeCount) return 256 + (Opcode & 0xFF);
+    return SIZE_MAX;
+}
+
 void PadName(const char* Name, char* Text) {
     std::memset(Text, 0, OpNameSize);
     std::memcpy(Text, Name, strnlen(Name, OpNameSize - 1));
@@ -49,12 +57,7 @@ void PadName(const char* Name, char* Text) {
 void InitOp(ParseOp* Op, uint16_t Opcode, const char* Name) {
     Op->RecordKind = RecordKindParser;
     Op->AmlCode = Opcode;
-    size_t Index = SIZE_MAX;
-    if ((Opcode >> 8) == 0) {
-        Index = Opcode;
-    } else if ((Opcode >> 8) == AML_EXTENDED_OP_PREFIX && (Opcode & 0xFF) < LongOpcodeCount) {
-        Index = 256 + (Opcode & 0xFF);
-    }
+    const size_t Index = OpcodeIndex(Opcode);
     if (Index == SIZE_MAX) {
         PadName(Name, Op->OpName);
         return;
@@ -104,34 +107,32 @@ struct OpPrototype {
 };
 OpPrototype Prototypes[256 + LongOpcodeCount];
 
-size_t PrototypeIndex(uint16_t Opcode) {
-    if ((Opcode >> 8) == 0) return Opcode;
-    if ((Opcode >> 8) == AML_EXTENDED_OP_PREFIX && (Opcode & 0xFF) < LongOpcodeCount) return 256 + (Opcode & 0xFF);
-    return SIZE_MAX;
-}
-
-inline void* AcquireOpRecord(bool Generic) {
-    return UtAcquireFromCache(UtGetCache(Generic ? CacheId::Parse : CacheId::ParseExt));
-}
-
-ParseOp* AllocateSlowly(uint16_t Opcode, uint32_t AmlOffset) {
-    const OpcodeInfo* Row = PsGetOpcodeInfo(Opcode);
-    ParseOp Blank;
-    BlankOp(&Blank, Opcode, Row);
-    const bool Generic = Blank.OpFlags == ParseOpGeneric;
-    void* Memory = AcquireOpRecord(Generic);
+// A record of the op's form from its cache, with the blank op's bytes up to
+// the form's end (two copies of fixed size, which compile to a few moves
+// each) and the op's offset.
+inline ParseOp* PlaceOp(const void* Blank, bool Generic, uint32_t AmlOffset) {
+    void* Memory = UtAcquireFromCache(UtGetCache(Generic ? CacheId::Parse : CacheId::ParseExt));
     if (Memory == nullptr) return nullptr;
-    // The record is only as large as the op's form.
-    std::memcpy(Memory, &Blank, Generic ? ParseOpCommonSize : ParseOpNamedSize);
+    if (Generic) {
+        std::memcpy(Memory, Blank, ParseOpCommonSize);
+    } else {
+        std::memcpy(Memory, Blank, ParseOpNamedSize);
+    }
     ParseOp* Op = static_cast<ParseOp*>(Memory);
     Op->AmlOffset = AmlOffset;
     return Op;
 }
 
+ParseOp* AllocateSlowly(uint16_t Opcode, uint32_t AmlOffset) {
+    ParseOp Blank;
+    BlankOp(&Blank, Opcode, PsGetOpcodeInfo(Opcode));
+    return PlaceOp(&Blank, Blank.OpFlags == ParseOpGeneric, AmlOffset);
+}
+
 }  // namespace
 
 ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset) {
-    const size_t Index = PrototypeIndex(Opcode);
+    const size_t Index = OpcodeIndex(Opcode);
     if (Index == SIZE_MAX) return AllocateSlowly(Opcode, AmlOffset);
     OpPrototype& Prototype = Prototypes[Index];
     if (!Prototype.Made) {
@@ -144,18 +145,7 @@ ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset) {
         Prototype.Made = true;
     }
     if (!Prototype.Known) return AllocateSlowly(Opcode, AmlOffset);
-    const bool Generic = Prototype.Generic;
-    void* Memory = AcquireOpRecord(Generic);
-    if (Memory == nullptr) return nullptr;
-    // Two copies of fixed size, which compile to a few moves each.
-    if (Generic) {
-        std::memcpy(Memory, Prototype.Image, ParseOpCommonSize);
-    } else {
-        std::memcpy(Memory, Prototype.Image, ParseOpNamedSize);
-    }
-    ParseOp* Op = static_cast<ParseOp*>(Memory);
-    Op->AmlOffset = AmlOffset;
-    return Op;
+    return PlaceOp(Prototype.Image, Prototype.Generic, AmlOffset);
 }
 
 void PsFreeOp(ParseOp* Op) {
