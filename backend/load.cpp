@@ -342,11 +342,7 @@ AslStatus LdBuildNamespace(ParseOp* Root) {
     if (AslSuccess(NsGetNode("\\_OSI", nullptr, LookupNone, &Osi)) && Osi) Osi->Value = 1;
 
     LdScopeStack Scopes;
-    // Only the op that pushed the top scope has anything to do on the way up.
-    auto End = [&Scopes](ParseOp* Op) {
-        if (Scopes.Scopes.empty() || Scopes.Scopes.back().Owner != Op) return AE_OK;
-        return LdCommonNamespaceEnd(Op, 0, &Scopes);
-    };
+    auto End = [&Scopes](ParseOp* Op) { return Scopes.TopPushedBy(Op) ? LdCommonNamespaceEnd(Op, 0, &Scopes) : AE_OK; };
     if (ParseTreeRoot && Root) {
         Status = BackendWalkBoth(
             Root, [&Scopes](ParseOp* Op) { return LoadActsOn(Op) ? LdNamespace1Begin(Op, 0, &Scopes) : AE_OK; },

@@ -23,9 +23,12 @@ struct LdScopeStack {
     bool SawAlias = false;  // set by the first walk: the second one has work
     NamespaceNode* Current() const;  // the root when empty
     void Push(NamespaceNode* Node, const ParseOp* Owner) { Scopes.push_back({Node, Owner}); }
+    // Whether Owner pushed the top entry: only that op has anything to do
+    // on the way up.
+    bool TopPushedBy(const ParseOp* Owner) const { return !Scopes.empty() && Scopes.back().Owner == Owner; }
     // Pops the top entry when Owner pushed it; true when it did.
     bool PopFor(const ParseOp* Owner) {
-        if (Scopes.empty() || Scopes.back().Owner != Owner) return false;
+        if (!TopPushedBy(Owner)) return false;
         Scopes.pop_back();
         return true;
     }

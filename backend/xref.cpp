@@ -354,11 +354,7 @@ AslStatus XfResolveAll(ParseOp* Root) {
     LdScopeStack Scopes;
     return BackendWalkBoth(
         Root, [&Scopes](ParseOp* Op) { return LocateActsOn(Op) ? XfNamespaceLocateBegin(Op, 0, &Scopes) : AE_OK; },
-        [&Scopes](ParseOp* Op) {
-            // Only the op that pushed the top scope has anything to do on the way up.
-            if (Scopes.Scopes.empty() || Scopes.Scopes.back().Owner != Op) return AE_OK;
-            return XfNamespaceLocateEnd(Op, 0, &Scopes);
-        });
+        [&Scopes](ParseOp* Op) { return Scopes.TopPushedBy(Op) ? XfNamespaceLocateEnd(Op, 0, &Scopes) : AE_OK; });
 }
 
 AslStatus XfReportUnused(NamespaceNode* Node, uint32_t, void*, void**) {

@@ -124,13 +124,8 @@ RecordPool* PoolFor(size_t Size) {
 }
 
 void* PoolAcquire(RecordPool& Pool) {
-    if (Pool.Spare != nullptr) {
-        void* Record = Pool.Spare;
-        Pool.Spare = FreeLink(Record);
-        return Record;
-    }
-    const size_t Stride = Pool.Stride;
-    if (Pool.Left == 0) {
+    if (Pool.Spare == nullptr && Pool.Left == 0) {
+        const size_t Stride = Pool.Stride;
         size_t Bytes = Pool.Blocks < 3 ? PoolBlockBytes << Pool.Blocks : MappedBlockBytes;
         size_t Count = Stride >= Bytes ? 1 : Bytes / Stride;
         uint8_t* Block = AllocateBlock(Stride >= Bytes ? Stride : Bytes);
@@ -139,10 +134,7 @@ void* PoolAcquire(RecordPool& Pool) {
         Pool.Next = Block;
         Pool.Left = Count;
     }
-    void* Record = Pool.Next;
-    Pool.Next += Stride;
-    --Pool.Left;
-    return Record;
+    return CacheDetail::TakePooledRecord(Pool);
 }
 
 // Hands a record back to its pool, or frees it when no pool serves its size.

@@ -44,6 +44,19 @@ struct RecordPool {
     size_t Left = 0;        // records still to carve from the current block
     size_t Blocks = 0;      // blocks carved so far
 };
+// A record of a pool that has one at hand (one given back, or one left in
+// its current block): a given-back one first, else the next of the block.
+inline void* TakePooledRecord(RecordPool& Pool) {
+    if (Pool.Spare != nullptr) {
+        void* Record = Pool.Spare;
+        Pool.Spare = *static_cast<void**>(Record);
+        return Record;
+    }
+    void* Record = Pool.Next;
+    Pool.Next += Pool.Stride;
+    --Pool.Left;
+    return Record;
+}
 void* AcquireFromCacheSlow(MemoryCache* Cache);
 }  // namespace CacheDetail
 
@@ -71,15 +84,7 @@ inline void* UtAcquireFromCache(MemoryCache* Cache) {
         --Cache->CurrentDepth;
         return Record;
     }
-    if (Pool->Spare != nullptr) {
-        Record = Pool->Spare;
-        Pool->Spare = *static_cast<void**>(Record);
-        return Record;
-    }
-    Record = Pool->Next;
-    Pool->Next += Pool->Stride;
-    --Pool->Left;
-    return Record;
+    return CacheDetail::TakePooledRecord(*Pool);
 }
 // Keeps the record when fewer than MaxDepth are free (poisoned, kind "Cached"),
 // frees it otherwise. A missing cache or record does nothing.
