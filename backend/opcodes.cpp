@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "backend/messages.h"
+#include "driver/messages.h"
 #include "backend/operands.h"
 #include "backend/resource.h"
 #include "backend/walk.h"
@@ -62,7 +62,7 @@ void DoEisaId(ParseOp* Op) {
     const char* Text = StringOf(Op);
     uint32_t Packed = 0;
     if (!CodeEisaIdToValue(Text, &Packed)) {
-        ReportAtNode(LevelError, BackendMessage::InvalidEisaId, Op, Text);
+        ReportAtNode(LevelError, Msg::InvalidEisaId, Op, Text);
         Packed = 0;
     }
     Op->Value.Integer = Packed;
@@ -75,7 +75,7 @@ void DoUuid(ParseOp* Op) {
     const char* Text = StringOf(Op);
     uint8_t* Bytes = static_cast<uint8_t*>(CompilerAlloc(16));
     if (!CodeUuidToBytes(Text, Bytes)) {
-        ReportAtNode(LevelError, BackendMessage::InvalidUuid, Op, Text);
+        ReportAtNode(LevelError, Msg::InvalidUuid, Op, Text);
     }
     Op->NodeFlags &= ~NODE_COMPILE_TIME_CONST;
     CodeSetKeyword(Op, PARSEOP_BUFFER);
@@ -230,7 +230,7 @@ uint32_t CodeChooseIntegerSize(ParseOp* Op) {
         }
     }
     if (Optimized) {
-        ReportAtNode(LevelOptimization, BackendMessage::IntegerOptimized, Op, Optimized);
+        ReportAtNode(LevelOptimization, Msg::IntegerOptimized, Op, Optimized);
         return 1;
     }
     if (V <= 0xFF) {
@@ -246,7 +246,7 @@ uint32_t CodeChooseIntegerSize(ParseOp* Op) {
         return 4;
     }
     if (IntegerByteWidth == 4) {
-        ReportAtNode(LevelWarning, BackendMessage::IntegerTruncated, Op, nullptr);
+        ReportAtNode(LevelWarning, Msg::IntegerTruncated, Op, nullptr);
         if (!Settings.IgnoreErrors) {
             Op->AmlCode = AML_DWORDCONST_OP;
             return 4;
@@ -299,7 +299,7 @@ void CodeAssignOpcode(ParseOp* Op) {
             Op->OpcodeLength = 1;
             break;
         case PARSEOP_TIMER:
-            if (IntegerByteWidth == 4) ReportAtNode(LevelRemark, BackendMessage::TimerTruncated, Op, nullptr);
+            if (IntegerByteWidth == 4) ReportAtNode(LevelRemark, Msg::TimerTruncated, Op, nullptr);
             break;
         case PARSEOP_TOUUID:
             DoUuid(Op);

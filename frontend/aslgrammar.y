@@ -67,7 +67,7 @@ void CheckIntegerRange(ParseOp* Op, uint32_t Minimum, uint32_t Maximum) {
     if (Value >= Minimum && Value <= Maximum) return;
     char Text[80];
     std::snprintf(Text, sizeof(Text), "0x%X, allowable: 0x%X-0x%X", static_cast<uint32_t>(Value), Minimum, Maximum);
-    ReportAtNode(LevelError, AslMessage::Range, Op, Text);
+    ReportAtNode(LevelError, Msg::Range, Op, Text);
 }
 
 ParseOp* NullTarget() {
@@ -2170,7 +2170,7 @@ int AslParserlex() {
 }
 
 static void ReportSyntax(const char* Message) {
-    ReportAtPosition(LevelError, AslMessage::Syntax, Globals.CurrentLineNumber, Globals.LogicalLineNumber,
+    ReportAtPosition(LevelError, Msg::Syntax, Globals.CurrentLineNumber, Globals.LogicalLineNumber,
                      Globals.CurrentLineOffset, Globals.CurrentColumn, LexerFilename(), Message);
 }
 

@@ -332,10 +332,10 @@ bool ScanBlockComment() {
     for (;;) {
         int C = Take();
         if (C == EndOfInput) {
-            Report(LevelError, AslMessage::EarlyEof, nullptr);
+            Report(LevelError, Msg::EarlyEof, nullptr);
             return false;
         }
-        if (C == '*' && Previous == '/') Report(LevelWarning, AslMessage::NestedComment, nullptr);
+        if (C == '*' && Previous == '/') Report(LevelWarning, Msg::NestedComment, nullptr);
         if (C == '/' && Previous == '*') return true;
         Previous = C;
     }
@@ -358,7 +358,7 @@ bool ScanString() {
     auto Add = [&Length](int C) -> bool {
         Scanner.StringBuffer[Length++] = static_cast<char>(C);
         if (Length >= StringLimit) {
-            Report(LevelError, AslMessage::StringLength, "Max length 4096");
+            Report(LevelError, Msg::StringLength, "Max length 4096");
             return false;
         }
         return true;
@@ -366,7 +366,7 @@ bool ScanString() {
     for (;;) {
         int C = Take();
         if (C == EndOfInput) {
-            Report(LevelError, AslMessage::EarlyEof, nullptr);
+            Report(LevelError, Msg::EarlyEof, nullptr);
             return false;
         }
         if (C == '"') break;
@@ -378,7 +378,7 @@ bool ScanString() {
         int Escaped = -1;
         switch (E) {
             case EndOfInput:
-                Report(LevelError, AslMessage::EarlyEof, nullptr);
+                Report(LevelError, Msg::EarlyEof, nullptr);
                 return false;
             case '"': case '\'': case '\\': Escaped = E; break;
             case 'a': Escaped = 7; break;
@@ -405,10 +405,10 @@ bool ScanString() {
             }
         }
         if (Number < 0) {
-            Report(LevelWarning, AslMessage::InvalidEscape, nullptr);
+            Report(LevelWarning, Msg::InvalidEscape, nullptr);
             if (!Add(E)) return false;
         } else if (Number == 0 || Number >= 128) {
-            Report(LevelWarning, AslMessage::InvalidString, nullptr);
+            Report(LevelWarning, Msg::InvalidString, nullptr);
         } else if (!Add(Number)) {
             return false;
         }
@@ -662,7 +662,7 @@ int NextToken() {
                 [[fallthrough]];
             case '*':
                 Take();
-                Report(LevelError, AslMessage::Syntax, "Parse error, expecting ASL keyword or name");
+                Report(LevelError, Msg::Syntax, "Parse error, expecting ASL keyword or name");
                 continue;
             case '"':
                 if (!ScanString()) {
@@ -690,7 +690,7 @@ int NextToken() {
         Take();
         char Text[64];
         std::snprintf(Text, sizeof(Text), "Invalid character (0x%2.2X), expecting ASL keyword or name", C);
-        Report(LevelError, AslMessage::Syntax, Text);
+        Report(LevelError, Msg::Syntax, Text);
     }
 }
 
@@ -719,7 +719,7 @@ uint64_t ConvertIntegerLiteral(std::string_view Text) {
         if (Digit >= Base || Value > (UINT64_MAX - Digit) / Base) {
             char Message[64];
             std::snprintf(Message, sizeof(Message), "%s %s\n", "Conversion error:", FormatStatus(Failure));
-            Report(LevelError, AslMessage::Syntax, Message);
+            Report(LevelError, Msg::Syntax, Message);
             return 0;
         }
         Value = Value * Base + Digit;
