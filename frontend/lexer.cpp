@@ -188,6 +188,7 @@ struct ScannerState {
     InputSource Input;
     std::vector<InputStackEntry> Stack;
     bool Ended = false;
+    int LastToken = 0;  // the token returned before, for the caret's two meanings
     TokenValue Value;
     std::string Text;  // scratch for the current token's text
     char StringBuffer[StringLimit + 1] = {};
@@ -487,6 +488,55 @@ int ScanInteger() {
     return PARSEOP_INTEGER;
 }
 
+// The operator symbols of frontend/keywords.def, longest spelling first.
+struct OperatorTable {
+    KeywordEntry Rows[std::size(KeywordRows)];
+    size_t Count;
+};
+constexpr OperatorTable Operators = [] {
+    OperatorTable Table{};
+    for (size_t Length = 3; Length >= 1; --Length) {
+        for (const auto& Row : KeywordRows) {
+            if (Row.Class == KeywordOperator && std::char_traits<char>::length(Row.Spelling) == Length) {
+                Table.Rows[Table.Count++] = Row;
+            }
+        }
+    }
+    return Table;
+}();
+static_assert(Operators.Count > 0 && Operators.Rows[0].Spelling[2] != 0);
+
+// Whether a token can end an operand, so that an operator may follow it.
+bool EndsOperand(int Token) {
+    switch (Token) {
+        case PARSEOP_INTEGER: case PARSEOP_STRING_LITERAL: case PARSEOP_NAMESEG: case PARSEOP_NAMESTRING:
+        case ')': case PARSEOP_EXP_INDEX_RIGHT: case PARSEOP_EXP_INCREMENT: case PARSEOP_EXP_DECREMENT:
+        case PARSEOP_ZERO: case PARSEOP_ONE: case PARSEOP_ONES: case PARSEOP_REVISION: case PARSEOP_DEBUG:
+        case PARSEOP_TIMER: case PARSEOP___LINE__: case PARSEOP___FILE__: case PARSEOP___PATH__: case PARSEOP___DATE__:
+        case PARSEOP_LOCAL0: case PARSEOP_LOCAL1: case PARSEOP_LOCAL2: case PARSEOP_LOCAL3:
+        case PARSEOP_LOCAL4: case PARSEOP_LOCAL5: case PARSEOP_LOCAL6: case PARSEOP_LOCAL7:
+        case PARSEOP_ARG0: case PARSEOP_ARG1: case PARSEOP_ARG2: case PARSEOP_ARG3:
+        case PARSEOP_ARG4: case PARSEOP_ARG5: case PARSEOP_ARG6:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The longest operator spelled at the current position, or 0.
+int ScanOperator() {
+    for (size_t I = 0; I < Operators.Count; ++I) {
+        const char* Spelling = Operators.Rows[I].Spelling;
+        size_t Length = 0;
+        while (Spelling[Length] && Peek(Length) == static_cast<unsigned char>(Spelling[Length])) ++Length;
+        if (Spelling[Length] == 0) {
+            TakeCount(Length);
+            return Operators.Rows[I].Code;
+        }
+    }
+    return 0;
+}
+
 // Name path: prefix characters and/or dotted segments; the decision that a
 // path starts here has been made by the caller.
 int ScanNamePath() {
@@ -598,6 +648,7 @@ void LexerBegin(std::FILE* Stream) {
     BeginInput(Scanner.Input, Stream);
     Scanner.Stack.clear();
     Scanner.Ended = false;
+    Scanner.LastToken = 0;
     Scanner.Value = TokenValue{};
     const std::string& Name =
         FileTable[FileInput].Filename.empty() ? Globals.CurrentFilename : FileTable[FileInput].Filename;
@@ -636,7 +687,7 @@ void LexerFlushLookahead() {
     In.Peeked = 0;
 }
 
-int NextToken() {
+static int ScanToken() {
     for (;;) {
         if (Scanner.Ended) return 0;
         int C = Peek(0);
@@ -660,10 +711,10 @@ int NextToken() {
                     continue;
                 }
                 [[fallthrough]];
-            case '*':
-                Take();
-                Report(LevelError, Msg::Syntax, "Parse error, expecting ASL keyword or name");
-                continue;
+            case '*': case '+': case '-': case '%': case '<': case '>': case '&': case '|': case '~': case '!':
+            case '=': case '[': case ']':
+                if (int Code = ScanOperator()) return Code;
+                break;
             case '"':
                 if (!ScanString()) {
                     Scanner.Ended = true;
@@ -673,7 +724,18 @@ int NextToken() {
             case ';': case '{': case '}': case ',': case '(': case ')':
                 Take();
                 return C;
-            case '\\': case '^':
+            case '^': {
+                // After an operand, a caret before a blank or '=' is the
+                // exclusive-or operator; otherwise it begins a name path with
+                // parent prefixes (a term may begin with one: ^^ABC.M ()).
+                int After = Peek(1);
+                if (EndsOperand(Scanner.LastToken) &&
+                    (After == ' ' || After == '\t' || After == '\r' || After == '\n' || After == '=')) {
+                    if (int Code = ScanOperator()) return Code;
+                }
+                return ScanNamePath();
+            }
+            case '\\':
                 return ScanNamePath();
             case '#':
                 if (ToLower(Peek(1)) == 'l' && ToLower(Peek(2)) == 'i' && ToLower(Peek(3)) == 'n' &&
@@ -692,6 +754,11 @@ int NextToken() {
         std::snprintf(Text, sizeof(Text), "Invalid character (0x%2.2X), expecting ASL keyword or name", C);
         Report(LevelError, Msg::Syntax, Text);
     }
+}
+
+int NextToken() {
+    Scanner.LastToken = ScanToken();
+    return Scanner.LastToken;
 }
 
 uint64_t ConvertIntegerLiteral(std::string_view Text) {

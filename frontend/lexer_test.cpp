@@ -88,7 +88,7 @@ TEST(AslLexer, KeywordsNamesAndLongestMatch) {
         {"gpioint __line__ pci_config transfer8_16", "GPIO_INT __LINE__ REGIONSPACE_PCI XFERTYPE_8_16 "},
         {"SMBQuick AttribQuick RawDataBuffer", "ACCESSATTRIB_QUICK ACCESSATTRIB_QUICK DATABUFFER "},
         {"\\_SB.PCI0.lpcb", "NAMESTRING=\\_SB.PCI0.LPCB "},
-        {"^^foo ^ \\", "NAMESTRING=^^FOO NAMESTRING=^ NAMESTRING=\\ "},
+        {"^^foo, ^ \\", "NAMESTRING=^^FOO , NAMESTRING=^ NAMESTRING=\\ "},
         {"abc.def Zero.X", "NAMESTRING=ABC.DEF NAMESTRING=ZERO.X "},
         {"\\ABCDE", "NAMESTRING=\\ABCD NAMESEG=E___ "},
         {"( ) , { } ;", "( ) , { } ; "},
@@ -107,10 +107,10 @@ TEST(AslLexer, StrayCharactersReportAndContinue) {
     EXPECT_EQ(D[0].Level, LevelError);
     EXPECT_EQ(D[0].Text, "Invalid character (0x2E), expecting ASL keyword or name");
 
-    EXPECT_EQ(Describe(Lex("* / Zero")), "ZERO ");
+    EXPECT_EQ(Describe(Lex("@ ` Zero")), "ZERO ");
     D = Diagnostics();
     ASSERT_EQ(D.size(), 2u);
-    EXPECT_EQ(D[1].Text, "Parse error, expecting ASL keyword or name");
+    EXPECT_EQ(D[1].Text, "Invalid character (0x60), expecting ASL keyword or name");
 }
 
 TEST(AslLexer, IntegerForms) {
