@@ -193,9 +193,9 @@ void CheckNameForEisaId(ParseOp* NameOp) {
 
 const char* const RegionSpaces[] = {
     "SystemMemory", "SystemIO", "PCI_Config", "EmbeddedControl", "SMBus", "SystemCMOS",
-    "PCIBARTarget", "IPMI", "GeneralPurposeIo", "GenericSerialBus", "PCC",
+    "PCIBARTarget", "IPMI", "GeneralPurposeIo", "GenericSerialBus", "PCC", "PlatformRtMechanism",
 };
-static_assert(std::size(RegionSpaces) == 11);
+static_assert(std::size(RegionSpaces) == 12);
 
 void PrintRegionSpace(uint64_t Space) {
     if (Space < std::size(RegionSpaces)) {

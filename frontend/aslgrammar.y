@@ -22,6 +22,8 @@ struct AslNodeList {
 %code {
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/diagnostics.h"
 #include "driver/files.h"
@@ -247,6 +249,53 @@ ParseOp* CompoundAssignment(ParseOp* Op, uint16_t Keyword, ParseOp* Destination,
     return Result;
 }
 
+// Printf ("a %o b", X) and Fprintf (Target, ...): the text split at each %o,
+// the pieces and the arguments joined by Concatenate in order, and the
+// result stored into Debug or the target. Op is the Printf node (its
+// position serves the new nodes and the argument-count errors).
+ParseOp* PrintfStore(ParseOp* Op, ParseOp* Target, ParseOp* Format, AslNodeList Arguments) {
+    std::vector<ParseOp*> Pieces;
+    std::string_view Text = Format->Value.String ? Format->Value.String : "";
+    ParseOp* Argument = Arguments.Head;
+    size_t Start = 0;
+    bool Short = false;
+    for (size_t At = Text.find("%o"); ; At = Text.find("%o", Start)) {
+        std::string_view Literal = Text.substr(Start, At == std::string_view::npos ? std::string_view::npos : At - Start);
+        if (!Literal.empty()) {
+            Pieces.push_back(TermArgNode(CreateValuedLeafNode(PARSEOP_STRING_LITERAL, CacheString(Literal))));
+        }
+        if (At == std::string_view::npos) break;
+        Start = At + 2;
+        if (!Argument) {
+            Short = true;
+            continue;
+        }
+        ParseOp* Next = Argument->Next;
+        Argument->Next = nullptr;
+        Pieces.push_back(Argument);
+        Argument = Next;
+    }
+    if (Short) ReportAtNode(LevelError, Msg::TooFewArguments, Op, "more %o than arguments");
+    if (Argument) ReportAtNode(LevelError, Msg::TooManyArguments, Op, "more arguments than %o");
+    ParseOp* Value = Pieces.empty() ? TermArgNode(CreateValuedLeafNode(PARSEOP_STRING_LITERAL, CacheString("")))
+                                    : Pieces[0];
+    for (size_t I = 1; I < Pieces.size(); ++I) {
+        Value = AsOperand(CreateNode(PARSEOP_CONCATENATE, {Value, Pieces[I], NullTarget()}));
+    }
+    UpdateNode(Op, PARSEOP_STORE);
+    return LinkChildren(Op, {Value, SetNodeFlags(Target, NODE_IS_TARGET)});
+}
+
+// For (Initializer, Predicate, Update) { Body }: the initializer, then
+// While (Predicate) { Body Update }; an empty predicate is One.
+ParseOp* ForLoop(ParseOp* Loop, ParseOp* Initializer, ParseOp* Predicate, ParseOp* Update, AslNodeList Body) {
+    if (!Predicate) Predicate = TermArgNode(CreateValuedLeafNode(PARSEOP_ONE, uint64_t{1}));
+    Body = ListAdd(Body, Update);
+    UpdateNode(Loop, PARSEOP_WHILE);
+    LinkChildren(Loop, {Predicate, Body.Head});
+    return Initializer ? LinkPeerNode(Initializer, Loop) : Loop;
+}
+
 // X++ and X--: Increment (X) and Decrement (X).
 ParseOp* IncrementOperator(ParseOp* Op, uint16_t Keyword, ParseOp* Operand) {
     CheckTarget(Operand, Keyword == PARSEOP_INCREMENT ? "++" : "--");
@@ -322,6 +371,8 @@ ParseOp* IncrementOperator(ParseOp* Op, uint16_t Keyword, ParseOp* Operand) {
 %type <n> VarPackageLengthTerm VendorLongTerm VendorShortTerm WaitTerm WhileTerm WireModeKeyword WordBusNumberTerm WordConst
 %type <n> WordConstExpr WordIOTerm WordSpaceTerm XOrTerm XferSizeKeyword XferTypeKeyword
 %type <n> SymbolicExpression SymbolicStatement Destination CompoundOperator
+%type <n> PrintfTerm FprintfTerm ForTerm ForPart ForPredicate OptionalUpdateRule OptionalSyncLevel
+%type <l> PrintfArgList
 
 
 %start ASLCode
@@ -486,6 +537,9 @@ Type1Opcode
     | SwitchTerm {$$ = $1;}
     | UnloadTerm {$$ = $1;}
     | WhileTerm {$$ = $1;}
+    | ForTerm {$$ = $1;}
+    | PrintfTerm {$$ = $1;}
+    | FprintfTerm {$$ = $1;}
     ;
 
 Type2Opcode
@@ -1072,8 +1126,8 @@ EndDependentFnTerm
 
 BankFieldTerm
     : PARSEOP_BANKFIELD '(' {$<n>$ = CreateLeafNode(PARSEOP_BANKFIELD);}
-        NameString NameStringItem TermArgItem ',' AccessTypeKeyword ',' LockRuleKeyword ',' UpdateRuleKeyword ')' '{' FieldUnitList '}'
-        {$$ = LinkChildren($<n>3, {$4, $5, $6, $8, $10, $12, $15.Head});}
+        NameString NameStringItem TermArgItem ',' AccessTypeKeyword ',' LockRuleKeyword OptionalUpdateRule ')' '{' FieldUnitList '}'
+        {$$ = LinkChildren($<n>3, {$4, $5, $6, $8, $10, $11, $14.Head});}
     | PARSEOP_BANKFIELD '(' error ')' '{' FieldUnitList '}' {$$ = AslDoError(); yyclearin;}
     ;
 
@@ -1142,22 +1196,22 @@ EventTerm
 
 FieldTerm
     : PARSEOP_FIELD '(' {$<n>$ = CreateLeafNode(PARSEOP_FIELD);}
-        NameString ',' AccessTypeKeyword ',' LockRuleKeyword ',' UpdateRuleKeyword ')' '{' FieldUnitList '}'
-        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $13.Head});}
+        NameString ',' AccessTypeKeyword ',' LockRuleKeyword OptionalUpdateRule ')' '{' FieldUnitList '}'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $9, $12.Head});}
     | PARSEOP_FIELD '(' error ')' '{' FieldUnitList '}' {$$ = AslDoError(); yyclearin;}
     ;
 
 IndexFieldTerm
     : PARSEOP_INDEXFIELD '(' {$<n>$ = CreateLeafNode(PARSEOP_INDEXFIELD);}
-        NameString NameStringItem ',' AccessTypeKeyword ',' LockRuleKeyword ',' UpdateRuleKeyword ')' '{' FieldUnitList '}'
-        {$$ = LinkChildren($<n>3, {$4, $5, $7, $9, $11, $14.Head});}
+        NameString NameStringItem ',' AccessTypeKeyword ',' LockRuleKeyword OptionalUpdateRule ')' '{' FieldUnitList '}'
+        {$$ = LinkChildren($<n>3, {$4, $5, $7, $9, $10, $13.Head});}
     | PARSEOP_INDEXFIELD '(' error ')' '{' FieldUnitList '}' {$$ = AslDoError(); yyclearin;}
     ;
 
 MutexTerm
     : PARSEOP_MUTEX '(' {$<n>$ = CreateLeafNode(PARSEOP_MUTEX);}
-        NameString ',' ByteConstExpr ')'
-        {$$ = LinkChildren($<n>3, {SetNodeFlags($4, NODE_IS_NAME_DECLARATION), $6});}
+        NameString OptionalSyncLevel ')'
+        {$$ = LinkChildren($<n>3, {SetNodeFlags($4, NODE_IS_NAME_DECLARATION), $5});}
     | PARSEOP_MUTEX '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
 
@@ -1285,6 +1339,42 @@ CaseTerm
         DataObject ')' '{' TermList '}'
         {$$ = LinkChildren($<n>3, {$4, $7.Head});}
     | PARSEOP_CASE '(' error ')' '{' TermList '}' {$$ = AslDoError(); yyclearin;}
+    ;
+
+PrintfTerm
+    : PARSEOP_PRINTF '(' {$<n>$ = CreateLeafNode(PARSEOP_PRINTF);} String PrintfArgList ')'
+        {$$ = PrintfStore($<n>3, CreateLeafNode(PARSEOP_DEBUG), $4, $5);}
+    | PARSEOP_PRINTF '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+FprintfTerm
+    : PARSEOP_FPRINTF '(' {$<n>$ = CreateLeafNode(PARSEOP_FPRINTF);} SuperName ',' String PrintfArgList ')'
+        {$$ = PrintfStore($<n>3, $4, $6, $7);}
+    | PARSEOP_FPRINTF '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+PrintfArgList
+    : %empty {$$ = ListEmpty();}
+    | PrintfArgList ',' TermArg {$$ = ListAdd($1, $3);}
+    ;
+
+ForTerm
+    : PARSEOP_FOR '(' {$<n>$ = CreateLeafNode(PARSEOP_FOR);}
+        ForPart ',' ForPredicate ',' ForPart ')' '{' TermList '}'
+        {$$ = ForLoop($<n>3, $4, $6, $8, $11);}
+    | PARSEOP_FOR '(' error ')' '{' TermList '}' {$$ = AslDoError(); yyclearin;}
+    ;
+
+ForPart
+    : %empty {$$ = nullptr;}
+    | SymbolicStatement {$$ = $1;}
+    | Type2Opcode {$$ = $1;}
+    | Type2IntegerOpcode {$$ = $1;}
+    ;
+
+ForPredicate
+    : %empty {$$ = nullptr;}
+    | TermArg {$$ = $1;}
     ;
 
 WhileTerm
@@ -1620,6 +1710,8 @@ BufferTerm
     : PARSEOP_BUFFER '(' {$<n>$ = CreateLeafNode(PARSEOP_BUFFER);}
         OptionalTermArg ')' '{' BufferTermData '}'
         {$$ = LinkChildren($<n>3, {$4, $7});}
+    | PARSEOP_BUFFER '{' {$<n>$ = CreateLeafNode(PARSEOP_BUFFER);} BufferTermData '}'
+        {$$ = LinkChildren($<n>3, {nullptr, $4});}
     | PARSEOP_BUFFER '(' error ')' '{' BufferTermData '}' {$$ = AslDoError(); yyclearin;}
     ;
 
@@ -1627,6 +1719,8 @@ PackageTerm
     : PARSEOP_PACKAGE '(' {$<n>$ = CreateLeafNode(PARSEOP_PACKAGE);}
         VarPackageLengthTerm ')' '{' PackageList '}'
         {UpdateNode($<n>3, PARSEOP_VAR_PACKAGE); $$ = LinkChildren($<n>3, {$4, $7.Head});}
+    | PARSEOP_PACKAGE '{' {$<n>$ = CreateLeafNode(PARSEOP_VAR_PACKAGE);} PackageList '}'
+        {$$ = LinkChildren($<n>3, {nullptr, $4.Head});}
     | PARSEOP_PACKAGE '(' error ')' '{' PackageList '}' {$$ = AslDoError(); yyclearin;}
     ;
 
@@ -1885,6 +1979,19 @@ LockRuleKeyword
     | PARSEOP_LOCKRULE_NOLOCK {$$ = CreateLeafNode(PARSEOP_LOCKRULE_NOLOCK);}
     ;
 
+// Field, IndexField and BankField without an update rule preserve.
+OptionalUpdateRule
+    : %empty {$$ = CreateLeafNode(PARSEOP_UPDATERULE_PRESERVE);}
+    | ',' {$$ = CreateLeafNode(PARSEOP_UPDATERULE_PRESERVE);}
+    | ',' UpdateRuleKeyword {$$ = $2;}
+    ;
+
+// Mutex without a sync level has level 0.
+OptionalSyncLevel
+    : %empty {$$ = UpdateNode(CreateValuedLeafNode(PARSEOP_INTEGER, uint64_t{0}), PARSEOP_BYTECONST);}
+    | ',' ByteConstExpr {$$ = $2;}
+    ;
+
 UpdateRuleKeyword
     : PARSEOP_UPDATERULE_PRESERVE {$$ = CreateLeafNode(PARSEOP_UPDATERULE_PRESERVE);}
     | PARSEOP_UPDATERULE_ONES {$$ = CreateLeafNode(PARSEOP_UPDATERULE_ONES);}
@@ -1893,6 +2000,7 @@ UpdateRuleKeyword
 
 RegionSpaceKeyword
     : PARSEOP_REGIONSPACE_IO {$$ = CreateLeafNode(PARSEOP_REGIONSPACE_IO);}
+    | PARSEOP_REGIONSPACE_PRM {$$ = CreateLeafNode(PARSEOP_REGIONSPACE_PRM);}
     | PARSEOP_REGIONSPACE_MEM {$$ = CreateLeafNode(PARSEOP_REGIONSPACE_MEM);}
     | PARSEOP_REGIONSPACE_PCI {$$ = CreateLeafNode(PARSEOP_REGIONSPACE_PCI);}
     | PARSEOP_REGIONSPACE_EC {$$ = CreateLeafNode(PARSEOP_REGIONSPACE_EC);}
