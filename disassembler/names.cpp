@@ -158,7 +158,13 @@ void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
         Node->OwnerId == Context->OwnerId) {
         return;
     }
-    DmAddResolvedExternal(NameOp, NameOp->Value.String, Type, Type == TypeMethod ? Count : 0);
+    // The emitter prints an External opcode where it stands when a keyword
+    // writes its type byte again; the list then leaves the name out.
+    if (DmObjectTypeKeyword(static_cast<uint8_t>(Declared)) != nullptr && Declared == Type) {
+        DmAddInPlaceExternal(NameOp, NameOp->Value.String, Type, Type == TypeMethod ? Count : 0);
+    } else {
+        DmAddResolvedExternal(NameOp, NameOp->Value.String, Type, Type == TypeMethod ? Count : 0);
+    }
 }
 
 AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {

@@ -439,7 +439,7 @@ ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONS
 %type <n> ObjectTypeName ObjectTypeTerm OffsetTerm OpRegionSpaceIdTerm OpRegionTerm OptBusMaster OptDecodeType OptMaxType
 %type <n> OptMemType OptMinType OptRangeType OptReadWrite OptResourceType OptionalAccessAttribTerm OptionalAccessSize OptionalAddressRange
 %type <n> OptionalBuffer_Last OptionalByteConstExpr OptionalCount OptionalDWordConstExpr OptionalListString OptionalNameString OptionalNameString_First OptionalNameString_Last
-%type <n> OptionalObjectTypeKeyword OptionalParameterTypePackage OptionalParameterTypesPackage OptionalQWordConstExpr OptionalReference OptionalResourceType OptionalResourceType_First OptionalReturnArg
+%type <n> OptionalExternalResult OptionalObjectTypeKeyword OptionalParameterTypePackage OptionalParameterTypesPackage OptionalQWordConstExpr OptionalReference OptionalResourceType OptionalResourceType_First OptionalReturnArg
 %type <n> OptionalSerializeRuleKeyword OptionalShareType OptionalShareType_First OptionalStringData OptionalTermArg OptionalTranslationType_Last OptionalType OptionalType_Last
 %type <n> OptionalWordConst OptionalXferSize OrTerm PackageData PackageElement PackageTerm ParameterTypeElement ParameterTypePackage
 %type <n> ParityTypeKeyword PinConfigByte PinConfigKeyword PowerResTerm ProcessorTerm QWordConst QWordConstExpr QWordIOTerm
@@ -939,9 +939,11 @@ IncludeEndTerm
     : PARSEOP_INCLUDE_END {$$ = CreateLeafNode(PARSEOP_INCLUDE_END);}
     ;
 
+/* An argument count in place of the result type, External (NAME, MethodObj, 2),
+   asks for an External opcode in the AML where the declaration stands. */
 ExternalTerm
     : PARSEOP_EXTERNAL '(' {$<n>$ = CreateLeafNode(PARSEOP_EXTERNAL);}
-        NameString OptionalObjectTypeKeyword OptionalParameterTypePackage OptionalParameterTypesPackage ')'
+        NameString OptionalObjectTypeKeyword OptionalExternalResult OptionalParameterTypesPackage ')'
         {$$ = LinkChildren($<n>3, {Declared($4), $5, $6, $7});}
     | PARSEOP_EXTERNAL '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
@@ -2357,6 +2359,13 @@ OptionalParameterTypePackage
     : %empty {$$ = nullptr;}
     | ',' {$$ = nullptr;}
     | ',' ParameterTypePackage {$$ = $2;}
+    ;
+
+OptionalExternalResult
+    : %empty {$$ = nullptr;}
+    | ',' {$$ = nullptr;}
+    | ',' ParameterTypePackage {$$ = $2;}
+    | ',' ByteConst {CheckIntegerRange($2, 0, 0xFF); $$ = $2;}
     ;
 
 OptionalParameterTypesPackage
