@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct PassContext {
 // unresolved name among their operands, kept for the orphan-method search.
 std::vector<ParseOp*> UnresolvedTerms;
 std::vector<ParseOp*> TargetHolders;
+// Unresolved names stored to: a target is an object, never a method.
+std::vector<ParseOp*> StoredNames;
 
 // Marks of the search, kept in bits of the ops that the printer never reads.
 constexpr uint8_t DISPLAY_UNRESOLVED = 0x80;
@@ -130,6 +133,17 @@ bool InTermPosition(const ParseOp* Op) {
     return Parent->AmlCode == AML_ELSE_OP || Parent->Value.Arg != Op;
 }
 
+// Whether Op is the target of a Store or CopyObject statement. Only there
+// does a target tell that the name is an object: targets of other operators
+// are as often the next statement, taken in while a call's arguments were
+// still unknown.
+bool IsStoreTarget(const ParseOp* Op) {
+    const ParseOp* Parent = Op->Parent;
+    if (Parent == nullptr || Op->Next != nullptr || Parent->Value.Arg == Op) return false;
+    if (Parent->AmlCode != AML_STORE_OP && Parent->AmlCode != AML_COPYOBJECT_OP) return false;
+    return InTermPosition(Parent);
+}
+
 uint32_t MethodArgumentCount(const NamespaceNode* Node) {
     const OperandObject* Object = NsGetAttachedObject(Node);
     if (Object == nullptr || Object->Type != TypeMethod) return 0;
@@ -200,6 +214,7 @@ AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Contex
         DmAddExternal(Op, Op->Value.String, Region ? TypeRegion : TypeAny, 0);
         Op->DisplayFlags |= DISPLAY_UNRESOLVED;
         if (InTermPosition(Op)) UnresolvedTerms.push_back(Op);
+        if ((Op->OpFlags & ParseOpTarget) != 0 && IsStoreTarget(Op)) StoredNames.push_back(Op);
         if (Op->Parent != nullptr && (Op->Parent->OpFlags & ParseOpCheckTargets) == 0 &&
             ((PsGetOpcodeInfo(Op->Parent->AmlCode)->Flags & OpFlagHasTarget) != 0 || InTermPosition(Op->Parent))) {
             Op->Parent->OpFlags |= ParseOpCheckTargets;
@@ -350,6 +365,7 @@ AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) {
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
     UnresolvedTerms.clear();
     TargetHolders.clear();
+    StoredNames.clear();
     DmMarkResourceBegin();
     AslStatus Status = RunPass<ResolveOneName>(Root, OwnerId);
     if (AslSuccess(Status)) DmMarkResourceEnd(Root);
@@ -367,11 +383,15 @@ void AdFindOrphanMethods(ParseOp*) {
     };
     std::map<std::string, Votes> Found;
     std::vector<std::string> Order;
-    auto Vote = [&](ParseOp* Call, uint32_t Count) {
+    auto KeyOf = [](const ParseOp* Name) {
         std::string Internal;
-        if (!EnclosingExternal(Call, &Internal)) {
-            Internal.assign(Call->Value.String, DmNameStringLength(Call->Value.String));
+        if (!EnclosingExternal(Name, &Internal)) {
+            Internal.assign(Name->Value.String, DmNameStringLength(Name->Value.String));
         }
+        return Internal;
+    };
+    auto Vote = [&](ParseOp* Call, uint32_t Count) {
+        std::string Internal = KeyOf(Call);
         auto [Entry, Added] = Found.try_emplace(Internal);
         if (Added) {
             Entry->second.First = Call;
@@ -433,7 +453,14 @@ void AdFindOrphanMethods(ParseOp*) {
     }
     TargetHolders.clear();
 
+    // A name that is stored to somewhere is an object: what looked like its
+    // arguments are terms of their own.
+    std::set<std::string> Stored;
+    for (const ParseOp* Name : StoredNames) Stored.insert(KeyOf(Name));
+    StoredNames.clear();
+
     for (const std::string& Key : Order) {
+        if (Stored.count(Key) != 0) continue;
         const Votes& V = Found[Key];
         uint32_t Best = 0;
         for (uint32_t Count = 1; Count <= MaxMethodArguments; ++Count) {
