@@ -442,8 +442,11 @@ void AdFindOrphanMethods(ParseOp*) {
         if (InTermPosition(Holder)) {
             // The operator keeps as many operands after the call as it has
             // now, so the call takes as many as stand after the operator.
+            // An unresolved name standing as a term starts a call of its
+            // own, which the terms after it belong to.
             uint32_t Following = 0;
             for (const ParseOp* Next = Holder->Next; Next != nullptr && IsOperandTerm(Next); Next = Next->Next) {
+                if (Next->AmlCode == AML_NAMEPATH_OP && (Next->DisplayFlags & DISPLAY_UNRESOLVED) != 0) break;
                 ++Following;
             }
             if (Following != 0) Vote(Call, Following);

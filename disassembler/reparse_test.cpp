@@ -74,7 +74,7 @@ TEST(DmReparseCorpus, WrongGuessesFallBackToTheOnesTheTableParsesWith) {
     EXPECT_EQ(RunVelt(Work, "-d r.aml"), 0);
     std::string Log = ReadText(Work / "out.txt");
     EXPECT_NE(Log.find("Could not parse ACPI tables, AE_AML_NO_OPERAND"), std::string::npos) << Log;
-    EXPECT_NE(Log.find("Reparsed with the argument counts of 15 of the 22 external control methods"),
+    EXPECT_NE(Log.find("Reparsed with the argument counts of 13 of the 19 external control methods"),
               std::string::npos)
         << Log;
     std::string Dsl = ReadText(Work / "r.dsl");
@@ -83,7 +83,7 @@ TEST(DmReparseCorpus, WrongGuessesFallBackToTheOnesTheTableParsesWith) {
     // whose guesses were dropped are declared without arguments.
     ASSERT_FALSE(Dsl.empty());
     EXPECT_EQ(Dsl[Dsl.find_last_not_of('\n')], '}');
-    EXPECT_NE(Dsl.find("External (GMIO, MethodObj)    // 0 Arguments"), std::string::npos);
+    EXPECT_NE(Dsl.find("External (GBTP, MethodObj)    // 0 Arguments"), std::string::npos);
     fs::remove_all(Work);
 }
 
