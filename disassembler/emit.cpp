@@ -410,6 +410,9 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFa
         Info->Count = 0;
     }
 
+    if (Op->OpFlags & ParseOpPastParentEnd) {
+        DmWrite("/* Its package length in the table reached past the end of the enclosing package */ ");
+    }
     DmPrintOneOp(Op, Info, Row);
     if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_CTRL_DEPTH;  // printed whole (Connection)
 
