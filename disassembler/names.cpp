@@ -85,6 +85,12 @@ void PopScope(ParseOp* Op, PassContext* Context) {
     }
 }
 
+// A name this table declares is its own, even where a table given with -e
+// declares it too: it gets no External declaration.
+void ClaimDeclaredNode(NamespaceNode* Node, PassContext* Context) {
+    if (Node != nullptr && Node->OwnerId != 0 && Node->OwnerId != Context->OwnerId) Node->OwnerId = Context->OwnerId;
+}
+
 AslStatus EnterOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
     if ((Row->Flags & OpFlagCreate) != 0) {
         // The name a Create...Field declares is its last argument.
@@ -97,6 +103,7 @@ AslStatus EnterOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context)
         AslStatus Status = NsLookup(CurrentScope(Context), NameOp->Value.String, TypeBufferField,
                                     InterpreterMode::LoadPass1, LookupNoScopePush, Context->Walk, &Node);
         if (AslSuccess(Status) && Node != nullptr && NameOp->NsNode == nullptr) NameOp->NsNode = Node;
+        ClaimDeclaredNode(Node, Context);
         return AE_OK;
     }
     if ((Row->Flags & OpFlagNamed) == 0 || IsRoot(Op)) return AE_OK;
@@ -107,6 +114,7 @@ AslStatus EnterOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context)
                                 LookupNoScopePush, Context->Walk, &Node);
     if (AslSuccess(Status) && Node != nullptr) {
         if (Op->NsNode == nullptr) Op->NsNode = Node;
+        if (Op->AmlCode != AML_SCOPE_OP) ClaimDeclaredNode(Node, Context);
         PushScope(Op, Node, Context);
     }
     return AE_OK;
