@@ -20,6 +20,7 @@ namespace velt {
 // enough, and an optional fixed-size item repeated while it fits.
 struct DmSubtableType {
     uint32_t Type;
+    const char* Name;  // printed after the type value
     const DmTableInfo* Info;
     const DmTableInfo* Extension = nullptr;  // offsets from the subtable start too
     const DmTableInfo* Item = nullptr;       // offsets from the item start
@@ -47,11 +48,12 @@ struct DmTableLayout {
 
 inline constexpr const char* DmSubtableDataName = "Subtable Data";
 inline constexpr const char* DmTrailingDataName = "Trailing Data";
+inline constexpr const char* DmUnknownSubtableName = "Unknown SubTable Type";
 
 // The tables that have a layout.
 inline constexpr DmTableId LayoutTableIds[] = {
-    TableBdat, TableCcel, TableCdit, TableCrat, TableHmat, TableLpit, TableMsdm, TableNhlt,
-    TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableWpbt, TableWsmt,
+    TableBdat, TableCcel, TableCdit, TableCedt, TableCrat, TableHmat, TableIort, TableLpit, TableMsdm, TableNfit,
+    TableNhlt, TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableViot, TableWpbt, TableWsmt,
 };
 
 // The layout of a table id, or null.

@@ -39,10 +39,18 @@ bool Dump(Table T, uint64_t Offset, uint32_t Length, const DmTableInfo* Info) {
 // holds at least its header.
 void DumpSubtable(Table T, uint64_t Offset, uint32_t Length, const DmSubtableList& List) {
     ConsolePrint("\n");
-    if (!Dump(T, Offset, Length, List.Header)) return;
+    const uint32_t TypeValue = ReadWidth(T, Offset, List.TypeWidth);
+    const DmSubtableType* Type = DmFindSubtableType(List, TypeValue);
+    // The type is the header's first row, printed with the name of its value.
+    const DmTableInfo* Header = List.Header;
+    if (List.TypeWidth != 0) {
+        DmPrintFieldPrefix(static_cast<uint32_t>(Offset), List.TypeWidth, Header->Name);
+        ConsolePrint("%.*X [%s]\n", 2 * List.TypeWidth, TypeValue, Type != nullptr ? Type->Name : DmUnknownSubtableName);
+        ++Header;
+    }
+    if (!Dump(T, Offset, Length, Header)) return;
     const uint64_t End = Offset + Length;
     uint64_t Done = Offset + DmGetInfoLength(List.Header);
-    const DmSubtableType* Type = DmFindSubtableType(List, ReadWidth(T, Offset, List.TypeWidth));
     // A subtable too short for the rows of its type is printed raw.
     if (Type != nullptr && DmGetInfoLength(Type->Info) <= Length) {
         if (!Dump(T, Offset, Length, Type->Info)) return;
