@@ -24,6 +24,14 @@ uint32_t ReadWidth(Table T, uint64_t Offset, uint8_t Width) {
     return Value;
 }
 
+// The row of an array that holds the length of its structure, or null.
+const DmTableInfo* LengthRowOf(const DmTableInfo* Info) {
+    for (; Info->Name != nullptr; ++Info) {
+        if (Info->Flags & DT_LENGTH_FIELD) return Info;
+    }
+    return nullptr;
+}
+
 // Count bytes at Offset as one named line (nothing when Count is 0).
 void DumpRaw(Table T, uint64_t Offset, uint64_t Count, const char* Name) {
     if (Count == 0) return;
@@ -61,7 +69,15 @@ void DumpSubtable(Table T, uint64_t Offset, uint32_t Length, const DmSubtableLis
         }
         if (Type->Item != nullptr) {
             const uint32_t ItemLength = DmGetInfoLength(Type->Item);
+            const DmTableInfo* LengthRow = LengthRowOf(Type->Item);
             for (; Done + ItemLength <= End; Done += ItemLength) {
+                // An item whose own length is not its size is left to the
+                // raw rest: the compiler would set that length.
+                if (LengthRow != nullptr &&
+                    ReadWidth(T, Done + LengthRow->Offset, static_cast<uint8_t>(DmFieldTypeWidth(LengthRow->FieldType))) !=
+                        ItemLength) {
+                    break;
+                }
                 ConsolePrint("\n");
                 if (!Dump(T, Done, ItemLength, Type->Item)) return;
             }
