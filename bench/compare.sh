@@ -46,8 +46,9 @@ N=0
 } > "$Dir/cases"
 xargs -P "$Jobs" -L 1 sh -c 'sh "$0" "$1" "$2" "$3" "'"$Dir"'" "'"$Old"'" "'"$New"'"' "$Dir/case.sh" < "$Dir/cases"
 Count=$(wc -l < "$Dir/cases")
-# The disassembly header carries the time of the run.
-if diff -r -I '^ \* Disassembly of .*, [A-Z][a-z][a-z] [A-Z][a-z][a-z] ' "$Dir/old" "$Dir/new" > "$Dir/diff.txt"; then
+# Output headers carry the time of the run.
+Stamp='[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9][0-9][0-9][0-9]'
+if diff -r -I "$Stamp" "$Dir/old" "$Dir/new" > "$Dir/diff.txt"; then
     echo "compare: $Count inputs, every output identical"
     exit 0
 fi
