@@ -56,6 +56,10 @@ inline constexpr DmTableId LayoutTableIds[] = {
     TableNhlt, TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableViot, TableWpbt, TableWsmt,
 };
 
+// PCCT subspaces of types 1 to 5, indexed by type (entry 0 is null: type 0
+// is the catalog's TableInfoPcct0).
+extern const DmTableInfo* const PcctLaterSubspaces[6];
+
 // The layout of a table id, or null.
 const DmTableLayout* DmGetTableLayout(DmTableId Id);
 

@@ -5,6 +5,11 @@
 #include "datatables/catalog_acpi6.h"
 #include "datatables/compiler.h"
 
+#include <string>
+
+#include "driver/globals.h"
+#include "driver/messages.h"
+
 namespace velt {
 
 namespace {
@@ -85,7 +90,16 @@ AslStatus DtCompileLayoutTable(DtField** List) {
             if (AslFailure(Status)) return Status;
         }
     }
-    return CompileRaw(List, Tail, Root);
+    AslStatus Status = CompileRaw(List, Tail, Root);
+    if (AslFailure(Status)) return Status;
+    // Nothing the layout can place follows the tail (or the body of a
+    // table without subtables); such lines are not dropped silently.
+    if (*List) {
+        const std::string Text = "\"" + (*List)->Name + "\" after the last field of the " + DtState.TableSignature + " table";
+        DtError(LevelError, Msg::InvalidFieldName, *List, Text.c_str());
+        return AE_BAD_DATA;
+    }
+    return AE_OK;
 }
 
 }  // namespace velt
