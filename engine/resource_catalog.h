@@ -12,6 +12,17 @@
 
 namespace velt {
 
+// Resource indexes of the descriptor types.
+namespace RsIndex {
+inline constexpr uint8_t Irq = 4, Dma = 5, StartDependent = 6, EndDependent = 7, Io = 8, FixedIo = 9, FixedDma = 10,
+                         VendorShort = 14, EndTag = 15, Memory24 = 17, Register = 18, VendorLong = 20, Memory32 = 21,
+                         Memory32Fixed = 22, DWord = 23, Word = 24, Interrupt = 25, QWord = 26, Extended = 27,
+                         Gpio = 28, SerialBus = 30;
+}  // namespace RsIndex
+
+// First byte of a small descriptor of type Index whose length field is Length.
+constexpr uint8_t RsSmallTag(uint8_t Index, uint8_t Length) { return static_cast<uint8_t>(Index << 3 | Length); }
+
 // How the length field of a descriptor is checked.
 enum class RsLengthRule : uint8_t { Invalid, Exact, AtLeast, ExactOrOneLess };
 
@@ -29,7 +40,7 @@ struct RsTagField {
 };
 
 // One descriptor type, by resource index (small types 0-15, large 16 on).
-struct RsKind {
+struct RsTypeInfo {
     uint8_t Index;
     uint8_t TagByte;  // first byte (small: type << 3 | length), 0 for none
     const char* Name;
@@ -115,62 +126,62 @@ inline constexpr RsTagField SerialBusTags[] = {
 };
 
 template <size_t N>
-constexpr RsKind Kind(uint8_t Index, uint8_t TagByte, const char* Name, RsLengthRule Rule, uint8_t Length,
+constexpr RsTypeInfo Type(uint8_t Index, uint8_t TagByte, const char* Name, RsLengthRule Rule, uint8_t Length,
                       const RsTagField (&Tags)[N]) {
     return {Index, TagByte, Name, Rule, Length, Tags, static_cast<uint8_t>(N)};
 }
-constexpr RsKind Kind(uint8_t Index, uint8_t TagByte, const char* Name, RsLengthRule Rule, uint8_t Length) {
+constexpr RsTypeInfo Type(uint8_t Index, uint8_t TagByte, const char* Name, RsLengthRule Rule, uint8_t Length) {
     return {Index, TagByte, Name, Rule, Length, nullptr, 0};
 }
-constexpr RsKind None(uint8_t Index) { return {Index, 0, nullptr, Invalid, 0, nullptr, 0}; }
+constexpr RsTypeInfo None(uint8_t Index) { return {Index, 0, nullptr, Invalid, 0, nullptr, 0}; }
 
 }  // namespace rscatalog
 
 // Every resource index, in order.
-inline constexpr RsKind RsKinds[] = {
+inline constexpr RsTypeInfo RsTypes[] = {
     rscatalog::None(0),
     rscatalog::None(1),
     rscatalog::None(2),
     rscatalog::None(3),
-    rscatalog::Kind(4, 0x23, "IRQ", rscatalog::ExactOrOneLess, 3, rscatalog::IrqTags),
-    rscatalog::Kind(5, 0x2A, "DMA", rscatalog::Exact, 2, rscatalog::DmaTags),
-    rscatalog::Kind(6, 0x31, "StartDependentFn", rscatalog::ExactOrOneLess, 1),
-    rscatalog::Kind(7, 0x38, "EndDependentFn", rscatalog::Exact, 0),
-    rscatalog::Kind(8, 0x47, "IO", rscatalog::Exact, 7, rscatalog::IoTags),
-    rscatalog::Kind(9, 0x4B, "FixedIO", rscatalog::Exact, 3, rscatalog::FixedIoTags),
-    rscatalog::Kind(10, 0x55, "FixedDMA", rscatalog::Exact, 5, rscatalog::FixedDmaTags),
+    rscatalog::Type(4, 0x23, "IRQ", rscatalog::ExactOrOneLess, 3, rscatalog::IrqTags),
+    rscatalog::Type(5, 0x2A, "DMA", rscatalog::Exact, 2, rscatalog::DmaTags),
+    rscatalog::Type(6, 0x31, "StartDependentFn", rscatalog::ExactOrOneLess, 1),
+    rscatalog::Type(7, 0x38, "EndDependentFn", rscatalog::Exact, 0),
+    rscatalog::Type(8, 0x47, "IO", rscatalog::Exact, 7, rscatalog::IoTags),
+    rscatalog::Type(9, 0x4B, "FixedIO", rscatalog::Exact, 3, rscatalog::FixedIoTags),
+    rscatalog::Type(10, 0x55, "FixedDMA", rscatalog::Exact, 5, rscatalog::FixedDmaTags),
     rscatalog::None(11),
     rscatalog::None(12),
     rscatalog::None(13),
-    rscatalog::Kind(14, 0x70, "VendorShort", rscatalog::AtLeast, 0),
-    rscatalog::Kind(15, 0x79, "EndTag", rscatalog::Exact, 1),
+    rscatalog::Type(14, 0x70, "VendorShort", rscatalog::AtLeast, 0),
+    rscatalog::Type(15, 0x79, "EndTag", rscatalog::Exact, 1),
     rscatalog::None(16),
-    rscatalog::Kind(17, 0x81, "Memory24", rscatalog::Exact, 9, rscatalog::Memory24Tags),
-    rscatalog::Kind(18, 0x82, "Register", rscatalog::Exact, 12, rscatalog::RegisterTags),
+    rscatalog::Type(17, 0x81, "Memory24", rscatalog::Exact, 9, rscatalog::Memory24Tags),
+    rscatalog::Type(18, 0x82, "Register", rscatalog::Exact, 12, rscatalog::RegisterTags),
     rscatalog::None(19),
-    rscatalog::Kind(20, 0x84, "VendorLong", rscatalog::AtLeast, 0),
-    rscatalog::Kind(21, 0x85, "Memory32", rscatalog::Exact, 17, rscatalog::Memory32Tags),
-    rscatalog::Kind(22, 0x86, "Memory32Fixed", rscatalog::Exact, 9, rscatalog::FixedMemory32Tags),
-    rscatalog::Kind(23, 0x87, "DWord", rscatalog::AtLeast, 23, rscatalog::DWordTags.Rows),
-    rscatalog::Kind(24, 0x88, "Word", rscatalog::AtLeast, 13, rscatalog::WordTags.Rows),
-    rscatalog::Kind(25, 0x89, "Interrupt", rscatalog::AtLeast, 6, rscatalog::InterruptTags),
-    rscatalog::Kind(26, 0x8A, "QWord", rscatalog::AtLeast, 43, rscatalog::QWordTags.Rows),
-    rscatalog::Kind(27, 0x8B, "Extended", rscatalog::Exact, 53, rscatalog::ExtendedTags.Rows),
-    rscatalog::Kind(28, 0x8C, "GpioConnection", rscatalog::AtLeast, 20, rscatalog::GpioTags),
+    rscatalog::Type(20, 0x84, "VendorLong", rscatalog::AtLeast, 0),
+    rscatalog::Type(21, 0x85, "Memory32", rscatalog::Exact, 17, rscatalog::Memory32Tags),
+    rscatalog::Type(22, 0x86, "Memory32Fixed", rscatalog::Exact, 9, rscatalog::FixedMemory32Tags),
+    rscatalog::Type(23, 0x87, "DWord", rscatalog::AtLeast, 23, rscatalog::DWordTags.Rows),
+    rscatalog::Type(24, 0x88, "Word", rscatalog::AtLeast, 13, rscatalog::WordTags.Rows),
+    rscatalog::Type(25, 0x89, "Interrupt", rscatalog::AtLeast, 6, rscatalog::InterruptTags),
+    rscatalog::Type(26, 0x8A, "QWord", rscatalog::AtLeast, 43, rscatalog::QWordTags.Rows),
+    rscatalog::Type(27, 0x8B, "Extended", rscatalog::Exact, 53, rscatalog::ExtendedTags.Rows),
+    rscatalog::Type(28, 0x8C, "GpioConnection", rscatalog::AtLeast, 20, rscatalog::GpioTags),
     rscatalog::None(29),
-    rscatalog::Kind(30, 0x8E, "SerialBus", rscatalog::AtLeast, 9, rscatalog::SerialBusTags),
+    rscatalog::Type(30, 0x8E, "SerialBus", rscatalog::AtLeast, 9, rscatalog::SerialBusTags),
 };
-inline constexpr uint8_t RsKindCount = static_cast<uint8_t>(std::size(RsKinds));
+inline constexpr uint8_t RsTypeCount = static_cast<uint8_t>(std::size(RsTypes));
 
-consteval bool RsKindsInOrder() {
-    for (uint8_t I = 0; I < RsKindCount; ++I) {
-        const RsKind& K = RsKinds[I];
+consteval bool RsTypesInOrder() {
+    for (uint8_t I = 0; I < RsTypeCount; ++I) {
+        const RsTypeInfo& K = RsTypes[I];
         if (K.Index != I) return false;
         if (K.TagByte != 0 && (I < 16 ? (K.TagByte >> 3) != I : K.TagByte != 0x80 + (I - 16))) return false;
     }
     return true;
 }
-static_assert(RsKindsInOrder());
+static_assert(RsTypesInOrder());
 
 // A member of the serial-bus family: its bus type and where its type data
 // ends (the vendor data starts there).
@@ -201,7 +212,7 @@ struct RsAddressLayout {
     uint8_t FieldSize;
     uint8_t LengthField;
     bool Extended;  // type-specific attributes, no resource source
-    constexpr uint8_t TagByte() const { return RsKinds[Index].TagByte; }
+    constexpr uint8_t TagByte() const { return RsTypes[Index].TagByte; }
     constexpr uint8_t FixedSize() const { return static_cast<uint8_t>(3 + LengthField); }
 };
 inline constexpr RsAddressLayout RsWordLayout{24, "Word", 6, 2, 13, false};
@@ -212,14 +223,14 @@ static_assert(RsWordLayout.First + 5 * RsWordLayout.FieldSize == RsWordLayout.Fi
 static_assert(RsDWordLayout.First + 5 * RsDWordLayout.FieldSize == RsDWordLayout.FixedSize());
 static_assert(RsQWordLayout.First + 5 * RsQWordLayout.FieldSize == RsQWordLayout.FixedSize());
 static_assert(RsExtendedLayout.First + 5 * RsExtendedLayout.FieldSize + 8 == RsExtendedLayout.FixedSize());
-static_assert(RsKinds[24].Length == RsWordLayout.LengthField && RsKinds[23].Length == RsDWordLayout.LengthField &&
-              RsKinds[26].Length == RsQWordLayout.LengthField && RsKinds[27].Length == RsExtendedLayout.LengthField);
+static_assert(RsTypes[24].Length == RsWordLayout.LengthField && RsTypes[23].Length == RsDWordLayout.LengthField &&
+              RsTypes[26].Length == RsQWordLayout.LengthField && RsTypes[27].Length == RsExtendedLayout.LengthField);
 
 // The row of Tag in descriptor type Index, in the member whose test byte
-// holds When (RsAlways: the unconditional row). A compile-time look-up for
-// the builders; a missing row stops the build.
-consteval RsTagField RsTagOf(uint8_t Index, std::string_view Tag, uint8_t When = RsAlways) {
-    const RsKind& K = RsKinds[Index];
+// holds When (RsAlways: the unconditional row). The builders' tables use it
+// in constant expressions, where a missing row stops the build.
+constexpr RsTagField RsTagOf(uint8_t Index, std::string_view Tag, uint8_t When = RsAlways) {
+    const RsTypeInfo& K = RsTypes[Index];
     for (uint8_t I = 0; I < K.TagCount; ++I) {
         const RsTagField& F = K.Tags[I];
         if (Tag == F.Tag && (F.WhenByte == RsAlways || F.WhenValue == When)) return F;
@@ -230,8 +241,8 @@ consteval RsTagField RsTagOf(uint8_t Index, std::string_view Tag, uint8_t When =
 // The tag at Bit of a descriptor of type Index whose first Length bytes are
 // at Bytes, or none.
 constexpr const char* RsTagAt(const uint8_t* Bytes, uint32_t Length, uint8_t Index, uint32_t Bit) {
-    if (Index >= RsKindCount) return nullptr;
-    const RsKind& K = RsKinds[Index];
+    if (Index >= RsTypeCount) return nullptr;
+    const RsTypeInfo& K = RsTypes[Index];
     for (uint8_t I = 0; I < K.TagCount; ++I) {
         const RsTagField& F = K.Tags[I];
         if (F.Bit != Bit) continue;

@@ -34,13 +34,13 @@ AslStatus ValidateResourceDescriptor(const uint8_t* Descriptor, uint32_t Availab
     uint8_t Type = Descriptor[0];
     uint8_t Index;
     if ((Type & ResourceLargeBit) != 0) {
-        if (Type - 0x80 + 16 >= RsKindCount) return AE_AML_INVALID_RESOURCE_TYPE;
+        if (Type - 0x80 + 16 >= RsTypeCount) return AE_AML_INVALID_RESOURCE_TYPE;
         Index = static_cast<uint8_t>(16 + (Type - 0x80));
     } else {
         Index = static_cast<uint8_t>((Type >> 3) & 0x0F);
     }
     using enum RsLengthRule;
-    const RsKind& Rule = RsKinds[Index];
+    const RsTypeInfo& Rule = RsTypes[Index];
     if (Rule.Rule == Invalid) return AE_AML_INVALID_RESOURCE_TYPE;
     if (Available < UtGetResourceHeaderLength(Descriptor)) return AE_AML_NO_RESOURCE_END_TAG;
     uint32_t Length = UtGetResourceLength(Descriptor);
