@@ -184,7 +184,7 @@ void WriteSourceTail(const SourceTail& Tail, uint8_t* Out, ParseOp* Macro) {
     if (Tail.StringLength) {
         RsCopySource(Tail.StringOp, Out);
         if (!Tail.HasIndex) {
-            ReportAtNode(LevelError, RsMessage::MissingSourceIndex, Tail.StringOp ? Tail.StringOp : Macro, nullptr);
+            ReportAtNode(LevelError, Msg::MissingSourceIndex, Tail.StringOp ? Tail.StringOp : Macro, nullptr);
         }
     }
 }
@@ -211,7 +211,7 @@ void WriteVendor(const VendorData& Vendor, uint8_t* Out, uint32_t BitOffset) {
     if (!Vendor.Op) return;
     if (Vendor.Count == 0) {
         // A RawDataBuffer needs its byte list here.
-        ReportAtNode(LevelError, RsMessage::SyntaxError, Vendor.Op, "");
+        ReportAtNode(LevelError, Msg::Syntax, Vendor.Op, "");
         return;
     }
     uint32_t Written = 0;
@@ -222,9 +222,9 @@ void WriteVendor(const VendorData& Vendor, uint8_t* Out, uint32_t BitOffset) {
     if (!RsIsDefault(LengthOp)) {
         uint64_t Declared = RsValue(LengthOp);
         if (Vendor.Count > Declared) {
-            ReportAtNode(LevelError, RsMessage::ListLonger, Vendor.Op, nullptr);
+            ReportAtNode(LevelError, Msg::ListLongerThanLength, Vendor.Op, nullptr);
         } else if (Vendor.Count < Declared) {
-            ReportAtNode(LevelRemark, RsMessage::ListShorter, Vendor.Op, nullptr);
+            ReportAtNode(LevelRemark, Msg::ListShorterThanLength, Vendor.Op, nullptr);
         }
     }
     RsSetTag(Vendor.Op, "_VEN", BitOffset, 8);
@@ -390,7 +390,7 @@ RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     D->Bytes[4] = static_cast<uint8_t>(Written);
     RsApply(D, Specs, std::size(Specs));
 
-    if (Count == 0) ReportAtNode(LevelError, RsMessage::TooFewInterrupts, Op, nullptr);
+    if (Count == 0) ReportAtNode(LevelError, Msg::TooFewInterrupts, Op, nullptr);
     if (First) {
         uint64_t FirstValue = RsValue(First);
         RsDuplicateCheck(First);
@@ -399,11 +399,11 @@ RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
         for (ParseOp* Entry = First; Entry; Entry = Entry->Next) {
             if (RsIsDefault(Entry)) continue;
             if (Index == MaxInterrupts) {
-                ReportAtNode(LevelError, RsMessage::TooManyExtInterrupts, Entry, nullptr);
+                ReportAtNode(LevelError, Msg::TooManyExtInterrupts, Entry, nullptr);
                 break;
             }
             uint64_t Value = Entry == First ? FirstValue : RsValue(Entry);
-            if (Value > 0xFFFFFFFFull) ReportAtNode(LevelError, RsMessage::InvalidExtInterrupt, Entry, nullptr);
+            if (Value > 0xFFFFFFFFull) ReportAtNode(LevelError, Msg::InvalidExtInterrupt, Entry, nullptr);
             PutU32Le(D->Bytes + 5 + 4 * Index, static_cast<uint32_t>(Value));
             Index++;
         }
@@ -442,7 +442,7 @@ RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     if (SourceLength) RsCopySource(SourceOp, B + SourceOffset);
     WriteVendor(Vendor, B + VendorOffset, (Offset + VendorOffset) * 8);
 
-    if (Pins == 0) ReportAtNode(LevelError, RsMessage::TooFewInterrupts, Op, nullptr);
+    if (Pins == 0) ReportAtNode(LevelError, Msg::TooFewInterrupts, Op, nullptr);
     if (First) {
         uint64_t FirstValue = RsValue(First);
         RsDuplicateCheck(First);

@@ -84,8 +84,8 @@ struct MaskListKind {
     uint32_t TagBit;
     uint32_t TagWidth;
 };
-constexpr MaskListKind IrqList{16, 15, RsMessage::TooManyIrqs, RsMessage::InvalidIrq, "_INT", 8, 16};
-constexpr MaskListKind DmaList{8, 7, RsMessage::TooManyDmaChannels, RsMessage::InvalidDmaChannel, "_DMA", 8, 8};
+constexpr MaskListKind IrqList{16, 15, Msg::TooManyIrqs, Msg::InvalidIrq, "_INT", 8, 16};
+constexpr MaskListKind DmaList{8, 7, Msg::TooManyDmaChannels, Msg::InvalidDmaChannel, "_DMA", 8, 8};
 
 // The bit mask of a list. False when the list has more entries than the
 // descriptor can hold; the mask then stays as built so far.
@@ -145,7 +145,7 @@ RsChain RsDoFixedIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Finish(D, FixedIoArgs);
     RsCheckExtraArgs(D);
     if (ReadU16Le(D->Bytes + 1) > 0x3FF) {
-        ReportAtNode(LevelWarning, RsMessage::IsaAddress, D->Args[0] ? D->Args[0] : Op, nullptr);
+        ReportAtNode(LevelWarning, Msg::IsaAddress, D->Args[0] ? D->Args[0] : Op, nullptr);
     }
     return RsSingle(D);
 }
@@ -195,9 +195,9 @@ RsChain RsDoStartDependent(RsDescriptor* D, ParseOp* Op, uint32_t Offset, bool P
         D->Bytes[0] = TagStartDependent;
         uint64_t Compatibility = D->Values[0];
         uint64_t Performance = D->Values[1];
-        if (Compatibility > 2) ReportAtNode(LevelError, RsMessage::InvalidPriority, D->Args[0] ? D->Args[0] : Op, nullptr);
+        if (Compatibility > 2) ReportAtNode(LevelError, Msg::InvalidPriority, D->Args[0] ? D->Args[0] : Op, nullptr);
         if (Performance > 2) {
-            ReportAtNode(LevelError, RsMessage::InvalidPerformance, D->Args[1] ? D->Args[1] : Op, nullptr);
+            ReportAtNode(LevelError, Msg::InvalidPerformance, D->Args[1] ? D->Args[1] : Op, nullptr);
         }
         D->Bytes[1] = static_cast<uint8_t>((Compatibility & 3) | ((Performance & 3) << 2));
         Nested = D->Rest;
@@ -227,7 +227,7 @@ RsChain RsDoVendorShort(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
         uint32_t Seen = 0;
         for (ParseOp* Entry = D->Rest; Entry; Entry = Entry->Next) {
             if (!RsIsDefault(Entry) && ++Seen == 8) {
-                ReportAtNode(LevelError, RsMessage::TooManyVendorBytes, Entry, nullptr);
+                ReportAtNode(LevelError, Msg::TooManyVendorBytes, Entry, nullptr);
                 break;
             }
         }
@@ -284,7 +284,7 @@ RsChain RsDoRegister(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Finish(D, RegisterArgs);
     RsCheckExtraArgs(D);
     if (D->Bytes[6] > 4 || D->Values[4] > 4) {
-        ReportAtNode(LevelError, RsMessage::InvalidAccessSize, D->Args[4] ? D->Args[4] : Op, nullptr);
+        ReportAtNode(LevelError, Msg::InvalidAccessSize, D->Args[4] ? D->Args[4] : Op, nullptr);
     }
     return RsSingle(D);
 }
