@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "backend/analysis_messages.h"
+#include "driver/messages.h"
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
 #include "engine/parseop.h"
@@ -15,7 +15,6 @@ namespace velt {
 
 namespace {
 
-using namespace SemanticMessage;
 
 // The predefined names up to ACPI 6.5, sorted by name.
 constexpr ReservedName ReservedNames[] = {
@@ -354,10 +353,10 @@ int ResvLookup(const char* Name, const ParseOp* Op) {
     }
     if (Seg[1] == 'T' && Seg[2] == '_') {
         if (Op && (Op->NodeFlags & 0x20000)) return ResvNotReserved;
-        ReportAtNode(LevelRemark, CompilerReservedName, Op, Seg);
+        ReportAtNode(LevelRemark, Msg::CompilerReservedName, Op, Seg);
         return ResvCompilerTemporary;
     }
-    ReportAtNode(LevelWarning, UnknownReservedName, Op, Seg);
+    ReportAtNode(LevelWarning, Msg::UnknownReservedName, Op, Seg);
     return ResvNotReserved;
 }
 

@@ -11,7 +11,6 @@ set -e
 Out=${1:?usage: seeds.sh <out> [corpus-dir]}
 Root=$(cd "$(dirname "$0")/.." && pwd)
 Corpus=${2:-$Root/../shared/corpus}
-[ -d "$Corpus" ] || Corpus=/work/shared/corpus
 for T in aml dtdump asl dtcompile expr; do mkdir -p "$Out/$T"; done
 
 # Seeds are named by content so that a table found twice is kept once.
