@@ -533,6 +533,7 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
             const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
             Path[Depth].Op = Op;
             Path[Depth].Row = Row;
+            Info->WalkParent = Path[Depth - 1].Op;
             AslStatus Status = DescendingOp(Op, Info->Level, Info, *Parent, Row);
             if (Status == AE_CTRL_DEPTH) {
                 Path[Depth].Op = nullptr;

@@ -40,6 +40,7 @@ struct DmWalkInfo {
     bool Symbolic = false;    // symbolic forms where they give the same AML (-ds)
     uint32_t SymbolicDepth = 0;         // symbolic forms nested around the op printed
     const ParseOp* InlineRoot = nullptr;  // operand printed alone: no comma after it
+    const ParseOp* WalkParent = nullptr;  // the op the printer's walk came down from
     WalkState* Walk = nullptr;  // for the namespace passes
     void* Context = nullptr;    // for the namespace passes
 };

@@ -261,6 +261,10 @@ void WriteOperator(const char* Text, const char* After) { DmWriteAll(" ", Text, 
 
 bool DmPrintSymbolic(ParseOp* Op, DmWalkInfo* Info, uint32_t Level) {
     if (!Info->Symbolic || Info->SymbolicDepth >= MaxSymbolicDepth || RowOf(Op->AmlCode) == nullptr) return false;
+    // Where an op stands is read from its parent's argument list; an op
+    // whose parent link does not lead where the walk came from keeps the
+    // classic form.
+    if (Op->Parent == nullptr || Op->Parent != Info->WalkParent) return false;
     SymbolicChoice Choice = SymbolicChoiceOf(Op, PlaceOf(Op));
     const SymbolicRow* Row = Choice.Row;
     if (Row == nullptr) return false;
