@@ -156,15 +156,15 @@ bool IsDestination(const ParseOp* Op) {
 // The chosen form: the row, and the arguments it prints.
 struct SymbolicChoice {
     const SymbolicRow* Row = nullptr;
-    const ParseOp* Args[4] = {};
+    ParseOp* Args[4] = {};
     bool Assigns = false;   // "T = ..." in front
     bool Compound = false;  // "T op= B"
     bool Negated = false;   // LNot over a comparison: Args are the comparison's
 };
 
 // The arguments of Op when it has exactly Count of them.
-bool TakeArgs(const ParseOp* Op, uint32_t Count, const ParseOp** Args) {
-    const ParseOp* Arg = Op->Value.Arg;
+bool TakeArgs(const ParseOp* Op, uint32_t Count, ParseOp** Args) {
+    ParseOp* Arg = Op->Value.Arg;
     for (uint32_t I = 0; I < Count; ++I, Arg = Arg->Next) {
         if (Arg == nullptr) return false;
         Args[I] = Arg;
@@ -183,7 +183,7 @@ SymbolicChoice SymbolicChoiceOf(const ParseOp* Op, Place Where) {
     SymbolicChoice Choice;
     const SymbolicRow* Row = RowOf(Op->AmlCode);
     if (Row == nullptr || Where == Place::None || Op->DisplayAs == SHOW_LNOT_INNER) return Choice;
-    const ParseOp** Args = Choice.Args;
+    ParseOp** Args = Choice.Args;
     bool Statement = Where == Place::Statement;
     bool Expression = Where == Place::Expression;
     bool Chosen = false;
@@ -269,7 +269,7 @@ bool DmPrintSymbolic(ParseOp* Op, DmWalkInfo* Info, uint32_t Level) {
     const SymbolicRow* Row = Choice.Row;
     if (Row == nullptr) return false;
     Op->DisplayAs = SHOW_SYMBOLIC;
-    ParseOp* const* Args = const_cast<ParseOp* const*>(Choice.Args);
+    ParseOp* const* Args = Choice.Args;
     uint32_t Inner = Level + 1;
     auto Operand = [&](ParseOp* Arg) { DmPrintOperand(Arg, Info, Inner); };
     switch (Row->Kind) {
