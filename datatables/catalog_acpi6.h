@@ -17,7 +17,8 @@ namespace velt {
 
 // One subtable type: the rows after the subtable header (offsets from the
 // subtable start), optional rows that follow when the subtable is long
-// enough, and an optional fixed-size item repeated while it fits.
+// enough, and an optional fixed-size item repeated while it fits. The
+// compiler finds each of these parts by the name of its first row.
 struct DmSubtableType {
     uint32_t Type;
     const char* Name;  // printed after the type value
