@@ -300,6 +300,19 @@ constexpr RsArgSpec UartArgs[] = {
     RsSkip(),  // VendorData
 };
 
+constexpr RsArgSpec Csi2Args[] = {
+    RsBits(RsTagOf(SerialBus, "_SLV")),
+    RsBits(RsTagOf(SerialBus, "_PHY", 4)),
+    RsBits(RsTagOf(SerialBus, "_PRT", 4)),
+    RsSkip(),  // ResourceSource
+    RsInt(4, 1),
+    RsBits(6, 1, nullptr, 0, true, 2),
+    RsName(),
+    RsSkip(),  // VendorData
+};
+constexpr uint32_t Csi2PhyArg = 1;
+constexpr uint32_t Csi2PortArg = 2;
+
 // Argument lists of the revision-2 macros: the revision-1 list with Shared
 // between DescriptorName and VendorData.
 template <size_t N>
@@ -339,6 +352,7 @@ constexpr BusMacro BusMacros[] = {
     Bus(PARSEOP_I2C_SERIALBUS_V2, 1, 2, I2cV2Args.Rows),
     Bus(PARSEOP_SPI_SERIALBUS_V2, 2, 2, SpiV2Args.Rows),
     Bus(PARSEOP_UART_SERIALBUS_V2, 3, 2, UartV2Args.Rows),
+    Bus(PARSEOP_CSI2_BUS, 4, 1, Csi2Args),
 };
 
 }  // namespace
@@ -511,6 +525,15 @@ RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
         } else if (Share == 1 && S->Bus->Type != 1) {
             ReportAtNode(LevelWarning, Msg::SharedBusType, SharedOp, nullptr);
         }
+    }
+    if (S->Bus->Type == 4) {
+        uint64_t Phy = D->Values[Csi2PhyArg];
+        if (Phy > 3) {
+            ReportAtNode(LevelError, Msg::InvalidPhyType, D->Args[Csi2PhyArg], nullptr);
+        } else if (Phy > 1) {
+            ReportAtNode(LevelWarning, Msg::ReservedPhyType, D->Args[Csi2PhyArg], nullptr);
+        }
+        if (D->Values[Csi2PortArg] > 63) ReportAtNode(LevelError, Msg::InvalidLocalPort, D->Args[Csi2PortArg], nullptr);
     }
     RsApply(D, S->Specs, S->Count);
     RsCheckExtraArgs(D);

@@ -254,6 +254,10 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
             DmIndent(D.Level + 1);
             ConsolePrint("%s, ", DmKeyword(ClockPhaseKeywords, B[17], "InvalidClockPhase"));
             break;
+        case 4:
+            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, Flags & 3, (Flags >> 2) & 0x3F);
+            DmIndent(D.Level + 1);
+            break;
         default:
             ConsolePrint("0x%8.8X, %s, %s,\n", ReadU32Le(B + 12),
                          DmKeyword(DataBitsKeywords, (Flags >> 4) & 7, "InvalidDataBits"),

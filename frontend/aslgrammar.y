@@ -1,15 +1,15 @@
 // frontend/aslgrammar.y: the LALR(1) grammar of ASL and the tree-building
 // actions. Token numbers are the keyword codes of frontend/keywords.def; the
 // build puts their %token lines at the marker below (frontend/aslgrammar_gen.cpp).
-// Twelve of the expected conflicts come from the Shared argument of the three
-// revision-2 serial-bus macros, which, like its neighbours, may be a lone
-// comma; the parser shifts, so each comma fills the next argument in order.
+// Most expected conflicts come from runs of optional arguments that may each
+// be a lone comma (the revision-2 serial buses add twelve, CSI2Bus three);
+// the parser shifts, so each comma fills the next argument in order.
 
 %define api.prefix {AslParser}
 %define api.token.prefix {TOK_}
 %define parse.error custom
 %define parse.trace
-%expect 80
+%expect 83
 
 %code requires {
 #include <cstdint>
@@ -110,7 +110,7 @@ ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONS
 %type <n> DefinitionBlockTerm DerefOfTerm DevicePolarityKeyword DeviceTerm DivideTerm EISAIDTerm ElseTerm EndDependentFnTerm
 %type <n> EndianKeyword EventTerm ExtendedIOTerm ExtendedMemoryTerm ExtendedSpaceTerm ExternalTerm FatalTerm FieldTerm
 %type <n> FieldUnit FindSetLeftBitTerm FindSetRightBitTerm FixedDmaTerm FixedIOTerm FlowControlKeyword FromBCDTerm FunctionTerm
-%type <n> GpioIntTerm GpioIoTerm I2cSerialBusTerm I2cSerialBusV2Term SpiSerialBusV2Term UartSerialBusV2Term IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
+%type <n> Csi2BusTerm GpioIntTerm GpioIoTerm I2cSerialBusTerm I2cSerialBusV2Term SpiSerialBusV2Term UartSerialBusV2Term IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
 %type <n> IfTerm IncTerm IncludeEndTerm IncludeTerm IndexFieldTerm IndexTerm Integer IntegerData
 %type <n> InterruptLevel InterruptTerm InterruptTypeKeyword IoRestrictionKeyword LAndTerm LEqualTerm LGreaterEqualTerm LGreaterTerm
 %type <n> LLessEqualTerm LLessTerm LNotEqualTerm LNotTerm LOrTerm LoadTableTerm LoadTerm LocalTerm
@@ -788,6 +788,7 @@ ResourceMacroTerm
     | FixedIOTerm {$$ = $1;}
     | GpioIntTerm {$$ = $1;}
     | GpioIoTerm {$$ = $1;}
+    | Csi2BusTerm {$$ = $1;}
     | I2cSerialBusTerm {$$ = $1;}
     | I2cSerialBusV2Term {$$ = $1;}
     | InterruptTerm {$$ = $1;}
@@ -1510,6 +1511,13 @@ I2cSerialBusTerm
         WordConstExpr ',' MidOptionalSlaveMode ',' DWordConstExpr ',' MidOptionalAddressingMode ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')'
         {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $13, $14, $15, $16});}
     | PARSEOP_I2C_SERIALBUS '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+Csi2BusTerm
+    : PARSEOP_CSI2_BUS '(' {$<n>$ = CreateLeafNode(PARSEOP_CSI2_BUS);}
+        MidOptionalSlaveMode ',' ByteConstExpr ',' MidOptionalWordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $11, $12, $13, $14});}
+    | PARSEOP_CSI2_BUS '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
 
 I2cSerialBusV2Term
