@@ -300,24 +300,59 @@ constexpr RsArgSpec UartArgs[] = {
     RsSkip(),  // VendorData
 };
 
-// A serial-bus macro: its keyword, its member of the family and its arguments.
+constexpr RsArgSpec Csi2Args[] = {
+    RsBits(RsTagOf(SerialBus, "_SLV")),
+    RsBits(RsTagOf(SerialBus, "_PHY", 4)),
+    RsBits(RsTagOf(SerialBus, "_PRT", 4)),
+    RsSkip(),  // ResourceSource
+    RsInt(4, 1),
+    RsBits(6, 1, nullptr, 0, true, 2),
+    RsName(),
+    RsSkip(),  // VendorData
+};
+constexpr uint32_t Csi2PhyArg = 1;
+constexpr uint32_t Csi2PortArg = 2;
+
+// Argument lists of the revision-2 macros: the revision-1 list with Shared
+// between DescriptorName and VendorData.
+template <size_t N>
+constexpr auto WithShared(const RsArgSpec (&Specs)[N]) {
+    struct List {
+        RsArgSpec Rows[N + 1];
+    } Result{};
+    for (size_t I = 0; I + 1 < N; ++I) Result.Rows[I] = Specs[I];
+    Result.Rows[N - 1] = RsBits(RsTagOf(SerialBus, "_SHR", 2));
+    Result.Rows[N] = Specs[N - 1];
+    return Result;
+}
+constexpr auto I2cV2Args = WithShared(I2cArgs);
+constexpr auto SpiV2Args = WithShared(SpiArgs);
+constexpr auto UartV2Args = WithShared(UartArgs);
+
+// A serial-bus macro: its keyword, its member of the family, the revision
+// it writes and its arguments.
 struct BusMacro {
     uint16_t Keyword;
     const RsSerialBus* Bus;
+    uint8_t Revision;
     const RsArgSpec* Specs;
     uint32_t Count;
 };
 
 template <size_t N>
-constexpr BusMacro Bus(uint16_t Keyword, uint8_t Type, const RsArgSpec (&Specs)[N]) {
+constexpr BusMacro Bus(uint16_t Keyword, uint8_t Type, uint8_t Revision, const RsArgSpec (&Specs)[N]) {
     static_assert(N <= RsMaxArgs);
-    return {Keyword, RsSerialBusOf(Type), Specs, N};
+    return {Keyword, RsSerialBusOf(Type), Revision, Specs, N};
 }
 
 constexpr BusMacro BusMacros[] = {
-    Bus(PARSEOP_I2C_SERIALBUS, 1, I2cArgs),
-    Bus(PARSEOP_SPI_SERIALBUS, 2, SpiArgs),
-    Bus(PARSEOP_UART_SERIALBUS, 3, UartArgs),
+    Bus(PARSEOP_I2C_SERIALBUS, 1, 1, I2cArgs),
+    Bus(PARSEOP_SPI_SERIALBUS, 2, 1, SpiArgs),
+    Bus(PARSEOP_UART_SERIALBUS, 3, 1, UartArgs),
+    Bus(PARSEOP_I2C_SERIALBUS_V2, 1, 2, I2cV2Args.Rows),
+    Bus(PARSEOP_SPI_SERIALBUS_V2, 2, 2, SpiV2Args.Rows),
+    Bus(PARSEOP_UART_SERIALBUS_V2, 3, 2, UartV2Args.Rows),
+    Bus(PARSEOP_CSI2_BUS, 4, 1, Csi2Args),
 };
 
 }  // namespace
@@ -463,8 +498,9 @@ RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     if (!S) return {};
     const uint32_t Base = S->Bus->Base;
     RsCollect(D, Op, Offset, S->Specs, S->Count);
-    // ResourceSource and VendorData are the arguments after the type data.
-    uint32_t SourceArg = S->Count - 5;
+    // ResourceSource, ResourceSourceIndex, ResourceUsage, DescriptorName,
+    // (from revision 2 on) Shared and VendorData follow the type data.
+    uint32_t SourceArg = S->Count - (S->Revision >= 2 ? 6 : 5);
     uint32_t VendorArg = S->Count - 1;
     ParseOp* SourceOp = D->Args[SourceArg];
     uint32_t SourceLength = RsIsDefault(SourceOp) ? 0 : RsStringLength(SourceOp);
@@ -477,10 +513,28 @@ RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     uint8_t* B = D->Bytes;
     B[0] = RsTypes[SerialBus].TagByte;
     PutU16Le(B + 1, static_cast<uint16_t>(LengthField));
-    B[3] = 1;  // revision
+    B[3] = S->Revision;
     B[5] = S->Bus->Type;
     B[9] = 1;  // type-specific revision
     PutU16Le(B + 10, static_cast<uint16_t>(TypeLength));
+    if (S->Revision >= 2) {
+        ParseOp* SharedOp = D->Args[S->Count - 2];
+        uint64_t Share = D->Values[S->Count - 2];
+        if (Share > 1) {
+            ReportAtNode(LevelError, Msg::ShareNoWake, SharedOp, nullptr);
+        } else if (Share == 1 && S->Bus->Type != 1) {
+            ReportAtNode(LevelWarning, Msg::SharedBusType, SharedOp, nullptr);
+        }
+    }
+    if (S->Bus->Type == 4) {
+        uint64_t Phy = D->Values[Csi2PhyArg];
+        if (Phy > 3) {
+            ReportAtNode(LevelError, Msg::InvalidPhyType, D->Args[Csi2PhyArg], nullptr);
+        } else if (Phy > 1) {
+            ReportAtNode(LevelWarning, Msg::ReservedPhyType, D->Args[Csi2PhyArg], nullptr);
+        }
+        if (D->Values[Csi2PortArg] > 63) ReportAtNode(LevelError, Msg::InvalidLocalPort, D->Args[Csi2PortArg], nullptr);
+    }
     RsApply(D, S->Specs, S->Count);
     RsCheckExtraArgs(D);
     WriteVendor(Vendor, B + Base, (Offset + Base) * 8);

@@ -123,6 +123,8 @@ inline constexpr RsTagField SerialBusTags[] = {
     {"_FLC", 56, 2, 5, 3},    {"_STB", 58, 2, 5, 3},   {"_LEN", 60, 3, 5, 3},   {"_END", 63, 1, 5, 3},
     {"_SPE", 96, 32, 5, 3},   {"_RXL", 128, 16, 5, 3}, {"_TXL", 144, 16, 5, 3}, {"_PAR", 160, 8, 5, 3},
     {"_LIN", 168, 8, 5, 3},
+
+    {"_PHY", 56, 2, 5, 4},    {"_PRT", 58, 6, 5, 4},
 };
 
 template <size_t N>
@@ -194,6 +196,7 @@ inline constexpr RsSerialBus RsSerialBuses[] = {
     {1, "I2cSerialBus", 18},
     {2, "SpiSerialBus", 21},
     {3, "UartSerialBus", 22},
+    {4, "CSI2Bus", 12},  // no fixed type data
 };
 // The family member of bus type Type, or none.
 constexpr const RsSerialBus* RsSerialBusOf(uint8_t Type) {
