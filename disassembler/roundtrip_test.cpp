@@ -93,7 +93,20 @@ std::string Trimmed(const std::string& Line) {
 }
 
 // The first error of a compiler log, with the source line it points at.
-std::string FirstCompileError(const fs::path& Log, std::string& Cause) {
+// Whether the text is a NameString alone, such as "OLDV" or "\\_SB.PCI0.FLAG".
+bool IsBareName(const std::string& Text) {
+    if (Text.empty()) return false;
+    for (char C : Text) {
+        if (!(std::isupper(static_cast<unsigned char>(C)) || std::isdigit(static_cast<unsigned char>(C)) ||
+              C == '_' || C == '.' || C == '\\' || C == '^')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Dsl is the compiled source, for the line before the one an error points at.
+std::string FirstCompileError(const fs::path& Log, const fs::path& Dsl, std::string& Cause) {
     std::vector<std::string> Lines = ReadLines(Log);
     for (size_t I = 0; I < Lines.size(); ++I) {
         if (Lines[I].rfind("Error ", 0) != 0) continue;
@@ -116,13 +129,25 @@ std::string FirstCompileError(const fs::path& Log, std::string& Cause) {
         // after a Return, or operands a wrong argument count left over).
         static const char* const DataTerms[] = {"PACKAGE", "ZERO", "ONE", "ONES", "INTEGER", "LOCAL", "ARG",
                                                 "STRING_LITERAL", "BUFFER"};
+        bool DataTerm = false;
         for (const char* Term : DataTerms) {
-            if (Lines[I].find(std::string("unexpected PARSEOP_") + Term) != std::string::npos) {
-                Cause += ", a data term stands as a statement";
+            DataTerm = DataTerm || Lines[I].find(std::string("unexpected PARSEOP_") + Term) != std::string::npos;
+        }
+        std::string Source = I > 0 ? Trimmed(Lines[I - 1]) : std::string();
+        // A name alone as a statement reads as a call without its
+        // parentheses: the error comes at the term after it.
+        if (!DataTerm && Lines[I].find("expecting (") != std::string::npos) {
+            std::vector<std::string> Text = ReadLines(Dsl);
+            size_t Colon = Source.find(':');
+            size_t Number = Colon == std::string::npos ? 0 : std::strtoul(Source.substr(Source.rfind(' ', Colon) + 1).c_str(), nullptr, 10);
+            for (size_t L = Number > 1 ? Number - 2 : 0; L > 0 && L < Text.size(); --L) {
+                std::string Before = Trimmed(Text[L]);
+                if (Before.empty()) continue;
+                DataTerm = IsBareName(Before);
                 break;
             }
         }
-        std::string Source = I > 0 ? Trimmed(Lines[I - 1]) : std::string();
+        if (DataTerm) Cause += ", a data term stands as a statement";
         return "error " + Number + " " + Message + " at `" + Source + "`";
     }
     Cause = "compile failed without an error";
@@ -298,7 +323,7 @@ Result RoundTrip(const fs::path& Table, const fs::path& Work, bool WithSiblings,
     if (Again.size() >= HeaderSize) R.AmlHash = HashOf(Again);
     if (Again.size() < HeaderSize) {
         R.What = Outcome::CompileFailed;
-        R.Detail = FirstCompileError(Work / "out.txt", R.Cause);
+        R.Detail = FirstCompileError(Work / "out.txt", Work / "t.dsl", R.Cause);
         return R;
     }
     uint32_t Length = Original.size() >= 8 ? Original[4] | (Original[5] << 8) | (Original[6] << 16) |
