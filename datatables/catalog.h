@@ -180,6 +180,12 @@ inline constexpr size_t UuidTextLength = 36;
 // Writes the 36-character text and a NUL into Text (37 bytes).
 void DmFormatUuid(const uint8_t* Bytes, char* Text);
 
+// Names of the hex lines that carry bytes no row describes, so that they
+// compile back: bytes after the last structure the catalog knows for a
+// table, and the rest of a subtable of a type without rows.
+inline constexpr const char* DmRawTailName = "Trailing Data";
+inline constexpr const char* DmRawSubtableName = "Subtable Data";
+
 // Prints the list of supported tables shown by the -ht option.
 void DmDisplaySupportedTables(std::FILE* Out);
 
@@ -316,6 +322,9 @@ extern const DmTableInfo TableInfoS3pt[];
 extern const DmTableInfo TableInfoS3ptHeader[];
 extern const DmTableInfo TableInfoS3pt0[];
 extern const DmTableInfo TableInfoS3pt1[];
+
+extern const DmTableInfo TableInfoRawTail[];       // one DmRawTailName buffer line
+extern const DmTableInfo TableInfoRawSubtable[];   // one DmRawSubtableName buffer line
 
 extern const DmTableInfo TableInfoRsdtEntry[];  // one entry of the RSDT list
 extern const DmTableInfo TableInfoXsdtEntry[];  // one entry of the XSDT list

@@ -1113,6 +1113,17 @@ constexpr DmTableInfo TableInfoS3pt1[] = {
     {FIELD_END, 0, nullptr, 0},
 };
 
+// Bytes no row describes, printed and compiled as one line of hex bytes.
+constexpr DmTableInfo TableInfoRawTail[] = {
+    {FIELD_BUFFER, 0, DmRawTailName, 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoRawSubtable[] = {
+    {FIELD_BUFFER, 0, DmRawSubtableName, 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
 // RSDT and XSDT: no body; every entry is a table address, never zero.
 constexpr DmTableInfo TableInfoRsdtEntry[] = {
     {FIELD_UINT32, 0, "ACPI Table Address", DT_NON_ZERO},

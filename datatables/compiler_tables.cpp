@@ -415,8 +415,8 @@ AslStatus CompileUefi(DtField** List) {
     DtSubtable* Body = nullptr;
     AslStatus Status = CompileInto(List, TableInfoUefi, DtPeekSubtable(), &Body);
     if (AslFailure(Status)) return Status;
-    // The data always starts right after the identifier and this offset.
-    if (Body->Buffer.size() >= 18) PutU16Le(Body->Buffer.data() + 16, 54);
+    // "Data Offset" is written as given: firmware puts the data at 54 or,
+    // after two bytes of padding, at 56.
     return DtCompileGeneric(List);
 }
 

@@ -264,7 +264,7 @@ TEST(DtCompile, BuffersUuidAndUnicode) {
     ASSERT_EQ(Uefi.Status, AE_OK);
     ASSERT_EQ(Uefi.Bytes.size(), 54u + 6u + 1u);
     for (uint8_t I = 0; I < 16; ++I) EXPECT_EQ(Uefi.Bytes[36 + I], I);
-    EXPECT_EQ(ReadU16Le(&Uefi.Bytes[52]), 54u);
+    EXPECT_EQ(ReadU16Le(&Uefi.Bytes[52]), 0x1234u);  // as given: real tables hold 54 or 56
     EXPECT_EQ(std::vector<uint8_t>(Uefi.Bytes.begin() + 54, Uefi.Bytes.end()),
               (std::vector<uint8_t>{'A', 0, 'B', 0, 0, 0, 60}));
 
@@ -377,6 +377,46 @@ TEST(DtCompile, GenericTablesAndLabels) {
     ASSERT_EQ(Bad.Status, AE_OK);
     EXPECT_EQ(Bad.Bytes.size(), 38u);
     EXPECT_EQ(Bad.MessageIds, (std::vector<uint8_t>{157, 153}));
+}
+
+// A table of an unknown signature with no lines after its header compiles
+// from the rows of its raw dump (the header from its lines); a dump whose
+// rows stop short of its announced length, or skip an offset, is an error.
+TEST(DtCompile, UnknownTableFromItsRawDump) {
+    const std::string Rows0 =
+        "  0000: 58 59 5A 57 2A 00 00 00 01 00 4F 45 4D 00 00 00  XYZW*...\n"
+        "  0010: 54 41 42 4C 45 00 00 00 01 00 00 00 41 42 43 44  TABLE...\n";
+    const std::string Row20 = "  0020: 01 00 00 00 22 2F 2A 0A 3A 7D                    ....\"/*\n";
+    struct Case {
+        const char* Name;
+        std::string Dump;
+        bool Ok;
+    } Cases[] = {
+        {"complete", Rows0 + "#line 14\n" + Row20, true},
+        {"short", Rows0, false},
+        {"offset skipped", Rows0.substr(0, Rows0.find('\n') + 1) + Row20, false},
+    };
+    for (const Case& C : Cases) {
+        Compiled Out = Compile(Header("XYZW") + "\nRaw Table Data: Length 42 (0x2A)\n\n" + C.Dump, true);
+        if (!C.Ok) {
+            EXPECT_EQ(Out.MessageIds, std::vector<uint8_t>{148}) << C.Name;
+            continue;
+        }
+        ASSERT_EQ(Out.Status, AE_OK) << C.Name;
+        ASSERT_EQ(Out.Bytes.size(), 42u) << C.Name;
+        EXPECT_EQ(std::vector<uint8_t>(Out.Bytes.begin() + 36, Out.Bytes.end()),
+                  (std::vector<uint8_t>{0x22, 0x2F, 0x2A, 0x0A, 0x3A, 0x7D})) << C.Name;
+        EXPECT_EQ(std::memcmp(&Out.Bytes[10], "OEM", 4), 0) << C.Name;  // the header comes from its lines
+    }
+    // Lines after the header describe the body; the dump is then not read.
+    Compiled Typed = Compile(Header("XYZW") + "UINT8 : 7\nRaw Table Data: Length 42 (0x2A)\n\n" + Rows0 + Row20);
+    ASSERT_EQ(Typed.Status, AE_OK);
+    EXPECT_EQ(Typed.Bytes.size(), 37u);
+    // Bytes after the last field of a known table come back from their line.
+    Compiled Boot = Compile(Header("BOOT") + "Boot Register Index : 35\nReserved : 0\nTrailing Data : AA BB CC\n");
+    ASSERT_EQ(Boot.Status, AE_OK);
+    EXPECT_EQ(std::vector<uint8_t>(Boot.Bytes.begin() + 36, Boot.Bytes.end()),
+              (std::vector<uint8_t>{0x35, 0, 0, 0, 0xAA, 0xBB, 0xCC}));
 }
 
 TEST(DtCompile, EmptyAndHeaderlessSources) {
