@@ -347,6 +347,29 @@ DtField* DetachTrailingData(DtField* First) {
     return Run;
 }
 
+// A header name prints without the bytes that have no text form (characters
+// that are not printable become blanks, and the text stops at a zero byte).
+// Where the compiled name is exactly what the raw dump's bytes print as, the
+// name was not edited, and the dump's bytes are taken.
+void RestoreHeaderNames(DtSubtable* Root) {
+    const std::vector<uint8_t>& Raw = DtState.RawData;
+    if (!DtState.RawDataComplete || Raw.size() < TableHeaderSize || Root->Buffer.size() < TableHeaderSize) return;
+    if (std::memcmp(Raw.data(), Root->Buffer.data(), 4) != 0) return;
+    static constexpr struct {
+        uint32_t Offset, Width;
+    } Names[] = {{10, 6}, {16, 8}, {28, 4}};
+    for (const auto& Name : Names) {
+        uint8_t Shown[8] = {};
+        for (uint32_t I = 0; I < Name.Width && Raw[Name.Offset + I] != 0; ++I) {
+            const uint8_t C = Raw[Name.Offset + I];
+            Shown[I] = C >= 0x20 && C < 0x7F ? C : ' ';
+        }
+        if (std::memcmp(Shown, &Root->Buffer[Name.Offset], Name.Width) == 0) {
+            std::memcpy(&Root->Buffer[Name.Offset], &Raw[Name.Offset], Name.Width);
+        }
+    }
+}
+
 AslStatus CompileRawBody(DtSubtable* Root) {
     if (!DtState.RawDataComplete) {
         char Text[96];
@@ -392,6 +415,7 @@ AslStatus DtBuildTable() {
     if (AslFailure(Status)) return Status;
     DtState.RootTable = Root;
     DtPushSubtable(Root);
+    RestoreHeaderNames(Root);
 
     // The lines of bytes after the last structure the table's rows know are
     // cut off the list first, so that no compile operation mistakes them for
