@@ -205,6 +205,7 @@ extern const DmTableInfo TableInfoFadt1[];
 extern const DmTableInfo TableInfoFadt2[];
 extern const DmTableInfo TableInfoFadt3[];
 extern const DmTableInfo TableInfoFadt5[];
+extern const DmTableInfo TableInfoFadt6[];
 
 extern const DmTableInfo TableInfoAsfHeader[];
 extern const DmTableInfo TableInfoAsf0[];

@@ -168,7 +168,10 @@ constexpr DmTableInfo TableInfoFadt2[] = {
 constexpr DmTableInfo TableInfoFadt3[] = {
     {FIELD_GAS, 116, "Reset Register", 0},
     {FIELD_UINT8, 128, "Value to cause reset", 0},
-    {FIELD_UINT24, 129, "Reserved", 0},
+    {FIELD_UINT16, 129, "ARM Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 129, "PSCI Compliant", 0},
+    {FIELD_FLAG1, 129, "Must use HVC for PSCI", 0},
+    {FIELD_UINT8, 131, "FADT Minor Version", 0},
     {FIELD_UINT64, 132, "FACS Address", 0},
     {FIELD_UINT64, 140, "DSDT Address", 0},
     {FIELD_GAS, 148, "PM1A Event Block", 0},
@@ -185,6 +188,12 @@ constexpr DmTableInfo TableInfoFadt3[] = {
 constexpr DmTableInfo TableInfoFadt5[] = {
     {FIELD_GAS, 244, "Sleep Control Register", 0},
     {FIELD_GAS, 256, "Sleep Status Register", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// FADT part 6 (revision 6 and above, 276 bytes).
+constexpr DmTableInfo TableInfoFadt6[] = {
+    {FIELD_UINT64, 268, "Hypervisor Vendor Identity", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1457,8 +1466,9 @@ static_assert(CheckInfo(TableInfoRsdp2, 20, 4, 36));
 static_assert(CheckInfo(TableInfoFacs, 0, 13, 64 - FacsReservedLength));
 static_assert(CheckInfo(TableInfoFadt1, 36, 66, 116));
 static_assert(CheckInfo(TableInfoFadt2, 116, 3, 132));
-static_assert(CheckInfo(TableInfoFadt3, 116, 13, 244));
+static_assert(CheckInfo(TableInfoFadt3, 116, 16, 244));
 static_assert(CheckInfo(TableInfoFadt5, 244, 2, 268));
+static_assert(CheckInfo(TableInfoFadt6, 268, 1, 276));
 static_assert(CheckInfo(TableInfoAsfHeader, 0, 3, 4));
 static_assert(CheckInfo(TableInfoAsf0, 4, 6, 16));
 static_assert(CheckInfo(TableInfoAsf1, 4, 4, 8));

@@ -210,7 +210,11 @@ AslStatus CompileFadt(DtField** List) {
     if (Revision >= 3) {
         Status = CompileInto(List, TableInfoFadt3, Root);
         if (AslFailure(Status)) return Status;
-        if (Revision >= 5) return CompileInto(List, TableInfoFadt5, Root);
+        // The later parts follow when the source lists them: firmware has
+        // revision-5 FADTs of the 244-byte size and revision-6 ones of 268.
+        if (Revision >= 5 && *List) Status = CompileInto(List, TableInfoFadt5, Root);
+        if (AslFailure(Status)) return Status;
+        if (Revision >= 6 && *List) return CompileInto(List, TableInfoFadt6, Root);
     }
     return AE_OK;
 }

@@ -183,15 +183,20 @@ TEST(DtCompile, BodyOnlyTablesHaveTheirCatalogSize) {
 }
 
 TEST(DtCompile, FadtSizeFollowsRevision) {
+    // The parts after part 3 are compiled when the source lists them: real
+    // revision-5 FADTs of 244 bytes and revision-6 ones of 268 exist.
     const struct {
         uint32_t Revision;
         size_t Size;
-    } Cases[] = {{1, 116}, {2, 132}, {3, 244}, {4, 244}, {5, 268}};
+        uint32_t LastPart;
+    } Cases[] = {{1, 116, 1}, {2, 132, 2}, {3, 244, 3}, {4, 244, 3}, {5, 268, 5},
+                 {5, 244, 3}, {6, 276, 6}, {6, 268, 5}, {7, 276, 6}};
     for (const auto& C : Cases) {
         std::string Source = Header("FACP", C.Revision) + LinesFor(TableInfoFadt1);
         if (C.Revision == 2) Source += LinesFor(TableInfoFadt2);
         if (C.Revision >= 3) Source += LinesFor(TableInfoFadt3);
-        if (C.Revision >= 5) Source += LinesFor(TableInfoFadt5);
+        if (C.LastPart >= 5) Source += LinesFor(TableInfoFadt5);
+        if (C.LastPart >= 6) Source += LinesFor(TableInfoFadt6);
         Compiled Result = Compile(Source);
         ASSERT_EQ(Result.Status, AE_OK) << C.Revision;
         EXPECT_EQ(Result.Bytes.size(), C.Size) << C.Revision;
@@ -496,24 +501,19 @@ constexpr Remaining KnownRemaining[] = {
     {"acer-aspire-z3-715-9F6A56/DBG2.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"acer-spin-sp315-51-F23974/DBG2.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"acer-spin-sp315-51-F23974/DMAR.dat", "compile error: Unknown subtable type (DMAR)"},
-    {"asus-minipc-pn50-8F8267/FACP.dat", "268 bytes instead of 276"},
     {"asus-minipc-pn50-8F8267/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
-    {"asus-rog-strix-b650e-e-gaming-wifi-155BCB/FACP.dat", "268 bytes instead of 276"},
     {"asus-x555lf-5105F6/APIC.dat", "bytes differ from offset 0x37"},
     {"asus-x555lf-5105F6/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"chuwi-ubook-x-D59201/DBG2.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
-    {"chuwi-ubook-x-D59201/FACP.dat", "268 bytes instead of 276"},
     {"dell-optiplex-5040-FA62AA/DBG2.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"dell-poweredge-r820-E5985C/HEST.dat", "bytes differ from offset 0x2E"},
     {"dell-xps-13-7390-6E5EDD/DBG2.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
-    {"dell-xps-13-7390-6E5EDD/FACP.dat", "268 bytes instead of 276"},
     {"fujitsu-primergy-41B1E7/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
     {"hp-elitebook-8440p-B28DF3/ASF_.dat", "149 bytes instead of 160"},
     {"hp-envy-x360-convertible-15-ee0xxx-37392F/ASF_.dat", "159 bytes instead of 165"},
     {"hp-envy-x360-convertible-15-ee0xxx-37392F/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
     {"hp-proliant-dl360-g7-60DCEE/HEST.dat", "bytes differ from offset 0x2E"},
     {"hp-proliant-dl360-g7-60DCEE/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
-    {"hp-z240-sff-workstation-C6A3A3/FACP.dat", "compile error: "},
     {"intel-dg965lv-aad36275-501-9EEB45/ASF_.dat", "compile error: Unknown subtable type (ASF!)"},
     {"lenovo-g50-80-80e5-85BA8C/DMAR.dat", "compile error: Unknown subtable type (DMAR)"},
     {"lenovo-legion-5-15arh05h-82b1-A1A722/ASF_.dat", "159 bytes instead of 165"},
@@ -522,15 +522,12 @@ constexpr Remaining KnownRemaining[] = {
     {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/FPDT.dat", "compile error: Unknown subtable type (FPDT)"},
     {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"microsoft-surface-pro-3-074C5C/DMAR.dat", "compile error: Unknown subtable type (DMAR)"},
-    {"msi-ms-7d70-AFD239/FACP.dat", "268 bytes instead of 276"},
     {"msi-ms-7d70-AFD239/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
     {"panasonic-cf-19adnaxdy-02510C/ASF_.dat", "105 bytes instead of 116"},
     {"samsung-960qha-85CAC5/DBG2.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"samsung-960qha-85CAC5/DMAR.dat", "compile error: Unknown subtable type (DMAR)"},
-    {"samsung-960qha-85CAC5/FACP.dat", "268 bytes instead of 276"},
     {"starlabs-starlite-728634/APIC.dat", "bytes differ from offset 0x28"},
     {"starlabs-starlite-728634/DBG2.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
-    {"starlabs-starlite-728634/FACP.dat", "268 bytes instead of 276"},
     {"starlabs-starlite-728634/FACS.dat", "bytes differ from offset 0x21"},
     {"supermicro-x10dai-4A64A6/HEST.dat", "728 bytes instead of 832"},
     {"supermicro-x7db8-22C25E/SLIC.dat", "compile error: Unknown subtable type (SLIC)"},

@@ -534,7 +534,9 @@ void DumpFadt(Table T) {
     const uint32_t Length = Size(T);
     if (DumpBody(T, TableInfoFadt1) && Length > 116) {
         if (Length > 132) {
-            if (DumpBody(T, TableInfoFadt3) && Length > 244) (void)DumpBody(T, TableInfoFadt5);
+            if (DumpBody(T, TableInfoFadt3) && Length > 244 && DumpBody(T, TableInfoFadt5) && Length > 268) {
+                (void)DumpBody(T, TableInfoFadt6);
+            }
         } else {
             (void)DumpBody(T, TableInfoFadt2);
         }
@@ -551,9 +553,13 @@ void DumpFadt(Table T) {
         case 2: Expected = 132; break;
         case 3: case 4: Expected = 244; break;
         case 5: Expected = 268; break;
-        default: return;
+        default: Expected = 276; break;
     }
-    if (Length != Expected) {
+    if (Revision >= 6 && Length == 268) {
+        // Firmware ships such tables: the 5.0 layout under the later revision.
+        ConsolePrint("\n// ACPI Remark: FADT revision %X without the Hypervisor Vendor Identity: length %X\n", Revision,
+                     Length);
+    } else if (Length != Expected) {
         ConsolePrint("\n// ACPI Warning: FADT revision %X does not match length: found %X expected %X\n", Revision,
                      Length, Expected);
     }
