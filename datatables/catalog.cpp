@@ -16,7 +16,7 @@ constexpr DmTableDescriptor SupportedTables[] = {
     {"BOOT", TableInfoBoot, TableNone, TableNone, TableBoot, "Simple Boot Flag Table"},
     {"CPEP", nullptr, TableCpep, TableCpep, TableCpep, "Corrected Platform Error Polling table"},
     {"CSRT", nullptr, TableCsrt, TableCsrt, TableCsrt, "Core System Resource Table"},
-    {"DBG2", nullptr, TableDbg2, TableNone, TableNone, "Debug Port table type 2"},
+    {"DBG2", nullptr, TableDbg2, TableDbg2, TableNone, "Debug Port table type 2"},
     {"DBGP", TableInfoDbgp, TableNone, TableNone, TableDbgp, "Debug Port table"},
     {"DMAR", nullptr, TableDmar, TableDmar, TableDmar, "DMA Remapping table"},
     {"ECDT", TableInfoEcdt, TableNone, TableNone, TableEcdt, "Embedded Controller Boot Resources Table"},

@@ -233,6 +233,8 @@ extern const DmTableInfo TableInfoDbg2Device[];
 extern const DmTableInfo TableInfoDbg2Addr[];
 extern const DmTableInfo TableInfoDbg2Size[];
 extern const DmTableInfo TableInfoDbg2Name[];
+extern const DmTableInfo TableInfoDbg2NamePadding[];
+extern const DmTableInfo TableInfoDbg2OemData[];
 
 extern const DmTableInfo TableInfoDbgp[];
 

@@ -360,7 +360,7 @@ constexpr DmTableInfo TableInfoDbg2[] = {
 
 constexpr DmTableInfo TableInfoDbg2Device[] = {
     {FIELD_UINT8, 0, "Revision", 0},
-    {FIELD_UINT16, 1, "Length", 0},
+    {FIELD_UINT16, 1, "Length", DT_LENGTH_FIELD},
     {FIELD_UINT8, 3, "Register Count", 0},
     {FIELD_UINT16, 4, "Namepath Length", 0},
     {FIELD_UINT16, 6, "Namepath Offset", 0},
@@ -386,6 +386,18 @@ constexpr DmTableInfo TableInfoDbg2Size[] = {
 
 constexpr DmTableInfo TableInfoDbg2Name[] = {
     {FIELD_STRING, 0, "Namepath", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// The bytes of the namepath field after the string's zero byte, and the
+// device's OEM data: both kept as they are.
+constexpr DmTableInfo TableInfoDbg2NamePadding[] = {
+    {FIELD_BUFFER, 0, "Namepath Padding", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoDbg2OemData[] = {
+    {FIELD_BUFFER, 0, "OEM Data", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 

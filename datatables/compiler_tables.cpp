@@ -415,6 +415,35 @@ AslStatus CompileFpdt(DtField** List) {
     return AE_OK;
 }
 
+// DBG2: the body, then devices while lines remain. Each device is its
+// header (whose length covers the whole device), its base address registers
+// and address sizes (as many as "Register Count"), its namepath when
+// "Namepath Length" is not zero, with the field's padding, and its OEM data.
+// The offsets in the header are written as given.
+bool NextLineIs(const DtField* Field, const DmTableInfo* Info) { return Field && Field->Name == Info->Name; }
+
+AslStatus CompileDbg2(DtField** List) {
+    AslStatus Status = CompileInto(List, TableInfoDbg2, DtPeekSubtable());
+    if (AslFailure(Status)) return Status;
+    while (*List) {
+        DtSubtable* Device = nullptr;
+        Status = CompileInto(List, TableInfoDbg2Device, DtPeekSubtable(), &Device);
+        if (AslFailure(Status)) return Status;
+        const uint64_t Registers = ReadValue(Device, 3, 1);
+        Status = CompileCounted(List, TableInfoDbg2Addr, Device, Registers);
+        if (AslSuccess(Status)) Status = CompileCounted(List, TableInfoDbg2Size, Device, Registers);
+        if (AslSuccess(Status) && ReadValue(Device, 4, 2) != 0) Status = CompileInto(List, TableInfoDbg2Name, Device);
+        if (AslSuccess(Status) && NextLineIs(*List, TableInfoDbg2NamePadding)) {
+            Status = CompileInto(List, TableInfoDbg2NamePadding, Device);
+        }
+        if (AslSuccess(Status) && NextLineIs(*List, TableInfoDbg2OemData)) {
+            Status = CompileInto(List, TableInfoDbg2OemData, Device);
+        }
+        if (AslFailure(Status)) return Status;
+    }
+    return AE_OK;
+}
+
 AslStatus CompileUefi(DtField** List) {
     DtSubtable* Body = nullptr;
     AslStatus Status = CompileInto(List, TableInfoUefi, DtPeekSubtable(), &Body);
@@ -438,7 +467,7 @@ struct OperationEntry {
 
 constexpr OperationEntry OperationList[] = {
     {TableAsf, CompileAsf},   {TableCpep, CompileCpep}, {TableCsrt, CompileCsrt}, {TableDmar, CompileDmar},
-    {TableEinj, CompileEinj}, {TableErst, CompileErst}, {TableFadt, CompileFadt}, {TableFpdt, CompileFpdt},
+    {TableDbg2, CompileDbg2}, {TableEinj, CompileEinj}, {TableErst, CompileErst}, {TableFadt, CompileFadt}, {TableFpdt, CompileFpdt},
     {TableHest, CompileHest}, {TableIvrs, CompileIvrs}, {TableMadt, CompileMadt}, {TableMcfg, CompileMcfg},
     {TableMpst, CompileMpst}, {TableMsct, CompileMsct}, {TablePmtt, CompilePmtt}, {TableRsdt, CompileRsdt},
     {TableSlic, CompileSlic}, {TableSlit, CompileSlit}, {TableSrat, CompileSrat}, {TableUefi, CompileUefi},
@@ -462,7 +491,7 @@ constexpr bool OperationsMatchCatalogIds() {
             if (OperationList[I].Id == OperationList[J].Id) return false;
         }
     }
-    return std::size(OperationList) == 22;
+    return std::size(OperationList) == 23;
 }
 static_assert(OperationsMatchCatalogIds());
 

@@ -394,12 +394,18 @@ void DumpDbg2(Table T) {
         const uint32_t NameLength = U16At(T, Device + 4);
         if (NameLength != 0) {
             ConsolePrint("\n");
-            if (!Dump(T, Device + U16At(T, Device + 6), NameLength, TableInfoDbg2Name)) return;
+            const uint64_t Name = Device + U16At(T, Device + 6);
+            if (!Dump(T, Name, NameLength, TableInfoDbg2Name)) return;
+            // Bytes of the field after the string's zero byte.
+            const uint32_t Used = DmGetStructureEnd(T, static_cast<uint32_t>(Name), TableInfoDbg2Name) - static_cast<uint32_t>(Name);
+            if (Used < NameLength) {
+                DmDumpRawBytes(T, static_cast<uint32_t>(Name) + Used, NameLength - Used, TableInfoDbg2NamePadding->Name);
+            }
         }
         const uint32_t OemLength = U16At(T, Device + 8);
         if (OemLength != 0) {
             ConsolePrint("\n");
-            if (!DumpByteRows(T, Device + U16At(T, Device + 10), OemLength, "OEM Data")) return;
+            DmDumpRawBytes(T, static_cast<uint32_t>(Device + U16At(T, Device + 10)), OemLength, TableInfoDbg2OemData->Name);
         }
         Device += Length;
     }
