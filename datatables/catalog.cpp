@@ -141,7 +141,9 @@ constexpr const char* AsfTypeNames[] = {"ASF Information",       "ASF Alerts",  
 
 constexpr const char* DmarTypeNames[] = {"Hardware Unit Definition", "Reserved Memory Region",
                                          "Root Port ATS Capability", "Remapping Hardware Static Affinity",
-                                         "Unknown SubTable Type"};
+                                         "ACPI Namespace Device Declaration",
+                                         "SoC Integrated Address Translation Cache",
+                                         "SoC Integrated Device Property", "Unknown SubTable Type"};
 
 constexpr const char* EinjActionNames[] = {"Begin Operation",   "Get Trigger Table", "Set Error Type",
                                            "Get Error Type",    "End Operation",     "Execute Operation",
@@ -209,7 +211,7 @@ constexpr const char* SratTypeNames[] = {"Processor Local APIC/SAPIC Affinity", 
 static_assert(std::size(AccessWidthNames) == 6);
 static_assert(std::size(SpaceIdNames) == 11);
 static_assert(std::size(AsfTypeNames) == 6);
-static_assert(std::size(DmarTypeNames) == 5);
+static_assert(std::size(DmarTypeNames) == std::size(DmarSubtables) + 1);
 static_assert(std::size(EinjActionNames) == 9);
 static_assert(std::size(EinjInstructionNames) == 6);
 static_assert(std::size(ErstActionNames) == 17);

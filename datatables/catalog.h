@@ -204,6 +204,7 @@ inline constexpr uint32_t FacsReservedLength = 24;  // trailing bytes no row des
 extern const DmTableInfo TableInfoFadt1[];
 extern const DmTableInfo TableInfoFadt2[];
 extern const DmTableInfo TableInfoFadt3[];
+extern const DmTableInfo TableInfoFadt3Reserved[];  // the form with "Reserved" for the ARM flags and minor version
 extern const DmTableInfo TableInfoFadt5[];
 extern const DmTableInfo TableInfoFadt6[];
 
@@ -233,7 +234,7 @@ extern const DmTableInfo TableInfoDbg2Device[];
 extern const DmTableInfo TableInfoDbg2Addr[];
 extern const DmTableInfo TableInfoDbg2Size[];
 extern const DmTableInfo TableInfoDbg2Name[];
-extern const DmTableInfo TableInfoDbg2NamePadding[];
+extern const DmTableInfo TableInfoNamepathPadding[];
 extern const DmTableInfo TableInfoDbg2OemData[];
 
 extern const DmTableInfo TableInfoDbgp[];
@@ -241,10 +242,14 @@ extern const DmTableInfo TableInfoDbgp[];
 extern const DmTableInfo TableInfoDmar[];
 extern const DmTableInfo TableInfoDmarHeader[];
 extern const DmTableInfo TableInfoDmarScope[];
+extern const DmTableInfo TableInfoDmarScopeReserved[];  // the form with "Reserved" for the flags byte
 extern const DmTableInfo TableInfoDmar0[];
 extern const DmTableInfo TableInfoDmar1[];
 extern const DmTableInfo TableInfoDmar2[];
 extern const DmTableInfo TableInfoDmar3[];
+extern const DmTableInfo TableInfoDmar4[];
+extern const DmTableInfo TableInfoDmar5[];
+extern const DmTableInfo TableInfoDmar6[];
 extern const DmTableInfo TableInfoDmarPciPath[];
 inline constexpr uint32_t DmarReservedLength = 10;  // body bytes after "Flags" no row describes
 
@@ -361,7 +366,7 @@ extern const DmTableInfo TableInfoWdrt[];
 // Subtable arrays selected by type, indexed by the type value; null where a
 // type has no array. The header arrays above give where the type is read.
 extern const DmTableInfo* const AsfSubtables[5];
-extern const DmTableInfo* const DmarSubtables[4];
+extern const DmTableInfo* const DmarSubtables[7];
 extern const DmTableInfo* const FpdtSubtables[2];
 extern const DmTableInfo* const HestSubtables[10];
 extern const DmTableInfo* const MadtSubtables[13];

@@ -204,6 +204,26 @@ TEST(DtCompile, FadtSizeFollowsRevision) {
     }
 }
 
+// Sources that name a split field by its former single "Reserved" row
+// compile to the same bytes as those with the later rows.
+TEST(DtCompile, FormerReservedRowsStillCompile) {
+    const std::string Fadt = Header("FACP", 5) + LinesFor(TableInfoFadt1);
+    const Compiled Later = Compile(Fadt + LinesFor(TableInfoFadt3) + LinesFor(TableInfoFadt5));
+    const Compiled Former = Compile(Fadt + LinesFor(TableInfoFadt3Reserved) + LinesFor(TableInfoFadt5));
+    ASSERT_EQ(Former.Status, AE_OK);
+    EXPECT_EQ(Former.Errors, 0u);
+    EXPECT_EQ(Former.Bytes.size(), 268u);
+    EXPECT_EQ(Former.Bytes, Later.Bytes);
+
+    const std::string Dmar = Header("DMAR") + LinesFor(TableInfoDmar) + "Subtable Type : 0\nLength : 0\n" +
+                             LinesFor(TableInfoDmar0);
+    const Compiled Scope = Compile(Dmar + LinesFor(TableInfoDmarScope) + "PCI Path : 1F 02\n");
+    const Compiled FormerScope = Compile(Dmar + LinesFor(TableInfoDmarScopeReserved) + "PCI Path : 1F 02\n");
+    ASSERT_EQ(FormerScope.Status, AE_OK);
+    EXPECT_EQ(FormerScope.Bytes.size(), 48u + 16u + 8u);
+    EXPECT_EQ(FormerScope.Bytes, Scope.Bytes);
+}
+
 TEST(DtCompile, HeaderRules) {
     // Length and checksum are recomputed; the compiler ID is replaced unless kept.
     Compiled Result = Compile(Header("BOOT") + "Boot Register Index : 5\nReserved : 0\n");
@@ -498,7 +518,6 @@ struct Remaining {
     const char* Cause;
 };
 constexpr Remaining KnownRemaining[] = {
-    {"acer-spin-sp315-51-F23974/DMAR.dat", "compile error: Unknown subtable type (DMAR)"},
     {"asus-minipc-pn50-8F8267/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
     {"asus-x555lf-5105F6/APIC.dat", "bytes differ from offset 0x37"},
     {"asus-x555lf-5105F6/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
@@ -510,15 +529,12 @@ constexpr Remaining KnownRemaining[] = {
     {"hp-proliant-dl360-g7-60DCEE/HEST.dat", "bytes differ from offset 0x2E"},
     {"hp-proliant-dl360-g7-60DCEE/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
     {"intel-dg965lv-aad36275-501-9EEB45/ASF_.dat", "compile error: Unknown subtable type (ASF!)"},
-    {"lenovo-g50-80-80e5-85BA8C/DMAR.dat", "compile error: Unknown subtable type (DMAR)"},
     {"lenovo-legion-5-15arh05h-82b1-A1A722/ASF_.dat", "159 bytes instead of 165"},
     {"lenovo-legion-5-15arh05h-82b1-A1A722/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
     {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/FPDT.dat", "compile error: Unknown subtable type (FPDT)"},
     {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
-    {"microsoft-surface-pro-3-074C5C/DMAR.dat", "compile error: Unknown subtable type (DMAR)"},
     {"msi-ms-7d70-AFD239/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
     {"panasonic-cf-19adnaxdy-02510C/ASF_.dat", "105 bytes instead of 116"},
-    {"samsung-960qha-85CAC5/DMAR.dat", "compile error: Unknown subtable type (DMAR)"},
     {"starlabs-starlite-728634/APIC.dat", "bytes differ from offset 0x28"},
     {"starlabs-starlite-728634/FACS.dat", "bytes differ from offset 0x21"},
     {"supermicro-x10dai-4A64A6/HEST.dat", "728 bytes instead of 832"},

@@ -94,7 +94,14 @@ void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, Neste
         if (Info == nullptr) {
             ConsolePrint("\n**** Unknown %s sub-table type 0x%X\n%s", Layout.Name, Type,
                          Layout.BlankAfterUnknown ? "\n" : "");
-            if (!Layout.SkipUnknown) return;
+            // The rest of the subtable as one line of bytes that compiles
+            // back; the walk goes on by the subtable's length.
+            const uint32_t HeaderLength = DmGetInfoLength(Layout.Header);
+            if (Length < HeaderLength || Offset + Length > T.size()) {
+                if (!Layout.SkipUnknown) return;
+            } else {
+                DmDumpRawBytes(T, static_cast<uint32_t>(Offset + HeaderLength), Length - HeaderLength, DmRawSubtableName);
+            }
         } else {
             if (!Dump(T, Offset, Length, Info)) return;
             if (Nested != nullptr && !Nested(T, Offset, Length, Type)) return;
@@ -155,11 +162,16 @@ void DumpFpdt(Table T) {
                   });
 }
 
-// DMAR device scopes after the fixed part, each with its PCI path.
+// DMAR device scopes after the fixed part, each with its PCI path; a
+// namespace device declaration has its namepath's padding instead.
 bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
-    static constexpr uint32_t FixedLength[] = {16, 24, 8, 20};
     const uint64_t End = Offset + Length;
-    for (uint64_t Scope = Offset + FixedLength[Type]; Scope < End;) {
+    if (DmarSubtables[Type] == TableInfoDmar4) {
+        const uint32_t Used = DmGetStructureEnd(T, static_cast<uint32_t>(Offset), TableInfoDmar4);
+        if (Used < End) DmDumpRawBytes(T, Used, static_cast<uint32_t>(End - Used), TableInfoNamepathPadding->Name);
+        return true;
+    }
+    for (uint64_t Scope = Offset + DmGetInfoLength(DmarSubtables[Type]); Scope < End;) {
         const uint32_t ScopeLength = ByteAt(T, Scope + 1);
         ConsolePrint("\n");
         if (!Dump(T, Scope, ScopeLength, TableInfoDmarScope)) return false;
@@ -399,7 +411,7 @@ void DumpDbg2(Table T) {
             // Bytes of the field after the string's zero byte.
             const uint32_t Used = DmGetStructureEnd(T, static_cast<uint32_t>(Name), TableInfoDbg2Name) - static_cast<uint32_t>(Name);
             if (Used < NameLength) {
-                DmDumpRawBytes(T, static_cast<uint32_t>(Name) + Used, NameLength - Used, TableInfoDbg2NamePadding->Name);
+                DmDumpRawBytes(T, static_cast<uint32_t>(Name) + Used, NameLength - Used, TableInfoNamepathPadding->Name);
             }
         }
         const uint32_t OemLength = U16At(T, Device + 8);
