@@ -363,6 +363,10 @@ RsChain RsCompileDescriptor(ParseOp* Op, uint32_t Offset, uint8_t* State) {
         case PARSEOP_I2C_SERIALBUS:
         case PARSEOP_SPI_SERIALBUS:
         case PARSEOP_UART_SERIALBUS:
+        case PARSEOP_I2C_SERIALBUS_V2:
+        case PARSEOP_SPI_SERIALBUS_V2:
+        case PARSEOP_UART_SERIALBUS_V2:
+        case PARSEOP_CSI2_BUS:
             Chain = RsDoSerialBus(&D, Op, Offset);
             break;
         case PARSEOP_INTERRUPT:

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/resource_catalog.h"
+
 namespace velt {
 
 struct ParseOp;
@@ -82,6 +84,16 @@ constexpr RsArgSpec RsBits(uint8_t Byte, uint8_t Shift, const char* Tag, uint8_t
                            uint32_t Default = 0, uint8_t Size = 1) {
     return {RsKind::Bits, Byte, Shift, Size, Tag, static_cast<uint16_t>(Byte * 8 + Shift), TagWidth, HasDefault,
             Default};
+}
+
+// The same, placed by the catalog row of a tagged field: an integer the width
+// of the field, or bits ORed into Size bytes.
+constexpr RsArgSpec RsInt(const RsTagField& F) {
+    return {RsKind::Int, static_cast<uint8_t>(F.Bit / 8), 0, static_cast<uint8_t>(F.Width / 8), F.Tag, F.Bit, F.Width};
+}
+constexpr RsArgSpec RsBits(const RsTagField& F, bool HasDefault = false, uint32_t Default = 0, uint8_t Size = 1) {
+    return {RsKind::Bits, static_cast<uint8_t>(F.Bit / 8), static_cast<uint8_t>(F.Bit % 8), Size, F.Tag, F.Bit,
+            F.Width,      HasDefault,                     Default};
 }
 
 inline constexpr uint32_t RsMaxArgs = 16;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "datatables/catalog_acpi6.h"
 #include "datatables/compiler.h"
 #include "datatables/dump.h"
 #include "driver/globals.h"
@@ -498,6 +499,7 @@ struct OperationTable {
     DtCompileOperation ById[TableIdCount] = {};
     constexpr OperationTable() {
         for (const OperationEntry& Entry : OperationList) ById[Entry.Id] = Entry.Operation;
+        for (DmTableId Id : LayoutTableIds) ById[Id] = DtCompileLayoutTable;
     }
 };
 constexpr OperationTable Operations;

@@ -1,12 +1,15 @@
 // frontend/aslgrammar.y: the LALR(1) grammar of ASL and the tree-building
 // actions. Token numbers are the keyword codes of frontend/keywords.def; the
 // build puts their %token lines at the marker below (frontend/aslgrammar_gen.cpp).
+// Most expected conflicts come from runs of optional arguments that may each
+// be a lone comma (the revision-2 serial buses add twelve, CSI2Bus three);
+// the parser shifts, so each comma fills the next argument in order.
 
 %define api.prefix {AslParser}
 %define api.token.prefix {TOK_}
 %define parse.error custom
 %define parse.trace
-%expect 68
+%expect 83
 
 %code requires {
 #include <cstdint>
@@ -107,7 +110,7 @@ ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONS
 %type <n> DefinitionBlockTerm DerefOfTerm DevicePolarityKeyword DeviceTerm DivideTerm EISAIDTerm ElseTerm EndDependentFnTerm
 %type <n> EndianKeyword EventTerm ExtendedIOTerm ExtendedMemoryTerm ExtendedSpaceTerm ExternalTerm FatalTerm FieldTerm
 %type <n> FieldUnit FindSetLeftBitTerm FindSetRightBitTerm FixedDmaTerm FixedIOTerm FlowControlKeyword FromBCDTerm FunctionTerm
-%type <n> GpioIntTerm GpioIoTerm I2cSerialBusTerm IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
+%type <n> Csi2BusTerm GpioIntTerm GpioIoTerm I2cSerialBusTerm I2cSerialBusV2Term SpiSerialBusV2Term UartSerialBusV2Term IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
 %type <n> IfTerm IncTerm IncludeEndTerm IncludeTerm IndexFieldTerm IndexTerm Integer IntegerData
 %type <n> InterruptLevel InterruptTerm InterruptTypeKeyword IoRestrictionKeyword LAndTerm LEqualTerm LGreaterEqualTerm LGreaterTerm
 %type <n> LLessEqualTerm LLessTerm LNotEqualTerm LNotTerm LOrTerm LoadTableTerm LoadTerm LocalTerm
@@ -785,7 +788,9 @@ ResourceMacroTerm
     | FixedIOTerm {$$ = $1;}
     | GpioIntTerm {$$ = $1;}
     | GpioIoTerm {$$ = $1;}
+    | Csi2BusTerm {$$ = $1;}
     | I2cSerialBusTerm {$$ = $1;}
+    | I2cSerialBusV2Term {$$ = $1;}
     | InterruptTerm {$$ = $1;}
     | IOTerm {$$ = $1;}
     | IRQNoFlagsTerm {$$ = $1;}
@@ -798,9 +803,11 @@ ResourceMacroTerm
     | QWordSpaceTerm {$$ = $1;}
     | RegisterTerm {$$ = $1;}
     | SpiSerialBusTerm {$$ = $1;}
+    | SpiSerialBusV2Term {$$ = $1;}
     | StartDependentFnTerm {$$ = $1;}
     | StartDependentFnNoPriTerm {$$ = $1;}
     | UartSerialBusTerm {$$ = $1;}
+    | UartSerialBusV2Term {$$ = $1;}
     | VendorLongTerm {$$ = $1;}
     | VendorShortTerm {$$ = $1;}
     | WordBusNumberTerm {$$ = $1;}
@@ -1506,6 +1513,20 @@ I2cSerialBusTerm
     | PARSEOP_I2C_SERIALBUS '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
 
+Csi2BusTerm
+    : PARSEOP_CSI2_BUS '(' {$<n>$ = CreateLeafNode(PARSEOP_CSI2_BUS);}
+        MidOptionalSlaveMode ',' ByteConstExpr ',' MidOptionalWordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $11, $12, $13, $14});}
+    | PARSEOP_CSI2_BUS '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+I2cSerialBusV2Term
+    : PARSEOP_I2C_SERIALBUS_V2 '(' {$<n>$ = CreateLeafNode(PARSEOP_I2C_SERIALBUS_V2);}
+        WordConstExpr ',' MidOptionalSlaveMode ',' DWordConstExpr ',' MidOptionalAddressingMode ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalShareType OptionalBuffer_Last ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $13, $14, $15, $16, $17});}
+    | PARSEOP_I2C_SERIALBUS_V2 '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
 InterruptTerm
     : PARSEOP_INTERRUPT '(' {$<n>$ = CreateLeafNode(PARSEOP_INTERRUPT);}
         OptionalResourceType_First ',' InterruptTypeKeyword ',' InterruptLevel OptionalShareType OptionalByteConstExpr OptionalStringData OptionalNameString_Last ')' '{' DWordList '}'
@@ -1569,6 +1590,13 @@ SpiSerialBusTerm
     | PARSEOP_SPI_SERIALBUS '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
 
+SpiSerialBusV2Term
+    : PARSEOP_SPI_SERIALBUS_V2 '(' {$<n>$ = CreateLeafNode(PARSEOP_SPI_SERIALBUS_V2);}
+        WordConstExpr ',' MidOptionalDevicePolarity ',' MidOptionalWireMode ',' ByteConstExpr ',' MidOptionalSlaveMode ',' DWordConstExpr ',' ClockPolarityKeyword ',' ClockPhaseKeyword ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalShareType OptionalBuffer_Last ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $14, $16, $18, $20, $21, $22, $23, $24, $25});}
+    | PARSEOP_SPI_SERIALBUS_V2 '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
 StartDependentFnNoPriTerm
     : PARSEOP_STARTDEPENDENTFN_NOPRI '(' {$<n>$ = CreateLeafNode(PARSEOP_STARTDEPENDENTFN_NOPRI);}
          ')' '{' ResourceMacroList '}'
@@ -1588,6 +1616,13 @@ UartSerialBusTerm
         DWordConstExpr ',' MidOptionalBitsPerByte ',' MidOptionalStopBits ',' ByteConstExpr ',' MidOptionalEndian ',' MidOptionalParityType ',' MidOptionalFlowControl ',' WordConstExpr ',' WordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')'
         {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $14, $16, $18, $20, $22, $23, $24, $25, $26});}
     | PARSEOP_UART_SERIALBUS '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+UartSerialBusV2Term
+    : PARSEOP_UART_SERIALBUS_V2 '(' {$<n>$ = CreateLeafNode(PARSEOP_UART_SERIALBUS_V2);}
+        DWordConstExpr ',' MidOptionalBitsPerByte ',' MidOptionalStopBits ',' ByteConstExpr ',' MidOptionalEndian ',' MidOptionalParityType ',' MidOptionalFlowControl ',' WordConstExpr ',' WordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalShareType OptionalBuffer_Last ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $14, $16, $18, $20, $22, $23, $24, $25, $26, $27});}
+    | PARSEOP_UART_SERIALBUS_V2 '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
 
 VendorLongTerm
