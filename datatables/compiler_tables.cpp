@@ -429,8 +429,8 @@ AslStatus CompileFpdt(DtField** List) {
         uint64_t Type = ReadValue(Header, 0, 2);
         const DmTableInfo* Info = Type < std::size(FpdtSubtables) ? FpdtSubtables[Type] : nullptr;
         if (Type == 0 && ReadValue(Header, 2, 1) == FpdtPointerRecordLength) Info = TableInfoFpdtBootPointer;
-        if (!Info) return UnknownSubtable(TypeField, "FPDT");
-        Status = CompileInto(List, Info, Header);
+        if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "FPDT");
+        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
     }

@@ -512,6 +512,37 @@ TEST(DtCompileRaw, HeaderNamesComeBackFromTheDump) {
               (std::vector<uint8_t>{'X', 'Y', 0, 0, 0, 0, 'T', 0x84, 0x85, 'L', 'E', ' ', ' ', ' '}));
 }
 
+// Subtables the walk cannot decode keep their bytes: a type without rows
+// in the middle (its bytes after the header), and a last subtable whose
+// length is zero or runs past the end (the rest of the table).
+TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
+    const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 1, 0, 0, 0, 0, 8, 1, 2, 1, 0, 0, 0};
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Tail;
+    } Cases[] = {
+        {"type 0x7F", {0x7F, 6, 0xAA, 0xBB, 0xCC, 0xDD, 1, 12, 5, 0, 0, 0, 0xC0, 0xFE, 0, 0, 0, 0}},
+        {"too long", {1, 12, 5, 0, 0, 0, 0xC0, 0xFE}},
+        {"zero length", {9, 0, 1, 2, 3}},
+        {"header cut", {9}},
+    };
+    for (const auto& C : Cases) {
+        std::vector<uint8_t> Table(TableHeaderSize, 0);
+        std::memcpy(Table.data(), "APIC", 4);
+        Table[8] = 1;
+        std::memcpy(&Table[28], "ABCD", 4);
+        Table.insert(Table.end(), Body.begin(), Body.end());
+        Table.insert(Table.end(), C.Tail.begin(), C.Tail.end());
+        PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
+        Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+        test::ResetDriverState();
+        const std::string Text = Disassemble(Table);
+        const Compiled Out = Compile(Text, true);
+        EXPECT_EQ(Out.Status, AE_OK) << C.Name << "\n" << Text;
+        EXPECT_EQ(Out.Bytes, Table) << C.Name << "\n" << Text;
+    }
+}
+
 // Tables that do not come back byte for byte yet, with the cause.
 struct Remaining {
     const char* Path;  // folder/file in the corpus
@@ -531,14 +562,12 @@ constexpr Remaining KnownRemaining[] = {
     {"intel-dg965lv-aad36275-501-9EEB45/ASF_.dat", "compile error: Unknown subtable type (ASF!)"},
     {"lenovo-legion-5-15arh05h-82b1-A1A722/ASF_.dat", "159 bytes instead of 165"},
     {"lenovo-legion-5-15arh05h-82b1-A1A722/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
-    {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/FPDT.dat", "compile error: Unknown subtable type (FPDT)"},
     {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"msi-ms-7d70-AFD239/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
     {"panasonic-cf-19adnaxdy-02510C/ASF_.dat", "105 bytes instead of 116"},
     {"starlabs-starlite-728634/APIC.dat", "bytes differ from offset 0x28"},
     {"starlabs-starlite-728634/FACS.dat", "bytes differ from offset 0x21"},
     {"supermicro-x10dai-4A64A6/HEST.dat", "728 bytes instead of 832"},
-    {"supermicro-x7db8-22C25E/SLIC.dat", "compile error: Unknown subtable type (SLIC)"},
     {"toshiba-satellite-c70d-b-D0292B/ASF_.dat", "159 bytes instead of 165"},
 };
 

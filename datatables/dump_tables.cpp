@@ -73,7 +73,6 @@ struct SubtableLayout {
     uint8_t LengthWidth;   // 1, 2 or 4
     const char* Name;      // in the unknown-type message
     bool BlankAfterUnknown;
-    bool SkipUnknown;      // unknown types are skipped by their length; otherwise the walk stops
 };
 
 uint32_t ReadWidth(Table T, uint64_t Offset, uint8_t Width) {
@@ -85,28 +84,37 @@ using SelectFn = const DmTableInfo* (*)(uint32_t Type, uint32_t Length);
 using NestedFn = bool (*)(Table T, uint64_t Offset, uint32_t Length, uint32_t Type);
 
 void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, NestedFn Nested = nullptr) {
+    const uint32_t HeaderLength = DmGetInfoLength(Layout.Header);
     for (uint64_t Offset = Layout.Start; Offset < T.size();) {
         const uint32_t Length = ReadWidth(T, Offset + Layout.LengthOffset, Layout.LengthWidth);
+        // A length the walk cannot follow: the rest of the table is kept as
+        // its bytes, and what can be decoded of the subtable is shown in a
+        // comment, up to the message that ends the walk.
+        const bool Broken = Offset + HeaderLength > T.size() || Length < HeaderLength || Offset + Length > T.size();
+        if (Broken) {
+            DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
+            ConsolePrint("/*");
+        }
         ConsolePrint("\n");
-        // A zero length is reported here ("Invalid zero length subtable").
-        if (!Dump(T, Offset, Length, Layout.Header)) return;
-        const uint32_t Type = ReadWidth(T, Offset, Layout.TypeWidth);
-        const DmTableInfo* Info = Select(Type, Length);
-        if (Info == nullptr) {
+        bool Go = Dump(T, Offset, Length, Layout.Header);
+        const uint32_t Type = Go ? ReadWidth(T, Offset, Layout.TypeWidth) : 0;
+        const DmTableInfo* Info = Go ? Select(Type, Length) : nullptr;
+        if (!Go) {
+        } else if (Info == nullptr) {
             ConsolePrint("\n**** Unknown %s sub-table type 0x%X\n%s", Layout.Name, Type,
                          Layout.BlankAfterUnknown ? "\n" : "");
             // The rest of the subtable as one line of bytes that compiles
             // back; the walk goes on by the subtable's length.
-            const uint32_t HeaderLength = DmGetInfoLength(Layout.Header);
-            if (Length < HeaderLength || Offset + Length > T.size()) {
-                if (!Layout.SkipUnknown) return;
-            } else {
-                DmDumpRawBytes(T, static_cast<uint32_t>(Offset + HeaderLength), Length - HeaderLength, DmRawSubtableName);
-            }
+            if (!Broken) DmDumpRawBytes(T, static_cast<uint32_t>(Offset + HeaderLength), Length - HeaderLength, DmRawSubtableName);
         } else {
-            if (!Dump(T, Offset, Length, Info)) return;
-            if (Nested != nullptr && !Nested(T, Offset, Length, Type)) return;
+            Go = Dump(T, Offset, Length, Info) && (Nested == nullptr || Nested(T, Offset, Length, Type));
         }
+        if (Broken) {
+            if (Go) DmPrintTruncated();
+            ConsolePrint("*/\n");
+            return;
+        }
+        if (!Go) return;
         Offset += Length;
     }
 }
@@ -138,25 +146,25 @@ const DmTableInfo* FromList(const DmTableInfo* const (&List)[N], uint32_t Type) 
 
 void DumpMadt(Table T) {
     if (!DumpBody(T, TableInfoMadt)) return;
-    DumpSubtables(T, {44, TableInfoMadtHeader, 1, 1, 1, "MADT", true, true},
+    DumpSubtables(T, {44, TableInfoMadtHeader, 1, 1, 1, "MADT", true},
                   [](uint32_t Type, uint32_t) { return FromList(MadtSubtables, Type); });
 }
 
 void DumpSrat(Table T) {
     if (!DumpBody(T, TableInfoSrat)) return;
-    DumpSubtables(T, {48, TableInfoSratHeader, 1, 1, 1, "SRAT", false, true},
+    DumpSubtables(T, {48, TableInfoSratHeader, 1, 1, 1, "SRAT", false},
                   [](uint32_t Type, uint32_t) { return FromList(SratSubtables, Type); });
 }
 
 void DumpSlic(Table T) {
-    DumpSubtables(T, {36, TableInfoSlicHeader, 4, 4, 4, "SLIC", false, true},
+    DumpSubtables(T, {36, TableInfoSlicHeader, 4, 4, 4, "SLIC", false},
                   [](uint32_t Type, uint32_t) { return FromList(SlicSubtables, Type); });
 }
 
 void DumpFpdt(Table T) {
     // Firmware writes type 0 as the 16-byte pointer record; the 48-byte form
     // holds the boot performance values themselves.
-    DumpSubtables(T, {36, TableInfoFpdtHeader, 2, 2, 1, "FPDT", true, true},
+    DumpSubtables(T, {36, TableInfoFpdtHeader, 2, 2, 1, "FPDT", true},
                   [](uint32_t Type, uint32_t Length) -> const DmTableInfo* {
                       if (Type == 0 && Length == FpdtPointerRecordLength) return TableInfoFpdtBootPointer;
                       return FromList(FpdtSubtables, Type);
@@ -191,7 +199,7 @@ bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 
 void DumpDmar(Table T) {
     if (!DumpBody(T, TableInfoDmar)) return;
-    DumpSubtables(T, {48, TableInfoDmarHeader, 2, 2, 2, "DMAR", true, false},
+    DumpSubtables(T, {48, TableInfoDmarHeader, 2, 2, 2, "DMAR", true},
                   [](uint32_t Type, uint32_t) { return FromList(DmarSubtables, Type); }, DumpDmarScopes);
 }
 
@@ -264,7 +272,7 @@ bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 
 void DumpIvrs(Table T) {
     if (!DumpBody(T, TableInfoIvrs)) return;
-    DumpSubtables(T, {48, TableInfoIvrsHeader, 1, 2, 2, "IVRS", false, true},
+    DumpSubtables(T, {48, TableInfoIvrsHeader, 1, 2, 2, "IVRS", false},
                   [](uint32_t Type, uint32_t) -> const DmTableInfo* {
                       if (Type == 0x10) return TableInfoIvrs0;
                       if (Type >= 0x20 && Type <= 0x22) return TableInfoIvrs1;
