@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace velt {
 
@@ -644,6 +645,105 @@ constexpr DmSubtableList NfitSubtables = {TableInfoNfitHeader, 2, 2, 2, NfitType
 constexpr DmTableLayout NfitLayout = {TableNfit, 1, TableInfoNfit, &NfitSubtables, nullptr};
 
 // ---------------------------------------------------------------------------
+// PCCT subspaces of types 1 to 5. Each array covers its whole subspace, type
+// and length included, as the type-0 array of the catalog does.
+
+constexpr DmTableInfo TableInfoPcct1[] = {
+    {FIELD_UINT8, 0, "Subtable Type", 0},
+    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
+    {FIELD_UINT32, 2, "Platform Interrupt", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Polarity", 0},
+    {FIELD_FLAG1, 6, "Mode", 0},
+    {FIELD_UINT8, 7, "Reserved", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT64, 16, "Address Length", 0},
+    {FIELD_GAS, 24, "Doorbell Register", 0},
+    {FIELD_UINT64, 36, "Preserve Mask", 0},
+    {FIELD_UINT64, 44, "Write Mask", 0},
+    {FIELD_UINT32, 52, "Latency", 0},
+    {FIELD_UINT32, 56, "Max Access Rate", 0},
+    {FIELD_UINT16, 60, "Min Turnaround Time", 0},
+    End,
+};
+
+constexpr DmTableInfo TableInfoPcct2[] = {
+    {FIELD_UINT8, 0, "Subtable Type", 0},
+    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
+    {FIELD_UINT32, 2, "Platform Interrupt", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Polarity", 0},
+    {FIELD_FLAG1, 6, "Mode", 0},
+    {FIELD_UINT8, 7, "Reserved", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT64, 16, "Address Length", 0},
+    {FIELD_GAS, 24, "Doorbell Register", 0},
+    {FIELD_UINT64, 36, "Preserve Mask", 0},
+    {FIELD_UINT64, 44, "Write Mask", 0},
+    {FIELD_UINT32, 52, "Latency", 0},
+    {FIELD_UINT32, 56, "Max Access Rate", 0},
+    {FIELD_UINT16, 60, "Min Turnaround Time", 0},
+    {FIELD_GAS, 62, "Platform Ack Register", 0},
+    {FIELD_UINT64, 74, "Ack Preserve Mask", 0},
+    {FIELD_UINT64, 82, "Ack Write Mask", 0},
+    End,
+};
+
+// Types 3 and 4 (initiator and responder) share one layout.
+constexpr DmTableInfo TableInfoPcct3[] = {
+    {FIELD_UINT8, 0, "Subtable Type", 0},
+    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
+    {FIELD_UINT32, 2, "Platform Interrupt", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Polarity", 0},
+    {FIELD_FLAG1, 6, "Mode", 0},
+    {FIELD_UINT8, 7, "Reserved", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT32, 16, "Address Length", 0},
+    {FIELD_GAS, 20, "Doorbell Register", 0},
+    {FIELD_UINT64, 32, "Preserve Mask", 0},
+    {FIELD_UINT64, 40, "Write Mask", 0},
+    {FIELD_UINT32, 48, "Latency", 0},
+    {FIELD_UINT32, 52, "Max Access Rate", 0},
+    {FIELD_UINT32, 56, "Min Turnaround Time", 0},
+    {FIELD_GAS, 60, "Platform Ack Register", 0},
+    {FIELD_UINT64, 72, "Ack Preserve Mask", 0},
+    {FIELD_UINT64, 80, "Ack Set Mask", 0},
+    {FIELD_UINT64, 88, "Reserved", 0},
+    {FIELD_GAS, 96, "Cmd Complete Register", 0},
+    {FIELD_UINT64, 108, "Cmd Complete Mask", 0},
+    {FIELD_GAS, 116, "Cmd Update Register", 0},
+    {FIELD_UINT64, 128, "Cmd Update Preserve Mask", 0},
+    {FIELD_UINT64, 136, "Cmd Update Set Mask", 0},
+    {FIELD_GAS, 144, "Error Status Register", 0},
+    {FIELD_UINT64, 156, "Error Status Mask", 0},
+    End,
+};
+
+constexpr DmTableInfo TableInfoPcct5[] = {
+    {FIELD_UINT8, 0, "Subtable Type", 0},
+    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
+    {FIELD_UINT16, 2, "Version", 0},
+    {FIELD_UINT64, 4, "Base Address", 0},
+    {FIELD_UINT64, 12, "Memory Range Length", 0},
+    {FIELD_GAS, 20, "Doorbell Register", 0},
+    {FIELD_UINT64, 32, "Preserve Mask", 0},
+    {FIELD_UINT64, 40, "Write Mask", 0},
+    {FIELD_GAS, 48, "Cmd Complete Register", 0},
+    {FIELD_UINT64, 60, "Cmd Complete Mask", 0},
+    {FIELD_GAS, 68, "Error Status Register", 0},
+    {FIELD_UINT64, 80, "Error Status Mask", 0},
+    {FIELD_UINT32, 88, "Latency", 0},
+    {FIELD_UINT32, 92, "Min Turnaround Time", 0},
+    End,
+};
+
+static_assert(DmGetInfoLength(TableInfoPcct1) == 62);
+static_assert(DmGetInfoLength(TableInfoPcct2) == 90);
+static_assert(DmGetInfoLength(TableInfoPcct3) == 164);
+static_assert(DmGetInfoLength(TableInfoPcct5) == 96);
+
+// ---------------------------------------------------------------------------
 // PHAT: platform health records.
 
 constexpr DmTableInfo TableInfoPhatHeader[] = {
@@ -933,12 +1033,26 @@ constexpr bool LayoutsMatchTheirIds() {
         if (List->TypeWidth != 0 && (First.Offset != 0 || DmFieldTypeWidth(First.FieldType) != List->TypeWidth)) {
             return false;
         }
+        // The compiler knows the optional parts of a subtable by their first
+        // line: a named line (a GAS starts with its inner rows) that no
+        // header starts with.
+        for (const DmSubtableType& Type : List->Types) {
+            for (const DmTableInfo* Info : {Type.Info, Type.Extension, Type.Item}) {
+                if (Info == nullptr) continue;
+                if (Info->FieldType == FIELD_GAS || Info->FieldType == FIELD_EXTRA_TEXT) return false;
+                if (std::string_view(Info->Name) == First.Name) return false;
+            }
+        }
     }
     return true;
 }
 static_assert(LayoutsMatchTheirIds());
 
 }  // namespace
+
+const DmTableInfo* const PcctLaterSubspaces[6] = {
+    nullptr, TableInfoPcct1, TableInfoPcct2, TableInfoPcct3, TableInfoPcct3, TableInfoPcct5,
+};
 
 const DmTableLayout* DmGetTableLayout(DmTableId Id) {
     for (const DmTableLayout* Layout : Layouts) {

@@ -17,7 +17,8 @@ namespace velt {
 
 // One subtable type: the rows after the subtable header (offsets from the
 // subtable start), optional rows that follow when the subtable is long
-// enough, and an optional fixed-size item repeated while it fits.
+// enough, and an optional fixed-size item repeated while it fits. The
+// compiler finds each of these parts by the name of its first row.
 struct DmSubtableType {
     uint32_t Type;
     const char* Name;  // printed after the type value
@@ -55,6 +56,10 @@ inline constexpr DmTableId LayoutTableIds[] = {
     TableBdat, TableCcel, TableCdit, TableCedt, TableCrat, TableHmat, TableIort, TableLpit, TableMsdm, TableNfit,
     TableNhlt, TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableViot, TableWpbt, TableWsmt,
 };
+
+// PCCT subspaces of types 1 to 5, indexed by type (entry 0 is null: type 0
+// is the catalog's TableInfoPcct0).
+extern const DmTableInfo* const PcctLaterSubspaces[6];
 
 // The layout of a table id, or null.
 const DmTableLayout* DmGetTableLayout(DmTableId Id);

@@ -5,6 +5,11 @@
 #include "datatables/catalog_acpi6.h"
 #include "datatables/compiler.h"
 
+#include <string>
+
+#include "driver/globals.h"
+#include "driver/messages.h"
+
 namespace velt {
 
 namespace {
@@ -52,10 +57,10 @@ AslStatus CompileSubtable(DtField** List, const DmSubtableList& Layout, DtSubtab
     DtPushSubtable(Header);
     const DmSubtableType* Type = DmFindSubtableType(Layout, ReadValue(Header, Layout.TypeWidth));
     const char* Rest = Type != nullptr && Type->Rest != nullptr ? Type->Rest : DmSubtableDataName;
-    // A subtable printed raw after its header (unknown type, or too short
-    // for its rows) has its raw line right here.
-    if (Type != nullptr && *List && !StartsWith(*List, Rest)) {
-        Status = CompileInto(List, Type->Info, Header);
+    // The rows of the type are there only when their first line is: a
+    // subtable too short for them is printed as its header and raw bytes.
+    if (Type != nullptr) {
+        Status = CompileOptional(List, Type->Info, Header);
         if (AslSuccess(Status) && Type->Extension) Status = CompileOptional(List, Type->Extension, Header);
         while (AslSuccess(Status) && Type->Item && StartsWith(*List, Type->Item[0].Name)) {
             Status = CompileInto(List, Type->Item, Header);
@@ -85,7 +90,16 @@ AslStatus DtCompileLayoutTable(DtField** List) {
             if (AslFailure(Status)) return Status;
         }
     }
-    return CompileRaw(List, Tail, Root);
+    AslStatus Status = CompileRaw(List, Tail, Root);
+    if (AslFailure(Status)) return Status;
+    // Nothing the layout can place follows the tail (or the body of a
+    // table without subtables); such lines are not dropped silently.
+    if (*List) {
+        const std::string Text = "\"" + (*List)->Name + "\" after the last field of the " + DtState.TableSignature + " table";
+        DtError(LevelError, Msg::InvalidFieldName, *List, Text.c_str());
+        return AE_BAD_DATA;
+    }
+    return AE_OK;
 }
 
 }  // namespace velt

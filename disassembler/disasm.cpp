@@ -606,7 +606,7 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
                 DmResourceTagReferences(AdParseRoot);
                 AdDisassemblerHeader(InputName.c_str(), Table);
                 AdDefinitionBlockLine(AmlName.c_str(), Table);
-                DmDisassemble(AdParseRoot);
+                DmDisassemble(AdParseRoot, Settings.SymbolicDisassembly);
                 // The data-table printer shows an AML table's raw bytes in a comment.
                 if (Settings.VerboseTemplates) DmDumpDataTable(Table.first(TbTableLength(Table)));
             }

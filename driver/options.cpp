@@ -80,6 +80,7 @@ constexpr HelpRow HelpRows[] = {
     {"-da [f1,f2]", "Disassemble multiple tables from single namespace"},
     {"-db", "Do not translate Buffers to Resource Templates"},
     {"-dc [file]", "Disassemble AML and immediately compile it"},
+    {"-ds", "Disassemble with symbolic operators (x = a + b)"},
     {"", "(Obtain DSDT from current system if no input file)"},
     {"-e  [f1,f2]", "Include ACPI table(s) for external symbol resolution"},
     {"-g", "Get ACPI tables and write to files (*.dat)"},
@@ -98,7 +99,7 @@ constexpr HelpRow HelpRows[] = {
     {"-x <level>", "Set debug level for trace output"},
     {"-z", "Do not insert new compiler ID for DataTables"},
 };
-static_assert(std::size(HelpRows) == 59);
+static_assert(std::size(HelpRows) == 60);
 
 void DisplayOptionList() {
     for (const HelpRow& Row : HelpRows) {
@@ -149,6 +150,10 @@ constexpr SuboptionRow SuboptionRows[] = {
          Settings.DisassembleFlag = true;
      }},
     {'d', 'c', [] { Settings.DisassembleFlag = true; }},
+    {'d', 's', [] {
+         Settings.SymbolicDisassembly = true;
+         Settings.DisassembleFlag = true;
+     }},
     {'i', 'a', [] { Settings.AsmIncludeOutput = true; }},
     {'i', 'c', [] { Settings.CIncludeOutput = true; }},
     {'l', '^', [] { Settings.ListingOutput = true; }},

@@ -10,6 +10,7 @@ struct CompilerSettings {
     bool DisassembleFlag = false;
     bool DisassembleAll = false;
     bool NoResourceDisassembly = false;
+    bool SymbolicDisassembly = false;  // -ds: operators printed as x = a + b
     bool GetAllTables = false;
     bool IgnoreErrors = false;
     bool CompileGeneric = false;
