@@ -81,6 +81,8 @@ constexpr HelpRow HelpRows[] = {
     {"-db", "Do not translate Buffers to Resource Templates"},
     {"-dc [file]", "Disassemble AML and immediately compile it"},
     {"", "(Obtain DSDT from current system if no input file)"},
+    {"-dm [f1 f2]", "Disassemble the tables of one machine, each with the others"},
+    {"-dx [dump]", "Extract the tables of a hex-text dump to files (*.dat)"},
     {"-e  [f1,f2]", "Include ACPI table(s) for external symbol resolution"},
     {"-g", "Get ACPI tables and write to files (*.dat)"},
     {"-vt", "Dump binary table data in hex format within output file"},
@@ -98,7 +100,7 @@ constexpr HelpRow HelpRows[] = {
     {"-x <level>", "Set debug level for trace output"},
     {"-z", "Do not insert new compiler ID for DataTables"},
 };
-static_assert(std::size(HelpRows) == 59);
+static_assert(std::size(HelpRows) == 61);
 
 void DisplayOptionList() {
     for (const HelpRow& Row : HelpRows) {
@@ -149,6 +151,16 @@ constexpr SuboptionRow SuboptionRows[] = {
          Settings.DisassembleFlag = true;
      }},
     {'d', 'c', [] { Settings.DisassembleFlag = true; }},
+    {'d', 'm', [] {
+         Settings.DoCompile = false;
+         Settings.DisassembleFlag = true;
+         Settings.TableSet = true;
+     }},
+    {'d', 'x', [] {
+         Settings.DoCompile = false;
+         Settings.DisassembleFlag = true;
+         Settings.ExtractTables = true;
+     }},
     {'i', 'a', [] { Settings.AsmIncludeOutput = true; }},
     {'i', 'c', [] { Settings.CIncludeOutput = true; }},
     {'l', '^', [] { Settings.ListingOutput = true; }},
