@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/analysis_messages.h"
+#include "driver/messages.h"
 #include "backend/opcodes.h"
 #include "backend/reserved.h"
 #include "backend/typing.h"
@@ -25,7 +25,6 @@ namespace velt {
 
 namespace {
 
-using namespace SemanticMessage;
 
 inline constexpr uint32_t NodeCompilerMade = 0x20000;
 
@@ -86,7 +85,7 @@ void CheckObjectType(const ParseOp* Value, const ReservedName& Entry) {
     char Text[160];
     std::snprintf(Text, sizeof(Text), "found %s, requires %s", CodeKeywordName(Value->Keyword),
                   ResvTypeNames(Entry.ReturnTypes).c_str());
-    ReportAtNode(LevelError, ReservedObjectType, Value, Text);
+    ReportAtNode(LevelError, Msg::ReservedObjectType, Value, Text);
 }
 
 bool IsEventPrefix(const char* Name, char Letter) {
@@ -102,7 +101,7 @@ void CheckGpeName(const ParseOp* Op) {
     for (const ParseOp* Next = Op->Next; Next; Next = Next->Next) {
         if (Next->Keyword != PARSEOP_METHOD && Next->Keyword != PARSEOP_NAME) continue;
         if (Next->NameSeg && std::memcmp(Next->NameSeg, Other, 4) == 0) {
-            ReportAtNode(LevelError, GpeNameConflict, Next, Next->NameSeg);
+            ReportAtNode(LevelError, Msg::GpeNameConflict, Next, Next->NameSeg);
         }
     }
 }
@@ -112,23 +111,23 @@ void CheckRegMethod(const ParseOp* Op) {
     for (const ParseOp* Sibling = Op->Parent->Child; Sibling; Sibling = Sibling->Next) {
         if (Sibling->Keyword == PARSEOP_OPERATIONREGION) return;
     }
-    ReportAtNode(LevelWarning, RegNoRegion, Op, nullptr);
+    ReportAtNode(LevelWarning, Msg::RegNoRegion, Op, nullptr);
 }
 
 void CheckReservedName(ParseOp* Op) {
     int Index = ResvLookup(NameOf(Op), Op);
     if (Index == ResvEventName) {
-        ReportAtNode(LevelError, ReservedMustBeMethod, Op, "with zero arguments");
+        ReportAtNode(LevelError, Msg::ReservedMustBeMethod, Op, "with zero arguments");
         return;
     }
     if (Index < 0) return;
     const ReservedName& Entry = ResvEntry(Index);
     if (Entry.Arguments & 0x0F) {
-        ReportAtNode(LevelError, ReservedMustBeMethod, Op, "with arguments");
+        ReportAtNode(LevelError, Msg::ReservedMustBeMethod, Op, "with arguments");
         return;
     }
     if (Entry.ReturnTypes == 0) {
-        ReportAtNode(LevelError, ReservedMustBeMethod, Op, "with zero arguments");
+        ReportAtNode(LevelError, Msg::ReservedMustBeMethod, Op, "with zero arguments");
         return;
     }
     const ParseOp* Value = Op->Child ? Op->Child->Next : nullptr;
@@ -142,7 +141,7 @@ void CheckReservedMethod(MethodRecord& Method) {
         if (Method.ArgCount != 0) {
             char Text[64];
             std::snprintf(Text, sizeof(Text), "%s requires %u", NameOf(Op), 0u);
-            ReportAtNode(LevelWarning, ReservedTooManyArgs, Op, Text);
+            ReportAtNode(LevelWarning, Msg::ReservedTooManyArgs, Op, Text);
         }
     } else if (Index >= 0) {
         const ReservedName& Entry = ResvEntry(Index);
@@ -151,14 +150,14 @@ void CheckReservedMethod(MethodRecord& Method) {
         if (Method.ArgCount != Count && (Alternative == 0 || Method.ArgCount != Alternative)) {
             char Text[64];
             std::snprintf(Text, sizeof(Text), "%4.4s requires %u", Entry.Name, Count);
-            ReportAtNode(LevelWarning, Count > Method.ArgCount ? ReservedTooFewArgs : ReservedTooManyArgs, Op, Text);
+            ReportAtNode(LevelWarning, Count > Method.ArgCount ? Msg::ReservedTooFewArgs : Msg::ReservedTooManyArgs, Op, Text);
         }
         bool Required = (Entry.ReturnTypes & ~ResvMayReturnNothing) != 0 && !(Entry.ReturnTypes & ResvMayReturnNothing);
         if (Method.NumReturnNoValue != 0 && Required) {
             char Text[96];
             std::snprintf(Text, sizeof(Text), "%s required for %4.4s", ResvTypeNames(Entry.ReturnTypes).c_str(),
                           Entry.Name);
-            ReportAtNode(LevelWarning, ReservedReturnValue, Op, Text);
+            ReportAtNode(LevelWarning, Msg::ReservedReturnValue, Op, Text);
         }
     } else {
         return;
@@ -176,13 +175,13 @@ void CheckReservedReturn(const ParseOp* Return, const MethodRecord& Method) {
     const ParseOp* Value = Return->Child;
     bool ReturnsZero = !Value || Value->Keyword == PARSEOP_ZERO || Value->Keyword == PARSEOP_DEFAULT_ARG;
     if (Index == ResvEventName) {
-        if (!ReturnsZero) ReportAtNode(LevelWarning, ReservedNoReturnValue, Return, Name);
+        if (!ReturnsZero) ReportAtNode(LevelWarning, Msg::ReservedNoReturnValue, Return, Name);
         return;
     }
     if (Index < 0) return;
     const ReservedName& Entry = ResvEntry(Index);
     if ((Entry.ReturnTypes & ~ResvMayReturnNothing) == 0) {
-        if (!ReturnsZero) ReportAtNode(LevelWarning, ReservedNoReturnValue, Return, Name);
+        if (!ReturnsZero) ReportAtNode(LevelWarning, Msg::ReservedNoReturnValue, Return, Name);
         return;
     }
     if (Value && !(Value->NodeFlags & NODE_OMITTED_RETURN_VALUE) && LiteralType(Value) != 0) {
@@ -240,7 +239,7 @@ void CheckUnusedResult(ParseOp* Op) {
         bool Forever = Timeout &&
                        (Timeout->Keyword == PARSEOP_WORDCONST || Timeout->Keyword == PARSEOP_INTEGER) &&
                        Timeout->Value.Integer >= 0xFFFF;
-        if (Timeout && !Forever) ReportAtNode(LevelWarning, TimeoutMissed, Timeout, nullptr);
+        if (Timeout && !Forever) ReportAtNode(LevelWarning, Msg::TimeoutMissed, Timeout, nullptr);
     }
 
     if (Info->Flags & OpFlagHasTarget) {
@@ -255,7 +254,7 @@ void CheckUnusedResult(ParseOp* Op) {
     } else if (Op->Keyword == PARSEOP_ACQUIRE || Op->Keyword == PARSEOP_LOADTABLE || Op->Keyword == PARSEOP_WAIT) {
         return;
     }
-    ReportAtNode(LevelWarning, ResultNotUsed, Op, ParseOpShortName(Op->Keyword));
+    ReportAtNode(LevelWarning, Msg::ResultNotUsed, Op, ParseOpShortName(Op->Keyword));
 }
 
 }  // namespace
@@ -265,35 +264,35 @@ void SemCheckIdString(const ParseOp* Op, bool IsHid) {
     const char* Id = Op->Value.String;
     size_t Length = std::strlen(Id);
     if (Length == 0) {
-        ReportAtNode(LevelError, NullString, Op, nullptr);
+        ReportAtNode(LevelError, Msg::NullString, Op, nullptr);
         return;
     }
     if (Id[0] == '*') {
-        ReportAtNode(LevelError, LeadingAsterisk, Op, Id);
+        ReportAtNode(LevelError, Msg::LeadingAsterisk, Op, Id);
         return;
     }
     if (!IsHid) return;
     for (size_t I = 0; I < Length; ++I) {
         if (!std::isalnum(static_cast<unsigned char>(Id[I]))) {
-            ReportAtNode(LevelError, Alphanumeric, Op, Id);
+            ReportAtNode(LevelError, Msg::Alphanumeric, Op, Id);
             return;
         }
     }
     if (Length != 7 && Length != 8) {
-        ReportAtNode(LevelError, HidLength, Op, Id);
+        ReportAtNode(LevelError, Msg::HidLength, Op, Id);
         return;
     }
     size_t Prefix = Length == 7 ? 3 : 4;
     for (size_t I = 0; I < Prefix; ++I) {
         unsigned char C = static_cast<unsigned char>(Id[I]);
         if (Length == 7 ? !std::isupper(C) : !(std::isupper(C) || std::isdigit(C))) {
-            ReportAtNode(LevelError, Length == 7 ? UpperCase : HidPrefix, Op, Id + I);
+            ReportAtNode(LevelError, Length == 7 ? Msg::UpperCase : Msg::HidPrefix, Op, Id + I);
             return;
         }
     }
     for (size_t I = Prefix; I < Length; ++I) {
         if (!std::isxdigit(static_cast<unsigned char>(Id[I]))) {
-            ReportAtNode(LevelError, HidSuffix, Op, Id + I);
+            ReportAtNode(LevelError, Msg::HidSuffix, Op, Id + I);
             return;
         }
     }
@@ -305,7 +304,7 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
 
     if (int Local = VariableIndex(Op->Keyword, PARSEOP_LOCAL0, 8); Local >= 0) {
         if (!Method) {
-            ReportAtNode(LevelRemark, OutsideMethod, Op, nullptr);
+            ReportAtNode(LevelRemark, Msg::OutsideMethod, Op, nullptr);
             return AE_ERROR;
         }
         // The name is only needed for a diagnostic.
@@ -314,13 +313,13 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
         if (Op->NodeFlags & NODE_IS_TARGET) {
             Method->LocalInitialized[Local] = true;
         } else if (!Method->LocalInitialized[Local] && !UnderObjectType(Op)) {
-            ReportAtNode(LevelError, LocalNotInitialized, Op, Name);
+            ReportAtNode(LevelError, Msg::LocalNotInitialized, Op, Name);
         }
         return AE_OK;
     }
     if (int Arg = VariableIndex(Op->Keyword, PARSEOP_ARG0, 7); Arg >= 0) {
         if (!Method) {
-            ReportAtNode(LevelRemark, OutsideMethod, Op, nullptr);
+            ReportAtNode(LevelRemark, Msg::OutsideMethod, Op, nullptr);
             return AE_ERROR;
         }
         char Name[16] = "Arg0";
@@ -328,9 +327,9 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
         if (Op->NodeFlags & NODE_IS_TARGET) {
             Method->ArgInitialized[Arg] = true;
         } else if (!Method->ArgInitialized[Arg] && !UnderObjectType(Op)) {
-            ReportAtNode(LevelError, ArgNotInitialized, Op, Name);
+            ReportAtNode(LevelError, Msg::ArgNotInitialized, Op, Name);
         }
-        if (static_cast<uint32_t>(Arg) >= Method->ArgCount) ReportAtNode(LevelRemark, NotParameter, Op, Name);
+        if (static_cast<uint32_t>(Arg) >= Method->ArgCount) ReportAtNode(LevelRemark, Msg::NotParameter, Op, Name);
         return AE_OK;
     }
 
@@ -363,7 +362,7 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
         }
         case PARSEOP_BREAK:
         case PARSEOP_CONTINUE:
-            if (!HasEnclosingWhile(Op)) ReportAtNode(LevelError, NoWhile, Op, nullptr);
+            if (!HasEnclosingWhile(Op)) ReportAtNode(LevelError, Msg::NoWhile, Op, nullptr);
             return AE_OK;
         case PARSEOP_DEVICE:
         case PARSEOP_EVENT:
@@ -374,13 +373,13 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
         case PARSEOP_THERMALZONE: {
             int Index = ResvLookup(NameOf(Op), Op);
             if (Index >= 0 || Index == ResvResourceOrScopeName || Index == ResvEventName) {
-                ReportAtNode(LevelError, ReservedUse, Op, NameOf(Op));
+                ReportAtNode(LevelError, Msg::ReservedUse, Op, NameOf(Op));
             }
             return AE_OK;
         }
         case PARSEOP_METHODCALL:
             if (Method && Op->NsNode && Method->Op->NsNode == Op->NsNode) {
-                ReportAtNode(LevelRemark, RecursiveCall, Op, Op->ExternalPath ? Op->ExternalPath : NameOf(Op));
+                ReportAtNode(LevelRemark, Msg::RecursiveCall, Op, Op->ExternalPath ? Op->ExternalPath : NameOf(Op));
             }
             return AE_OK;
         case PARSEOP_NAME: {
@@ -417,7 +416,7 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
             const ParseOp* Time = Op->Child;
             if (Time && IsIntegerKeyword(Time->Keyword) && Time->Keyword != PARSEOP_EISAID &&
                 Time->Value.Integer > 255) {
-                ReportAtNode(LevelError, TimeTooLong, Time, nullptr);
+                ReportAtNode(LevelError, Msg::TimeTooLong, Time, nullptr);
             }
             return AE_OK;
         }
@@ -430,7 +429,7 @@ AslStatus SemMethodEnd(ParseOp* Op, uint32_t, void* Context) {
     AnalysisState& State = *static_cast<AnalysisState*>(Context);
     if ((Op->Keyword == PARSEOP_METHOD || Op->Keyword == PARSEOP_RETURN) && State.Methods.empty()) {
         std::printf("No method info for method! [%s]\n", NameOf(Op));
-        ReportAtNode(LevelError, InternalError, Op, "No method info for this method");
+        ReportAtNode(LevelError, Msg::InternalError, Op, "No method info for this method");
         return AE_AML_INTERNAL;
     }
 
@@ -465,7 +464,7 @@ AslStatus SemMethodEnd(ParseOp* Op, uint32_t, void* Context) {
             State.Gather->Returns[Method.Op].push_back(Op);
         }
         if (Op->Next && !(Op->Next->NodeFlags & NodeCompilerMade)) {
-            ReportAtNode(LevelWarning, Unreachable, Op->Next, nullptr);
+            ReportAtNode(LevelWarning, Msg::Unreachable, Op->Next, nullptr);
         }
     } else if (Op->Keyword == PARSEOP_NAME) {
         CheckGpeName(Op);
@@ -479,7 +478,7 @@ AslStatus SemMethodEnd(ParseOp* Op, uint32_t, void* Context) {
         }
         if (Method.NumReturnNoValue != 0) {
             if (Method.NumReturnWithValue != 0) {
-                ReportAtNode(LevelWarning, NotAllPathsReturn, Op, Op->ExternalPath ? Op->ExternalPath : NameOf(Op));
+                ReportAtNode(LevelWarning, Msg::NotAllPathsReturn, Op, Op->ExternalPath ? Op->ExternalPath : NameOf(Op));
                 Op->NodeFlags |= NODE_METHOD_SOME_NO_RETVAL;
             } else {
                 Op->NodeFlags |= NODE_METHOD_NO_RETVAL;
@@ -508,7 +507,7 @@ AslStatus SemOtherChecks(ParseOp* Op, uint32_t, void*) {
                           (IsIntegerKeyword(Count->Keyword) && Count->Keyword != PARSEOP_ONE &&
                            Count->Keyword != PARSEOP_ONES && Count->Keyword != PARSEOP_EISAID &&
                            Count->Value.Integer == 0))) {
-                ReportAtNode(LevelError, OperandZero, Count, nullptr);
+                ReportAtNode(LevelError, Msg::OperandZero, Count, nullptr);
             }
             return AE_OK;
         }
@@ -525,10 +524,10 @@ AslStatus SemOtherChecks(ParseOp* Op, uint32_t, void*) {
             for (int I = 0; I < 4 && Element; ++I) Element = Element->Next;
             for (; Element; Element = Element->Next) {
                 if (Element->Keyword == PARSEOP_CONNECTION) {
-                    if (!NeedsConnection) ReportAtNode(LevelError, ConnectionInvalidSpace, Element, nullptr);
+                    if (!NeedsConnection) ReportAtNode(LevelError, Msg::ConnectionInvalidSpace, Element, nullptr);
                     Connected = true;
                 } else if (Element->Keyword == PARSEOP_NAMESEG && NeedsConnection && !Connected) {
-                    ReportAtNode(LevelError, ConnectionMissing, Element, nullptr);
+                    ReportAtNode(LevelError, Msg::ConnectionMissing, Element, nullptr);
                     Connected = true;  // reported once
                 }
             }

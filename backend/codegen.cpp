@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "backend/messages.h"
+#include "driver/messages.h"
 #include "backend/opcodes.h"
 #include "backend/operands.h"
 #include "backend/walk.h"
@@ -277,7 +277,7 @@ uint8_t LenPkgLengthSize(const ParseOp* Op, uint32_t Length) {
     if (Length <= 0xFFD) return 2;
     if (Length <= 0xFFFFC) return 3;
     if (Length <= 0xFFFFFFB) return 4;
-    ReportAtNode(LevelError, BackendMessage::PackageLengthTooLong, Op, nullptr);
+    ReportAtNode(LevelError, Msg::PackageLengthTooLong, Op, nullptr);
     return 0;
 }
 

@@ -3,7 +3,7 @@
 
 #include <numeric>
 
-#include "backend/messages.h"
+#include "driver/messages.h"
 #include "backend/test_tree.h"
 #include "driver/globals.h"
 
@@ -23,7 +23,7 @@ TEST_F(CodegenTest, PackageLengthSizeBoundaries) {
 
     EXPECT_EQ(LenPkgLengthSize(nullptr, 0xFFFFFFC), 0);
     EXPECT_EQ(LenPkgLengthSize(nullptr, 0xFFFFFFFF), 0);
-    EXPECT_EQ(Diagnostics(), std::vector<Diagnostic>(2, {LevelError, BackendMessage::PackageLengthTooLong}));
+    EXPECT_EQ(Diagnostics(), std::vector<Diagnostic>(2, {LevelError, Msg::PackageLengthTooLong}));
 }
 
 TEST_F(CodegenTest, PackageLengthEncoding) {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "backend/messages.h"
+#include "driver/messages.h"
 #include "backend/test_tree.h"
 #include "frontend/parser.h"
 

@@ -71,7 +71,7 @@ AslStatus FoldCheckNode(ParseOp* Op, uint32_t, void* Context) {
         DebugPrint(0, "**** Not a Type 3/4/5 opcode ****\n");
     }
     if (Walk->WalkKind == WalkKindConstRequired) {
-        ReportAtNode(LevelError, IsTarget ? FoldMsgTargetNotAllowed : FoldMsgInvalidOperator, Op, KeywordName(Op));
+        ReportAtNode(LevelError, IsTarget ? Msg::TargetNotAllowed : Msg::InvalidConstantOperator, Op, KeywordName(Op));
     }
     return AE_TYPE;
 }
@@ -231,7 +231,7 @@ void FoldSetInteger(ParseOp* Op, uint64_t Value) {
             char Text[64];
             std::snprintf(Text, sizeof(Text), "0x%X, allowable: 0x%X-0x%X", static_cast<uint32_t>(Op->Value.Integer),
                           0u, static_cast<uint32_t>(Max));
-            ReportAtNode(LevelError, FoldMsgOutOfRange, Op, Text);
+            ReportAtNode(LevelError, Msg::Range, Op, Text);
         }
         Op->Value.Integer &= Max;
         Op->AmlCode = RawCode;
@@ -306,10 +306,10 @@ AslStatus FoldConstantWalk(ParseOp* Op, uint32_t, void*) {
     bool KeepChildren = false;
     if (Failed) {
         UtRemoveReference(Value);
-        ReportAtNode(LevelError, FoldMsgCouldNotEvaluate, Op, KeywordName(Op));
+        ReportAtNode(LevelError, Msg::CouldNotEvaluate, Op, KeywordName(Op));
         FoldSetInteger(Op, 0);
     } else {
-        ReportAtNode(LevelOptimization, FoldMsgReduced, Op, KeywordName(Op));
+        ReportAtNode(LevelOptimization, Msg::ConstantReduced, Op, KeywordName(Op));
         switch (Value != nullptr ? Value->Type : TypeAny) {
             case TypeInteger:
                 FoldSetInteger(Op, Value->Integer.Value);

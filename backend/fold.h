@@ -9,13 +9,6 @@ namespace velt {
 
 struct ParseOp;
 
-// Message ids of constant folding.
-inline constexpr uint8_t FoldMsgCouldNotEvaluate = 14;
-inline constexpr uint8_t FoldMsgReduced = 15;
-inline constexpr uint8_t FoldMsgInvalidOperator = 44;
-inline constexpr uint8_t FoldMsgTargetNotAllowed = 56;
-inline constexpr uint8_t FoldMsgOutOfRange = 137;
-
 // Folds every constant subtree below Root (the pipeline phase). With
 // SizeNodes the same walk also does the work of the two phases after it, the
 // package revisit (CodeUpdateOpcodes) and "Generate AML package lengths"

@@ -141,7 +141,7 @@ void PopSourceFile(ParseOp* Op) {
     if (Ls.Stack.size() <= 1) {
         // Past the error limit the outputs are being written on the way out;
         // one more error would start that again.
-        if (!AtErrorLimit()) ReportAtNode(LevelError, ASL_MSG_COMPILER_INTERNAL, Op, "Could not pop empty listing stack");
+        if (!AtErrorLimit()) ReportAtNode(LevelError, Msg::InternalError, Op, "Could not pop empty listing stack");
         return;
     }
     Ls.Stack.pop_back();
@@ -159,7 +159,7 @@ void ListNodeBytes(OutputFileId FileId, const ParseOp* Op) {
         if (Got < Want) {
             if (AtErrorLimit()) return;
             errno = 0;
-            ReportFileError(FileAml, ASL_MSG_READ);
+            ReportFileError(FileAml, Msg::ReadFile);
             AbortCompilation();
         }
         Remaining -= static_cast<uint32_t>(Got);

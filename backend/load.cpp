@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "backend/analysis_messages.h"
+#include "driver/messages.h"
 #include "backend/opcodes.h"
 #include "backend/walk.h"
 #include "driver/diagnostics.h"
@@ -23,7 +23,6 @@ namespace velt {
 
 namespace {
 
-using namespace SemanticMessage;
 
 // A field unit or tag name as one padded 4-character segment.
 std::string Segment4(const char* Text) {
@@ -69,7 +68,7 @@ AslStatus LoadFieldUnits(ParseOp* Op, LdScopeStack& Scopes) {
         AslStatus Status = NsLookup(Scopes.Current(), Seg.c_str(), TypeRegionField, InterpreterMode::LoadPass1,
                                     LookupErrorIfFound | LookupNoScopePush, nullptr, &Node);
         if (Status == AE_ALREADY_EXISTS) {
-            ReportName(LevelError, NameExists, Element, Text ? Text : Seg.c_str());
+            ReportName(LevelError, Msg::NameExists, Element, Text ? Text : Seg.c_str());
             continue;
         }
         if (AslFailure(Status)) {
@@ -88,7 +87,7 @@ AslStatus LoadNamedDescriptor(ParseOp* Op, LdScopeStack& Scopes) {
     AslStatus Status = NsLookup(Scopes.Current(), Op->InternalPath, TypeResourceDesc, InterpreterMode::LoadPass1,
                                 LookupErrorIfFound, nullptr, &Node);
     if (Status == AE_ALREADY_EXISTS) {
-        ReportName(LevelError, NameExists, Op->LinkedOp ? Op->LinkedOp : Op, ExternalName(Op));
+        ReportName(LevelError, Msg::NameExists, Op->LinkedOp ? Op->LinkedOp : Op, ExternalName(Op));
         return AE_OK;
     }
     if (AslFailure(Status)) {
@@ -123,8 +122,8 @@ AslStatus LoadScope(ParseOp* Op, LdScopeStack& Scopes) {
             ReportEngineError(Op, Status, "Failure from namespace lookup");
             return Status;
         }
-        ReportName(LevelError, ObjectNotFound, Op, ExternalName(Op));
-        ReportName(LevelError, ScopeForwardReference, Op, ExternalName(Op));
+        ReportName(LevelError, Msg::ObjectNotFound, Op, ExternalName(Op));
+        ReportName(LevelError, Msg::ScopeForwardReference, Op, ExternalName(Op));
     } else if (AslFailure(Status)) {
         ReportEngineError(Op, Status, "Failure from namespace lookup");
         return Status;
@@ -143,14 +142,14 @@ AslStatus LoadScope(ParseOp* Op, LdScopeStack& Scopes) {
                 char Text[128];
                 std::snprintf(Text, sizeof(Text), "%s [%s], changing type to [Scope]", ExternalName(Op),
                               UtGetTypeName(Node->Type));
-                ReportAtNode(LevelRemark, ScopeType, Op, Text);
+                ReportAtNode(LevelRemark, Msg::ScopeType, Op, Text);
                 Node->Type = TypeScope;
                 break;
             }
             default: {
                 char Text[128];
                 std::snprintf(Text, sizeof(Text), "%s [%s]", ExternalName(Op), UtGetTypeName(Node->Type));
-                ReportAtNode(LevelError, ScopeType, Op, Text);
+                ReportAtNode(LevelError, Msg::ScopeType, Op, Text);
                 Node->Type = TypeScope;
                 break;
             }
@@ -251,7 +250,7 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
         if (Node->Type == TypeScope) {
             Node->Type = Type;
         } else if (!(Node->Flags & NodeExternal) || IsExternal) {
-            ReportName(LevelError, NameExists, NameOperand(Op), ExternalName(Op));
+            ReportName(LevelError, Msg::NameExists, NameOperand(Op), ExternalName(Op));
             // The op stays unattached, but its scope is still entered so that
             // the names declared inside it land in the existing object.
             if (OpensScopeFor(Op, Type)) Scopes.Push(Node, Op);
@@ -304,7 +303,7 @@ AslStatus LdNamespace2Begin(ParseOp* Op, uint32_t, void* Context) {
             if (Status == AE_NOT_FOUND) {
                 // The missing object is the target: the message names it as
                 // written, at its place, not the new alias name.
-                ReportName(LevelError, ObjectNotFound, Target,
+                ReportName(LevelError, Msg::ObjectNotFound, Target,
                            Target->ExternalPath ? Target->ExternalPath : Target->Value.String);
                 Status = NsLookup(Scopes.Current(), Path, TypeAny, InterpreterMode::LoadPass1, LookupNoScopePush,
                                   nullptr, &TargetNode);

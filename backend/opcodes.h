@@ -55,11 +55,6 @@ struct KeywordMapEntry {
     uint8_t MapFlags;
 };
 
-// Rows exist for keyword codes 258 (AccessAs) to 579 (Zero).
-inline constexpr uint16_t KeywordMapFirst = 258;
-inline constexpr uint16_t KeywordMapLast = 579;
-inline constexpr uint16_t KeywordMapSize = KeywordMapLast - KeywordMapFirst + 1;
-
 // The map row of a keyword, or none for codes without a row.
 const KeywordMapEntry* CodeMapEntry(uint16_t Keyword);
 // The keyword's name without its "PARSEOP_" prefix ("" for unknown codes).

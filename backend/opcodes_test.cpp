@@ -2,7 +2,7 @@
 // Unicode strings and access attributes.
 #include <gtest/gtest.h>
 
-#include "backend/messages.h"
+#include "driver/messages.h"
 #include "backend/test_tree.h"
 #include "driver/globals.h"
 #include "engine/amlcodes.h"
@@ -24,8 +24,8 @@ struct IntegerCase {
 };
 
 TEST_F(CodeTest, ChoosesShortestIntegerEncoding) {
-    const Diagnostic Optimized{LevelOptimization, BackendMessage::IntegerOptimized};
-    const Diagnostic Truncated{LevelWarning, BackendMessage::IntegerTruncated};
+    const Diagnostic Optimized{LevelOptimization, Msg::IntegerOptimized};
+    const Diagnostic Truncated{LevelWarning, Msg::IntegerTruncated};
     const IntegerCase Cases[] = {
         {0, 8, true, false, AML_ZERO_OP, 1, {Optimized}},
         {1, 8, true, false, AML_ONE_OP, 1, {Optimized}},
@@ -64,7 +64,7 @@ TEST_F(CodeTest, ChoosesShortestIntegerEncoding) {
 
 TEST_F(CodeTest, TruncatedIntegerWritesLowDword) {
     EXPECT_EQ(CompileBody({Node(PARSEOP_NAME, {Seg("ABCD"), Int(0x123456789)})}, 1), "08 41 42 43 44 0C 89 67 45 23");
-    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelWarning, BackendMessage::IntegerTruncated}}));
+    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelWarning, Msg::IntegerTruncated}}));
 }
 
 TEST_F(CodeTest, IntegerWidthFromRevisionOrOverride) {
@@ -86,7 +86,7 @@ TEST_F(CodeTest, IntegerWidthFromRevisionOrOverride) {
 
 TEST_F(CodeTest, TimerInNarrowTableGivesRemark) {
     CompileBody({Node(PARSEOP_TIMER)}, 1);
-    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelRemark, BackendMessage::TimerTruncated}}));
+    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelRemark, Msg::TimerTruncated}}));
     ClearDiagnosticLog();
     EXPECT_EQ(CompileBody({Node(PARSEOP_TIMER)}, 2), "5B 33");
     EXPECT_TRUE(Diagnostics().empty());
@@ -109,8 +109,8 @@ TEST_F(CodeTest, EisaIdNodes) {
     // A bad ID reports the error and becomes the value 0, optimized to Zero.
     EXPECT_EQ(CompileBody({Node(PARSEOP_NAME, {Seg("_HID"), Text(PARSEOP_EISAID, "pnp0a03")})}),
               "08 5F 48 49 44 00");
-    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelError, BackendMessage::InvalidEisaId},
-                                                      {LevelOptimization, BackendMessage::IntegerOptimized}}));
+    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelError, Msg::InvalidEisaId},
+                                                      {LevelOptimization, Msg::IntegerOptimized}}));
 }
 
 TEST_F(CodeTest, UuidConversion) {
@@ -131,7 +131,7 @@ TEST_F(CodeTest, UuidNodesBecomeSixteenByteBuffers) {
     EXPECT_TRUE(Diagnostics().empty());
     EXPECT_EQ(CompileBody({Node(PARSEOP_NAME, {Seg("UUID"), Text(PARSEOP_TOUUID, "00112233-4455-6677-8899-AABBCCDDEEF")})}),
               "08 55 55 49 44 11 13 0A 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
-    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelError, BackendMessage::InvalidUuid}}));
+    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelError, Msg::InvalidUuid}}));
 }
 
 TEST_F(CodeTest, UnicodeBecomesUtf16Buffer) {

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "backend/fold.h"
-#include "backend/messages.h"
+#include "driver/messages.h"
 #include "backend/opcodes.h"
 #include "backend/resource.h"
 #include "driver/diagnostics.h"
@@ -185,13 +185,13 @@ void DefinitionBlockRule(ParseOp* Op) {
         Globals.TableSignature = Signature;
         size_t Length = std::strlen(Signature);
         if (Length != 4) {
-            ReportAtNode(LevelError, BackendMessage::InvalidSignature, Operands[1], "Length not exactly 4");
+            ReportAtNode(LevelError, Msg::InvalidSignature, Operands[1], "Length not exactly 4");
         }
         // The terminator of a shorter signature is the last position examined.
         for (size_t I = 0; I < 4; I++) {
             unsigned char C = static_cast<unsigned char>(Signature[I]);
             if (!std::isalnum(C)) {
-                ReportAtNode(LevelError, BackendMessage::InvalidSignature, Operands[1],
+                ReportAtNode(LevelError, Msg::InvalidSignature, Operands[1],
                              "Contains non-alphanumeric characters");
             }
             if (C == 0) break;
@@ -229,7 +229,7 @@ void MethodRule(ParseOp* Op) {
         (void)FoldConstantWalk(Sync, 0, nullptr);  // an expression is reduced to its value first
         if (IsConstantLeaf(Sync)) SyncLevel = Sync->Value.Integer;
         if (SyncLevel > 15) {
-            ReportAtNode(LevelError, BackendMessage::SyncLevelRange, Sync, nullptr);
+            ReportAtNode(LevelError, Msg::SyncLevelRange, Sync, nullptr);
         }
     }
     uint64_t Flags = ((SyncLevel << 4) | ((Serialized & 1) << 3) | (Arguments & 7)) & 0xFF;
@@ -242,7 +242,7 @@ void MethodRule(ParseOp* Op) {
 void MutexRule(ParseOp* Op) {
     ParseOp* Sync = OperandChild(Op, 1);
     if (Sync && Sync->Keyword != PARSEOP_DEFAULT_ARG && Sync->Value.Integer > 15) {
-        ReportAtNode(LevelError, BackendMessage::SyncLevelRange, Sync, nullptr);
+        ReportAtNode(LevelError, Msg::SyncLevelRange, Sync, nullptr);
     }
 }
 
@@ -302,7 +302,7 @@ void FieldRule(ParseOp* Op, uint32_t FlagsIndex) {
                 if (!Target) break;
                 uint64_t Bits = Target->Value.Integer * 8;
                 if (Bits < BitOffset) {
-                    ReportAtNode(LevelError, BackendMessage::InvalidBackwardsOffset, Element, nullptr);
+                    ReportAtNode(LevelError, Msg::InvalidBackwardsOffset, Element, nullptr);
                     OperandMakeDefault(Element);
                     OperandMakeDefault(Target);
                 } else if (Bits == BitOffset) {
@@ -352,13 +352,13 @@ void BufferRule(ParseOp* Op) {
         case PARSEOP_DEFAULT_ARG:
             break;
         default:
-            ReportAtNode(LevelError, BackendMessage::InvalidOperand, Initializer, "Unknown buffer initializer opcode");
+            ReportAtNode(LevelError, Msg::InvalidOperand, Initializer, "Unknown buffer initializer opcode");
             std::printf("Unknown buffer initializer opcode [%s]\n", CodeKeywordName(Kind));
             return;
     }
     uint64_t Declared = Length->Keyword == PARSEOP_INTEGER ? Length->Value.Integer : 0;
     uint64_t Effective = Declared > Count ? Declared : Count;
-    if (Effective == 0) ReportAtNode(LevelRemark, BackendMessage::BufferLengthZero, Op, nullptr);
+    if (Effective == 0) ReportAtNode(LevelRemark, Msg::BufferLengthZero, Op, nullptr);
     CodeSetKeyword(Length, PARSEOP_INTEGER);
     Length->Value.Integer = Effective;
     Length->TypeMask = TypeMaskInteger;
@@ -389,10 +389,10 @@ void OperandPackageRule(ParseOp* Op) {
     if (Length->Keyword == PARSEOP_INTEGER || Length->Keyword == PARSEOP_QWORDCONST) {
         uint64_t Declared = Length->Value.Integer;
         if (Declared > Count) {
-            if (Count != 0) ReportAtNode(LevelRemark, BackendMessage::ListShorterThanLength, Length, nullptr);
+            if (Count != 0) ReportAtNode(LevelRemark, Msg::ListShorterThanLength, Length, nullptr);
             Count = Declared;
         } else if (Declared < Count) {
-            ReportAtNode(LevelError, BackendMessage::ListLongerThanLength, Length, nullptr);
+            ReportAtNode(LevelError, Msg::ListLongerThanLength, Length, nullptr);
         }
     }
     bool WasDefault = Length->Keyword == PARSEOP_DEFAULT_ARG;
@@ -404,7 +404,7 @@ void OperandPackageRule(ParseOp* Op) {
     }
     bool LiteralLength = WasDefault || Length->Keyword == PARSEOP_INTEGER || Length->Keyword == PARSEOP_QWORDCONST ||
                          Length->Keyword == PARSEOP_ZERO;
-    if (LiteralLength && Count == 0) ReportAtNode(LevelRemark, BackendMessage::PackageLengthZero, Op, nullptr);
+    if (LiteralLength && Count == 0) ReportAtNode(LevelRemark, Msg::PackageLengthZero, Op, nullptr);
 
     bool ShortLength = Length->Keyword == PARSEOP_INTEGER && Length->Value.Integer < 256;
     bool KeywordLength =

@@ -1,7 +1,7 @@
 // Operand construction and the Switch transform, checked on the AML they produce.
 #include <gtest/gtest.h>
 
-#include "backend/messages.h"
+#include "driver/messages.h"
 #include "backend/test_tree.h"
 #include "driver/globals.h"
 
@@ -30,14 +30,14 @@ TEST_F(OperandTest, MethodFlags) {
     EXPECT_TRUE(Errors().empty());
 
     CompileBody({Method("MTH2", {}, Byte(0), Default(), Byte(16))});
-    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, BackendMessage::SyncLevelRange}}));
+    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, Msg::SyncLevelRange}}));
 }
 
 TEST_F(OperandTest, MutexSyncLevelRange) {
     CompileBody({Node(PARSEOP_MUTEX, {Seg("MUT0"), Byte(15)})});
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(CompileBody({Node(PARSEOP_MUTEX, {Seg("MUT1"), Byte(16)})}), "5B 01 4D 55 54 31 10");
-    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, BackendMessage::SyncLevelRange}}));
+    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, Msg::SyncLevelRange}}));
 }
 
 ParseOp* Unit(const char* Name, uint64_t Width) {
@@ -60,7 +60,7 @@ TEST_F(OperandTest, FieldFlagsAndOffsets) {
         Node(PARSEOP_FIELD, {Path("REG0"), Node(PARSEOP_ACCESSTYPE_DWORD), Node(PARSEOP_LOCKRULE_NOLOCK),
                              Node(PARSEOP_UPDATERULE_PRESERVE), Fld1, Offset(2), Offset(4), Fld2, Offset(1)});
     EXPECT_EQ(CompileBody({Offsets}), "5B 81 12 52 45 47 30 03 46 4C 44 31 10 00 10 46 4C 44 32 08");
-    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, BackendMessage::InvalidBackwardsOffset}}));
+    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, Msg::InvalidBackwardsOffset}}));
     EXPECT_EQ(Fld1->AuxValue, 0u);
     EXPECT_EQ(Fld2->AuxValue, 32u);
     EXPECT_EQ(Fld2->Child->AuxValue, 32u);  // DWord access width
@@ -86,7 +86,7 @@ struct BufferCase {
 };
 
 TEST_F(OperandTest, BufferLengthFromInitializer) {
-    const Diagnostic Zero{LevelRemark, BackendMessage::BufferLengthZero};
+    const Diagnostic Zero{LevelRemark, Msg::BufferLengthZero};
     const BufferCase Cases[] = {
         {"(){1,2,3}", Default(), {Byte(1), Byte(2), Byte(3)}, "11 06 0A 03 01 02 03", {}},
         {"(5){1}", Int(5), {Byte(1)}, "11 04 0A 05 01", {}},
@@ -112,7 +112,7 @@ TEST_F(OperandTest, UnknownBufferInitializerIsReported) {
     testing::internal::CaptureStdout();
     CompileBody({Node(PARSEOP_NAME, {Seg("BUF0"), Node(PARSEOP_BUFFER, {Default(), Node(PARSEOP_LOCAL1)})})});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unknown buffer initializer opcode [LOCAL1]\n");
-    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, BackendMessage::InvalidOperand}}));
+    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, Msg::InvalidOperand}}));
 }
 
 struct PackageCase {
@@ -124,9 +124,9 @@ struct PackageCase {
 };
 
 TEST_F(OperandTest, PackageOrVarPackage) {
-    const Diagnostic Shorter{LevelRemark, BackendMessage::ListShorterThanLength};
-    const Diagnostic Longer{LevelError, BackendMessage::ListLongerThanLength};
-    const Diagnostic Empty{LevelRemark, BackendMessage::PackageLengthZero};
+    const Diagnostic Shorter{LevelRemark, Msg::ListShorterThanLength};
+    const Diagnostic Longer{LevelError, Msg::ListLongerThanLength};
+    const Diagnostic Empty{LevelRemark, Msg::PackageLengthZero};
     const PackageCase Cases[] = {
         {"(){1,2}", Default(), {Int(1), Int(2)}, "12 05 02 01 0A 02", {}},
         {"(3){1}", Int(3), {Int(1)}, "12 03 03 01", {Shorter}},
@@ -154,7 +154,7 @@ TEST_F(OperandTest, DefinitionBlockOperands) {
     for (const auto& C : Cases) {
         ClearDiagnosticLog();
         CodeGenerateOpcodes(Block({}, 2, C.Signature));
-        EXPECT_EQ(Errors(), std::vector<Diagnostic>(C.Errors, {LevelError, BackendMessage::InvalidSignature}))
+        EXPECT_EQ(Errors(), std::vector<Diagnostic>(C.Errors, {LevelError, Msg::InvalidSignature}))
             << C.Signature;
         EXPECT_EQ(Globals.TableSignature, C.Signature);
     }
@@ -249,7 +249,7 @@ TEST_F(OperandTest, SwitchBecomesWhileWithIfElse) {
               "A2 17 01 70 99 68 00 5F 54 5F 30 "        // While (One) { Store (ToInteger (Arg0), _T_0)
               "A0 08 93 5F 54 5F 30 01 A3 "              // If (LEqual (_T_0, One)) { Noop }
               "A1 02 CC A5");                            // Else { BreakPoint } Break }
-    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelRemark, BackendMessage::MethodMarkedSerialized}}));
+    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelRemark, Msg::MethodMarkedSerialized}}));
 }
 
 TEST_F(OperandTest, SwitchCasesChainThroughElse) {
@@ -287,19 +287,19 @@ TEST_F(OperandTest, SwitchTemporaryTypes) {
     ClearDiagnosticLog();
     Body = CompileBody({SwitchOf(Node(PARSEOP_ARG0), {Case(Int(1), {})})});
     EXPECT_EQ(Body.substr(0, 18), "08 5F 54 5F 30 00 ");
-    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelWarning, BackendMessage::SwitchType}}));
+    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelWarning, Msg::SwitchType}}));
 }
 
 TEST_F(OperandTest, SwitchErrors) {
     CompileBody({Method("MTH0", {SwitchOf(Int(3), {Node(PARSEOP_DEFAULT, {Node(PARSEOP_NOOP)})})})});
-    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, BackendMessage::SwitchNoCase},
-                                                 {LevelRemark, BackendMessage::MethodMarkedSerialized}}));
+    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, Msg::SwitchNoCase},
+                                                 {LevelRemark, Msg::MethodMarkedSerialized}}));
 
     ClearDiagnosticLog();
     CompileBody({Method("MTH0", {SwitchOf(Int(3), {Case(Int(1), {}), Node(PARSEOP_DEFAULT, {}),
                                                    Node(PARSEOP_DEFAULT, {})})},
                         Default(), Node(PARSEOP_SERIALIZERULE_SERIAL))});
-    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, BackendMessage::SwitchMultipleDefaults}}));
+    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, Msg::SwitchMultipleDefaults}}));
 
     // 36 temporaries per method; the counter starts again in the next method.
     ClearDiagnosticLog();
@@ -309,7 +309,7 @@ TEST_F(OperandTest, SwitchErrors) {
     ParseOp* Next = Method("MTH1", {SwitchOf(Int(3), {Case(Int(1), {})})}, Default(),
                            Node(PARSEOP_SERIALIZERULE_SERIAL));
     std::vector<uint8_t> Table = Compile(Block({Many, Next}));
-    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, BackendMessage::TooManyTemporaries}}));
+    EXPECT_EQ(Errors(), (std::vector<Diagnostic>{{LevelError, Msg::TooManyTemporaries}}));
     std::string Text(Table.begin(), Table.end());
     EXPECT_NE(Text.find("_T_Z"), std::string::npos);
     EXPECT_EQ(Text.find("_T_["), std::string::npos);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "backend/analysis_messages.h"
+#include "driver/messages.h"
 #include "backend/operands.h"
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
@@ -20,7 +20,6 @@ uint32_t OptTotalBytesSaved = 0;
 
 namespace {
 
-using namespace SemanticMessage;
 
 bool Lookup(NamespaceNode* Scope, const std::string& Internal, uint32_t Flags, NamespaceNode** Found) {
     return AslSuccess(
@@ -32,14 +31,14 @@ bool Verify(ParseOp* Op, NamespaceNode* Scope, const std::string& NewName, const
             NamespaceNode* Target) {
     NamespaceNode* Found = nullptr;
     if (!Lookup(Scope, NewName, LookupNone, &Found)) {
-        ReportAtNode(LevelWarning, InternalError, Op, "Not using optimized name - did not find node");
+        ReportAtNode(LevelWarning, Msg::InternalError, Op, "Not using optimized name - did not find node");
         return false;
     }
     if (Found != Target) {
-        ReportAtNode(LevelWarning, InternalError, Op, "Not using optimized name - found wrong node");
+        ReportAtNode(LevelWarning, Msg::InternalError, Op, "Not using optimized name - found wrong node");
         return false;
     }
-    ReportAtNode(LevelOptimization, NamePathOptimized, Op, External.c_str());
+    ReportAtNode(LevelOptimization, Msg::NamePathOptimized, Op, External.c_str());
     return true;
 }
 
@@ -66,7 +65,7 @@ bool OptSearchToRoot(ParseOp* Op, NamespaceNode* Scope, const char* AmlName, Nam
     NamespaceNode* Found = nullptr;
     if (!Lookup(Scope, Seg, LookupSearchParent, &Found) || Found != Target) return false;
     *NewName = Seg;
-    if (Seg.compare(0, 3, "_T_") != 0) ReportAtNode(LevelOptimization, NameSegOptimized, Op, Seg.c_str());
+    if (Seg.compare(0, 3, "_T_") != 0) ReportAtNode(LevelOptimization, Msg::NameSegOptimized, Op, Seg.c_str());
     return true;
 }
 
@@ -82,14 +81,14 @@ bool OptOptimizeNameDeclaration(ParseOp* Op, NamespaceNode* Scope, const char* A
     }
     NamespaceNode* Found = nullptr;
     if (!Lookup(RootNode, Candidate, LookupNone, &Found)) {
-        ReportAtNode(LevelWarning, InternalError, Op, "Not using optimized name - did not find node");
+        ReportAtNode(LevelWarning, Msg::InternalError, Op, "Not using optimized name - did not find node");
         return false;
     }
     if (Found != Target) {
-        ReportAtNode(LevelWarning, InternalError, Op, "Not using optimized name - found wrong node");
+        ReportAtNode(LevelWarning, Msg::InternalError, Op, "Not using optimized name - found wrong node");
         return false;
     }
-    ReportAtNode(LevelOptimization, NamePathOptimized, Op, External.c_str());
+    ReportAtNode(LevelOptimization, Msg::NamePathOptimized, Op, External.c_str());
     *NewName = Candidate;
     return true;
 }

@@ -191,7 +191,7 @@ void RsApply(RsDescriptor* D, const RsArgSpec* Specs, uint32_t Count) {
 
 void RsCheckExtraArgs(const RsDescriptor* D) {
     for (ParseOp* Arg = D->Rest; Arg; Arg = Arg->Next) {
-        ReportAtNode(LevelError, RsMessage::TooManyItems, Arg, nullptr);
+        ReportAtNode(LevelError, Msg::TooManyItems, Arg, nullptr);
     }
 }
 
@@ -227,7 +227,7 @@ void RsDuplicateCheck(ParseOp* First) {
     for (Group& G : Groups) {
         for (ParseOp* Entry : G.Duplicates) {
             Entry->NodeFlags |= NODE_RESOURCE_DUPLICATE;
-            ReportAtNode(LevelError, RsMessage::DuplicateValue, Entry, nullptr);
+            ReportAtNode(LevelError, Msg::DuplicateValue, Entry, nullptr);
         }
     }
 }
@@ -238,7 +238,7 @@ void RsSmallRangeCheck(uint16_t Keyword, uint32_t Minimum, uint32_t Maximum, uin
     (void)AlignOp;  // no message points at the alignment
     if (Settings.NoResourceChecking) return;
     if (Minimum == 0 && Maximum == 0 && Length == 0) {
-        if (!Named) ReportAtNode(LevelError, RsMessage::AllZeroNoTag, Macro, nullptr);
+        if (!Named) ReportAtNode(LevelError, Msg::AllZeroNoTag, Macro, nullptr);
         return;
     }
     uint64_t Min = Minimum;
@@ -254,14 +254,14 @@ void RsSmallRangeCheck(uint16_t Keyword, uint32_t Minimum, uint32_t Maximum, uin
     }
     if (Keyword != PARSEOP_IO) {
         if (Min > Max) {
-            ReportAtNode(LevelError, RsMessage::MinAboveMax, MinOp ? MinOp : Macro, nullptr);
+            ReportAtNode(LevelError, Msg::MinAboveMax, MinOp ? MinOp : Macro, nullptr);
         } else if (Len > Max - Min + 1) {
-            ReportAtNode(LevelError, RsMessage::LengthTooLarge, LengthOp ? LengthOp : Macro, nullptr);
+            ReportAtNode(LevelError, Msg::LengthTooLarge, LengthOp ? LengthOp : Macro, nullptr);
         }
     }
     if (Align == 0) Align = 1;
-    if (Min % Align != 0) ReportAtNode(LevelError, RsMessage::AlignmentMultiple, MinOp ? MinOp : Macro, nullptr);
-    if (Max % Align != 0) ReportAtNode(LevelError, RsMessage::AlignmentMultiple, MaxOp ? MaxOp : Macro, nullptr);
+    if (Min % Align != 0) ReportAtNode(LevelError, Msg::AlignmentMultiple, MinOp ? MinOp : Macro, nullptr);
+    if (Max % Align != 0) ReportAtNode(LevelError, Msg::AlignmentMultiple, MaxOp ? MaxOp : Macro, nullptr);
 }
 
 void RsAddressRangeCheck(uint64_t Minimum, uint64_t Maximum, uint64_t Length, uint64_t Granularity, uint8_t Flags,
@@ -273,45 +273,45 @@ void RsAddressRangeCheck(uint64_t Minimum, uint64_t Maximum, uint64_t Length, ui
     ParseOp* AtLength = LengthOp ? LengthOp : Macro;
     ParseOp* AtGran = GranOp ? GranOp : Macro;
     if (Minimum == 0 && Maximum == 0 && Length == 0 && Granularity == 0) {
-        if (!Named) ReportAtNode(LevelError, RsMessage::AllZeroNoTag, Macro, nullptr);
+        if (!Named) ReportAtNode(LevelError, Msg::AllZeroNoTag, Macro, nullptr);
         return;
     }
     if (Minimum > Maximum) {
-        ReportAtNode(LevelError, RsMessage::MinAboveMax, AtMin, nullptr);
+        ReportAtNode(LevelError, Msg::MinAboveMax, AtMin, nullptr);
         return;
     }
     // Max - Min + 1 without wrapping: the whole 64-bit space is 2^64.
     uint64_t Span = Maximum - Minimum;
     bool LengthFitsWindow = Span == ~0ull || Length <= Span + 1;
     if (!LengthFitsWindow) {
-        ReportAtNode(LevelError, RsMessage::LengthTooLarge, AtLength, nullptr);
+        ReportAtNode(LevelError, Msg::LengthTooLarge, AtLength, nullptr);
         return;
     }
     if (Granularity != 0 && (Granularity & (Granularity + 1)) != 0) {
-        ReportAtNode(LevelError, RsMessage::GranularityPower, AtGran, nullptr);
+        ReportAtNode(LevelError, Msg::GranularityPower, AtGran, nullptr);
         return;
     }
     bool MinFixed = (Flags & 0x04) != 0;
     bool MaxFixed = (Flags & 0x08) != 0;
     if (Length != 0) {
         if (!MinFixed && !MaxFixed) {
-            if (Length & Granularity) ReportAtNode(LevelError, RsMessage::AlignmentMultiple, AtLength, nullptr);
+            if (Length & Granularity) ReportAtNode(LevelError, Msg::AlignmentMultiple, AtLength, nullptr);
         } else if (MinFixed != MaxFixed) {
-            ReportAtNode(LevelError, RsMessage::FixedFlagsLength, AtLength, nullptr);
+            ReportAtNode(LevelError, Msg::FixedFlagsLength, AtLength, nullptr);
         } else {
-            if (Granularity != 0) ReportAtNode(LevelError, RsMessage::GranularityNotZero, AtGran, nullptr);
+            if (Granularity != 0) ReportAtNode(LevelError, Msg::GranularityNotZero, AtGran, nullptr);
             if (Span == ~0ull || Length != Span + 1) {
-                ReportAtNode(LevelError, RsMessage::LengthNotFixedWindow, AtLength, nullptr);
+                ReportAtNode(LevelError, Msg::LengthNotFixedWindow, AtLength, nullptr);
             }
         }
         return;
     }
     if (MinFixed && MaxFixed) {
-        ReportAtNode(LevelError, RsMessage::FixedFlagsLength, AtLength, nullptr);
+        ReportAtNode(LevelError, Msg::FixedFlagsLength, AtLength, nullptr);
     } else if (MinFixed) {
-        if (Minimum & Granularity) ReportAtNode(LevelError, RsMessage::AlignmentMultiple, AtMin, nullptr);
+        if (Minimum & Granularity) ReportAtNode(LevelError, Msg::AlignmentMultiple, AtMin, nullptr);
     } else if (MaxFixed) {
-        if ((Maximum + 1) & Granularity) ReportAtNode(LevelError, RsMessage::AlignmentMultiple, AtMax, "-1");
+        if ((Maximum + 1) & Granularity) ReportAtNode(LevelError, Msg::AlignmentMultiple, AtMax, "-1");
     }
 }
 
@@ -340,9 +340,9 @@ RsChain RsCompileDescriptor(ParseOp* Op, uint32_t Offset, uint8_t* State) {
             break;
         case PARSEOP_ENDDEPENDENTFN:
             if (*State == RsStateNormal) {
-                ReportAtNode(LevelError, RsMessage::MissingStartDependent, Op, nullptr);
+                ReportAtNode(LevelError, Msg::MissingStartDependent, Op, nullptr);
             } else if (*State == RsStateInside) {
-                ReportAtNode(LevelError, RsMessage::DependentNesting, Op, nullptr);
+                ReportAtNode(LevelError, Msg::DependentNesting, Op, nullptr);
             }
             *State = RsStateNormal;
             Chain = RsDoEndDependent(&D, Op, Offset);
@@ -363,6 +363,10 @@ RsChain RsCompileDescriptor(ParseOp* Op, uint32_t Offset, uint8_t* State) {
         case PARSEOP_I2C_SERIALBUS:
         case PARSEOP_SPI_SERIALBUS:
         case PARSEOP_UART_SERIALBUS:
+        case PARSEOP_I2C_SERIALBUS_V2:
+        case PARSEOP_SPI_SERIALBUS_V2:
+        case PARSEOP_UART_SERIALBUS_V2:
+        case PARSEOP_CSI2_BUS:
             Chain = RsDoSerialBus(&D, Op, Offset);
             break;
         case PARSEOP_INTERRUPT:
@@ -391,7 +395,7 @@ RsChain RsCompileDescriptor(ParseOp* Op, uint32_t Offset, uint8_t* State) {
             break;
         case PARSEOP_STARTDEPENDENTFN:
         case PARSEOP_STARTDEPENDENTFN_NOPRI:
-            if (*State == RsStateInside) ReportAtNode(LevelError, RsMessage::DependentNesting, Op, nullptr);
+            if (*State == RsStateInside) ReportAtNode(LevelError, Msg::DependentNesting, Op, nullptr);
             Chain = RsDoStartDependent(&D, Op, Offset, Op->Keyword == PARSEOP_STARTDEPENDENTFN);
             *State = RsStateAfterStart;
             break;
@@ -435,7 +439,7 @@ void RsCompileTemplate(ParseOp* Op) {
         Macro->NodeFlags |= NODE_IS_RESOURCE_DESC;
         Chain.Append(RsCompileDescriptor(Macro, Chain.Length, &State));
     }
-    if (State == RsStateAfterStart) ReportAtNode(LevelError, RsMessage::MissingEndDependent, Op, nullptr);
+    if (State == RsStateAfterStart) ReportAtNode(LevelError, Msg::MissingEndDependent, Op, nullptr);
 
     CodeSetKeyword(Op, PARSEOP_BUFFER);
     Op->AmlCode = AML_BUFFER_OP;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/resource_catalog.h"
+
 namespace velt {
 
 struct ParseOp;
@@ -12,39 +14,6 @@ struct ResourceNode;
 // NodeFlags bits owned by the resource compiler.
 inline constexpr uint32_t NODE_RESOURCE_DUPLICATE = 0x40000;  // entry already reported as a duplicate
 inline constexpr uint32_t NODE_RESOURCE_DATA = 0x80000;       // raw-data node of a template (listing)
-
-// Ids of the messages the resource compiler reports.
-namespace RsMessage {
-inline constexpr uint8_t AlignmentMultiple = 1;
-inline constexpr uint8_t DependentNesting = 19;
-inline constexpr uint8_t InvalidDmaChannel = 20;
-inline constexpr uint8_t TooManyDmaChannels = 21;
-inline constexpr uint8_t DuplicateValue = 23;
-inline constexpr uint8_t TooManyExtInterrupts = 26;
-inline constexpr uint8_t TooFewInterrupts = 27;
-inline constexpr uint8_t InvalidExtInterrupt = 28;
-inline constexpr uint8_t TooManyIrqs = 40;
-inline constexpr uint8_t InvalidIrq = 41;
-inline constexpr uint8_t InvalidAccessSize = 42;
-inline constexpr uint8_t FixedFlagsLength = 43;
-inline constexpr uint8_t GranularityNotZero = 47;
-inline constexpr uint8_t GranularityPower = 48;
-inline constexpr uint8_t LengthTooLarge = 49;
-inline constexpr uint8_t LengthNotFixedWindow = 50;
-inline constexpr uint8_t MinAboveMax = 51;
-inline constexpr uint8_t InvalidPerformance = 53;
-inline constexpr uint8_t InvalidPriority = 54;
-inline constexpr uint8_t IsaAddress = 60;
-inline constexpr uint8_t ListLonger = 62;
-inline constexpr uint8_t ListShorter = 63;
-inline constexpr uint8_t MissingEndDependent = 70;
-inline constexpr uint8_t MissingStartDependent = 71;
-inline constexpr uint8_t AllZeroNoTag = 90;
-inline constexpr uint8_t SyntaxError = 124;
-inline constexpr uint8_t MissingSourceIndex = 110;
-inline constexpr uint8_t TooManyItems = 111;
-inline constexpr uint8_t TooManyVendorBytes = 135;
-}  // namespace RsMessage
 
 // Dependent-function state of one template.
 inline constexpr uint8_t RsStateNormal = 0;      // outside any dependent function
@@ -115,6 +84,16 @@ constexpr RsArgSpec RsBits(uint8_t Byte, uint8_t Shift, const char* Tag, uint8_t
                            uint32_t Default = 0, uint8_t Size = 1) {
     return {RsKind::Bits, Byte, Shift, Size, Tag, static_cast<uint16_t>(Byte * 8 + Shift), TagWidth, HasDefault,
             Default};
+}
+
+// The same, placed by the catalog row of a tagged field: an integer the width
+// of the field, or bits ORed into Size bytes.
+constexpr RsArgSpec RsInt(const RsTagField& F) {
+    return {RsKind::Int, static_cast<uint8_t>(F.Bit / 8), 0, static_cast<uint8_t>(F.Width / 8), F.Tag, F.Bit, F.Width};
+}
+constexpr RsArgSpec RsBits(const RsTagField& F, bool HasDefault = false, uint32_t Default = 0, uint8_t Size = 1) {
+    return {RsKind::Bits, static_cast<uint8_t>(F.Bit / 8), static_cast<uint8_t>(F.Bit % 8), Size, F.Tag, F.Bit,
+            F.Width,      HasDefault,                     Default};
 }
 
 inline constexpr uint32_t RsMaxArgs = 16;

@@ -7,6 +7,7 @@
 
 #include "backend/resource.h"
 #include "backend/test_tree.h"
+#include "driver/messages.h"
 #include "frontend/parser.h"
 
 namespace velt::test {
@@ -136,7 +137,7 @@ TEST_F(ResourceTest, ExtendedInterruptListLimits) {
     ParseOp* Root = Parse("Name (RES0, ResourceTemplate () { Interrupt (, Level, ActiveHigh, Exclusive) {" + List + "} })");
     ASSERT_NE(Root, nullptr);
     std::vector<uint8_t> Bytes = Compile(Root);
-    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelError, RsMessage::TooManyExtInterrupts}}));
+    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelError, Msg::TooManyExtInterrupts}}));
     // Name, buffer opcode, 2-byte package length, WordPrefix length, then the descriptor.
     ASSERT_GT(Bytes.size(), 36u + 16u);
     const uint8_t* Descriptor = Bytes.data() + 36 + 11;
@@ -164,7 +165,7 @@ TEST_F(ResourceTest, InterruptWiderThan32BitsIsReportedAndTruncated) {
     ASSERT_NE(Entry, nullptr);
     Entry->Value.Integer = 0x100000007ull;
     std::vector<uint8_t> Bytes = Compile(Root);
-    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelError, RsMessage::InvalidExtInterrupt}}));
+    EXPECT_EQ(Diagnostics(), (std::vector<Diagnostic>{{LevelError, Msg::InvalidExtInterrupt}}));
     EXPECT_EQ(Hex(Bytes, 36), "08 52 45 53 30 11 0E 0A 0B 89 06 00 01 01 07 00 00 00 79 00");
 }
 
@@ -188,7 +189,7 @@ TEST_F(ResourceTest, DuplicatesAreReportedOncePerEntryGroupedByFirstValue) {
     RsDuplicateCheck(First);
     std::vector<uint32_t> Columns;
     for (ErrorRecord* Record = DiagnosticLogHead(); Record; Record = Record->Next) {
-        EXPECT_EQ(Record->MessageId, RsMessage::DuplicateValue);
+        EXPECT_EQ(Record->MessageId, Msg::DuplicateValue);
         Columns.push_back(Record->Column);
     }
     EXPECT_EQ(Columns, (std::vector<uint32_t>{2, 4, 3}));
@@ -207,22 +208,22 @@ struct AddressCase {
 
 TEST_F(ResourceTest, AddressRangeCheck) {
     const AddressCase Cases[] = {
-        {0, 0, 0, 0, 0, false, {RsMessage::AllZeroNoTag}},
+        {0, 0, 0, 0, 0, false, {Msg::AllZeroNoTag}},
         {0, 0, 0, 0, 0x0C, true, {}},
-        {0x2000, 0x1000, 0, 0, 0, false, {RsMessage::MinAboveMax}},
-        {0, 0xFF, 0x101, 0, 0, false, {RsMessage::LengthTooLarge}},
-        {0, 0xFFF, 0x100, 0x10, 0, false, {RsMessage::GranularityPower}},
-        {0, 0xFFF, 0x18, 0x0F, 0, false, {RsMessage::AlignmentMultiple}},
-        {0, 0xFFF, 0x100, 0x0F, 0x04, false, {RsMessage::FixedFlagsLength}},
-        {0x1000, 0x1FFF, 0x0FFF, 0x0F, 0x0C, false, {RsMessage::GranularityNotZero, RsMessage::LengthNotFixedWindow}},
+        {0x2000, 0x1000, 0, 0, 0, false, {Msg::MinAboveMax}},
+        {0, 0xFF, 0x101, 0, 0, false, {Msg::LengthTooLarge}},
+        {0, 0xFFF, 0x100, 0x10, 0, false, {Msg::GranularityPower}},
+        {0, 0xFFF, 0x18, 0x0F, 0, false, {Msg::AlignmentMultiple}},
+        {0, 0xFFF, 0x100, 0x0F, 0x04, false, {Msg::FixedFlagsLength}},
+        {0x1000, 0x1FFF, 0x0FFF, 0x0F, 0x0C, false, {Msg::GranularityNotZero, Msg::LengthNotFixedWindow}},
         {0x1000, 0x1FFF, 0x1000, 0, 0x0C, false, {}},
-        {0x1001, 0x1FFF, 0, 0x0F, 0x04, false, {RsMessage::AlignmentMultiple}},
+        {0x1001, 0x1FFF, 0, 0x0F, 0x04, false, {Msg::AlignmentMultiple}},
         {0x1000, 0x1FFF, 0, 0x0F, 0x04, false, {}},
-        {0, 0x1000, 0, 0x0F, 0x08, false, {RsMessage::AlignmentMultiple}},
-        {0, 0x1000, 0, 0, 0x0C, false, {RsMessage::FixedFlagsLength}},
+        {0, 0x1000, 0, 0x0F, 0x08, false, {Msg::AlignmentMultiple}},
+        {0, 0x1000, 0, 0, 0x0C, false, {Msg::FixedFlagsLength}},
         // The whole 64-bit space: the window does not wrap to zero.
         {0, ~0ull, ~0ull, 0, 0, false, {}},
-        {0, ~0ull, ~0ull, 0, 0x0C, false, {RsMessage::LengthNotFixedWindow}},
+        {0, ~0ull, ~0ull, 0, 0x0C, false, {Msg::LengthNotFixedWindow}},
     };
     for (const AddressCase& C : Cases) {
         ClearDiagnosticLog();
@@ -249,16 +250,16 @@ struct SmallCase {
 
 TEST_F(ResourceTest, SmallRangeCheck) {
     const SmallCase Cases[] = {
-        {PARSEOP_IO, 0, 0, 0, 1, {RsMessage::AllZeroNoTag}},
+        {PARSEOP_IO, 0, 0, 0, 1, {Msg::AllZeroNoTag}},
         // IO has no Min/Max order or window check.
         {PARSEOP_IO, 0x70, 0x60, 0x20, 1, {}},
-        {PARSEOP_MEMORY32, 0x70, 0x60, 0, 1, {RsMessage::MinAboveMax}},
-        {PARSEOP_MEMORY32, 0x1001, 0x2000, 0x10, 0x100, {RsMessage::AlignmentMultiple}},
-        {PARSEOP_MEMORY32, 0x1000, 0x2001, 0x10, 0x100, {RsMessage::AlignmentMultiple}},
+        {PARSEOP_MEMORY32, 0x70, 0x60, 0, 1, {Msg::MinAboveMax}},
+        {PARSEOP_MEMORY32, 0x1001, 0x2000, 0x10, 0x100, {Msg::AlignmentMultiple}},
+        {PARSEOP_MEMORY32, 0x1000, 0x2001, 0x10, 0x100, {Msg::AlignmentMultiple}},
         // Memory24 counts in 256-byte units and reads an alignment of 0 as 64K.
         {PARSEOP_MEMORY24, 0x100, 0x200, 0x100, 0, {}},
-        {PARSEOP_MEMORY24, 0x100, 0x200, 0x101, 0x10, {RsMessage::LengthTooLarge}},
-        {PARSEOP_MEMORY24, 0x101, 0x200, 0x10, 0, {RsMessage::AlignmentMultiple}},
+        {PARSEOP_MEMORY24, 0x100, 0x200, 0x101, 0x10, {Msg::LengthTooLarge}},
+        {PARSEOP_MEMORY24, 0x101, 0x200, 0x10, 0, {Msg::AlignmentMultiple}},
     };
     for (const SmallCase& C : Cases) {
         ClearDiagnosticLog();

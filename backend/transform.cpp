@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "backend/messages.h"
+#include "driver/messages.h"
 #include "backend/opcodes.h"
 #include "backend/operands.h"
 #include "backend/walk.h"
@@ -119,7 +119,7 @@ void InsertTemporary(ParseOp* Scope, const char* Temp, uint32_t Type, const Pars
 
 void XformSwitch(ParseOp* Op) {
     if (BackendState.TempCount >= MaxTemporaries) {
-        ReportAtNode(LevelError, BackendMessage::TooManyTemporaries, Op, nullptr);
+        ReportAtNode(LevelError, Msg::TooManyTemporaries, Op, nullptr);
         return;
     }
     uint32_t Index = BackendState.TempCount++;
@@ -130,7 +130,7 @@ void XformSwitch(ParseOp* Op) {
     const KeywordMapEntry* Row = CodeMapEntry(Predicate->Keyword);
     uint32_t Type = Row ? Row->TypeMask : 0;
     if (Type != TypeMaskInteger && Type != TypeMaskString && Type != TypeMaskBuffer) {
-        ReportAtNode(LevelWarning, BackendMessage::SwitchType, Predicate, nullptr);
+        ReportAtNode(LevelWarning, Msg::SwitchType, Predicate, nullptr);
         Type = TypeMaskInteger;
     }
 
@@ -162,7 +162,7 @@ void XformSwitch(ParseOp* Op) {
             LastIf = Item;
         } else if (Item->Keyword == PARSEOP_DEFAULT) {
             if (Default) {
-                ReportAtNode(LevelError, BackendMessage::SwitchMultipleDefaults, Item, nullptr);
+                ReportAtNode(LevelError, Msg::SwitchMultipleDefaults, Item, nullptr);
             } else {
                 Default = Item;
             }
@@ -178,7 +178,7 @@ void XformSwitch(ParseOp* Op) {
         LastIf->Next = Default;
     }
     if (!FirstIf) {
-        ReportAtNode(LevelError, BackendMessage::SwitchNoCase, Op, nullptr);
+        ReportAtNode(LevelError, Msg::SwitchNoCase, Op, nullptr);
     }
 
     // The enclosing method, or the DefinitionBlock outside any method.
@@ -190,7 +190,7 @@ void XformSwitch(ParseOp* Op) {
     if (Scope && Scope->Keyword == PARSEOP_METHOD) {
         ParseOp* Serialize = OperandChild(Scope, 2);
         if (Serialize && Serialize->Keyword != PARSEOP_SERIALIZERULE_SERIAL) {
-            ReportAtNode(LevelRemark, BackendMessage::MethodMarkedSerialized, Scope, "Due to use of Switch operator");
+            ReportAtNode(LevelRemark, Msg::MethodMarkedSerialized, Scope, "Due to use of Switch operator");
             CodeSetKeyword(Serialize, PARSEOP_SERIALIZERULE_SERIAL);
             Serialize->Value.Integer = 1;
         }

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "backend/analysis_messages.h"
+#include "driver/messages.h"
 #include "backend/codegen.h"
 #include "backend/opcodes.h"
 #include "backend/walk.h"
@@ -27,7 +27,6 @@ namespace velt {
 
 namespace {
 
-using namespace SemanticMessage;
 
 // Operand masks of the required-operand codes 1 to 22 (index 0 unused).
 constexpr std::array<uint32_t, RequiredOperandTypeMax + 1> ArgTypeMasks = [] {
@@ -154,13 +153,13 @@ void CheckMethodReturn(const ParseOp* Call, const char* OperatorName, uint32_t R
     const ParseOp* Method = CalledMethod(Call);
     if (!Method) return;
     if (Method->NodeFlags & NODE_METHOD_NO_RETVAL) {
-        ReportAtNode(LevelError, CalledNoReturnValue, Call, OpNameText(Call));
+        ReportAtNode(LevelError, Msg::CalledNoReturnValue, Call, OpNameText(Call));
     } else if (Method->NodeFlags & NODE_METHOD_SOME_NO_RETVAL) {
-        ReportAtNode(LevelWarning, CalledSomeNoReturnValue, Call, OpNameText(Call));
+        ReportAtNode(LevelWarning, Msg::CalledSomeNoReturnValue, Call, OpNameText(Call));
     } else if (Method->TypeMask != 0 && (Method->TypeMask & Required) == 0) {
         std::string Text = "Method returns [" + SemTypeMaskNames(Method->TypeMask) + "], " + OperatorName +
                            " operator requires [" + SemTypeMaskNames(Required) + "]";
-        ReportAtNode(LevelError, InvalidType, Call, Text.c_str());
+        ReportAtNode(LevelError, Msg::InvalidType, Call, Text.c_str());
     }
 }
 
@@ -266,7 +265,7 @@ uint32_t SemOperandType(const ParseOp* Op) {
     if (Mask == 0) {
         // Reported once here; the operand is then left unchecked rather than
         // reported a second time as a type mismatch.
-        ReportAtNode(LevelError, InternalError, Op, "could not map type");
+        ReportAtNode(LevelError, Msg::InternalError, Op, "could not map type");
         return SemTypeUnknown;
     }
     if (!IsCall) return Mask | TypeMaskReference;
@@ -274,7 +273,7 @@ uint32_t SemOperandType(const ParseOp* Op) {
     const ParseOp* Method = Node->Op;
     if (!Method) {
         if (IsOsiCall(Op)) return TypeMaskString;
-        ReportAtNode(LevelError, InternalError, Op, "null Op pointer");
+        ReportAtNode(LevelError, Msg::InternalError, Op, "null Op pointer");
         return SemTypeUnknown;
     }
     return (Method->NodeFlags & NODE_METHOD_TYPED) ? Method->TypeMask : SemTypeNotTyped;
@@ -342,7 +341,7 @@ AslStatus SemCheckOperands(ParseOp* Op, uint32_t, void*) {
 
         if (Codes[I] == NeedTargetRef) {
             if (Arg->Keyword == PARSEOP_INTEGER) {
-                ReportAtNode(LevelError, IsResourceTag(Arg) ? ResourceFieldTarget : InvalidType, Arg, nullptr);
+                ReportAtNode(LevelError, IsResourceTag(Arg) ? Msg::ResourceFieldTarget : Msg::InvalidType, Arg, nullptr);
                 continue;
             }
             if (Arg->Keyword != PARSEOP_DEREFOF && Arg->Keyword != PARSEOP_METHODCALL) continue;
@@ -360,7 +359,7 @@ AslStatus SemCheckOperands(ParseOp* Op, uint32_t, void*) {
             Text += " operator requires [";
             Text += SemTypeMaskNames(Required);
             Text += "]";
-            ReportAtNode(LevelError, InvalidType, Arg, Text.c_str());
+            ReportAtNode(LevelError, Msg::InvalidType, Arg, Text.c_str());
         }
     }
     return AE_OK;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backend/analysis.h"
-#include "backend/analysis_messages.h"
+#include "driver/messages.h"
 #include "backend/test_tree.h"
 #include "engine/amlcodes.h"
 #include "engine/namespace.h"
@@ -175,10 +175,10 @@ TEST_F(TypingTest, IntegerTargets) {
         int NodeType;  // -1: no namespace node
         uint8_t Id;
     } Cases[] = {
-        {-1, SemanticMessage::InvalidType},
-        {TypeInteger, SemanticMessage::InvalidType},
-        {TypeResourceField, SemanticMessage::ResourceFieldTarget},
-        {TypeResourceDesc, SemanticMessage::ResourceFieldTarget},
+        {-1, Msg::InvalidType},
+        {TypeInteger, Msg::InvalidType},
+        {TypeResourceField, Msg::ResourceFieldTarget},
+        {TypeResourceDesc, Msg::ResourceFieldTarget},
     };
     for (const auto& C : Cases) {
         ClearDiagnosticLog();

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "backend/analysis_messages.h"
+#include "driver/messages.h"
 #include "backend/load.h"
 #include "backend/opcodes.h"
 #include "backend/optimize.h"
@@ -26,7 +26,6 @@ namespace velt {
 
 namespace {
 
-using namespace SemanticMessage;
 
 bool IsReference(const ParseOp* Op) {
     return Op->Keyword == PARSEOP_METHODCALL || Op->Keyword == PARSEOP_NAMESEG || Op->Keyword == PARSEOP_NAMESTRING;
@@ -144,7 +143,7 @@ void ResolveResourceTag(ParseOp* Op, NamespaceNode* Node) {
         char Text[96];
         std::snprintf(Text, sizeof(Text), "Size mismatch, Tag: %u bit%s, Field: %u bit%s", TagSize,
                       TagSize > 1 ? "s" : "", Expected, Expected > 1 ? "s" : "");
-        ReportAtNode(LevelWarning, TagSize < Expected ? TagSmaller : TagLarger, Op, Text);
+        ReportAtNode(LevelWarning, TagSize < Expected ? Msg::TagSmaller : Msg::TagLarger, Op, Text);
     }
     if (UsesByteOffset(Op->Parent)) Offset /= 8;
     Op->NodeFlags |= NODE_IS_RESOURCE_FIELD;
@@ -167,7 +166,7 @@ void CheckMethodCall(ParseOp* Op, NamespaceNode* Node) {
     if (Node->Type != TypeMethod) {
         char Text[160];
         std::snprintf(Text, sizeof(Text), "%s is a %s", Name, UtGetTypeName(Node->Type));
-        ReportAtNode(LevelError, NotMethod, Op, Text);
+        ReportAtNode(LevelError, Msg::NotMethod, Op, Text);
         return;
     }
     Op->NsNode = Node;
@@ -184,7 +183,7 @@ void CheckMethodCall(ParseOp* Op, NamespaceNode* Node) {
     if (Node->Value != 255 && Node->Value != Count) {
         char Text[160];
         std::snprintf(Text, sizeof(Text), "%s requires %u", Name, Node->Value);
-        ReportAtNode(LevelError, Count > Node->Value ? TooManyArguments : TooFewArguments, Op, Text);
+        ReportAtNode(LevelError, Count > Node->Value ? Msg::TooManyArguments : Msg::TooFewArguments, Op, Text);
     }
 }
 
@@ -211,7 +210,7 @@ void CheckFieldUnit(ParseOp* Op, NamespaceNode* Node) {
         if (Length != ~0ull && Length <= 0x1FFFFFFF) Field->AuxValue = static_cast<uint32_t>(Length * 8);
         uint64_t AccessType = Field->Value.Integer;
         if (Length != ~0ull && Length != 0 && Length < AccessBytes(AccessType)) {
-            ReportAtNode(LevelError, AccessWiderThanRegion, Op, nullptr);
+            ReportAtNode(LevelError, Msg::AccessWiderThanRegion, Op, nullptr);
         }
         const ParseOp* Space = Region->Child ? Region->Child->Next : nullptr;
         if (!Space) return;
@@ -219,12 +218,12 @@ void CheckFieldUnit(ParseOp* Op, NamespaceNode* Node) {
             case 3:
             case 5:
             case 8:
-                if (AccessType != 1) ReportAtNode(LevelError, RequiresByteAcc, Op, nullptr);
+                if (AccessType != 1) ReportAtNode(LevelError, Msg::RequiresByteAcc, Op, nullptr);
                 break;
             case 4:
             case 7:
             case 9:
-                if (AccessType != 5) ReportAtNode(LevelError, RequiresBufferAcc, Op, nullptr);
+                if (AccessType != 5) ReportAtNode(LevelError, Msg::RequiresBufferAcc, Op, nullptr);
                 break;
             default:
                 break;
@@ -244,12 +243,12 @@ void XfFieldLimitCheck(const ParseOp* Op, uint32_t FieldBitOffset, uint32_t Regi
                        uint32_t AccessBitWidth) {
     uint64_t End = uint64_t{FieldBitOffset} + FieldBitLength;
     if (End > RegionBitLength) {
-        ReportAtNode(LevelError, FieldUnitBeyondRegion, Op, nullptr);
+        ReportAtNode(LevelError, Msg::FieldUnitBeyondRegion, Op, nullptr);
         return;
     }
     if (AccessBitWidth == 0) AccessBitWidth = 8;
     uint64_t Rounded = (End + AccessBitWidth - 1) / AccessBitWidth * AccessBitWidth;
-    if (Rounded > RegionBitLength) ReportAtNode(LevelError, FieldAccessBeyondRegion, Op, nullptr);
+    if (Rounded > RegionBitLength) ReportAtNode(LevelError, Msg::FieldAccessBeyondRegion, Op, nullptr);
 }
 
 AslStatus XfNamespaceLocateBegin(ParseOp* Op, uint32_t, void* Context) {
@@ -296,12 +295,12 @@ AslStatus XfNamespaceLocateBegin(ParseOp* Op, uint32_t, void* Context) {
     if (Status == AE_NOT_FOUND) {
         size_t Length = ConvertedLength != 0 ? ConvertedLength : std::strlen(Path);
         if (Length == 4 && Path[0] != '\\' && Path[0] != '^') {
-            ReportAtNode(LevelError, ExistsAnywhere(NsMakeName(Path)) ? NotAccessible : ObjectNotExist, Op,
+            ReportAtNode(LevelError, ExistsAnywhere(NsMakeName(Path)) ? Msg::NotAccessible : Msg::ObjectNotExist, Op,
                          Written);
         } else if (Path[0] == '\\') {
-            ReportAtNode(LevelError, ObjectNotExist, Op, Written);
+            ReportAtNode(LevelError, Msg::ObjectNotExist, Op, Written);
         } else {
-            ReportAtNode(LevelError, ObjectNotFound, Op, Written);
+            ReportAtNode(LevelError, Msg::ObjectNotFound, Op, Written);
         }
         return AE_OK;
     }
@@ -375,7 +374,7 @@ AslStatus XfReportUnused(NamespaceNode* Node, uint32_t, void*, void**) {
     if (Op->Keyword != PARSEOP_NAMESEG && !(Op->NodeFlags & NODE_IS_RESOURCE_FIELD) && !LdIsNamedDescriptor(Op)) {
         if (ParseOp* Name = NameOperandOf(Op)) At = Name;
     }
-    ReportAtNode(LevelWarning2, NotReferenced, At, nullptr);
+    ReportAtNode(LevelWarning2, Msg::NotReferenced, At, nullptr);
     return AE_OK;
 }
 

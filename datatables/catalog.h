@@ -94,6 +94,9 @@ enum DmTableId : uint8_t {
     TablePmtt, TableRsdt, TableS3pt, TableSbst, TableSlic, TableSlit, TableSpcr, TableSpmi,
     TableSrat, TableTcpa, TableTpm2, TableUefi, TableWaet, TableWdat, TableWddt, TableWdrt,
     TableXsdt,
+    // Tables described by a layout (catalog_acpi6.h).
+    TableBdat, TableCcel, TableCdit, TableCedt, TableCrat, TableHmat, TableIort, TableLpit, TableMsdm, TableNfit,
+    TableNhlt, TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableViot, TableWpbt, TableWsmt,
     TableIdCount,
 };
 
@@ -109,7 +112,7 @@ struct DmTableDescriptor {
 
 // The supported-table list, ended by a row with a null Signature.
 extern const DmTableDescriptor SupportedTables[];
-inline constexpr size_t SupportedTableCount = 41;
+inline constexpr size_t SupportedTableCount = 60;
 
 // Exact 4-byte comparison against each entry, first match wins. Signature
 // must point at 4 readable bytes (or be null). Returns null when not found.

@@ -23,7 +23,6 @@ DtCompilerState DtState;
 
 namespace {
 
-constexpr uint8_t MsgInvalidFieldName = 153;
 constexpr uint32_t TraceLines = 0x40;  // -x bit: trace every scanned line
 constexpr uint32_t RsdpFirstLength = 20;
 constexpr uint32_t RsdpFullLength = 36;
@@ -245,7 +244,7 @@ AslStatus DtCompileGeneric(DtField** List) {
         const DmTableInfo* Info = DtGetGenericTableInfo((*List)->Name);
         if (!Info) {
             std::string Text = "Generic data type \"" + (*List)->Name + "\" not found";
-            DtError(LevelError, MsgInvalidFieldName, *List, Text.c_str());
+            DtError(LevelError, Msg::InvalidFieldName, *List, Text.c_str());
             *List = (*List)->Next;
             continue;
         }
@@ -260,7 +259,7 @@ AslStatus DtCompileGeneric(DtField** List) {
 AslStatus DtBuildTable() {
     DtField* Field = DtState.FieldList;
     if (!Field || Field->Value.empty()) {
-        DtError(LevelError, MsgInvalidFieldName, Field, "Expected \"Signature\"");
+        DtError(LevelError, Msg::InvalidFieldName, Field, "Expected \"Signature\"");
         return AE_ERROR;
     }
     char Signature[5] = {};
@@ -299,7 +298,7 @@ AslStatus DtBuildTable() {
             DtPopSubtable();
         }
     } else {
-        DtError(LevelError, ASL_MSG_COMPILER_INTERNAL, Field, "Missing table dispatch info");
+        DtError(LevelError, Msg::InternalError, Field, "Missing table dispatch info");
         return AE_ERROR;
     }
     if (AslFailure(Status)) return Status;
@@ -331,7 +330,7 @@ int DtCompileSourceFile() {
     DtField* List = DtScanFile(FileTable[FileInput].Handle);
     EndPhase(Phase);
     if (!List) {
-        DtError(LevelError, ASL_MSG_RESERVED, nullptr,
+        DtError(LevelError, Msg::Reserved, nullptr,
                 "Input file does not appear to be an ASL or data table source file");
         FinishAndCleanUp();
         return -1;
@@ -350,7 +349,7 @@ int DtCompileSourceFile() {
     DtState.FieldStore.clear();
 
     if (AslFailure(Status) || !DtState.RootTable) {
-        DtError(LevelError, ASL_MSG_RESERVED, nullptr, "Could not compile input file");
+        DtError(LevelError, Msg::Reserved, nullptr, "Could not compile input file");
         FinishAndCleanUp();
         return -1;
     }

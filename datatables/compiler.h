@@ -117,6 +117,8 @@ using DtCompileOperation = AslStatus (*)(DtField** List);
 DtCompileOperation DtGetCompileOperation(DmTableId Id);
 AslStatus DtCompileGeneric(DtField** List);
 AslStatus DtCompileS3pt(DtField** List);
+// The compile operation of every table described by a layout.
+AslStatus DtCompileLayoutTable(DtField** List);
 
 // Lengths and checksum of the finished tree.
 void DtSetTableLength();

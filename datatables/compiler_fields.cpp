@@ -15,14 +15,6 @@ namespace velt {
 
 namespace {
 
-constexpr uint8_t MsgBufferElement = 148;
-constexpr uint8_t MsgFlagValue = 150;
-constexpr uint8_t MsgIntegerSize = 151;
-constexpr uint8_t MsgInvalidHex = 154;
-constexpr uint8_t MsgReservedValue = 156;
-constexpr uint8_t MsgZeroValue = 160;
-constexpr uint8_t MsgStringLength = 121;
-constexpr uint8_t MsgInvalidUuid = 59;
 
 bool IsHexDigit(char C) { return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F'); }
 
@@ -33,7 +25,7 @@ uint32_t HexValue(char C) {
 }
 
 void InternalError(const DtField* Field, const char* Text) {
-    DtError(LevelError, ASL_MSG_COMPILER_INTERNAL, Field, Text);
+    DtError(LevelError, Msg::InternalError, Field, Text);
 }
 
 // Number of source lines a row consumes: the rows of an inline structure
@@ -70,7 +62,7 @@ void CompileString(const DtField* Field, uint8_t* Buffer, uint32_t Width) {
     if (Length > Width) {
         char Text[40];
         std::snprintf(Text, sizeof(Text), "Maximum %u characters", Width);
-        DtError(LevelError, MsgStringLength, Field, Text);
+        DtError(LevelError, Msg::StringLength, Field, Text);
         Length = Width;
     }
     std::memcpy(Buffer, Field->Value.data(), Length);
@@ -103,7 +95,7 @@ bool ParseUuid(const std::string& Text, uint8_t* Bytes) {
 
 void CompileUuid(const DtField* Field, uint8_t* Buffer, uint32_t Width) {
     if (Width >= 16 && ParseUuid(Field->Value, Buffer)) return;
-    DtError(LevelError, MsgInvalidUuid, Field, Field->Value.c_str());
+    DtError(LevelError, Msg::InvalidUuid, Field, Field->Value.c_str());
     DtStoreByteList(Field, Buffer, Width);
 }
 
@@ -133,12 +125,12 @@ void CompileFlag(const DtField* Field, uint8_t* FlagByte, const DmTableInfo& Row
     }
     uint64_t Value = 0;
     if (!DtStrtoul64(Field->Value.c_str(), &Value)) {
-        DtError(LevelError, MsgInvalidHex, Field, nullptr);
+        DtError(LevelError, Msg::InvalidHex, Field, nullptr);
         Value = 0;
     } else if (Value >= (1u << Bits)) {
         char Text[32];
         std::snprintf(Text, sizeof(Text), "Maximum %u bit", Bits);
-        DtError(LevelError, MsgFlagValue, Field, Text);
+        DtError(LevelError, Msg::FlagValue, Field, Text);
         Value = 0;
     }
     if (FlagByte) *FlagByte |= static_cast<uint8_t>(Value << Bit);
@@ -191,13 +183,13 @@ AslStatus DtStoreInteger(const DtField* Field, uint8_t* Buffer, uint32_t ByteLen
         char Text[24];
         std::snprintf(Text, sizeof(Text), "%8.8X%8.8X", static_cast<uint32_t>(Value >> 32),
                       static_cast<uint32_t>(Value));
-        DtError(LevelError, MsgIntegerSize, Field, Text);
+        DtError(LevelError, Msg::IntegerSize, Field, Text);
     }
     if (Field->Name == "Reserved" && Value != 0) {
-        DtError(LevelWarning, MsgReservedValue, Field, "Setting to zero");
+        DtError(LevelWarning, Msg::ReservedValue, Field, "Setting to zero");
         Value = 0;
     } else if (Value == 0 && (Flags & DT_NON_ZERO)) {
-        DtError(LevelError, MsgZeroValue, Field, nullptr);
+        DtError(LevelError, Msg::ZeroValue, Field, nullptr);
     }
     for (uint32_t I = 0; I < ByteLength; ++I) Buffer[I] = static_cast<uint8_t>(Value >> (8 * I));
     return AE_OK;
@@ -221,13 +213,13 @@ void DtStoreByteList(const DtField* Field, uint8_t* Buffer, uint32_t ByteLength)
         size_t Start = I;
         while (I < Text.size() && !IsSeparator(Text[I])) ++I;
         if (I - Start != 2 || !IsHexDigit(Text[Start]) || !IsHexDigit(Text[Start + 1])) {
-            DtError(LevelError, MsgBufferElement, Field, nullptr);
+            DtError(LevelError, Msg::BufferElement, Field, nullptr);
             return;
         }
         if (Count >= ByteLength) {
             char Extra[40];
             std::snprintf(Extra, sizeof(Extra), "Maximum %u bytes", ByteLength);
-            DtError(LevelError, MsgBufferElement, Field, Extra);
+            DtError(LevelError, Msg::BufferElement, Field, Extra);
             return;
         }
         Buffer[Count++] = static_cast<uint8_t>(HexValue(Text[Start]) << 4 | HexValue(Text[Start + 1]));

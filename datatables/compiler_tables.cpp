@@ -4,27 +4,25 @@
 #include <cstdio>
 #include <iterator>
 
+#include "datatables/catalog_acpi6.h"
 #include "datatables/compiler.h"
 #include "datatables/dump.h"
 #include "driver/globals.h"
+#include "driver/messages.h"
 #include "engine/tables.h"
 
 namespace velt {
 
 namespace {
 
-constexpr uint8_t MsgUnknownSubtable = 158;
-constexpr uint8_t MsgIntegerSize = 151;
-
 // Widest SLIT row accepted: a row has one byte per locality, and no table
 // with more localities than this fits into a 32-bit length anyway. The
 // matrix has as many rows as localities, so a SLIT is at most 0xFFFF
 // squared bytes and its length never wraps.
 constexpr uint32_t MaxSlitLocalities = 0xFFFF;
-constexpr uint8_t MsgListTooLong = 62;
 
 AslStatus UnknownSubtable(const DtField* Field, const char* Name) {
-    DtError(LevelError, MsgUnknownSubtable, Field, Name);
+    DtError(LevelError, Msg::UnknownSubtable, Field, Name);
     return AE_ERROR;
 }
 
@@ -365,7 +363,7 @@ AslStatus CompileSlit(DtField** List) {
     if (Localities > MaxSlitLocalities && *List) {
         char Text[24];
         std::snprintf(Text, sizeof(Text), "%8.8X%8.8X", 0u, Localities);
-        DtError(LevelError, MsgIntegerSize, *List, Text);
+        DtError(LevelError, Msg::IntegerSize, *List, Text);
         return AE_BAD_DATA;
     }
     for (uint32_t Rows = 0; *List; ++Rows) {
@@ -373,7 +371,7 @@ AslStatus CompileSlit(DtField** List) {
         if (Rows == Localities) {
             char Text[48];
             std::snprintf(Text, sizeof(Text), "more rows than the %u Localities", Localities);
-            DtError(LevelError, MsgListTooLong, Field, Text);
+            DtError(LevelError, Msg::ListLongerThanLength, Field, Text);
             return AE_BAD_DATA;
         }
         DtSubtable* Row = DtCreateSubtable(nullptr, Localities);
@@ -449,6 +447,7 @@ struct OperationTable {
     DtCompileOperation ById[TableIdCount] = {};
     constexpr OperationTable() {
         for (const OperationEntry& Entry : OperationList) ById[Entry.Id] = Entry.Operation;
+        for (DmTableId Id : LayoutTableIds) ById[Id] = DtCompileLayoutTable;
     }
 };
 constexpr OperationTable Operations;

@@ -273,6 +273,8 @@ void DmPrintBlankPrefix() { ConsolePrint(DmTemplateMode ? "%41s   " : "%44s   ",
 
 void DmPrintTruncated() { ConsolePrint("%s\n", DmTruncatedMessage); }
 
+void DmPrintBufferBytes(const uint8_t* Bytes, uint32_t Count) { PrintBufferBytes(Bytes, Count); }
+
 void DmDumpRawTable(std::span<const uint8_t> Table, uint32_t Length) {
     if (Length > Table.size()) Length = static_cast<uint32_t>(Table.size());
     ConsolePrint("\n%s: Length %d (0x%X)\n\n", "Raw Table Data", static_cast<int>(Length), Length);

@@ -47,6 +47,10 @@ void DmPrintBlankPrefix();
 inline constexpr const char* DmTruncatedMessage = "**** ACPI table terminates in the middle of a data structure!";
 void DmPrintTruncated();
 
+// Bytes as hex pairs, 16 a line with continuations, after a field prefix;
+// the compiler reads them back as a buffer.
+void DmPrintBufferBytes(const uint8_t* Bytes, uint32_t Count);
+
 // Raw hex dump of a whole table under its "Raw Table Data" heading.
 void DmDumpRawTable(std::span<const uint8_t> Table, uint32_t Length);
 

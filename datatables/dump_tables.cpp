@@ -9,6 +9,7 @@
 #include <array>
 #include <iterator>
 
+#include "datatables/catalog_acpi6.h"
 #include "datatables/dump.h"
 #include "engine/debug.h"
 #include "engine/tables.h"
@@ -576,6 +577,7 @@ constexpr OperationRow OperationRows[] = {
 constexpr std::array<DmDumpOperation, TableIdCount> BuildOperations() {
     std::array<DmDumpOperation, TableIdCount> Operations{};
     for (const OperationRow& Row : OperationRows) Operations[Row.Id] = Row.Operation;
+    for (DmTableId Id : LayoutTableIds) Operations[Id] = DmDumpLayoutTable;
     return Operations;
 }
 

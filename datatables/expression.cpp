@@ -13,12 +13,6 @@ namespace velt {
 
 namespace {
 
-// Message ids of the diagnostics reported here.
-constexpr uint8_t MsgSyntax = 124;  // no text of its own: the parser's description is the message
-constexpr uint8_t MsgDivideByZero = 149;
-constexpr uint8_t MsgLabelUndefined = 157;
-constexpr uint8_t MsgIntegerTooLarge = 151;
-
 bool IsHexDigit(char C) { return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F'); }
 
 bool IsLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
@@ -178,7 +172,7 @@ uint64_t DtExprNumber(DtExprParser* Parser, const DtExprValue& Token, uint32_t B
             if (Parser) {
                 std::string Text(Token.Text, Token.Length);
                 if (Text.size() > 40) Text = Text.substr(0, 40) + "...";
-                Report(Parser, MsgIntegerTooLarge, Text.c_str());
+                Report(Parser, Msg::IntegerSize, Text.c_str());
             }
             return 0;
         }
@@ -193,7 +187,7 @@ uint64_t DtExprLabel(DtExprParser* Parser, const DtExprValue& Token) {
     uint32_t Offset = 0;
     if (C.LabelOffset && C.LabelOffset(Name, &Offset, C.User)) return Offset;
     const std::string Label(Token.Text, Token.Length);
-    Report(Parser, MsgLabelUndefined, Label.c_str());
+    Report(Parser, Msg::LabelUndefined, Label.c_str());
     return 0;
 }
 
@@ -210,7 +204,7 @@ uint64_t DtExprBinary(DtExprParser* Parser, uint64_t Left, int Operator, uint64_
         case EXPOP_DIVIDE:
         case EXPOP_MODULO:
             if (Right == 0) {
-                Report(Parser, MsgDivideByZero, nullptr);
+                Report(Parser, Msg::DivideByZero, nullptr);
                 return 0;
             }
             Result = Operator == EXPOP_DIVIDE ? Left / Right : Left % Right;
@@ -252,4 +246,4 @@ uint64_t DtEvaluateExpression(const char* Text, const DtExpressionContext& Conte
 
 int DtExprlex(DTEXPRSTYPE* Value, velt::DtExprParser* Parser) { return velt::Scan(Parser, Value); }
 
-void DtExprerror(velt::DtExprParser* Parser, const char* Message) { velt::Report(Parser, velt::MsgSyntax, Message); }
+void DtExprerror(velt::DtExprParser* Parser, const char* Message) { velt::Report(Parser, velt::Msg::Syntax, Message); }

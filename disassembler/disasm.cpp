@@ -653,7 +653,7 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
                 DmResourceTagReferences(AdParseRoot);
                 AdDisassemblerHeader(InputName.c_str(), Table);
                 AdDefinitionBlockLine(AmlName.c_str(), Table);
-                DmDisassemble(AdParseRoot);
+                DmDisassemble(AdParseRoot, Settings.SymbolicDisassembly);
                 // The data-table printer shows an AML table's raw bytes in a comment.
                 if (Settings.VerboseTemplates) DmDumpDataTable(Table.first(TbTableLength(Table)));
             }

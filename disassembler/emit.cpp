@@ -371,12 +371,14 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFa
         Info->Count = 0;
     }
 
-    if (++Info->Count > 10) {
+    // A symbolic form is not broken between its operands and operators.
+    if (++Info->Count > 10 && Info->SymbolicDepth == 0) {
         DmWrite("\n");
         DmIndent(Info->LastLevel + 1);
         Info->Count = 0;
     }
 
+    if (Info->Symbolic && DmPrintSymbolic(Op, Info, Level)) return AE_CTRL_DEPTH;
     DmPrintOneOp(Op, Info, Row);
     if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_CTRL_DEPTH;  // printed whole (Connection)
 
@@ -448,9 +450,14 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFac
     uint32_t Block = Own.Block;
     uint32_t ParentBlock = Parent.Block;
     bool IsByteList = Op->AmlCode == AML_BYTELIST_OP;
+    // An operand printed alone, inside a symbolic form, is followed by the
+    // form's own text.
+    auto CommaAfter = [&](const ParseOp* Member, bool ParentCommaList) {
+        return Member != Info->InlineRoot && CommaIfListMember(Member, ParentCommaList);
+    };
 
-    if (Op->DisplayAs == SHOW_LNOT_OUTER) {
-        bool Comma = CommaIfListMember(Op, Parent.CommaList);
+    if (Op->DisplayAs == SHOW_LNOT_OUTER || Op->DisplayAs == SHOW_SYMBOLIC) {
+        bool Comma = CommaAfter(Op, Parent.CommaList);
         if (!Comma && (ParentBlock & BlockBraces) && !IsParamList(Op) && !Info->NoNewline) DmWrite("\n");
     } else if (Block == BlockParens) {
         DmWrite(")");
@@ -461,12 +468,12 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFac
             while (Last && Last->Next) Last = Last->Next;
             if (Last && Last->AmlCode == AML_NAMEPATH_OP) PredefinedComment(Last);
         }
-        bool Comma = CommaIfListMember(Op, Parent.CommaList);
+        bool Comma = CommaAfter(Op, Parent.CommaList);
         if (!Comma && (ParentBlock & BlockBraces) && !IsParamList(Op) && !IsByteList && !Info->NoNewline) {
             DmWrite("\n");
         }
     } else if (Block == BlockNone) {
-        bool Comma = CommaIfListMember(Op, Parent.CommaList);
+        bool Comma = CommaAfter(Op, Parent.CommaList);
         if (Comma) {
             if (Op->Parent && (Op->Parent->AmlCode == AML_PACKAGE_OP || Op->Parent->AmlCode == AML_PACKAGE_VAR_OP) &&
                 !IsParamList(Op) && !Info->NoNewline) {
@@ -478,7 +485,7 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFac
     } else {
         bool Empty = (Op->DisplayFlags & DISPLAY_EMPTY_BODY) != 0;
         DmWriteIndented(Empty ? 0 : DmIndentWidth(Level), "}");
-        CommaIfListMember(Op, Parent.CommaList);
+        CommaAfter(Op, Parent.CommaList);
         if (ParentBlock != BlockParens) {
             bool IfBeforeElse = Op->AmlCode == AML_IF_OP && Op->Next && Op->Next->AmlCode == AML_ELSE_OP;
             bool LastInBlock = (ParentBlock & BlockBraces) && IsLastTerm(Op);
@@ -526,6 +533,7 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
             const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
             Path[Depth].Op = Op;
             Path[Depth].Row = Row;
+            Info->WalkParent = Path[Depth - 1].Op;
             AslStatus Status = DescendingOp(Op, Info->Level, Info, *Parent, Row);
             if (Status == AE_CTRL_DEPTH) {
                 Path[Depth].Op = nullptr;
@@ -628,10 +636,22 @@ AslStatus DmWalkTree(ParseOp* Start, DmWalkCallback Down, DmWalkCallback Up, DmW
     return AE_OK;
 }
 
-void DmDisassemble(ParseOp* Root) {
+void DmPrintOperand(ParseOp* Arg, DmWalkInfo* Info, uint32_t Level) {
+    DmWalkInfo Inline = *Info;
+    Inline.Level = Level;
+    Inline.InlineRoot = Arg;
+    Inline.SymbolicDepth++;
+    (void)PrintTree(Arg, &Inline);
+    // The line-breaking count goes on across the operands of a line.
+    Info->Count = Inline.Count;
+    Info->LastLevel = Inline.LastLevel;
+}
+
+void DmDisassemble(ParseOp* Root, bool Symbolic) {
     if (Root == nullptr) return;
     ConsoleBufferScope Buffer;
     DmWalkInfo Info;
+    Info.Symbolic = Symbolic;
     (void)PrintTree(Root, &Info);
 }
 

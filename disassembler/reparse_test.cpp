@@ -30,7 +30,7 @@ int RunVelt(const fs::path& Folder, const std::string& Arguments) {
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }
 
-TEST(DmReparse, WrongGuessesFallBackToTheOnesTheTableParsesWith) {
+TEST(DmReparseCorpus, WrongGuessesFallBackToTheOnesTheTableParsesWith) {
     fs::path Source = fs::path(VELT_CORPUS_DIR) / "tables" / "samsung-960qha-85CAC5" / "SSDT4.dat";
     if (!fs::exists(Source)) GTEST_SKIP() << "no corpus table " << Source;
     fs::path Work = fs::temp_directory_path() / ("velt-reparse-" + std::to_string(::getpid()));

@@ -12,6 +12,7 @@
 #include "engine/amlcodes.h"
 #include "engine/debug.h"
 #include "engine/parseop.h"
+#include "engine/resource_catalog.h"
 #include "engine/resources.h"
 #include "engine/tables.h"
 
@@ -329,10 +330,9 @@ bool DmDescriptorFits(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceInd
         case ResourceIndexSerialBus: {
             if (Length < 12) return false;
             uint32_t TypeLength = ReadU16Le(Bytes + 10);
-            static constexpr uint32_t MinimumTypeLength[] = {0, 6, 9, 10};
-            uint8_t BusType = Bytes[5];
-            if (BusType < 1 || BusType > 3) return false;
-            return TypeLength >= MinimumTypeLength[BusType] && 12 + TypeLength <= Length;
+            const RsSerialBus* Bus = RsSerialBusOf(Bytes[5]);
+            if (Bus == nullptr) return false;
+            return TypeLength >= Bus->Base - 12u && 12 + TypeLength <= Length;
         }
         default:
             return true;

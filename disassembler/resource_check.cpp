@@ -144,9 +144,13 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
             return SourceStringExact(B, Source, Vendor);
         }
         case 30: {  // serial bus
-            static constexpr uint32_t TypeFlagMasks[] = {0, 0x0001, 0x0003, 0x00FF};
+            static constexpr uint32_t TypeFlagMasks[] = {0, 0x0001, 0x0003, 0x00FF, 0x00FF};
             uint8_t Bus = B[5];
-            if (B[3] != 1 || B[9] != 1 || (B[6] & ~3u) != 0) return false;
+            // General flags: slave mode (no UART macro argument sets it),
+            // consumer, and from revision 2 on the sharing bit.
+            uint32_t General = (Bus == 3 ? 0x02u : 0x03u) | (B[3] == 2 ? 0x04u : 0x00u);
+            // CSI-2 has one revision.
+            if (B[3] < 1 || B[3] > (Bus == 4 ? 1 : 2) || B[9] != 1 || (B[6] & ~General) != 0) return false;
             uint32_t Flags = ReadU16Le(B + 7);
             if ((Flags & ~TypeFlagMasks[Bus]) != 0) return false;
             if (Bus == 2 && (B[17] > 1 || B[18] > 1)) return false;

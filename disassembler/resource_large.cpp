@@ -6,6 +6,7 @@
 #include "disassembler/emit_internal.h"
 #include "disassembler/resource_internal.h"
 #include "engine/debug.h"
+#include "engine/resource_catalog.h"
 #include "engine/tables.h"
 
 namespace velt {
@@ -229,18 +230,22 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     uint8_t General = B[6];
     uint32_t Flags = ReadU16Le(B + 7);
     uint32_t TypeLength = ReadU16Le(B + 10);
-    uint32_t VendorStart = 0;
     const char* Slave = DmKeyword(SlaveModeKeywords, General & 1);
+    // A bus type the catalog lacks never gets here (DmDescriptorFits). The
+    // macro of revision 2 ends in V2 and takes the sharing bit.
+    const RsSerialBus& Bus = *RsSerialBusOf(B[5]);
+    uint32_t VendorStart = Bus.Base;
+    bool Revision2 = B[3] == 2;
     DmIndent(D.Level);
+    ConsolePrint("%s%s (", Bus.Name, Revision2 ? "V2" : "");
     switch (B[5]) {
         case 1:
-            ConsolePrint("I2cSerialBus (0x%4.4X, %s, 0x%8.8X,\n", ReadU16Le(B + 16), Slave, ReadU32Le(B + 12));
+            ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", ReadU16Le(B + 16), Slave, ReadU32Le(B + 12));
             DmIndent(D.Level + 1);
             ConsolePrint("%s, ", DmKeyword(AddressingKeywords, Flags & 1));
-            VendorStart = 18;
             break;
         case 2:
-            ConsolePrint("SpiSerialBus (0x%4.4X, %s, %s, 0x%2.2X,\n", ReadU16Le(B + 19),
+            ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", ReadU16Le(B + 19),
                          DmKeyword(DevicePolarityKeywords, (Flags >> 1) & 1), DmKeyword(WireModeKeywords, Flags & 1),
                          B[16]);
             DmIndent(D.Level + 1);
@@ -248,10 +253,13 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
                          DmKeyword(ClockPolarityKeywords, B[18], "InvalidClockPolarity"));
             DmIndent(D.Level + 1);
             ConsolePrint("%s, ", DmKeyword(ClockPhaseKeywords, B[17], "InvalidClockPhase"));
-            VendorStart = 21;
+            break;
+        case 4:
+            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, Flags & 3, (Flags >> 2) & 0x3F);
+            DmIndent(D.Level + 1);
             break;
         default:
-            ConsolePrint("UartSerialBus (0x%8.8X, %s, %s,\n", ReadU32Le(B + 12),
+            ConsolePrint("0x%8.8X, %s, %s,\n", ReadU32Le(B + 12),
                          DmKeyword(DataBitsKeywords, (Flags >> 4) & 7, "InvalidDataBits"),
                          DmKeyword(StopBitsKeywords, (Flags >> 2) & 3));
             DmIndent(D.Level + 1);
@@ -260,7 +268,6 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
                          DmKeyword(FlowControlKeywords, Flags & 3, "InvalidFlowControl"));
             DmIndent(D.Level + 1);
             ConsolePrint("0x%4.4X, 0x%4.4X, ", ReadU16Le(B + 16), ReadU16Le(B + 18));
-            VendorStart = 22;
             break;
     }
     uint32_t SourceStart = 12 + TypeLength;
@@ -269,6 +276,7 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     DmIndent(D.Level + 1);
     ConsolePrint("0x%2.2X, %s, ", B[4], DmKeyword(DmConsumerKeywords, (General >> 1) & 1));
     DmDescriptorName(D);
+    if (Revision2) DmWriteAll(", ", DmKeyword(DmShareKeywords, (General >> 2) & 1));
     PrintVendorData(B + VendorStart, SourceStart - VendorStart, D.Level + 1);
     ConsolePrint(")\n");
 }

@@ -3,6 +3,8 @@
 #include "driver/diagnostics.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -22,167 +24,9 @@ ErrorRecord* NextError = nullptr;
 namespace {
 
 constexpr const char* MessageTable[] = {
-    /*   0 */ "",
-    /*   1 */ "Must be a multiple of alignment/granularity value",
-    /*   2 */ "String must be entirely alphanumeric",
-    /*   3 */ "Opcode is not implemented in compiler AML code generator",
-    /*   4 */ "Too many arguments",
-    /*   5 */ "Too few arguments",
-    /*   6 */ "Method argument is not initialized",
-    /*   7 */ "Invalid backwards offset",
-    /*   8 */ "Effective AML buffer length is zero",
-    /*   9 */ "Could not close file",
-    /*  10 */ "Internal compiler error",
-    /*  11 */ "Use of compiler reserved name",
-    /*  12 */ "A Connection operator is required for this field SpaceId",
-    /*  13 */ "Invalid OpRegion SpaceId for use of Connection operator",
-    /*  14 */ "Could not evaluate constant expression",
-    /*  15 */ "Constant expression evaluated and reduced",
-    /*  16 */ "From Ambrel Subsystem",
-    /*  17 */ "Could not open debug file",
-    /*  18 */ "Could not create debug filename",
-    /*  19 */ "Dependent function macros cannot be nested",
-    /*  20 */ "Invalid DMA channel (must be 0-7)",
-    /*  21 */ "Too many DMA channels (8 max)",
-    /*  22 */ "Case value already specified",
-    /*  23 */ "Duplicate value in list",
-    /*  24 */ "Premature end-of-file reached",
-    /*  25 */ "Package length too long to encode",
-    /*  26 */ "Too many interrupts (255 max)",
-    /*  27 */ "Too few interrupts (1 minimum required)",
-    /*  28 */ "Invalid interrupt number (must be 32 bits)",
-    /*  29 */ "Access width is greater than region size",
-    /*  30 */ "Access width of Field Unit extends beyond region limit",
-    /*  31 */ "Field Unit extends beyond region limit",
-    /*  32 */ "Name conflicts with a previous GPE method",
-    /*  33 */ "_HID string must be exactly 7 or 8 characters",
-    /*  34 */ "_HID prefix must be all uppercase or decimal digits",
-    /*  35 */ "_HID suffix must be all hex digits",
-    /*  36 */ "Could not open include file",
-    /*  37 */ "Could not open input file",
-    /*  38 */ "64-bit integer in 32-bit table, truncating (DSDT version < 2)",
-    /*  39 */ "Integer optimized to single-byte AML opcode",
-    /*  40 */ "Too many interrupts (16 max)",
-    /*  41 */ "Invalid interrupt number (must be 0-15)",
-    /*  42 */ "Invalid AccessSize (Maximum is 4 - QWord access)",
-    /*  43 */ "Invalid combination of Length and Min/Max fixed flags",
-    /*  44 */ "Invalid operator in constant expression (not type 3/4/5)",
-    /*  45 */ "EISAID string must be of the form \"UUUXXXX\" (3 uppercase, 4 hex digits)",
-    /*  46 */ "Invalid or unknown escape sequence",
-    /*  47 */ "Granularity must be zero for fixed Min/Max",
-    /*  48 */ "Granularity must be zero or a power of two minus one",
-    /*  49 */ "Length is larger than Min/Max window",
-    /*  50 */ "Length is not equal to fixed Min/Max window",
-    /*  51 */ "Address Min is greater than Address Max",
-    /*  52 */ "Invalid operand",
-    /*  53 */ "Invalid performance/robustness value",
-    /*  54 */ "Invalid priority value",
-    /*  55 */ "Invalid Hex/Octal Escape - Non-ASCII or NULL",
-    /*  56 */ "Target operand not allowed in constant expression",
-    /*  57 */ "Time parameter too long (255 max)",
-    /*  58 */ "Invalid type",
-    /*  59 */ "UUID string must be of the form \"aabbccdd-eeff-gghh-iijj-kkllmmnnoopp\"",
-    /*  60 */ "Maximum 10-bit ISA address (0x3FF)",
-    /*  61 */ "Invalid leading asterisk",
-    /*  62 */ "Initializer list longer than declared package length",
-    /*  63 */ "Initializer list shorter than declared package length",
-    /*  64 */ "Could not open listing file",
-    /*  65 */ "Could not create listing filename",
-    /*  66 */ "Method local variable is not initialized",
-    /*  67 */ "Local or Arg used outside a control method",
-    /*  68 */ "Splitting long input line",
-    /*  69 */ "Memory allocation failure",
-    /*  70 */ "Missing EndDependentFn() macro in dependent resource list",
-    /*  71 */ "Missing StartDependentFn() macro in dependent resource list",
-    /*  72 */ "More than one Default statement within Switch construct",
-    /*  73 */ "Multiple types",
-    /*  74 */ "Name already exists in scope",
-    /*  75 */ "NamePath optimized",
-    /*  76 */ "Creating a named object in a While loop",
-    /*  77 */ "Nested comment found",
-    /*  78 */ "No Case statements under Switch",
-    /*  79 */ "_REG has no corresponding Operation Region",
-    /*  80 */ "Called method returns no value",
-    /*  81 */ "No enclosing While statement",
-    /*  82 */ "Invalid characters found in file",
-    /*  83 */ "Operand evaluates to zero",
-    /*  84 */ "Object does not exist",
-    /*  85 */ "Object not found or not accessible from scope",
-    /*  86 */ "Not a control method, cannot invoke",
-    /*  87 */ "Not a parameter, used as local only",
-    /*  88 */ "Object is not accessible from this scope",
-    /*  89 */ "Namespace object is not referenced",
-    /*  90 */ "Min/Max/Length/Gran are all zero, but no resource tag",
-    /*  91 */ "Invalid zero-length (null) string",
-    /*  92 */ "Could not open file",
-    /*  93 */ "Could not open output AML file",
-    /*  94 */ "Could not create output filename",
-    /*  95 */ "Effective AML package length is zero",
-    /*  96 */ "Could not create preprocessor filename",
-    /*  97 */ "Could not read file",
-    /*  98 */ "Recursive method call",
-    /*  99 */ "Host Operation Region requires BufferAcc access",
-    /* 100 */ "Host Operation Region requires ByteAcc access",
-    /* 101 */ "Reserved method has too many arguments",
-    /* 102 */ "Reserved method has too few arguments",
-    /* 103 */ "Reserved name must be a control method",
-    /* 104 */ "Reserved method should not return a value",
-    /* 105 */ "Invalid object type for reserved name",
-    /* 106 */ "Reserved method must return a value",
-    /* 107 */ "Invalid use of reserved name",
-    /* 108 */ "Use of reserved name",
-    /* 109 */ "Resource field name cannot be used as a target",
-    /* 110 */ "Missing ResourceSourceIndex (required)",
-    /* 111 */ "Too many resource items (internal error)",
-    /* 112 */ "Missing ResourceSource string (required)",
-    /* 113 */ "Result is not used, operator has no effect",
-    /* 114 */ "Not all control paths return a value",
-    /* 115 */ "Forward references from Scope operator not allowed",
-    /* 116 */ "Existing object has invalid type for Scope operator",
-    /* 117 */ "Could not seek file",
-    /* 118 */ "Control Method marked Serialized",
-    /* 119 */ "NamePath optimized to NameSeg (uses run-time search path)",
-    /* 120 */ "Called method may not always return a value",
-    /* 121 */ "String literal too long",
-    /* 122 */ "Switch expression is not a static Integer/Buffer/String data type, defaulting to Integer",
-    /* 123 */ "SyncLevel must be in the range 0-15",
-    /* 124 */ "",
-    /* 125 */ "Invalid Table Signature",
-    /* 126 */ "ResourceTag larger than Field",
-    /* 127 */ "ResourceTag smaller than Field",
-    /* 128 */ "Result is not used, possible operator timeout will be missed",
-    /* 129 */ "Method requires too many temporary variables (_T_x)",
-    /* 130 */ "64-bit return value will be truncated to 32 bits (DSDT version < 2)",
-    /* 131 */ "Unknown reserved name",
-    /* 132 */ "Statement is unreachable",
-    /* 133 */ "Unsupported feature",
-    /* 134 */ "Non-hex letters must be upper case",
-    /* 135 */ "Too many vendor data bytes (7 max)",
-    /* 136 */ "Could not write file",
-    /* 137 */ "Constant out of range",
-    /* 138 */ "Could not allocate line buffer",
-    /* 139 */ "Invalid directive syntax",
-    /* 140 */ "Mismatched #endif",
-    /* 141 */ "#error",
-    /* 142 */ "Name is already defined",
-    /* 143 */ "Invalid macro invocation",
-    /* 144 */ "Invalid macro syntax",
-    /* 145 */ "Too many macro arguments",
-    /* 146 */ "Unknown directive",
-    /* 147 */ "Unknown pragma",
-    /* 148 */ "Invalid element in buffer initializer list",
-    /* 149 */ "Expression contains divide-by-zero",
-    /* 150 */ "Flag value is too large",
-    /* 151 */ "Integer too large for target",
-    /* 152 */ "Invalid expression",
-    /* 153 */ "Invalid Field Name",
-    /* 154 */ "Invalid hex integer constant",
-    /* 155 */ "OEM table - unknown contents",
-    /* 156 */ "Reserved field must be zero",
-    /* 157 */ "Label is undefined",
-    /* 158 */ "Unknown subtable type",
-    /* 159 */ "Unknown ACPI table signature",
-    /* 160 */ "Value must be non-zero",
+#define VELT_MESSAGE(Name, Text) Text,
+#include "driver/messages.def"
+#undef VELT_MESSAGE
 };
 static_assert(std::size(MessageTable) == MessageCount);
 
@@ -275,30 +119,70 @@ OutputFileId SourceStreamId() {
     return FileTable[FileSource].Handle ? FileSource : FileInput;
 }
 
+// Diagnostics are formatted into memory and written to their stream in one
+// piece (a whole log at a time): standard error has no buffer of its own, and
+// a write call per byte of each source line made printing the log the slowest
+// part of a compile with many diagnostics. The bytes and their order are those
+// of writing each piece at once, so nothing written to standard output can
+// come between them differently.
+struct DiagnosticText {
+    std::string Text;
+    // Records whose source line was copied: a failed write of standard error
+    // says so once for each of them, as a write per byte found it in each.
+    uint32_t CopiedLines = 0;
+
+    void Printf(const char* Format, ...) __attribute__((format(printf, 2, 3))) {
+        char Small[512];
+        std::va_list Args;
+        va_start(Args, Format);
+        int Length = std::vsnprintf(Small, sizeof(Small), Format, Args);
+        va_end(Args);
+        if (Length < 0) return;
+        if (static_cast<size_t>(Length) < sizeof(Small)) {
+            Text.append(Small, static_cast<size_t>(Length));
+            return;
+        }
+        size_t Old = Text.size();
+        Text.resize(Old + static_cast<size_t>(Length) + 1);
+        va_start(Args, Format);
+        std::vsnprintf(Text.data() + Old, static_cast<size_t>(Length) + 1, Format, Args);
+        va_end(Args);
+        Text.resize(Old + static_cast<size_t>(Length));
+    }
+
+    // Writes the text gathered so far to Out and empties it.
+    void Flush(std::FILE* Out) {
+        if (!Text.empty() && std::fwrite(Text.data(), 1, Text.size(), Out) != Text.size()) {
+            for (uint32_t I = 0; I < CopiedLines; ++I) std::printf("[*** Velt: Write error on output file ***]\n");
+        }
+        Text.clear();
+        CopiedLines = 0;
+    }
+};
+
 // Copies the source line at Offset to Out. Returns false when the record must
 // be abandoned; *Copied receives the number of bytes copied.
-bool CopySourceLine(std::FILE* Out, std::FILE* Source, const char* SourceName, uint32_t Offset, uint32_t* Copied) {
+bool CopySourceLine(DiagnosticText& Out, std::FILE* Source, const char* SourceName, uint32_t Offset,
+                    uint32_t* Copied) {
     *Copied = 0;
     if (std::fseek(Source, static_cast<long>(Offset), SEEK_SET) != 0) {
-        std::fprintf(Out, "[*** Velt: Seek error on source code temp file %s ***]", SourceName);
+        Out.Printf("[*** Velt: Seek error on source code temp file %s ***]", SourceName);
         return true;
     }
-    int Byte = std::fgetc(Source);
+    int Byte = std::getc(Source);
     if (Byte == EOF) {
-        std::fprintf(Out, "[*** Velt: Read error on source code temp file %s ***]", SourceName);
+        Out.Printf("[*** Velt: Read error on source code temp file %s ***]", SourceName);
         return true;
     }
+    if (Byte != 0 && Byte != '\n') ++Out.CopiedLines;
     while (Byte != EOF && Byte != 0 && Byte != '\n' && *Copied < MaxSourceBytes) {
-        if (std::fputc(Byte, Out) == EOF) {
-            std::printf("[*** Velt: Write error on output file ***]\n");
-            return false;
-        }
+        Out.Text.push_back(static_cast<char>(Byte));
         ++*Copied;
         if (*Copied == MaxSourceBytes) break;
-        Byte = std::fgetc(Source);
+        Byte = std::getc(Source);
     }
     if (Byte == EOF && std::ferror(Source)) {
-        std::fprintf(Out, "[*** Velt: Read error on source code temp file %s ***]", SourceName);
+        Out.Printf("[*** Velt: Read error on source code temp file %s ***]", SourceName);
         return false;
     }
     return true;
@@ -406,10 +290,10 @@ void ReportEngineError(const ParseOp* Op, AslStatus Status, const char* Text) {
     const char* Name = FormatStatus(Status);
     std::string Message = std::string(Name) + " " + (Text ? Text : "");
     if (Op) {
-        ReportAtPosition(LevelError, ASL_MSG_CORE_EXCEPTION, Op->LineNumber, Op->LogicalLineNumber,
+        ReportAtPosition(LevelError, Msg::CoreException, Op->LineNumber, Op->LogicalLineNumber,
                          Op->LogicalByteOffset, Op->Column, Op->Filename, Message.c_str());
     } else {
-        ReportAtPosition(LevelError, ASL_MSG_CORE_EXCEPTION, 0, 0, 0, 0, nullptr, Message.c_str());
+        ReportAtPosition(LevelError, Msg::CoreException, 0, 0, 0, 0, nullptr, Message.c_str());
     }
 }
 
@@ -430,10 +314,11 @@ void AbortCompilation() {
     EndRun(1);
 }
 
-void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Header) {
-    std::FILE* Out = FileTable[Id].Handle;
-    if (!Out || !Record) return;
-    if (Settings.NoErrors) return;
+namespace {
+
+// Formats one record into Out (nothing for a record that is not shown).
+void AppendDiagnostic(DiagnosticText& Out, const ErrorRecord* Record, const char* Header) {
+    if (!Record) return;
     if (!Header) {
         if (Record->Level == LevelRemark && !Settings.DisplayRemarks) return;
         if (Record->Level == LevelOptimization && !Settings.DisplayOptimizations) return;
@@ -456,35 +341,35 @@ void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Hea
         }
     }
 
-    if (Header) std::fprintf(Out, "%s", Header);
+    if (Header) Out.Printf("%s", Header);
 
     bool Long = Settings.VerboseErrors;
     uint32_t Copied = 0;
     bool Abandon = false;
     if (Record->Filename) {
         if (Long) {
-            std::fprintf(Out, "%-8s", Record->Filename);
+            Out.Printf("%-8s", Record->Filename);
             if (Record->LineNumber) {
                 if (Record->SourceLine) {
-                    std::fprintf(Out, " %6u: %s", Record->LineNumber, Record->SourceLine);
+                    Out.Printf(" %6u: %s", Record->LineNumber, Record->SourceLine);
                     size_t Length = std::strlen(Record->SourceLine);
-                    if (Length == 0 || Record->SourceLine[Length - 1] != '\n') std::fprintf(Out, "\n");
+                    if (Length == 0 || Record->SourceLine[Length - 1] != '\n') Out.Printf("\n");
                 } else {
-                    std::fprintf(Out, " %6u: ", Record->LineNumber);
+                    Out.Printf(" %6u: ", Record->LineNumber);
                     if (!Premature && Source) {
                         Abandon = !CopySourceLine(Out, Source, FileTable[SourceId].Filename.c_str(),
                                                   Record->LogicalByteOffset, &Copied);
                         if (!Abandon && Copied >= MaxSourceBytes) {
-                            std::fprintf(Out, "\n[*** Velt: Long input line, an error occurred at column %u ***]",
-                                         Record->Column);
+                            Out.Printf("\n[*** Velt: Long input line, an error occurred at column %u ***]",
+                                       Record->Column);
                         }
                     }
-                    if (!Abandon) std::fprintf(Out, "\n");
+                    if (!Abandon) Out.Printf("\n");
                 }
             }
         } else {
-            std::fprintf(Out, "%s", Record->Filename);
-            if (Record->LineNumber) std::fprintf(Out, "(%u) : ", Record->LineNumber);
+            Out.Printf("%s", Record->Filename);
+            if (Record->LineNumber) Out.Printf("(%u) : ", Record->LineNumber);
         }
     }
     if (Source && SavedPosition >= 0) std::fseek(Source, SavedPosition, SEEK_SET);
@@ -492,20 +377,20 @@ void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Hea
 
     const char* Extra = Record->Message;
     if (Record->MessageId == 0) {
-        std::fprintf(Out, "%s\n", Extra ? Extra : "");
+        Out.Printf("%s\n", Extra ? Extra : "");
         return;
     }
     uint8_t Level = Record->Level < LevelCount ? Record->Level : static_cast<uint8_t>(LevelError);
     int Number = static_cast<int>(MessageNumber(Record->Level, Record->MessageId));
     if (Long) {
-        std::fprintf(Out, "%s %4.4d -", LongLevelNames[Level], Number);
+        Out.Printf("%s %4.4d -", LongLevelNames[Level], Number);
     } else {
-        std::fprintf(Out, "%s %4.4d:", IdeLevelNames[Level], Number);
+        Out.Printf("%s %4.4d:", IdeLevelNames[Level], Number);
     }
 
     const char* Main = MessageText(Record->MessageId);
     if (Record->LineNumber == 0) {
-        std::fprintf(Out, " %s %s\n\n", Main, Extra ? Extra : "");
+        Out.Printf(" %s %s\n\n", Main, Extra ? Extra : "");
         return;
     }
     if (Main[0] == 0) {
@@ -515,25 +400,41 @@ void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Hea
     if (Long && !Premature && Copied < MaxSourceBytes) {
         int Width = static_cast<int>(Record->FilenameLength + Record->Column + 8);
         if (static_cast<int>(std::strlen(Main)) + 16 < Width - 1) {
-            std::fprintf(Out, "%*s%s", Width - 17, Main, " ^ ");
+            Out.Printf("%*s%s", Width - 17, Main, " ^ ");
         } else {
-            std::fprintf(Out, "%*s %s", Width - 15, "^", Main);
+            Out.Printf("%*s %s", Width - 15, "^", Main);
         }
     } else if (Long && !Premature) {
-        std::fprintf(Out, "    %s", Main);
+        Out.Printf("    %s", Main);
     } else {
-        std::fprintf(Out, " %s", Main);
+        Out.Printf(" %s", Main);
     }
-    if (Extra) std::fprintf(Out, " (%s)", Extra);
-    if (Premature) std::fprintf(Out, " and premature End-Of-File");
-    std::fprintf(Out, "\n");
-    if (Long) std::fprintf(Out, "\n");
+    if (Extra) Out.Printf(" (%s)", Extra);
+    if (Premature) Out.Printf(" and premature End-Of-File");
+    Out.Printf("\n");
+    if (Long) Out.Printf("\n");
+}
+
+}  // namespace
+
+void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Header) {
+    std::FILE* Out = FileTable[Id].Handle;
+    if (!Out || Settings.NoErrors) return;
+    DiagnosticText Text;
+    AppendDiagnostic(Text, Record, Header);
+    Text.Flush(Out);
 }
 
 void PrintDiagnosticLog(OutputFileId Id) {
+    std::FILE* Out = FileTable[Id].Handle;
+    if (!Out || Settings.NoErrors) return;
+    constexpr size_t FlushSize = 64 * 1024;
+    DiagnosticText Text;
     for (const ErrorRecord* Record = LogHead; Record; Record = Record->Next) {
-        PrintDiagnostic(Id, Record, nullptr);
+        AppendDiagnostic(Text, Record, nullptr);
+        if (Text.Text.size() >= FlushSize) Text.Flush(Out);
     }
+    Text.Flush(Out);
 }
 
 void ClearDiagnosticLog() {

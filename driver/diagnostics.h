@@ -7,6 +7,7 @@
 
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/messages.h"
 #include "engine/status.h"
 
 namespace velt {
@@ -28,28 +29,7 @@ struct ErrorRecord {
 };
 
 inline constexpr uint32_t MaxErrorCount = 200;
-inline constexpr unsigned MessageCount = 161;
-
-// Message ids used across the program (the full table is in diagnostics.cpp).
-enum MessageId : uint8_t {
-    ASL_MSG_RESERVED = 0,
-    ASL_MSG_CLOSE = 9,
-    ASL_MSG_COMPILER_INTERNAL = 10,
-    ASL_MSG_CORE_EXCEPTION = 16,
-    ASL_MSG_DEBUG_FILENAME = 18,
-    ASL_MSG_EARLY_EOF = 24,
-    ASL_MSG_INCLUDE_FILE_OPEN = 36,
-    ASL_MSG_LISTING_FILENAME = 65,
-    ASL_MSG_MEMORY_ALLOCATION = 69,
-    ASL_MSG_NON_ASCII = 82,
-    ASL_MSG_OPEN = 92,
-    ASL_MSG_OUTPUT_FILENAME = 94,
-    ASL_MSG_PREPROCESSOR_FILENAME = 96,
-    ASL_MSG_READ = 97,
-    ASL_MSG_SEEK = 117,
-    ASL_MSG_WRITE = 136,
-    ASL_MSG_BUFFER_ALLOCATION = 138,
-};
+inline constexpr unsigned MessageCount = Msg::Count;
 
 // Text of a message id ("" for ids without text or out of range).
 const char* MessageText(uint8_t Id);

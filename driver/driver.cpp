@@ -37,7 +37,7 @@ extern "C" void HandleConsoleBreak(int) {
         if (Shared || Handle == stderr) continue;
         if (std::fclose(Handle) != 0) {
             std::string Text = "\"" + FileTable[I].Filename + "\" (" + std::strerror(errno) + ")";
-            ReportAtPosition(LevelError, ASL_MSG_CLOSE, 0, 0, 0, 0, nullptr, Text.c_str());
+            ReportAtPosition(LevelError, Msg::CloseFile, 0, 0, 0, 0, nullptr, Text.c_str());
             PrintDiagnosticLog(FileStderr);
             std::fflush(nullptr);
             _exit(1);

@@ -182,14 +182,14 @@ void ResetInputFileEntries() {
 void OpenOutputFile(OutputFileId Id, const std::string& Name, const char* Mode) {
     FileTable[Id].Filename = Name;
     std::FILE* Handle = std::fopen(Name.c_str(), HostMode(Mode).c_str());
-    if (!Handle) FileOperationFailed(Id, ASL_MSG_OPEN);
+    if (!Handle) FileOperationFailed(Id, Msg::OpenFile);
     // A directory opens for reading here but holds no text: say so rather
     // than treating it as an empty input.
     struct stat Info {};
     if (Mode[0] == 'r' && fstat(fileno(Handle), &Info) == 0 && S_ISDIR(Info.st_mode)) {
         std::fclose(Handle);
         errno = EISDIR;
-        FileOperationFailed(Id, ASL_MSG_OPEN);
+        FileOperationFailed(Id, Msg::OpenFile);
     }
     FileTable[Id].Handle = Handle;
 }
@@ -200,7 +200,7 @@ void OpenIntermediateFile(OutputFileId Id, const std::string& Name) {
     OpenOutputFile(Id, Name, "w+b");
     std::FILE* Created = FileTable[Id].Handle;
     FileTable[Id].Handle = nullptr;
-    if (std::fclose(Created) != 0) FileOperationFailed(Id, ASL_MSG_CLOSE);
+    if (std::fclose(Created) != 0) FileOperationFailed(Id, Msg::CloseFile);
 
     auto* Stream = new MemoryStream;
     Stream->Id = Id;
@@ -214,7 +214,7 @@ void OpenIntermediateFile(OutputFileId Id, const std::string& Name) {
     std::FILE* Handle = fopencookie(Stream, "w+", {MemoryRead, MemoryWrite, MemorySeek, MemoryClose});
     if (!Handle) {
         delete Stream;
-        FileOperationFailed(Id, ASL_MSG_OPEN);
+        FileOperationFailed(Id, Msg::OpenFile);
     }
     constexpr size_t StreamBufferSize = 64 * 1024;
     std::setvbuf(Handle, nullptr, _IOFBF, StreamBufferSize);
@@ -235,7 +235,7 @@ void PrintToFile(OutputFileId Id, const char* Format, ...) {
     va_start(Args, Format);
     int Result = std::vfprintf(Handle, Format, Args);
     va_end(Args);
-    if (Result < 0) FileOperationFailed(Id, ASL_MSG_WRITE);
+    if (Result < 0) FileOperationFailed(Id, Msg::WriteFile);
 }
 
 void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count) {
@@ -243,21 +243,21 @@ void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count) {
     if (!Handle || Count == 0) return;
     // The compiler writes the AML a few bytes per node and the source copy a
     // line at a time; the program has one thread, so the stream is not locked.
-    if (fwrite_unlocked(Bytes, 1, Count, Handle) != Count) FileOperationFailed(Id, ASL_MSG_WRITE);
+    if (fwrite_unlocked(Bytes, 1, Count, Handle) != Count) FileOperationFailed(Id, Msg::WriteFile);
 }
 
 size_t ReadFromFile(OutputFileId Id, void* Buffer, size_t Count) {
     std::FILE* Handle = FileTable[Id].Handle;
     if (!Handle || Count == 0) return 0;
     size_t Read = std::fread(Buffer, 1, Count, Handle);
-    if (Read < Count && std::ferror(Handle)) FileOperationFailed(Id, ASL_MSG_READ);
+    if (Read < Count && std::ferror(Handle)) FileOperationFailed(Id, Msg::ReadFile);
     return Read;
 }
 
 void SeekFile(OutputFileId Id, long Offset) {
     std::FILE* Handle = FileTable[Id].Handle;
     if (!Handle) return;
-    if (std::fseek(Handle, Offset, SEEK_SET) != 0) FileOperationFailed(Id, ASL_MSG_SEEK);
+    if (std::fseek(Handle, Offset, SEEK_SET) != 0) FileOperationFailed(Id, Msg::SeekFile);
 }
 
 void CloseOutputFile(OutputFileId Id) {
@@ -267,10 +267,10 @@ void CloseOutputFile(OutputFileId Id) {
     if (Handle == stderr) {
         // The debug file is the process's standard error stream; it stays open
         // (a later input reopens it again) and is only flushed here.
-        if (std::fflush(Handle) != 0) FileOperationFailed(Id, ASL_MSG_CLOSE);
+        if (std::fflush(Handle) != 0) FileOperationFailed(Id, Msg::CloseFile);
         return;
     }
-    if (std::fclose(Handle) != 0) FileOperationFailed(Id, ASL_MSG_CLOSE);
+    if (std::fclose(Handle) != 0) FileOperationFailed(Id, Msg::CloseFile);
 }
 
 void DeleteOutputFile(OutputFileId Id) {
@@ -334,7 +334,7 @@ int OpenRequestedOutputs(const std::string& Prefix) {
     if (Settings.HexOutput) {
         Name = MakeOutputFilename(Prefix, "hex");
         if (Name.empty()) {
-            ReportAtNode(LevelError, ASL_MSG_LISTING_FILENAME, nullptr, nullptr);
+            ReportAtNode(LevelError, Msg::ListingFilename, nullptr, nullptr);
             return 1;
         }
         OpenOutputFile(FileHex, Name, "w+t");
@@ -349,12 +349,12 @@ int OpenRequestedOutputs(const std::string& Prefix) {
     if (Settings.DebugFlag) {
         Name = MakeOutputFilename(Prefix, "txt");
         if (Name.empty()) {
-            ReportAtNode(LevelError, ASL_MSG_DEBUG_FILENAME, nullptr, nullptr);
+            ReportAtNode(LevelError, Msg::DebugFilename, nullptr, nullptr);
             return 1;
         }
         std::fflush(stderr);
         if (!std::freopen(Name.c_str(), "w+", stderr)) {
-            ReportAtNode(LevelError, ASL_MSG_DEBUG_FILENAME, nullptr, nullptr);
+            ReportAtNode(LevelError, Msg::DebugFilename, nullptr, nullptr);
             return 1;
         }
         FileTable[FileDebug].Handle = stderr;
@@ -365,7 +365,7 @@ int OpenRequestedOutputs(const std::string& Prefix) {
     if (Settings.ListingOutput) {
         Name = MakeOutputFilename(Prefix, "lst");
         if (Name.empty()) {
-            ReportAtNode(LevelError, ASL_MSG_LISTING_FILENAME, nullptr, nullptr);
+            ReportAtNode(LevelError, Msg::ListingFilename, nullptr, nullptr);
             return 1;
         }
         OpenOutputFile(FileListing, Name, "w+t");
@@ -375,7 +375,7 @@ int OpenRequestedOutputs(const std::string& Prefix) {
     if (Settings.Preprocess) {
         Name = MakeOutputFilename(Prefix, "i");
         if (Name.empty()) {
-            ReportAtNode(LevelError, ASL_MSG_PREPROCESSOR_FILENAME, nullptr, nullptr);
+            ReportAtNode(LevelError, Msg::PreprocessorFilename, nullptr, nullptr);
             return 1;
         }
         if (Settings.PreprocessorOutput) {
@@ -406,7 +406,7 @@ int OpenRequestedOutputs(const std::string& Prefix) {
         if (!Output.Wanted) continue;
         Name = MakeOutputFilename(Prefix, Output.Extension);
         if (Name.empty()) {
-            ReportAtNode(LevelError, ASL_MSG_LISTING_FILENAME, nullptr, nullptr);
+            ReportAtNode(LevelError, Msg::ListingFilename, nullptr, nullptr);
             return 1;
         }
         if (Output.Id == FileSource && !Settings.SourceOutput) {
@@ -426,7 +426,7 @@ int OpenAmlOutput(const std::string& Prefix) {
     if (FileTable[FileAml].Filename.empty()) {
         std::string Name = MakeOutputFilename(Prefix, "aml");
         if (Name.empty()) {
-            ReportAtNode(LevelError, ASL_MSG_OUTPUT_FILENAME, nullptr, nullptr);
+            ReportAtNode(LevelError, Msg::OutputFilename, nullptr, nullptr);
             return 1;
         }
         FileTable[FileAml].Filename = Name;
@@ -493,7 +493,7 @@ std::string JoinIncludePath(const std::string& Prefix, const std::string& FilePa
 void BeginInclude(ParseOp* Op) {
     if (!Op) {
         const std::string& Name = FileTable[FileInput].Filename;
-        ReportAtPosition(LevelError, ASL_MSG_INCLUDE_FILE_OPEN, Globals.CurrentLineNumber, Globals.LogicalLineNumber,
+        ReportAtPosition(LevelError, Msg::IncludeFileOpen, Globals.CurrentLineNumber, Globals.LogicalLineNumber,
                          Globals.CurrentLineOffset, Globals.CurrentColumn, Name.empty() ? nullptr : Name.c_str(),
                          " - Null parse node");
         return;
@@ -531,7 +531,7 @@ void BeginInclude(ParseOp* Op) {
     }
     char Text[512];
     std::snprintf(Text, sizeof(Text), "%s, %s", Name.c_str(), std::strerror(LastError));
-    ReportAtNode(LevelError, ASL_MSG_INCLUDE_FILE_OPEN, Op, Text);
+    ReportAtNode(LevelError, Msg::IncludeFileOpen, Op, Text);
 }
 
 }  // namespace velt

@@ -81,7 +81,7 @@ void EnlargeLineBuffers() {
               ResizeBuffer(&Lines.Expression, NewSize) && ResizeBuffer(&Lines.MacroWork, NewSize);
     if (!Ok) {
         std::printf("Could not increase line buffer size from %u to %u\n", OldSize, NewSize);
-        ReportAtNode(LevelError, ASL_MSG_BUFFER_ALLOCATION, nullptr, nullptr);
+        ReportAtNode(LevelError, Msg::BufferAllocation, nullptr, nullptr);
         AbortCompilation();
     }
     LineBuffersAllocated = true;
@@ -93,7 +93,7 @@ void* CompilerAlloc(size_t Size) {
     void* Memory = std::calloc(1, Size ? Size : 1);
     if (!Memory) {
         const std::string& Name = FileTable[FileInput].Filename;
-        ReportAtPosition(LevelError, ASL_MSG_MEMORY_ALLOCATION, Globals.CurrentLineNumber, Globals.LogicalLineNumber,
+        ReportAtPosition(LevelError, Msg::MemoryAllocation, Globals.CurrentLineNumber, Globals.LogicalLineNumber,
                          Globals.CurrentLineOffset, Globals.CurrentColumn, Name.empty() ? nullptr : Name.c_str(),
                          nullptr);
         FinishAndCleanUp();

@@ -301,7 +301,7 @@ int RunCompilePipeline() {
     FlushSourceInput();
     if (!RootNode) {
         if (!InputFailed()) {
-            ReportAtNode(LevelError, ASL_MSG_COMPILER_INTERNAL, nullptr, " - Could not resolve parse tree root node");
+            ReportAtNode(LevelError, Msg::InternalError, nullptr, " - Could not resolve parse tree root node");
         }
         EndPhase(Flush);
         return ErrorExit(Total);
@@ -516,7 +516,7 @@ AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display)
     if (!Count) return AE_OK;
     if (Display) {
         std::printf("%u non-ASCII characters found in input source text, could be a binary file\n", Count);
-        ReportAtNode(LevelError, ASL_MSG_NON_ASCII, nullptr, Filename);
+        ReportAtNode(LevelError, Msg::NonAscii, nullptr, Filename);
     }
     return AE_BAD_CHARACTER;
 }
@@ -636,7 +636,7 @@ AslStatus ExpandAndProcessPathname(const std::string& Pathname, PerFileOperation
     if (Names.empty()) {
         FileTable[FileInput].Filename = Pattern;
         errno = ENOENT;
-        ReportFileError(FileInput, ASL_MSG_OPEN);
+        ReportFileError(FileInput, Msg::OpenFile);
         AbortCompilation();
     }
     uint32_t Result = AE_OK;

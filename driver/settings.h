@@ -10,6 +10,7 @@ struct CompilerSettings {
     bool DisassembleFlag = false;
     bool DisassembleAll = false;
     bool NoResourceDisassembly = false;
+    bool SymbolicDisassembly = false;  // -ds: operators printed as x = a + b
     bool GetAllTables = false;
     bool ExtractTables = false;  // -dx: a dump's tables as binary files only
     bool TableSet = false;       // -dm: the input files are the tables of one machine

@@ -201,7 +201,7 @@ TEST(TbReadTableFile, ReadsEveryCorpusTable) {
     EXPECT_EQ(Count, 966u);
 }
 
-TEST(TbReadTableFile, KnownBadChecksumsAreReported) {
+TEST(TbReadTableFile, KnownBadChecksumsOfCorpusTablesAreReported) {
     const fs::path Dir = CorpusDirectory();
     if (!fs::exists(Dir)) GTEST_SKIP() << "no table corpus at " << Dir;
     struct Case {
@@ -500,7 +500,7 @@ Captured PrepareFadt(const std::vector<uint8_t>& Fadt) {
     return Capture([&] { return TbPrepareFadt(Fadt, static_cast<uint32_t>(Fadt.size())); });
 }
 
-TEST(TbPrepareFadt, RealTablesOfEveryRevision) {
+TEST(TbPrepareFadt, CorpusTablesOfEveryRevision) {
     const fs::path Dir = CorpusDirectory();
     if (!fs::exists(Dir)) GTEST_SKIP() << "no table corpus at " << Dir;
     struct Case {

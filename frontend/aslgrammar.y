@@ -1,11 +1,15 @@
 // frontend/aslgrammar.y: the LALR(1) grammar of ASL and the tree-building
-// actions. Token numbers are the keyword codes of frontend/keywords.h.
+// actions. Token numbers are the keyword codes of frontend/keywords.def; the
+// build puts their %token lines at the marker below (frontend/aslgrammar_gen.cpp).
+// Most expected conflicts come from runs of optional arguments that may each
+// be a lone comma (the revision-2 serial buses add twelve, CSI2Bus three);
+// the parser shifts, so each comma fills the next argument in order.
 
 %define api.prefix {AslParser}
 %define api.token.prefix {TOK_}
 %define parse.error custom
 %define parse.trace
-%expect 68
+%expect 83
 
 %code requires {
 #include <cstdint>
@@ -66,7 +70,7 @@ void CheckIntegerRange(ParseOp* Op, uint32_t Minimum, uint32_t Maximum) {
     if (Value >= Minimum && Value <= Maximum) return;
     char Text[80];
     std::snprintf(Text, sizeof(Text), "0x%X, allowable: 0x%X-0x%X", static_cast<uint32_t>(Value), Minimum, Maximum);
-    ReportAtNode(LevelError, AslMessage::Range, Op, Text);
+    ReportAtNode(LevelError, Msg::Range, Op, Text);
 }
 
 ParseOp* NullTarget() {
@@ -89,332 +93,11 @@ ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONS
     AslNodeList l;
 }
 
-%token PARSEOP_ACCESSAS
-%token PARSEOP_ACCESSATTRIB_BLOCK
-%token PARSEOP_ACCESSATTRIB_BLOCK_CALL
-%token PARSEOP_ACCESSATTRIB_BYTE
-%token PARSEOP_ACCESSATTRIB_MULTIBYTE
-%token PARSEOP_ACCESSATTRIB_QUICK
-%token PARSEOP_ACCESSATTRIB_RAW_BYTES
-%token PARSEOP_ACCESSATTRIB_RAW_PROCESS
-%token PARSEOP_ACCESSATTRIB_SND_RCV
-%token PARSEOP_ACCESSATTRIB_WORD
-%token PARSEOP_ACCESSATTRIB_WORD_CALL
-%token PARSEOP_ACCESSTYPE_ANY
-%token PARSEOP_ACCESSTYPE_BUF
-%token PARSEOP_ACCESSTYPE_BYTE
-%token PARSEOP_ACCESSTYPE_DWORD
-%token PARSEOP_ACCESSTYPE_QWORD
-%token PARSEOP_ACCESSTYPE_WORD
-%token PARSEOP_ACQUIRE
-%token PARSEOP_ADD
-%token PARSEOP_ADDRESSINGMODE_7BIT
-%token PARSEOP_ADDRESSINGMODE_10BIT
-%token PARSEOP_ADDRESSTYPE_ACPI
-%token PARSEOP_ADDRESSTYPE_MEMORY
-%token PARSEOP_ADDRESSTYPE_NVS
-%token PARSEOP_ADDRESSTYPE_RESERVED
-%token PARSEOP_ALIAS
-%token PARSEOP_AND
-%token PARSEOP_ARG0
-%token PARSEOP_ARG1
-%token PARSEOP_ARG2
-%token PARSEOP_ARG3
-%token PARSEOP_ARG4
-%token PARSEOP_ARG5
-%token PARSEOP_ARG6
-%token PARSEOP_BANKFIELD
-%token PARSEOP_BITSPERBYTE_EIGHT
-%token PARSEOP_BITSPERBYTE_FIVE
-%token PARSEOP_BITSPERBYTE_NINE
-%token PARSEOP_BITSPERBYTE_SEVEN
-%token PARSEOP_BITSPERBYTE_SIX
-%token PARSEOP_BREAK
-%token PARSEOP_BREAKPOINT
-%token PARSEOP_BUFFER
-%token PARSEOP_BUSMASTERTYPE_MASTER
-%token PARSEOP_BUSMASTERTYPE_NOTMASTER
-%token PARSEOP_BYTECONST
-%token PARSEOP_CASE
-%token PARSEOP_CLOCKPHASE_FIRST
-%token PARSEOP_CLOCKPHASE_SECOND
-%token PARSEOP_CLOCKPOLARITY_HIGH
-%token PARSEOP_CLOCKPOLARITY_LOW
-%token PARSEOP_CONCATENATE
-%token PARSEOP_CONCATENATERESTEMPLATE
-%token PARSEOP_CONDREFOF
-%token PARSEOP_CONNECTION
-%token PARSEOP_CONTINUE
-%token PARSEOP_COPYOBJECT
-%token PARSEOP_CREATEBITFIELD
-%token PARSEOP_CREATEBYTEFIELD
-%token PARSEOP_CREATEDWORDFIELD
-%token PARSEOP_CREATEFIELD
-%token PARSEOP_CREATEQWORDFIELD
-%token PARSEOP_CREATEWORDFIELD
-%token PARSEOP_DATABUFFER
-%token PARSEOP_DATATABLEREGION
-%token PARSEOP_DEBUG
-%token PARSEOP_DECODETYPE_POS
-%token PARSEOP_DECODETYPE_SUB
-%token PARSEOP_DECREMENT
-%token PARSEOP_DEFAULT
-%token PARSEOP_DEFAULT_ARG
-%token PARSEOP_DEFINITIONBLOCK
-%token PARSEOP_DEREFOF
-%token PARSEOP_DEVICE
-%token PARSEOP_DEVICEPOLARITY_HIGH
-%token PARSEOP_DEVICEPOLARITY_LOW
-%token PARSEOP_DIVIDE
-%token PARSEOP_DMA
-%token PARSEOP_DMATYPE_A
-%token PARSEOP_DMATYPE_COMPATIBILITY
-%token PARSEOP_DMATYPE_B
-%token PARSEOP_DMATYPE_F
-%token PARSEOP_DWORDCONST
-%token PARSEOP_DWORDIO
-%token PARSEOP_DWORDMEMORY
-%token PARSEOP_DWORDSPACE
-%token PARSEOP_EISAID
-%token PARSEOP_ELSE
-%token PARSEOP_ELSEIF
-%token PARSEOP_ENDDEPENDENTFN
-%token PARSEOP_ENDIAN_BIG
-%token PARSEOP_ENDIAN_LITTLE
-%token PARSEOP_ENDTAG
-%token PARSEOP_ERRORNODE
-%token PARSEOP_EVENT
-%token PARSEOP_EXTENDEDIO
-%token PARSEOP_EXTENDEDMEMORY
-%token PARSEOP_EXTENDEDSPACE
-%token PARSEOP_EXTERNAL
-%token PARSEOP_FATAL
-%token PARSEOP_FIELD
-%token PARSEOP_FINDSETLEFTBIT
-%token PARSEOP_FINDSETRIGHTBIT
-%token PARSEOP_FIXEDDMA
-%token PARSEOP_FIXEDIO
-%token PARSEOP_FLOWCONTROL_HW
-%token PARSEOP_FLOWCONTROL_NONE
-%token PARSEOP_FLOWCONTROL_SW
-%token PARSEOP_FROMBCD
-%token PARSEOP_FUNCTION
-%token PARSEOP_GPIO_INT
-%token PARSEOP_GPIO_IO
-%token PARSEOP_I2C_SERIALBUS
-%token PARSEOP_IF
-%token PARSEOP_INCLUDE
-%token PARSEOP_INCLUDE_END
-%token PARSEOP_INCREMENT
-%token PARSEOP_INDEX
-%token PARSEOP_INDEXFIELD
-%token <i> PARSEOP_INTEGER
-%token PARSEOP_INTERRUPT
-%token PARSEOP_INTLEVEL_ACTIVEBOTH
-%token PARSEOP_INTLEVEL_ACTIVEHIGH
-%token PARSEOP_INTLEVEL_ACTIVELOW
-%token PARSEOP_INTTYPE_EDGE
-%token PARSEOP_INTTYPE_LEVEL
-%token PARSEOP_IO
-%token PARSEOP_IODECODETYPE_10
-%token PARSEOP_IODECODETYPE_16
-%token PARSEOP_IORESTRICT_IN
-%token PARSEOP_IORESTRICT_NONE
-%token PARSEOP_IORESTRICT_OUT
-%token PARSEOP_IORESTRICT_PRESERVE
-%token PARSEOP_IRQ
-%token PARSEOP_IRQNOFLAGS
-%token PARSEOP_LAND
-%token PARSEOP_LEQUAL
-%token PARSEOP_LGREATER
-%token PARSEOP_LGREATEREQUAL
-%token PARSEOP_LLESS
-%token PARSEOP_LLESSEQUAL
-%token PARSEOP_LNOT
-%token PARSEOP_LNOTEQUAL
-%token PARSEOP_LOAD
-%token PARSEOP_LOADTABLE
-%token PARSEOP_LOCAL0
-%token PARSEOP_LOCAL1
-%token PARSEOP_LOCAL2
-%token PARSEOP_LOCAL3
-%token PARSEOP_LOCAL4
-%token PARSEOP_LOCAL5
-%token PARSEOP_LOCAL6
-%token PARSEOP_LOCAL7
-%token PARSEOP_LOCKRULE_LOCK
-%token PARSEOP_LOCKRULE_NOLOCK
-%token PARSEOP_LOR
-%token PARSEOP_MATCH
-%token PARSEOP_MATCHTYPE_MEQ
-%token PARSEOP_MATCHTYPE_MGE
-%token PARSEOP_MATCHTYPE_MGT
-%token PARSEOP_MATCHTYPE_MLE
-%token PARSEOP_MATCHTYPE_MLT
-%token PARSEOP_MATCHTYPE_MTR
-%token PARSEOP_MAXTYPE_FIXED
-%token PARSEOP_MAXTYPE_NOTFIXED
-%token PARSEOP_MEMORY24
-%token PARSEOP_MEMORY32
-%token PARSEOP_MEMORY32FIXED
-%token PARSEOP_MEMTYPE_CACHEABLE
-%token PARSEOP_MEMTYPE_NONCACHEABLE
-%token PARSEOP_MEMTYPE_PREFETCHABLE
-%token PARSEOP_MEMTYPE_WRITECOMBINING
-%token PARSEOP_METHOD
-%token PARSEOP_METHODCALL
-%token PARSEOP_MID
-%token PARSEOP_MINTYPE_FIXED
-%token PARSEOP_MINTYPE_NOTFIXED
-%token PARSEOP_MOD
-%token PARSEOP_MULTIPLY
-%token PARSEOP_MUTEX
-%token PARSEOP_NAME
-%token <s> PARSEOP_NAMESEG
-%token <s> PARSEOP_NAMESTRING
-%token PARSEOP_NAND
-%token PARSEOP_NOOP
-%token PARSEOP_NOR
-%token PARSEOP_NOT
-%token PARSEOP_NOTIFY
-%token PARSEOP_OBJECTTYPE
-%token PARSEOP_OBJECTTYPE_BFF
-%token PARSEOP_OBJECTTYPE_BUF
-%token PARSEOP_OBJECTTYPE_DDB
-%token PARSEOP_OBJECTTYPE_DEV
-%token PARSEOP_OBJECTTYPE_EVT
-%token PARSEOP_OBJECTTYPE_FLD
-%token PARSEOP_OBJECTTYPE_INT
-%token PARSEOP_OBJECTTYPE_MTH
-%token PARSEOP_OBJECTTYPE_MTX
-%token PARSEOP_OBJECTTYPE_OPR
-%token PARSEOP_OBJECTTYPE_PKG
-%token PARSEOP_OBJECTTYPE_POW
-%token PARSEOP_OBJECTTYPE_PRO
-%token PARSEOP_OBJECTTYPE_STR
-%token PARSEOP_OBJECTTYPE_THZ
-%token PARSEOP_OBJECTTYPE_UNK
-%token PARSEOP_OFFSET
-%token PARSEOP_ONE
-%token PARSEOP_ONES
-%token PARSEOP_OPERATIONREGION
-%token PARSEOP_OR
-%token PARSEOP_PACKAGE
-%token PARSEOP_PACKAGE_LENGTH
-%token PARSEOP_PARITYTYPE_EVEN
-%token PARSEOP_PARITYTYPE_MARK
-%token PARSEOP_PARITYTYPE_NONE
-%token PARSEOP_PARITYTYPE_ODD
-%token PARSEOP_PARITYTYPE_SPACE
-%token PARSEOP_PIN_NOPULL
-%token PARSEOP_PIN_PULLDEFAULT
-%token PARSEOP_PIN_PULLDOWN
-%token PARSEOP_PIN_PULLUP
-%token PARSEOP_POWERRESOURCE
-%token PARSEOP_PROCESSOR
-%token PARSEOP_QWORDCONST
-%token PARSEOP_QWORDIO
-%token PARSEOP_QWORDMEMORY
-%token PARSEOP_QWORDSPACE
-%token PARSEOP_RANGETYPE_ENTIRE
-%token PARSEOP_RANGETYPE_ISAONLY
-%token PARSEOP_RANGETYPE_NONISAONLY
-%token PARSEOP_RAW_DATA
-%token PARSEOP_READWRITETYPE_BOTH
-%token PARSEOP_READWRITETYPE_READONLY
-%token PARSEOP_REFOF
-%token PARSEOP_REGIONSPACE_CMOS
-%token PARSEOP_REGIONSPACE_EC
-%token PARSEOP_REGIONSPACE_FFIXEDHW
-%token PARSEOP_REGIONSPACE_GPIO
-%token PARSEOP_REGIONSPACE_GSBUS
-%token PARSEOP_REGIONSPACE_IO
-%token PARSEOP_REGIONSPACE_IPMI
-%token PARSEOP_REGIONSPACE_MEM
-%token PARSEOP_REGIONSPACE_PCC
-%token PARSEOP_REGIONSPACE_PCI
-%token PARSEOP_REGIONSPACE_PCIBAR
-%token PARSEOP_REGIONSPACE_SMBUS
-%token PARSEOP_REGISTER
-%token PARSEOP_RELEASE
-%token PARSEOP_RESERVED_BYTES
-%token PARSEOP_RESET
-%token PARSEOP_RESOURCETEMPLATE
-%token PARSEOP_RESOURCETYPE_CONSUMER
-%token PARSEOP_RESOURCETYPE_PRODUCER
-%token PARSEOP_RETURN
-%token PARSEOP_REVISION
-%token PARSEOP_SCOPE
-%token PARSEOP_SERIALIZERULE_NOTSERIAL
-%token PARSEOP_SERIALIZERULE_SERIAL
-%token PARSEOP_SHARETYPE_EXCLUSIVE
-%token PARSEOP_SHARETYPE_EXCLUSIVEWAKE
-%token PARSEOP_SHARETYPE_SHARED
-%token PARSEOP_SHARETYPE_SHAREDWAKE
-%token PARSEOP_SHIFTLEFT
-%token PARSEOP_SHIFTRIGHT
-%token PARSEOP_SIGNAL
-%token PARSEOP_SIZEOF
-%token PARSEOP_SLAVEMODE_CONTROLLERINIT
-%token PARSEOP_SLAVEMODE_DEVICEINIT
-%token PARSEOP_SLEEP
-%token PARSEOP_SPI_SERIALBUS
-%token PARSEOP_STALL
-%token PARSEOP_STARTDEPENDENTFN
-%token PARSEOP_STARTDEPENDENTFN_NOPRI
-%token PARSEOP_STOPBITS_ONE
-%token PARSEOP_STOPBITS_ONEPLUSHALF
-%token PARSEOP_STOPBITS_TWO
-%token PARSEOP_STOPBITS_ZERO
-%token PARSEOP_STORE
-%token <s> PARSEOP_STRING_LITERAL
-%token PARSEOP_SUBTRACT
-%token PARSEOP_SWITCH
-%token PARSEOP_THERMALZONE
-%token PARSEOP_TIMER
-%token PARSEOP_TOBCD
-%token PARSEOP_TOBUFFER
-%token PARSEOP_TODECIMALSTRING
-%token PARSEOP_TOHEXSTRING
-%token PARSEOP_TOINTEGER
-%token PARSEOP_TOSTRING
-%token PARSEOP_TOUUID
-%token PARSEOP_TRANSLATIONTYPE_DENSE
-%token PARSEOP_TRANSLATIONTYPE_SPARSE
-%token PARSEOP_TYPE_STATIC
-%token PARSEOP_TYPE_TRANSLATION
-%token PARSEOP_UART_SERIALBUS
-%token PARSEOP_UNICODE
-%token PARSEOP_UNLOAD
-%token PARSEOP_UPDATERULE_ONES
-%token PARSEOP_UPDATERULE_PRESERVE
-%token PARSEOP_UPDATERULE_ZEROS
-%token PARSEOP_VAR_PACKAGE
-%token PARSEOP_VENDORLONG
-%token PARSEOP_VENDORSHORT
-%token PARSEOP_WAIT
-%token PARSEOP_WHILE
-%token PARSEOP_WIREMODE_FOUR
-%token PARSEOP_WIREMODE_THREE
-%token PARSEOP_WORDBUSNUMBER
-%token PARSEOP_WORDCONST
-%token PARSEOP_WORDIO
-%token PARSEOP_WORDSPACE
-%token PARSEOP_XFERSIZE_8
-%token PARSEOP_XFERSIZE_16
-%token PARSEOP_XFERSIZE_32
-%token PARSEOP_XFERSIZE_64
-%token PARSEOP_XFERSIZE_128
-%token PARSEOP_XFERSIZE_256
-%token PARSEOP_XFERTYPE_8
-%token PARSEOP_XFERTYPE_8_16
-%token PARSEOP_XFERTYPE_16
-%token PARSEOP_XOR
-%token PARSEOP_ZERO
-%token PARSEOP___DATE__
-%token PARSEOP___FILE__
-%token PARSEOP___LINE__
-%token PARSEOP___PATH__
+// The %token line of every keyword code, in code order, generated from
+// frontend/keywords.def at build time.
+/* @KEYWORD-TOKENS@ */
+%type <i> PARSEOP_INTEGER
+%type <s> PARSEOP_NAMESEG PARSEOP_NAMESTRING PARSEOP_STRING_LITERAL
 
 %type <l> ArgList ByteConstExprList ByteList CaseDefaultTermList DWordConstExprList DWordList FieldUnitList ObjectList PackageElementList PackageList ParameterTypeList ResourceMacroList TermList
 %type <n> ASLCode AccessAsTerm AccessAttribKeyword AccessAttribSizedTerm AccessTypeKeyword AcquireTerm AddTerm AddressKeyword
@@ -427,7 +110,7 @@ ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONS
 %type <n> DefinitionBlockTerm DerefOfTerm DevicePolarityKeyword DeviceTerm DivideTerm EISAIDTerm ElseTerm EndDependentFnTerm
 %type <n> EndianKeyword EventTerm ExtendedIOTerm ExtendedMemoryTerm ExtendedSpaceTerm ExternalTerm FatalTerm FieldTerm
 %type <n> FieldUnit FindSetLeftBitTerm FindSetRightBitTerm FixedDmaTerm FixedIOTerm FlowControlKeyword FromBCDTerm FunctionTerm
-%type <n> GpioIntTerm GpioIoTerm I2cSerialBusTerm IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
+%type <n> Csi2BusTerm GpioIntTerm GpioIoTerm I2cSerialBusTerm I2cSerialBusV2Term SpiSerialBusV2Term UartSerialBusV2Term IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
 %type <n> IfTerm IncTerm IncludeEndTerm IncludeTerm IndexFieldTerm IndexTerm Integer IntegerData
 %type <n> InterruptLevel InterruptTerm InterruptTypeKeyword IoRestrictionKeyword LAndTerm LEqualTerm LGreaterEqualTerm LGreaterTerm
 %type <n> LLessEqualTerm LLessTerm LNotEqualTerm LNotTerm LOrTerm LoadTableTerm LoadTerm LocalTerm
@@ -1105,7 +788,9 @@ ResourceMacroTerm
     | FixedIOTerm {$$ = $1;}
     | GpioIntTerm {$$ = $1;}
     | GpioIoTerm {$$ = $1;}
+    | Csi2BusTerm {$$ = $1;}
     | I2cSerialBusTerm {$$ = $1;}
+    | I2cSerialBusV2Term {$$ = $1;}
     | InterruptTerm {$$ = $1;}
     | IOTerm {$$ = $1;}
     | IRQNoFlagsTerm {$$ = $1;}
@@ -1118,9 +803,11 @@ ResourceMacroTerm
     | QWordSpaceTerm {$$ = $1;}
     | RegisterTerm {$$ = $1;}
     | SpiSerialBusTerm {$$ = $1;}
+    | SpiSerialBusV2Term {$$ = $1;}
     | StartDependentFnTerm {$$ = $1;}
     | StartDependentFnNoPriTerm {$$ = $1;}
     | UartSerialBusTerm {$$ = $1;}
+    | UartSerialBusV2Term {$$ = $1;}
     | VendorLongTerm {$$ = $1;}
     | VendorShortTerm {$$ = $1;}
     | WordBusNumberTerm {$$ = $1;}
@@ -1826,6 +1513,20 @@ I2cSerialBusTerm
     | PARSEOP_I2C_SERIALBUS '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
 
+Csi2BusTerm
+    : PARSEOP_CSI2_BUS '(' {$<n>$ = CreateLeafNode(PARSEOP_CSI2_BUS);}
+        MidOptionalSlaveMode ',' ByteConstExpr ',' MidOptionalWordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $11, $12, $13, $14});}
+    | PARSEOP_CSI2_BUS '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+I2cSerialBusV2Term
+    : PARSEOP_I2C_SERIALBUS_V2 '(' {$<n>$ = CreateLeafNode(PARSEOP_I2C_SERIALBUS_V2);}
+        WordConstExpr ',' MidOptionalSlaveMode ',' DWordConstExpr ',' MidOptionalAddressingMode ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalShareType OptionalBuffer_Last ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $13, $14, $15, $16, $17});}
+    | PARSEOP_I2C_SERIALBUS_V2 '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
 InterruptTerm
     : PARSEOP_INTERRUPT '(' {$<n>$ = CreateLeafNode(PARSEOP_INTERRUPT);}
         OptionalResourceType_First ',' InterruptTypeKeyword ',' InterruptLevel OptionalShareType OptionalByteConstExpr OptionalStringData OptionalNameString_Last ')' '{' DWordList '}'
@@ -1889,6 +1590,13 @@ SpiSerialBusTerm
     | PARSEOP_SPI_SERIALBUS '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
 
+SpiSerialBusV2Term
+    : PARSEOP_SPI_SERIALBUS_V2 '(' {$<n>$ = CreateLeafNode(PARSEOP_SPI_SERIALBUS_V2);}
+        WordConstExpr ',' MidOptionalDevicePolarity ',' MidOptionalWireMode ',' ByteConstExpr ',' MidOptionalSlaveMode ',' DWordConstExpr ',' ClockPolarityKeyword ',' ClockPhaseKeyword ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalShareType OptionalBuffer_Last ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $14, $16, $18, $20, $21, $22, $23, $24, $25});}
+    | PARSEOP_SPI_SERIALBUS_V2 '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
 StartDependentFnNoPriTerm
     : PARSEOP_STARTDEPENDENTFN_NOPRI '(' {$<n>$ = CreateLeafNode(PARSEOP_STARTDEPENDENTFN_NOPRI);}
          ')' '{' ResourceMacroList '}'
@@ -1908,6 +1616,13 @@ UartSerialBusTerm
         DWordConstExpr ',' MidOptionalBitsPerByte ',' MidOptionalStopBits ',' ByteConstExpr ',' MidOptionalEndian ',' MidOptionalParityType ',' MidOptionalFlowControl ',' WordConstExpr ',' WordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')'
         {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $14, $16, $18, $20, $22, $23, $24, $25, $26});}
     | PARSEOP_UART_SERIALBUS '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+UartSerialBusV2Term
+    : PARSEOP_UART_SERIALBUS_V2 '(' {$<n>$ = CreateLeafNode(PARSEOP_UART_SERIALBUS_V2);}
+        DWordConstExpr ',' MidOptionalBitsPerByte ',' MidOptionalStopBits ',' ByteConstExpr ',' MidOptionalEndian ',' MidOptionalParityType ',' MidOptionalFlowControl ',' WordConstExpr ',' WordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalShareType OptionalBuffer_Last ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $14, $16, $18, $20, $22, $23, $24, $25, $26, $27});}
+    | PARSEOP_UART_SERIALBUS_V2 '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
 
 VendorLongTerm
@@ -2470,12 +2185,13 @@ MidOptionalWordConstExpr
 
 %%
 
-static_assert(static_cast<int>(TOK_PARSEOP_ACCESSAS) == static_cast<int>(velt::PARSEOP_ACCESSAS));
-static_assert(static_cast<int>(TOK_PARSEOP_DEFINITIONBLOCK) == static_cast<int>(velt::PARSEOP_DEFINITIONBLOCK));
-static_assert(static_cast<int>(TOK_PARSEOP_INTEGER) == static_cast<int>(velt::PARSEOP_INTEGER));
-static_assert(static_cast<int>(TOK_PARSEOP_NAMESEG) == static_cast<int>(velt::PARSEOP_NAMESEG));
-static_assert(static_cast<int>(TOK_PARSEOP_XOR) == static_cast<int>(velt::PARSEOP_XOR));
-static_assert(static_cast<int>(TOK_PARSEOP___PATH__) == static_cast<int>(velt::PARSEOP___PATH__));
+// Every token number is its keyword code.
+#define VELT_KEYWORD_SPELLING(Name, Spelling)
+#define VELT_KEYWORD(Name, Spelling, Class, AmlCode, TypeMask, DefaultValue, MapFlags) \
+    static_assert(static_cast<int>(TOK_PARSEOP_##Name) == static_cast<int>(velt::PARSEOP_##Name));
+#include "frontend/keywords.def"
+#undef VELT_KEYWORD
+#undef VELT_KEYWORD_SPELLING
 
 int AslParserlex() {
     int Token = NextToken();
@@ -2489,7 +2205,7 @@ int AslParserlex() {
 }
 
 static void ReportSyntax(const char* Message) {
-    ReportAtPosition(LevelError, AslMessage::Syntax, Globals.CurrentLineNumber, Globals.LogicalLineNumber,
+    ReportAtPosition(LevelError, Msg::Syntax, Globals.CurrentLineNumber, Globals.LogicalLineNumber,
                      Globals.CurrentLineOffset, Globals.CurrentColumn, LexerFilename(), Message);
 }
 

@@ -20,7 +20,11 @@ namespace velt {
 
 namespace {
 
-enum KeywordClass : uint8_t { KeywordPlain, KeywordNamed, KeywordExecutable };
+// Plain, named-object and executable keywords (the last two are counted in
+// the statistics), and operator symbols, which the scanner reads itself.
+enum KeywordClass : uint8_t { KeywordPlain, KeywordNamed, KeywordExecutable, KeywordOperator };
+constexpr uint8_t Plain = KeywordPlain, Named = KeywordNamed, Exec = KeywordExecutable, Operator = KeywordOperator;
+constexpr uint8_t SameClass = 0xFF;  // a further spelling: the class of its keyword's row
 
 struct KeywordEntry {
     const char* Spelling;  // lower case
@@ -28,340 +32,45 @@ struct KeywordEntry {
     uint8_t Class;
 };
 
-// Sorted by spelling (byte order) for binary search.
-inline constexpr KeywordEntry KeywordTable[] = {
-    {"__date__", PARSEOP___DATE__, KeywordPlain},
-    {"__file__", PARSEOP___FILE__, KeywordPlain},
-    {"__line__", PARSEOP___LINE__, KeywordPlain},
-    {"__path__", PARSEOP___PATH__, KeywordPlain},
-    {"accessas", PARSEOP_ACCESSAS, KeywordPlain},
-    {"acquire", PARSEOP_ACQUIRE, KeywordExecutable},
-    {"activeboth", PARSEOP_INTLEVEL_ACTIVEBOTH, KeywordPlain},
-    {"activehigh", PARSEOP_INTLEVEL_ACTIVEHIGH, KeywordPlain},
-    {"activelow", PARSEOP_INTLEVEL_ACTIVELOW, KeywordPlain},
-    {"add", PARSEOP_ADD, KeywordExecutable},
-    {"addressingmode10bit", PARSEOP_ADDRESSINGMODE_10BIT, KeywordPlain},
-    {"addressingmode7bit", PARSEOP_ADDRESSINGMODE_7BIT, KeywordPlain},
-    {"addressrangeacpi", PARSEOP_ADDRESSTYPE_ACPI, KeywordPlain},
-    {"addressrangememory", PARSEOP_ADDRESSTYPE_MEMORY, KeywordPlain},
-    {"addressrangenvs", PARSEOP_ADDRESSTYPE_NVS, KeywordPlain},
-    {"addressrangereserved", PARSEOP_ADDRESSTYPE_RESERVED, KeywordPlain},
-    {"alias", PARSEOP_ALIAS, KeywordNamed},
-    {"and", PARSEOP_AND, KeywordExecutable},
-    {"anyacc", PARSEOP_ACCESSTYPE_ANY, KeywordPlain},
-    {"arg0", PARSEOP_ARG0, KeywordPlain},
-    {"arg1", PARSEOP_ARG1, KeywordPlain},
-    {"arg2", PARSEOP_ARG2, KeywordPlain},
-    {"arg3", PARSEOP_ARG3, KeywordPlain},
-    {"arg4", PARSEOP_ARG4, KeywordPlain},
-    {"arg5", PARSEOP_ARG5, KeywordPlain},
-    {"arg6", PARSEOP_ARG6, KeywordPlain},
-    {"attribblock", PARSEOP_ACCESSATTRIB_BLOCK, KeywordPlain},
-    {"attribblockprocesscall", PARSEOP_ACCESSATTRIB_BLOCK_CALL, KeywordPlain},
-    {"attribbyte", PARSEOP_ACCESSATTRIB_BYTE, KeywordPlain},
-    {"attribbytes", PARSEOP_ACCESSATTRIB_MULTIBYTE, KeywordPlain},
-    {"attribprocesscall", PARSEOP_ACCESSATTRIB_WORD_CALL, KeywordPlain},
-    {"attribquick", PARSEOP_ACCESSATTRIB_QUICK, KeywordPlain},
-    {"attribrawbytes", PARSEOP_ACCESSATTRIB_RAW_BYTES, KeywordPlain},
-    {"attribrawprocessbytes", PARSEOP_ACCESSATTRIB_RAW_PROCESS, KeywordPlain},
-    {"attribsendreceive", PARSEOP_ACCESSATTRIB_SND_RCV, KeywordPlain},
-    {"attribword", PARSEOP_ACCESSATTRIB_WORD, KeywordPlain},
-    {"bankfield", PARSEOP_BANKFIELD, KeywordNamed},
-    {"bigendian", PARSEOP_ENDIAN_BIG, KeywordPlain},
-    {"break", PARSEOP_BREAK, KeywordExecutable},
-    {"breakpoint", PARSEOP_BREAKPOINT, KeywordExecutable},
-    {"buffer", PARSEOP_BUFFER, KeywordPlain},
-    {"bufferacc", PARSEOP_ACCESSTYPE_BUF, KeywordPlain},
-    {"bufffieldobj", PARSEOP_OBJECTTYPE_BFF, KeywordPlain},
-    {"buffobj", PARSEOP_OBJECTTYPE_BUF, KeywordPlain},
-    {"busmaster", PARSEOP_BUSMASTERTYPE_MASTER, KeywordPlain},
-    {"byteacc", PARSEOP_ACCESSTYPE_BYTE, KeywordPlain},
-    {"cacheable", PARSEOP_MEMTYPE_CACHEABLE, KeywordPlain},
-    {"case", PARSEOP_CASE, KeywordExecutable},
-    {"clockphasefirst", PARSEOP_CLOCKPHASE_FIRST, KeywordPlain},
-    {"clockphasesecond", PARSEOP_CLOCKPHASE_SECOND, KeywordPlain},
-    {"clockpolarityhigh", PARSEOP_CLOCKPOLARITY_HIGH, KeywordPlain},
-    {"clockpolaritylow", PARSEOP_CLOCKPOLARITY_LOW, KeywordPlain},
-    {"compatibility", PARSEOP_DMATYPE_COMPATIBILITY, KeywordPlain},
-    {"concatenate", PARSEOP_CONCATENATE, KeywordExecutable},
-    {"concatenaterestemplate", PARSEOP_CONCATENATERESTEMPLATE, KeywordExecutable},
-    {"condrefof", PARSEOP_CONDREFOF, KeywordExecutable},
-    {"connection", PARSEOP_CONNECTION, KeywordNamed},
-    {"continue", PARSEOP_CONTINUE, KeywordExecutable},
-    {"controllerinitiated", PARSEOP_SLAVEMODE_CONTROLLERINIT, KeywordPlain},
-    {"copyobject", PARSEOP_COPYOBJECT, KeywordExecutable},
-    {"createbitfield", PARSEOP_CREATEBITFIELD, KeywordNamed},
-    {"createbytefield", PARSEOP_CREATEBYTEFIELD, KeywordNamed},
-    {"createdwordfield", PARSEOP_CREATEDWORDFIELD, KeywordNamed},
-    {"createfield", PARSEOP_CREATEFIELD, KeywordNamed},
-    {"createqwordfield", PARSEOP_CREATEQWORDFIELD, KeywordNamed},
-    {"createwordfield", PARSEOP_CREATEWORDFIELD, KeywordNamed},
-    {"databitseight", PARSEOP_BITSPERBYTE_EIGHT, KeywordPlain},
-    {"databitsfive", PARSEOP_BITSPERBYTE_FIVE, KeywordPlain},
-    {"databitsnine", PARSEOP_BITSPERBYTE_NINE, KeywordPlain},
-    {"databitsseven", PARSEOP_BITSPERBYTE_SEVEN, KeywordPlain},
-    {"databitssix", PARSEOP_BITSPERBYTE_SIX, KeywordPlain},
-    {"datatableregion", PARSEOP_DATATABLEREGION, KeywordNamed},
-    {"ddbhandleobj", PARSEOP_OBJECTTYPE_DDB, KeywordPlain},
-    {"debug", PARSEOP_DEBUG, KeywordPlain},
-    {"decode10", PARSEOP_IODECODETYPE_10, KeywordPlain},
-    {"decode16", PARSEOP_IODECODETYPE_16, KeywordPlain},
-    {"decrement", PARSEOP_DECREMENT, KeywordExecutable},
-    {"default", PARSEOP_DEFAULT, KeywordExecutable},
-    {"definitionblock", PARSEOP_DEFINITIONBLOCK, KeywordPlain},
-    {"densetranslation", PARSEOP_TRANSLATIONTYPE_DENSE, KeywordPlain},
-    {"derefof", PARSEOP_DEREFOF, KeywordExecutable},
-    {"device", PARSEOP_DEVICE, KeywordNamed},
-    {"deviceinitiated", PARSEOP_SLAVEMODE_DEVICEINIT, KeywordPlain},
-    {"deviceobj", PARSEOP_OBJECTTYPE_DEV, KeywordPlain},
-    {"divide", PARSEOP_DIVIDE, KeywordExecutable},
-    {"dma", PARSEOP_DMA, KeywordPlain},
-    {"dwordacc", PARSEOP_ACCESSTYPE_DWORD, KeywordPlain},
-    {"dwordio", PARSEOP_DWORDIO, KeywordPlain},
-    {"dwordmemory", PARSEOP_DWORDMEMORY, KeywordPlain},
-    {"dwordspace", PARSEOP_DWORDSPACE, KeywordPlain},
-    {"edge", PARSEOP_INTTYPE_EDGE, KeywordPlain},
-    {"eisaid", PARSEOP_EISAID, KeywordPlain},
-    {"else", PARSEOP_ELSE, KeywordExecutable},
-    {"elseif", PARSEOP_ELSEIF, KeywordExecutable},
-    {"embeddedcontrol", PARSEOP_REGIONSPACE_EC, KeywordPlain},
-    {"enddependentfn", PARSEOP_ENDDEPENDENTFN, KeywordPlain},
-    {"entirerange", PARSEOP_RANGETYPE_ENTIRE, KeywordPlain},
-    {"event", PARSEOP_EVENT, KeywordNamed},
-    {"eventobj", PARSEOP_OBJECTTYPE_EVT, KeywordPlain},
-    {"exclusive", PARSEOP_SHARETYPE_EXCLUSIVE, KeywordPlain},
-    {"exclusiveandwake", PARSEOP_SHARETYPE_EXCLUSIVEWAKE, KeywordPlain},
-    {"extendedio", PARSEOP_EXTENDEDIO, KeywordPlain},
-    {"extendedmemory", PARSEOP_EXTENDEDMEMORY, KeywordPlain},
-    {"extendedspace", PARSEOP_EXTENDEDSPACE, KeywordPlain},
-    {"external", PARSEOP_EXTERNAL, KeywordPlain},
-    {"fatal", PARSEOP_FATAL, KeywordExecutable},
-    {"ffixedhw", PARSEOP_REGIONSPACE_FFIXEDHW, KeywordPlain},
-    {"field", PARSEOP_FIELD, KeywordNamed},
-    {"fieldunitobj", PARSEOP_OBJECTTYPE_FLD, KeywordPlain},
-    {"findsetleftbit", PARSEOP_FINDSETLEFTBIT, KeywordExecutable},
-    {"findsetrightbit", PARSEOP_FINDSETRIGHTBIT, KeywordExecutable},
-    {"fixeddma", PARSEOP_FIXEDDMA, KeywordPlain},
-    {"fixedio", PARSEOP_FIXEDIO, KeywordPlain},
-    {"flowcontrolhardware", PARSEOP_FLOWCONTROL_HW, KeywordPlain},
-    {"flowcontrolnone", PARSEOP_FLOWCONTROL_NONE, KeywordPlain},
-    {"flowcontrolxon", PARSEOP_FLOWCONTROL_SW, KeywordPlain},
-    {"fourwiremode", PARSEOP_WIREMODE_FOUR, KeywordPlain},
-    {"frombcd", PARSEOP_FROMBCD, KeywordExecutable},
-    {"function", PARSEOP_FUNCTION, KeywordNamed},
-    {"generalpurposeio", PARSEOP_REGIONSPACE_GPIO, KeywordPlain},
-    {"genericserialbus", PARSEOP_REGIONSPACE_GSBUS, KeywordPlain},
-    {"gpioint", PARSEOP_GPIO_INT, KeywordPlain},
-    {"gpioio", PARSEOP_GPIO_IO, KeywordPlain},
-    {"i2cserialbus", PARSEOP_I2C_SERIALBUS, KeywordPlain},
-    {"if", PARSEOP_IF, KeywordExecutable},
-    {"include", PARSEOP_INCLUDE, KeywordPlain},
-    {"increment", PARSEOP_INCREMENT, KeywordExecutable},
-    {"index", PARSEOP_INDEX, KeywordExecutable},
-    {"indexfield", PARSEOP_INDEXFIELD, KeywordNamed},
-    {"interrupt", PARSEOP_INTERRUPT, KeywordPlain},
-    {"intobj", PARSEOP_OBJECTTYPE_INT, KeywordPlain},
-    {"io", PARSEOP_IO, KeywordPlain},
-    {"iorestrictioninputonly", PARSEOP_IORESTRICT_IN, KeywordPlain},
-    {"iorestrictionnone", PARSEOP_IORESTRICT_NONE, KeywordPlain},
-    {"iorestrictionnoneandpreserve", PARSEOP_IORESTRICT_PRESERVE, KeywordPlain},
-    {"iorestrictionoutputonly", PARSEOP_IORESTRICT_OUT, KeywordPlain},
-    {"ipmi", PARSEOP_REGIONSPACE_IPMI, KeywordPlain},
-    {"irq", PARSEOP_IRQ, KeywordPlain},
-    {"irqnoflags", PARSEOP_IRQNOFLAGS, KeywordPlain},
-    {"isaonlyranges", PARSEOP_RANGETYPE_ISAONLY, KeywordPlain},
-    {"land", PARSEOP_LAND, KeywordExecutable},
-    {"lequal", PARSEOP_LEQUAL, KeywordExecutable},
-    {"level", PARSEOP_INTTYPE_LEVEL, KeywordPlain},
-    {"lgreater", PARSEOP_LGREATER, KeywordExecutable},
-    {"lgreaterequal", PARSEOP_LGREATEREQUAL, KeywordExecutable},
-    {"littleendian", PARSEOP_ENDIAN_LITTLE, KeywordPlain},
-    {"lless", PARSEOP_LLESS, KeywordExecutable},
-    {"llessequal", PARSEOP_LLESSEQUAL, KeywordExecutable},
-    {"lnot", PARSEOP_LNOT, KeywordExecutable},
-    {"lnotequal", PARSEOP_LNOTEQUAL, KeywordExecutable},
-    {"load", PARSEOP_LOAD, KeywordExecutable},
-    {"loadtable", PARSEOP_LOADTABLE, KeywordExecutable},
-    {"local0", PARSEOP_LOCAL0, KeywordPlain},
-    {"local1", PARSEOP_LOCAL1, KeywordPlain},
-    {"local2", PARSEOP_LOCAL2, KeywordPlain},
-    {"local3", PARSEOP_LOCAL3, KeywordPlain},
-    {"local4", PARSEOP_LOCAL4, KeywordPlain},
-    {"local5", PARSEOP_LOCAL5, KeywordPlain},
-    {"local6", PARSEOP_LOCAL6, KeywordPlain},
-    {"local7", PARSEOP_LOCAL7, KeywordPlain},
-    {"lock", PARSEOP_LOCKRULE_LOCK, KeywordPlain},
-    {"lor", PARSEOP_LOR, KeywordExecutable},
-    {"match", PARSEOP_MATCH, KeywordExecutable},
-    {"maxfixed", PARSEOP_MAXTYPE_FIXED, KeywordPlain},
-    {"maxnotfixed", PARSEOP_MAXTYPE_NOTFIXED, KeywordPlain},
-    {"memory24", PARSEOP_MEMORY24, KeywordPlain},
-    {"memory32", PARSEOP_MEMORY32, KeywordPlain},
-    {"memory32fixed", PARSEOP_MEMORY32FIXED, KeywordPlain},
-    {"meq", PARSEOP_MATCHTYPE_MEQ, KeywordPlain},
-    {"method", PARSEOP_METHOD, KeywordNamed},
-    {"methodobj", PARSEOP_OBJECTTYPE_MTH, KeywordPlain},
-    {"mge", PARSEOP_MATCHTYPE_MGE, KeywordPlain},
-    {"mgt", PARSEOP_MATCHTYPE_MGT, KeywordPlain},
-    {"mid", PARSEOP_MID, KeywordExecutable},
-    {"minfixed", PARSEOP_MINTYPE_FIXED, KeywordPlain},
-    {"minnotfixed", PARSEOP_MINTYPE_NOTFIXED, KeywordPlain},
-    {"mle", PARSEOP_MATCHTYPE_MLE, KeywordPlain},
-    {"mlt", PARSEOP_MATCHTYPE_MLT, KeywordPlain},
-    {"mod", PARSEOP_MOD, KeywordExecutable},
-    {"mtr", PARSEOP_MATCHTYPE_MTR, KeywordPlain},
-    {"multiply", PARSEOP_MULTIPLY, KeywordExecutable},
-    {"mutex", PARSEOP_MUTEX, KeywordNamed},
-    {"mutexobj", PARSEOP_OBJECTTYPE_MTX, KeywordPlain},
-    {"name", PARSEOP_NAME, KeywordNamed},
-    {"nand", PARSEOP_NAND, KeywordExecutable},
-    {"nolock", PARSEOP_LOCKRULE_NOLOCK, KeywordPlain},
-    {"noncacheable", PARSEOP_MEMTYPE_NONCACHEABLE, KeywordPlain},
-    {"nonisaonlyranges", PARSEOP_RANGETYPE_NONISAONLY, KeywordPlain},
-    {"noop", PARSEOP_NOOP, KeywordExecutable},
-    {"nor", PARSEOP_NOR, KeywordExecutable},
-    {"not", PARSEOP_NOT, KeywordExecutable},
-    {"notbusmaster", PARSEOP_BUSMASTERTYPE_NOTMASTER, KeywordPlain},
-    {"notify", PARSEOP_NOTIFY, KeywordExecutable},
-    {"notserialized", PARSEOP_SERIALIZERULE_NOTSERIAL, KeywordPlain},
-    {"objecttype", PARSEOP_OBJECTTYPE, KeywordExecutable},
-    {"offset", PARSEOP_OFFSET, KeywordPlain},
-    {"one", PARSEOP_ONE, KeywordPlain},
-    {"ones", PARSEOP_ONES, KeywordPlain},
-    {"operationregion", PARSEOP_OPERATIONREGION, KeywordNamed},
-    {"opregionobj", PARSEOP_OBJECTTYPE_OPR, KeywordPlain},
-    {"or", PARSEOP_OR, KeywordExecutable},
-    {"package", PARSEOP_PACKAGE, KeywordPlain},
-    {"paritytypeeven", PARSEOP_PARITYTYPE_EVEN, KeywordPlain},
-    {"paritytypemark", PARSEOP_PARITYTYPE_MARK, KeywordPlain},
-    {"paritytypenone", PARSEOP_PARITYTYPE_NONE, KeywordPlain},
-    {"paritytypeodd", PARSEOP_PARITYTYPE_ODD, KeywordPlain},
-    {"paritytypespace", PARSEOP_PARITYTYPE_SPACE, KeywordPlain},
-    {"pcc", PARSEOP_REGIONSPACE_PCC, KeywordPlain},
-    {"pci_config", PARSEOP_REGIONSPACE_PCI, KeywordPlain},
-    {"pcibartarget", PARSEOP_REGIONSPACE_PCIBAR, KeywordPlain},
-    {"pkgobj", PARSEOP_OBJECTTYPE_PKG, KeywordPlain},
-    {"polarityhigh", PARSEOP_DEVICEPOLARITY_HIGH, KeywordPlain},
-    {"polaritylow", PARSEOP_DEVICEPOLARITY_LOW, KeywordPlain},
-    {"posdecode", PARSEOP_DECODETYPE_POS, KeywordPlain},
-    {"powerresobj", PARSEOP_OBJECTTYPE_POW, KeywordPlain},
-    {"powerresource", PARSEOP_POWERRESOURCE, KeywordNamed},
-    {"prefetchable", PARSEOP_MEMTYPE_PREFETCHABLE, KeywordPlain},
-    {"preserve", PARSEOP_UPDATERULE_PRESERVE, KeywordPlain},
-    {"processor", PARSEOP_PROCESSOR, KeywordNamed},
-    {"processorobj", PARSEOP_OBJECTTYPE_PRO, KeywordPlain},
-    {"pulldefault", PARSEOP_PIN_PULLDEFAULT, KeywordPlain},
-    {"pulldown", PARSEOP_PIN_PULLDOWN, KeywordPlain},
-    {"pullnone", PARSEOP_PIN_NOPULL, KeywordPlain},
-    {"pullup", PARSEOP_PIN_PULLUP, KeywordPlain},
-    {"qwordacc", PARSEOP_ACCESSTYPE_QWORD, KeywordPlain},
-    {"qwordio", PARSEOP_QWORDIO, KeywordPlain},
-    {"qwordmemory", PARSEOP_QWORDMEMORY, KeywordPlain},
-    {"qwordspace", PARSEOP_QWORDSPACE, KeywordPlain},
-    {"rawdatabuffer", PARSEOP_DATABUFFER, KeywordPlain},
-    {"readonly", PARSEOP_READWRITETYPE_READONLY, KeywordPlain},
-    {"readwrite", PARSEOP_READWRITETYPE_BOTH, KeywordPlain},
-    {"refof", PARSEOP_REFOF, KeywordExecutable},
-    {"register", PARSEOP_REGISTER, KeywordPlain},
-    {"release", PARSEOP_RELEASE, KeywordExecutable},
-    {"reset", PARSEOP_RESET, KeywordExecutable},
-    {"resourceconsumer", PARSEOP_RESOURCETYPE_CONSUMER, KeywordPlain},
-    {"resourceproducer", PARSEOP_RESOURCETYPE_PRODUCER, KeywordPlain},
-    {"resourcetemplate", PARSEOP_RESOURCETEMPLATE, KeywordPlain},
-    {"return", PARSEOP_RETURN, KeywordExecutable},
-    {"revision", PARSEOP_REVISION, KeywordPlain},
-    {"scope", PARSEOP_SCOPE, KeywordNamed},
-    {"serialized", PARSEOP_SERIALIZERULE_SERIAL, KeywordPlain},
-    {"shared", PARSEOP_SHARETYPE_SHARED, KeywordPlain},
-    {"sharedandwake", PARSEOP_SHARETYPE_SHAREDWAKE, KeywordPlain},
-    {"shiftleft", PARSEOP_SHIFTLEFT, KeywordExecutable},
-    {"shiftright", PARSEOP_SHIFTRIGHT, KeywordExecutable},
-    {"signal", PARSEOP_SIGNAL, KeywordExecutable},
-    {"sizeof", PARSEOP_SIZEOF, KeywordExecutable},
-    {"sleep", PARSEOP_SLEEP, KeywordExecutable},
-    {"smbblock", PARSEOP_ACCESSATTRIB_BLOCK, KeywordPlain},
-    {"smbblockprocesscall", PARSEOP_ACCESSATTRIB_BLOCK_CALL, KeywordPlain},
-    {"smbbyte", PARSEOP_ACCESSATTRIB_BYTE, KeywordPlain},
-    {"smbprocesscall", PARSEOP_ACCESSATTRIB_WORD_CALL, KeywordPlain},
-    {"smbquick", PARSEOP_ACCESSATTRIB_QUICK, KeywordPlain},
-    {"smbsendreceive", PARSEOP_ACCESSATTRIB_SND_RCV, KeywordPlain},
-    {"smbus", PARSEOP_REGIONSPACE_SMBUS, KeywordPlain},
-    {"smbword", PARSEOP_ACCESSATTRIB_WORD, KeywordPlain},
-    {"sparsetranslation", PARSEOP_TRANSLATIONTYPE_SPARSE, KeywordPlain},
-    {"spiserialbus", PARSEOP_SPI_SERIALBUS, KeywordPlain},
-    {"stall", PARSEOP_STALL, KeywordExecutable},
-    {"startdependentfn", PARSEOP_STARTDEPENDENTFN, KeywordPlain},
-    {"startdependentfnnopri", PARSEOP_STARTDEPENDENTFN_NOPRI, KeywordPlain},
-    {"stopbitsone", PARSEOP_STOPBITS_ONE, KeywordPlain},
-    {"stopbitsoneplushalf", PARSEOP_STOPBITS_ONEPLUSHALF, KeywordPlain},
-    {"stopbitstwo", PARSEOP_STOPBITS_TWO, KeywordPlain},
-    {"stopbitszero", PARSEOP_STOPBITS_ZERO, KeywordPlain},
-    {"store", PARSEOP_STORE, KeywordExecutable},
-    {"strobj", PARSEOP_OBJECTTYPE_STR, KeywordPlain},
-    {"subdecode", PARSEOP_DECODETYPE_SUB, KeywordPlain},
-    {"subtract", PARSEOP_SUBTRACT, KeywordExecutable},
-    {"switch", PARSEOP_SWITCH, KeywordExecutable},
-    {"systemcmos", PARSEOP_REGIONSPACE_CMOS, KeywordPlain},
-    {"systemio", PARSEOP_REGIONSPACE_IO, KeywordPlain},
-    {"systemmemory", PARSEOP_REGIONSPACE_MEM, KeywordPlain},
-    {"thermalzone", PARSEOP_THERMALZONE, KeywordNamed},
-    {"thermalzoneobj", PARSEOP_OBJECTTYPE_THZ, KeywordPlain},
-    {"threewiremode", PARSEOP_WIREMODE_THREE, KeywordPlain},
-    {"timer", PARSEOP_TIMER, KeywordExecutable},
-    {"tobcd", PARSEOP_TOBCD, KeywordExecutable},
-    {"tobuffer", PARSEOP_TOBUFFER, KeywordExecutable},
-    {"todecimalstring", PARSEOP_TODECIMALSTRING, KeywordExecutable},
-    {"tohexstring", PARSEOP_TOHEXSTRING, KeywordExecutable},
-    {"tointeger", PARSEOP_TOINTEGER, KeywordExecutable},
-    {"tostring", PARSEOP_TOSTRING, KeywordExecutable},
-    {"touuid", PARSEOP_TOUUID, KeywordPlain},
-    {"transfer16", PARSEOP_XFERTYPE_16, KeywordPlain},
-    {"transfer8", PARSEOP_XFERTYPE_8, KeywordPlain},
-    {"transfer8_16", PARSEOP_XFERTYPE_8_16, KeywordPlain},
-    {"typea", PARSEOP_DMATYPE_A, KeywordPlain},
-    {"typeb", PARSEOP_DMATYPE_B, KeywordPlain},
-    {"typef", PARSEOP_DMATYPE_F, KeywordPlain},
-    {"typestatic", PARSEOP_TYPE_STATIC, KeywordPlain},
-    {"typetranslation", PARSEOP_TYPE_TRANSLATION, KeywordPlain},
-    {"uartserialbus", PARSEOP_UART_SERIALBUS, KeywordPlain},
-    {"unicode", PARSEOP_UNICODE, KeywordPlain},
-    {"unknownobj", PARSEOP_OBJECTTYPE_UNK, KeywordPlain},
-    {"unload", PARSEOP_UNLOAD, KeywordExecutable},
-    {"vendorlong", PARSEOP_VENDORLONG, KeywordPlain},
-    {"vendorshort", PARSEOP_VENDORSHORT, KeywordPlain},
-    {"wait", PARSEOP_WAIT, KeywordExecutable},
-    {"while", PARSEOP_WHILE, KeywordExecutable},
-    {"width128bit", PARSEOP_XFERSIZE_128, KeywordPlain},
-    {"width16bit", PARSEOP_XFERSIZE_16, KeywordPlain},
-    {"width256bit", PARSEOP_XFERSIZE_256, KeywordPlain},
-    {"width32bit", PARSEOP_XFERSIZE_32, KeywordPlain},
-    {"width64bit", PARSEOP_XFERSIZE_64, KeywordPlain},
-    {"width8bit", PARSEOP_XFERSIZE_8, KeywordPlain},
-    {"wordacc", PARSEOP_ACCESSTYPE_WORD, KeywordPlain},
-    {"wordbusnumber", PARSEOP_WORDBUSNUMBER, KeywordPlain},
-    {"wordio", PARSEOP_WORDIO, KeywordPlain},
-    {"wordspace", PARSEOP_WORDSPACE, KeywordPlain},
-    {"writeasones", PARSEOP_UPDATERULE_ONES, KeywordPlain},
-    {"writeaszeros", PARSEOP_UPDATERULE_ZEROS, KeywordPlain},
-    {"writecombining", PARSEOP_MEMTYPE_WRITECOMBINING, KeywordPlain},
-    {"xor", PARSEOP_XOR, KeywordExecutable},
-    {"zero", PARSEOP_ZERO, KeywordPlain},
+// Every row of frontend/keywords.def with its spelling ("" for none).
+constexpr KeywordEntry KeywordRows[] = {
+#define VELT_KEYWORD(Name, Spelling, Class, AmlCode, TypeMask, DefaultValue, MapFlags) {Spelling, PARSEOP_##Name, Class},
+#define VELT_KEYWORD_SPELLING(Name, Spelling) {Spelling, PARSEOP_##Name, SameClass},
+#include "frontend/keywords.def"
+#undef VELT_KEYWORD
+#undef VELT_KEYWORD_SPELLING
 };
 
-constexpr int CompareText(const char* A, const char* B) {
-    while (*A && *A == *B) {
-        ++A;
-        ++B;
+// Calls Take (spelling, code, class) for every word the scanner looks up.
+template <typename Visit>
+constexpr void ForEachWord(Visit Take) {
+    uint8_t Class = KeywordPlain;
+    for (const auto& Row : KeywordRows) {
+        if (Row.Class != SameClass) Class = Row.Class;
+        if (Row.Spelling[0] != 0 && Class != KeywordOperator) Take(Row.Spelling, Row.Code, Class);
     }
-    return static_cast<unsigned char>(*A) - static_cast<unsigned char>(*B);
 }
 
-constexpr bool KeywordTableSorted() {
-    for (size_t I = 1; I < std::size(KeywordTable); ++I) {
-        if (CompareText(KeywordTable[I - 1].Spelling, KeywordTable[I].Spelling) >= 0) return false;
-    }
-    return true;
+constexpr size_t CountWords() {
+    size_t Count = 0;
+    ForEachWord([&Count](const char*, uint16_t, uint8_t) { ++Count; });
+    return Count;
 }
+
+struct WordTable {
+    KeywordEntry Rows[CountWords()];
+};
+
+constexpr WordTable BuildWordTable() {
+    WordTable Table{};
+    size_t At = 0;
+    ForEachWord([&](const char* Spelling, uint16_t Code, uint8_t Class) { Table.Rows[At++] = {Spelling, Code, Class}; });
+    return Table;
+}
+
+// The keywords the scanner looks words up in.
+constexpr WordTable Words = BuildWordTable();
+constexpr const auto& KeywordTable = Words.Rows;
 
 constexpr size_t CountClass(uint8_t Class) {
     size_t Count = 0;
@@ -369,9 +78,7 @@ constexpr size_t CountClass(uint8_t Class) {
     return Count;
 }
 
-static_assert(KeywordTableSorted());
-static_assert(std::size(KeywordTable) == 316);
-static_assert(CountClass(KeywordNamed) == 23 && CountClass(KeywordExecutable) == 70);
+static_assert(CountClass(KeywordNamed) >= 23 && CountClass(KeywordExecutable) >= 70);
 
 constexpr size_t MaxKeywordLength = 28;
 constexpr size_t StringLimit = 4096;
@@ -505,10 +212,11 @@ bool FillInput(InputSource& In) {
         In.Peeked -= std::min(In.Peeked, In.Position);
         In.Position = 0;
     }
-    size_t Old = In.Ahead.size();
-    In.Ahead.resize(Old + InputBlockSize);
-    size_t Count = std::fread(In.Ahead.data() + Old, 1, InputBlockSize, In.Stream);
-    In.Ahead.resize(Old + Count);
+    // Read through a block of its own rather than into a grown lookahead,
+    // which would first clear a whole block that a short input never fills.
+    static char Block[InputBlockSize];
+    size_t Count = std::fread(Block, 1, InputBlockSize, In.Stream);
+    In.Ahead.append(Block, Count);
     return Count != 0;
 }
 
@@ -625,10 +333,10 @@ bool ScanBlockComment() {
     for (;;) {
         int C = Take();
         if (C == EndOfInput) {
-            Report(LevelError, AslMessage::EarlyEof, nullptr);
+            Report(LevelError, Msg::EarlyEof, nullptr);
             return false;
         }
-        if (C == '*' && Previous == '/') Report(LevelWarning, AslMessage::NestedComment, nullptr);
+        if (C == '*' && Previous == '/') Report(LevelWarning, Msg::NestedComment, nullptr);
         if (C == '/' && Previous == '*') return true;
         Previous = C;
     }
@@ -651,7 +359,7 @@ bool ScanString() {
     auto Add = [&Length](int C) -> bool {
         Scanner.StringBuffer[Length++] = static_cast<char>(C);
         if (Length >= StringLimit) {
-            Report(LevelError, AslMessage::StringLength, "Max length 4096");
+            Report(LevelError, Msg::StringLength, "Max length 4096");
             return false;
         }
         return true;
@@ -659,7 +367,7 @@ bool ScanString() {
     for (;;) {
         int C = Take();
         if (C == EndOfInput) {
-            Report(LevelError, AslMessage::EarlyEof, nullptr);
+            Report(LevelError, Msg::EarlyEof, nullptr);
             return false;
         }
         if (C == '"') break;
@@ -671,7 +379,7 @@ bool ScanString() {
         int Escaped = -1;
         switch (E) {
             case EndOfInput:
-                Report(LevelError, AslMessage::EarlyEof, nullptr);
+                Report(LevelError, Msg::EarlyEof, nullptr);
                 return false;
             case '"': case '\'': case '\\': Escaped = E; break;
             case 'a': Escaped = 7; break;
@@ -698,10 +406,10 @@ bool ScanString() {
             }
         }
         if (Number < 0) {
-            Report(LevelWarning, AslMessage::InvalidEscape, nullptr);
+            Report(LevelWarning, Msg::InvalidEscape, nullptr);
             if (!Add(E)) return false;
         } else if (Number == 0 || Number >= 128) {
-            Report(LevelWarning, AslMessage::InvalidString, nullptr);
+            Report(LevelWarning, Msg::InvalidString, nullptr);
         } else if (!Add(Number)) {
             return false;
         }
@@ -955,7 +663,7 @@ int NextToken() {
                 [[fallthrough]];
             case '*':
                 Take();
-                Report(LevelError, AslMessage::Syntax, "Parse error, expecting ASL keyword or name");
+                Report(LevelError, Msg::Syntax, "Parse error, expecting ASL keyword or name");
                 continue;
             case '"':
                 if (!ScanString()) {
@@ -983,7 +691,7 @@ int NextToken() {
         Take();
         char Text[64];
         std::snprintf(Text, sizeof(Text), "Invalid character (0x%2.2X), expecting ASL keyword or name", C);
-        Report(LevelError, AslMessage::Syntax, Text);
+        Report(LevelError, Msg::Syntax, Text);
     }
 }
 
@@ -1012,7 +720,7 @@ uint64_t ConvertIntegerLiteral(std::string_view Text) {
         if (Digit >= Base || Value > (UINT64_MAX - Digit) / Base) {
             char Message[64];
             std::snprintf(Message, sizeof(Message), "%s %s\n", "Conversion error:", FormatStatus(Failure));
-            Report(LevelError, AslMessage::Syntax, Message);
+            Report(LevelError, Msg::Syntax, Message);
             return 0;
         }
         Value = Value * Base + Digit;

@@ -8,19 +8,6 @@
 
 namespace velt {
 
-// Message numbers raised by the scanner and the parser.
-namespace AslMessage {
-inline constexpr uint8_t InternalError = 10;
-inline constexpr uint8_t EarlyEof = 24;
-inline constexpr uint8_t InvalidEscape = 46;
-inline constexpr uint8_t InvalidString = 55;
-inline constexpr uint8_t MemoryAllocation = 69;
-inline constexpr uint8_t NestedComment = 77;
-inline constexpr uint8_t StringLength = 121;
-inline constexpr uint8_t Syntax = 124;
-inline constexpr uint8_t Range = 137;
-}  // namespace AslMessage
-
 // Value of the last token: integers, and the text of strings and names (in
 // the string cache, valid for the whole run).
 struct TokenValue {

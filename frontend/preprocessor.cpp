@@ -22,15 +22,6 @@ PreprocessorState PrState;
 
 namespace {
 
-// Message ids of the preprocessor's diagnostics.
-constexpr uint8_t PrMsgIncludeFileOpen = 36;
-constexpr uint8_t PrMsgInvalidSyntax = 139;
-constexpr uint8_t PrMsgEndifMismatch = 140;
-constexpr uint8_t PrMsgErrorDirective = 141;
-constexpr uint8_t PrMsgExistingName = 142;
-constexpr uint8_t PrMsgUnknownDirective = 146;
-constexpr uint8_t PrMsgUnknownPragma = 147;
-
 // Deepest #include nesting: every level holds its file open, and a file that
 // includes itself would otherwise run until the process has no descriptors.
 constexpr size_t PrMaxIncludeDepth = 256;
@@ -188,7 +179,7 @@ void OpenIncludeFile(const char* Name) {
     if (PrState.IncludeStack.size() >= PrMaxIncludeDepth) {
         std::fprintf(stderr, "Include files nested more than %u levels deep: %s\n",
                      static_cast<unsigned>(PrMaxIncludeDepth), Name);
-        ReportDirectiveError(PrMsgIncludeFileOpen);
+        ReportDirectiveError(Msg::IncludeFileOpen);
         return;
     }
     std::string FileName = Name;
@@ -215,7 +206,7 @@ void OpenIncludeFile(const char* Name) {
         }
     }
     if (!Found) {
-        ReportDirectiveError(PrMsgIncludeFileOpen);
+        ReportDirectiveError(Msg::IncludeFileOpen);
         return;
     }
 
@@ -308,7 +299,7 @@ void HandleDirective(char* Directive, char** Cursor) {
         }
     }
     if (Index < 0) {
-        ReportDirectiveError(PrMsgUnknownDirective);
+        ReportDirectiveError(Msg::UnknownDirective);
         DebugPrint(0, "Pr(%.4u) - #%s: Unknown directive\n", Globals.CurrentLineNumber, Directive);
         return;
     }
@@ -330,7 +321,7 @@ void HandleDirective(char* Directive, char** Cursor) {
         PrState.ConditionalDepth--;
         PrState.IgnoringThisCodeBlock = false;
         if (PrState.ConditionalDepth < 0) {
-            ReportDirectiveError(PrMsgEndifMismatch);
+            ReportDirectiveError(Msg::EndifMismatch);
             PrState.ConditionalDepth = 0;
         }
         return;
@@ -344,7 +335,7 @@ void HandleDirective(char* Directive, char** Cursor) {
     if (Index == PR_DIRECTIVE_INCLUDE) {
         char* Name = NextToken(Cursor, IncludeSeparators);
         if (!Name) {
-            ReportDirectiveError(PrMsgInvalidSyntax);
+            ReportDirectiveError(Msg::InvalidDirectiveSyntax);
             return;
         }
         OpenIncludeFile(Name);
@@ -353,7 +344,7 @@ void HandleDirective(char* Directive, char** Cursor) {
 
     char* Argument = NextToken(Cursor, LineSeparators);
     if (!Argument) {
-        ReportDirectiveError(PrMsgInvalidSyntax);
+        ReportDirectiveError(Msg::InvalidDirectiveSyntax);
         return;
     }
 
@@ -383,10 +374,10 @@ void HandleDirective(char* Directive, char** Cursor) {
                    static_cast<unsigned>(PrState.IgnoringThisCodeBlock));
         break;
     case PR_DIRECTIVE_ERROR:
-        ReportDirectiveError(PrMsgErrorDirective);
+        ReportDirectiveError(Msg::ErrorDirective);
         break;
     case PR_DIRECTIVE_WARNING:
-        ReportDirectiveWarning(PrMsgErrorDirective);
+        ReportDirectiveWarning(Msg::ErrorDirective);
         break;
     case PR_DIRECTIVE_LINE: {
         std::string Expression = ExpressionText(Directive);
@@ -399,7 +390,7 @@ void HandleDirective(char* Directive, char** Cursor) {
     }
     case PR_DIRECTIVE_PRAGMA: {
         if (std::strcmp(Argument, "message") != 0) {
-            ReportDirectiveError(PrMsgUnknownPragma);
+            ReportDirectiveError(Msg::UnknownPragma);
             break;
         }
         char* Text = NextToken(Cursor, LineSeparators);
@@ -486,7 +477,7 @@ void AddDefinition(const std::string& Name, const std::string& Replacement, bool
         if (Found->second->Replacement == Replacement) {
             DebugPrint(0, "Pr(%.4u) - #define: name already exists: %s\n", Globals.CurrentLineNumber, Name.c_str());
         } else {
-            ReportPreprocessorError(LevelError, PrMsgExistingName, DirectiveColumn);
+            ReportPreprocessorError(LevelError, Msg::ExistingName, DirectiveColumn);
             Globals.PreprocessorError = true;
         }
         return;

@@ -271,7 +271,7 @@ namespace velt {
 
 uint64_t PrParseExpression(const char* Text) {
     if (!Text) {
-        ReportAtNode(LevelError, ASL_MSG_COMPILER_INTERNAL, nullptr, "Could not initialize lexer");
+        ReportAtNode(LevelError, Msg::InternalError, nullptr, "Could not initialize lexer");
         return 0;
     }
     PrExprContext Context{Text, false};

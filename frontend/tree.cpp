@@ -116,7 +116,7 @@ void CheckConstantRange(ParseOp* Op, uint32_t Minimum, uint32_t Maximum) {
     if (High32(Value) == 0 && Low32(Value) >= Minimum && Low32(Value) <= Maximum) return;
     char Text[80];
     std::snprintf(Text, sizeof(Text), "0x%X, allowable: 0x%X-0x%X", Low32(Value), Minimum, Maximum);
-    ReportAtNode(LevelError, AslMessage::Range, Op, Text);
+    ReportAtNode(LevelError, Msg::Range, Op, Text);
 }
 
 ParseOp* LastPeer(ParseOp* Op) {
@@ -142,7 +142,7 @@ void AttachChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children, bool 
     bool First = true;
     for (ParseOp* Child : Children) {
         if (Checked && !First && Child && Child == PreviousArgument) {
-            ReportAtNode(LevelWarning, AslMessage::InternalError, Op, "Child node list invalid");
+            ReportAtNode(LevelWarning, Msg::InternalError, Op, "Child node list invalid");
             break;
         }
         First = false;
@@ -268,7 +268,7 @@ ParseOp* LinkPeerNode(ParseOp* First, ParseOp* Second) {
     if (!Second) return First;
     if (First == Second) {
         DebugPrint(0, "\n\n************* Internal error, linking node to itself %p\n\n\n", static_cast<void*>(First));
-        ReportAtNode(LevelWarning, AslMessage::InternalError, First, "Linking node to itself");
+        ReportAtNode(LevelWarning, Msg::InternalError, First, "Linking node to itself");
         return First;
     }
     Second->Parent = First->Parent;
