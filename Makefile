@@ -24,8 +24,10 @@ test: build
 demo: build
 	sh examples/demo.sh $(BUILD)/velt
 
-# Times compile and disassembly on generated inputs of 1 to 34 MB and on the
-# largest real tables (inputs go to BENCH_DIR, default /tmp/velt-bench).
+# Times compile and disassembly on generated inputs of 1 to 34 MB, on the
+# largest real tables, on real-derived inputs of 1, 5 and 20 MB and on every
+# corpus DSDT/SSDT one process each, beside `cat` copying the same bytes
+# (inputs go to BENCH_DIR, default /tmp/velt-bench).
 bench: build
 	sh bench/run.sh $(BUILD)
 
@@ -58,7 +60,7 @@ sanitize: deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= $(shell command -v clang++ || command -v clang++-14)
-FUZZ_TARGETS = aml dtdump asl dtcompile expr
+FUZZ_TARGETS = aml dtdump asl dtcompile expr dtroundtrip dump
 # Leak checking stops a target at its first leak; off by default so that a run
 # looks for crashes and memory errors. FUZZ_LEAKS=1 turns it on.
 FUZZ_LEAKS ?= 0

@@ -16,7 +16,7 @@ namespace velt {
 namespace {
 
 
-// Sorted by name.
+// The predefined names up to ACPI 6.5, sorted by name.
 constexpr ReservedName ReservedNames[] = {
     {"_AC0", 0x00, 0x02},
     {"_AC1", 0x00, 0x02},
@@ -59,15 +59,22 @@ constexpr ReservedName ReservedNames[] = {
     {"_BMC", 0x01, 0x00},
     {"_BMD", 0x00, 0x10},
     {"_BMS", 0x01, 0x02},
+    {"_BPC", 0x00, 0x10},
+    {"_BPS", 0x00, 0x10},
+    {"_BPT", 0x03, 0x02},
     {"_BQC", 0x00, 0x02},
     {"_BST", 0x00, 0x10},
+    {"_BTH", 0x01, 0x00},
     {"_BTM", 0x01, 0x02},
     {"_BTP", 0x01, 0x00},
     {"_CBA", 0x00, 0x02},
+    {"_CBR", 0x00, 0x10},
+    {"_CCA", 0x00, 0x02},
     {"_CDM", 0x00, 0x02},
     {"_CID", 0x00, 0x16},
     {"_CLS", 0x00, 0x10},
     {"_CPC", 0x00, 0x10},
+    {"_CR3", 0x00, 0x02},
     {"_CRS", 0x00, 0x08},
     {"_CRT", 0x00, 0x02},
     {"_CSD", 0x00, 0x10},
@@ -84,7 +91,10 @@ constexpr ReservedName ReservedNames[] = {
     {"_DMA", 0x00, 0x08},
     {"_DOD", 0x00, 0x10},
     {"_DOS", 0x01, 0x00},
+    {"_DSC", 0x00, 0x02},
+    {"_DSD", 0x00, 0x10},
     {"_DSM", 0x04, 0x3F},
+    {"_DSS", 0x01, 0x00},
     {"_DSW", 0x03, 0x00},
     {"_DTI", 0x01, 0x00},
     {"_EC_", 0x00, 0x02},
@@ -101,6 +111,7 @@ constexpr ReservedName ReservedNames[] = {
     {"_FDI", 0x00, 0x10},
     {"_FDM", 0x01, 0x00},
     {"_FIF", 0x00, 0x10},
+    {"_FIT", 0x00, 0x08},
     {"_FIX", 0x00, 0x10},
     {"_FPS", 0x00, 0x10},
     {"_FSL", 0x01, 0x00},
@@ -118,6 +129,7 @@ constexpr ReservedName ReservedNames[] = {
     {"_GTS", 0x01, 0x00},
     {"_GWS", 0x01, 0x02},
     {"_HID", 0x00, 0x06},
+    {"_HMA", 0x00, 0x08},
     {"_HOT", 0x00, 0x02},
     {"_HPP", 0x00, 0x10},
     {"_HPX", 0x00, 0x10},
@@ -127,11 +139,21 @@ constexpr ReservedName ReservedNames[] = {
     {"_IRC", 0x00, 0x00},
     {"_LCK", 0x01, 0x00},
     {"_LID", 0x00, 0x02},
+    {"_LPI", 0x00, 0x10},
+    {"_LSI", 0x00, 0x10},
+    {"_LSR", 0x02, 0x10},
+    {"_LSW", 0x03, 0x02},
     {"_MAT", 0x00, 0x08},
     {"_MBM", 0x00, 0x10},
     {"_MLS", 0x00, 0x10},
     {"_MSG", 0x01, 0x00},
     {"_MSM", 0x04, 0x02},
+    {"_MTL", 0x00, 0x02},
+    {"_NBS", 0x00, 0x08},
+    {"_NCH", 0x00, 0x08},
+    {"_NIC", 0x00, 0x08},
+    {"_NIG", 0x00, 0x08},
+    {"_NIH", 0x01, 0x08},
     {"_NTT", 0x00, 0x02},
     {"_OFF", 0x00, 0x00},
     {"_ON_", 0x00, 0x00},
@@ -143,6 +165,7 @@ constexpr ReservedName ReservedNames[] = {
     {"_PCT", 0x00, 0x10},
     {"_PDC", 0x01, 0x00},
     {"_PDL", 0x00, 0x02},
+    {"_PDO", 0x00, 0x10},
     {"_PIC", 0x01, 0x00},
     {"_PIF", 0x00, 0x10},
     {"_PLD", 0x00, 0x10},
@@ -157,6 +180,7 @@ constexpr ReservedName ReservedNames[] = {
     {"_PR3", 0x00, 0x10},
     {"_PRE", 0x00, 0x10},
     {"_PRL", 0x00, 0x10},
+    {"_PRR", 0x00, 0x10},
     {"_PRS", 0x00, 0x08},
     {"_PRT", 0x00, 0x10},
     {"_PRW", 0x00, 0x10},
@@ -177,10 +201,12 @@ constexpr ReservedName ReservedNames[] = {
     {"_PTS", 0x01, 0x00},
     {"_PUR", 0x00, 0x10},
     {"_PXM", 0x00, 0x02},
+    {"_RDI", 0x00, 0x10},
     {"_REG", 0x02, 0x00},
     {"_REV", 0x00, 0x02},
     {"_RMV", 0x00, 0x02},
     {"_ROM", 0x02, 0x08},
+    {"_RST", 0x00, 0x00},
     {"_RTV", 0x00, 0x02},
     {"_S0W", 0x00, 0x02},
     {"_S0_", 0x00, 0x10},
@@ -219,6 +245,7 @@ constexpr ReservedName ReservedNames[] = {
     {"_TC1", 0x00, 0x02},
     {"_TC2", 0x00, 0x02},
     {"_TDL", 0x00, 0x02},
+    {"_TFP", 0x00, 0x02},
     {"_TIP", 0x01, 0x02},
     {"_TIV", 0x01, 0x02},
     {"_TMP", 0x00, 0x02},
@@ -226,6 +253,7 @@ constexpr ReservedName ReservedNames[] = {
     {"_TPT", 0x01, 0x00},
     {"_TRT", 0x00, 0x10},
     {"_TSD", 0x00, 0x10},
+    {"_TSN", 0x00, 0x20},
     {"_TSP", 0x00, 0x02},
     {"_TSS", 0x00, 0x10},
     {"_TST", 0x00, 0x02},
@@ -241,15 +269,17 @@ constexpr ReservedName ReservedNames[] = {
     {"_WAK", 0x01, 0x13},
     {"_WDG", 0x00, 0x08},
     {"_WED", 0x01, 0x0E},
+    {"_WPC", 0x00, 0x02},
+    {"_WPP", 0x00, 0x02},
 };
-static_assert(std::size(ReservedNames) == 223);
+static_assert(std::size(ReservedNames) == 253);
 
 constexpr const char* ResourceNames[] = {
-    "_ALN", "_ASI", "_ASZ", "_ATT", "_BAS", "_BM_", "_DBT", "_DEC", "_DPL", "_DRS", "_END", "_FLC", "_GRA",
-    "_HE_", "_INT", "_IOR", "_LEN", "_LIN", "_LL_", "_MAF", "_MAX", "_MEM", "_MIF", "_MIN", "_MOD", "_MTP",
+    "_ALN", "_ASI", "_ASZ", "_ATT", "_BAS", "_BM_", "_DBT", "_DEC", "_DPL", "_DRS", "_END", "_FLC", "_FUN",
+    "_GRA", "_HE_", "_INT", "_IOR", "_LEN", "_LIN", "_LL_", "_MAF", "_MAX", "_MEM", "_MIF", "_MIN", "_MOD", "_MTP",
     "_PAR", "_PHA", "_PIN", "_PPI", "_POL", "_RBO", "_RBW", "_RNG", "_RT_", "_RW_", "_RXL", "_SHR", "_SIZ",
-    "_SLV", "_SPE", "_STB", "_TRA", "_TRS", "_TSF", "_TTP", "_TXL", "_TYP", "_VEN"};
-static_assert(std::size(ResourceNames) == 49);
+    "_SLV", "_SPE", "_STB", "_TRA", "_TRS", "_TSF", "_TTP", "_TXL", "_TYP", "_VAL", "_VEN"};
+static_assert(std::size(ResourceNames) == 51);
 
 constexpr const char* ScopeNames[] = {"_SB_", "_SI_", "_TZ_"};
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/resource_catalog.h"
+
 namespace velt {
 
 struct ParseOp;
@@ -84,6 +86,16 @@ constexpr RsArgSpec RsBits(uint8_t Byte, uint8_t Shift, const char* Tag, uint8_t
             Default};
 }
 
+// The same, placed by the catalog row of a tagged field: an integer the width
+// of the field, or bits ORed into Size bytes.
+constexpr RsArgSpec RsInt(const RsTagField& F) {
+    return {RsKind::Int, static_cast<uint8_t>(F.Bit / 8), 0, static_cast<uint8_t>(F.Width / 8), F.Tag, F.Bit, F.Width};
+}
+constexpr RsArgSpec RsBits(const RsTagField& F, bool HasDefault = false, uint32_t Default = 0, uint8_t Size = 1) {
+    return {RsKind::Bits, static_cast<uint8_t>(F.Bit / 8), static_cast<uint8_t>(F.Bit % 8), Size, F.Tag, F.Bit,
+            F.Width,      HasDefault,                     Default};
+}
+
 inline constexpr uint32_t RsMaxArgs = 16;
 
 // One descriptor under construction.
@@ -142,5 +154,6 @@ RsChain RsDoAddress(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
+RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 
 }  // namespace velt

@@ -18,21 +18,8 @@ namespace {
 
 // ---- Address-space descriptors ----
 
-struct AddressLayout {
-    uint8_t Tag;
-    uint8_t LengthField;  // value of the length field without optional parts
-    uint8_t FieldSize;    // bytes of Granularity, Min, Max, Translation, Length
-    uint8_t Granularity, Minimum, Maximum, Translation, Length;
-    bool Extended;
-};
-constexpr AddressLayout WordLayout{0x88, 13, 2, 6, 8, 10, 12, 14, false};
-constexpr AddressLayout DWordLayout{0x87, 23, 4, 6, 10, 14, 18, 22, false};
-constexpr AddressLayout QWordLayout{0x8A, 43, 8, 6, 14, 22, 30, 38, false};
-constexpr AddressLayout ExtendedLayout{0x8B, 53, 8, 8, 16, 24, 32, 40, true};
-static_assert(WordLayout.Length + WordLayout.FieldSize == 3 + WordLayout.LengthField);
-static_assert(DWordLayout.Length + DWordLayout.FieldSize == 3 + DWordLayout.LengthField);
-static_assert(QWordLayout.Length + QWordLayout.FieldSize == 3 + QWordLayout.LengthField);
-static_assert(ExtendedLayout.Length + ExtendedLayout.FieldSize + 8 == 3 + ExtendedLayout.LengthField);
+using namespace RsIndex;
+using AddressLayout = RsAddressLayout;
 
 // What each argument of an address macro is.
 enum class Role : uint8_t {
@@ -69,46 +56,52 @@ constexpr Role BusNumberRoles[] = {Role::Usage,   Role::MinType,     Role::MaxTy
                                    Role::Granularity, Role::Minimum, Role::Maximum, Role::Translation,
                                    Role::Length,  Role::SourceIndex, Role::Source,  Role::Name};
 
+// The range fields (granularity to length) follow each other from First.
+constexpr RsArgSpec RangeSpec(const AddressLayout& L, uint32_t Field, const char* Tag) {
+    return RsInt(RsTagField{Tag, static_cast<uint16_t>((L.First + Field * L.FieldSize) * 8),
+                            static_cast<uint8_t>(L.FieldSize * 8)});
+}
+
 constexpr RsArgSpec SpecOf(Role R, const AddressLayout& L) {
     switch (R) {
         case Role::Usage:
             return RsBits(4, 0, nullptr, 0, true, 1);
         case Role::Decode:
-            return RsBits(4, 1, "_DEC", 1);
+            return RsBits(RsTagOf(L.Index, "_DEC"));
         case Role::MinType:
-            return RsBits(4, 2, "_MIF", 1);
+            return RsBits(RsTagOf(L.Index, "_MIF"));
         case Role::MaxType:
-            return RsBits(4, 3, "_MAF", 1);
+            return RsBits(RsTagOf(L.Index, "_MAF"));
         case Role::RangeType:
-            return RsBits(5, 0, "_RNG", 2, true, 3);
+            return RsBits(RsTagOf(L.Index, "_RNG", 1), true, 3);
         case Role::IoTranslation:
-            return RsBits(5, 4, "_TTP", 1);
+            return RsBits(RsTagOf(L.Index, "_TTP", 1));
         case Role::IoDensity:
-            return RsBits(5, 5, "_TRS", 1);
+            return RsBits(RsTagOf(L.Index, "_TRS", 1));
         case Role::ReadWrite:
-            return RsBits(5, 0, "_RW_", 1, true, 1);
+            return RsBits(RsTagOf(L.Index, "_RW_", 0), true, 1);
         case Role::MemType:
-            return RsBits(5, 1, "_MEM", 2);
+            return RsBits(RsTagOf(L.Index, "_MEM", 0));
         case Role::MemRangeType:
-            return RsBits(5, 3, "_MTP", 2);
+            return RsBits(RsTagOf(L.Index, "_MTP", 0));
         case Role::MemTranslation:
-            return RsBits(5, 5, "_TTP", 1);
+            return RsBits(RsTagOf(L.Index, "_TTP", 0));
         case Role::ResourceType:
             return RsInt(3, 1);
         case Role::TypeFlags:
             return RsInt(5, 1);
         case Role::Granularity:
-            return RsInt(L.Granularity, L.FieldSize, "_GRA");
+            return RangeSpec(L, 0, "_GRA");
         case Role::Minimum:
-            return RsInt(L.Minimum, L.FieldSize, "_MIN");
+            return RangeSpec(L, 1, "_MIN");
         case Role::Maximum:
-            return RsInt(L.Maximum, L.FieldSize, "_MAX");
+            return RangeSpec(L, 2, "_MAX");
         case Role::Translation:
-            return RsInt(L.Translation, L.FieldSize, "_TRA");
+            return RangeSpec(L, 3, "_TRA");
         case Role::Length:
-            return RsInt(L.Length, L.FieldSize, "_LEN");
+            return RangeSpec(L, 4, "_LEN");
         case Role::Attributes:
-            return RsInt(48, 8, "_ATT");
+            return RsInt(RsTagOf(L.Index, "_ATT"));
         case Role::Name:
             return RsName();
         case Role::SourceIndex:
@@ -133,18 +126,18 @@ constexpr AddressMacro Macro(uint16_t Keyword, const AddressLayout& Layout, cons
 }
 
 constexpr AddressMacro AddressMacros[] = {
-    Macro(PARSEOP_WORDIO, WordLayout, IoRoles, 1),
-    Macro(PARSEOP_WORDBUSNUMBER, WordLayout, BusNumberRoles, 2),
-    Macro(PARSEOP_WORDSPACE, WordLayout, SpaceRoles, -1),
-    Macro(PARSEOP_DWORDIO, DWordLayout, IoRoles, 1),
-    Macro(PARSEOP_DWORDMEMORY, DWordLayout, MemoryRoles, 0),
-    Macro(PARSEOP_DWORDSPACE, DWordLayout, SpaceRoles, -1),
-    Macro(PARSEOP_QWORDIO, QWordLayout, IoRoles, 1),
-    Macro(PARSEOP_QWORDMEMORY, QWordLayout, MemoryRoles, 0),
-    Macro(PARSEOP_QWORDSPACE, QWordLayout, SpaceRoles, -1),
-    Macro(PARSEOP_EXTENDEDIO, ExtendedLayout, ExtendedIoRoles, 1),
-    Macro(PARSEOP_EXTENDEDMEMORY, ExtendedLayout, ExtendedMemoryRoles, 0),
-    Macro(PARSEOP_EXTENDEDSPACE, ExtendedLayout, ExtendedSpaceRoles, -1),
+    Macro(PARSEOP_WORDIO, RsWordLayout, IoRoles, 1),
+    Macro(PARSEOP_WORDBUSNUMBER, RsWordLayout, BusNumberRoles, 2),
+    Macro(PARSEOP_WORDSPACE, RsWordLayout, SpaceRoles, -1),
+    Macro(PARSEOP_DWORDIO, RsDWordLayout, IoRoles, 1),
+    Macro(PARSEOP_DWORDMEMORY, RsDWordLayout, MemoryRoles, 0),
+    Macro(PARSEOP_DWORDSPACE, RsDWordLayout, SpaceRoles, -1),
+    Macro(PARSEOP_QWORDIO, RsQWordLayout, IoRoles, 1),
+    Macro(PARSEOP_QWORDMEMORY, RsQWordLayout, MemoryRoles, 0),
+    Macro(PARSEOP_QWORDSPACE, RsQWordLayout, SpaceRoles, -1),
+    Macro(PARSEOP_EXTENDEDIO, RsExtendedLayout, ExtendedIoRoles, 1),
+    Macro(PARSEOP_EXTENDEDMEMORY, RsExtendedLayout, ExtendedMemoryRoles, 0),
+    Macro(PARSEOP_EXTENDEDSPACE, RsExtendedLayout, ExtendedSpaceRoles, -1),
 };
 
 uint64_t ReadField(const uint8_t* Bytes, uint8_t Size) {
@@ -233,11 +226,11 @@ void WriteVendor(const VendorData& Vendor, uint8_t* Out, uint32_t BitOffset) {
 // ---- GPIO connections ----
 
 constexpr RsArgSpec GpioIntArgs[] = {
-    RsBits(7, 0, "_MOD", 1, false, 0, 2),
-    RsBits(7, 1, "_POL", 2, false, 0, 2),
-    RsBits(7, 3, "_SHR", 2, false, 0, 2),
-    RsInt(9, 1, "_PPI"),
-    RsInt(12, 2, "_DBT"),
+    RsBits(RsTagOf(Gpio, "_MOD", 0), false, 0, 2),
+    RsBits(RsTagOf(Gpio, "_POL", 0), false, 0, 2),
+    RsBits(RsTagOf(Gpio, "_SHR", 0), false, 0, 2),
+    RsInt(RsTagOf(Gpio, "_PPI", 0)),
+    RsInt(RsTagOf(Gpio, "_DBT", 0)),
     RsSkip(),  // ResourceSource
     RsInt(16, 1),
     RsBits(5, 0, nullptr, 0, true, 1, 2),
@@ -245,11 +238,11 @@ constexpr RsArgSpec GpioIntArgs[] = {
     RsSkip(),  // VendorData
 };
 constexpr RsArgSpec GpioIoArgs[] = {
-    RsBits(7, 3, "_SHR", 2, false, 0, 2),
-    RsInt(9, 1, "_PPI"),
-    RsInt(12, 2, "_DBT"),
-    RsInt(10, 2, "_DRS"),
-    RsBits(7, 0, "_IOR", 2, false, 0, 2),
+    RsBits(RsTagOf(Gpio, "_SHR", 1), false, 0, 2),
+    RsInt(RsTagOf(Gpio, "_PPI", 1)),
+    RsInt(RsTagOf(Gpio, "_DBT", 1)),
+    RsInt(RsTagOf(Gpio, "_DRS", 1)),
+    RsBits(RsTagOf(Gpio, "_IOR", 1), false, 0, 2),
     RsSkip(),  // ResourceSource
     RsInt(16, 1),
     RsBits(5, 0, nullptr, 0, true, 1, 2),
@@ -264,10 +257,10 @@ static_assert(std::size(GpioIntArgs) == 10 && std::size(GpioIoArgs) == 10);
 // ---- Serial-bus connections ----
 
 constexpr RsArgSpec I2cArgs[] = {
-    RsInt(16, 2, "_ADR"),
-    RsBits(6, 0, "_SLV", 1),
-    RsInt(12, 4, "_SPE"),
-    RsBits(7, 0, "_MOD", 1, false, 0, 2),
+    RsInt(RsTagOf(SerialBus, "_ADR", 1)),
+    RsBits(RsTagOf(SerialBus, "_SLV")),
+    RsInt(RsTagOf(SerialBus, "_SPE", 1)),
+    RsBits(RsTagOf(SerialBus, "_MOD", 1), false, 0, 2),
     RsSkip(),  // ResourceSource
     RsInt(4, 1),
     RsBits(6, 1, nullptr, 0, true, 2),
@@ -275,14 +268,14 @@ constexpr RsArgSpec I2cArgs[] = {
     RsSkip(),  // VendorData
 };
 constexpr RsArgSpec SpiArgs[] = {
-    RsInt(19, 2, "_ADR"),
-    RsBits(7, 1, "_DPL", 1, false, 0, 2),
-    RsBits(7, 0, "_MOD", 1, false, 0, 2),
-    RsInt(16, 1, "_LEN"),
-    RsBits(6, 0, "_SLV", 1),
-    RsInt(12, 4, "_SPE"),
-    RsInt(18, 1, "_POL"),
-    RsInt(17, 1, "_PHA"),
+    RsInt(RsTagOf(SerialBus, "_ADR", 2)),
+    RsBits(RsTagOf(SerialBus, "_DPL", 2), false, 0, 2),
+    RsBits(RsTagOf(SerialBus, "_MOD", 2), false, 0, 2),
+    RsInt(RsTagOf(SerialBus, "_LEN", 2)),
+    RsBits(RsTagOf(SerialBus, "_SLV")),
+    RsInt(RsTagOf(SerialBus, "_SPE", 2)),
+    RsInt(RsTagOf(SerialBus, "_POL", 2)),
+    RsInt(RsTagOf(SerialBus, "_PHA", 2)),
     RsSkip(),  // ResourceSource
     RsInt(4, 1),
     RsBits(6, 1, nullptr, 0, true, 2),
@@ -290,45 +283,227 @@ constexpr RsArgSpec SpiArgs[] = {
     RsSkip(),  // VendorData
 };
 constexpr RsArgSpec UartArgs[] = {
-    RsInt(12, 4, "_SPE"),
-    RsBits(7, 4, "_LEN", 3, true, 0x30, 2),
-    RsBits(7, 2, "_STB", 2, true, 4, 2),
-    RsInt(21, 1, "_LIN"),
-    RsBits(7, 7, "_END", 1, false, 0, 2),
-    RsInt(20, 1, "_PAR"),
-    RsBits(7, 0, "_FLC", 2, false, 0, 2),
-    RsInt(16, 2, "_RXL"),
-    RsInt(18, 2, "_TXL"),
+    RsInt(RsTagOf(SerialBus, "_SPE", 3)),
+    RsBits(RsTagOf(SerialBus, "_LEN", 3), true, 0x30, 2),
+    RsBits(RsTagOf(SerialBus, "_STB", 3), true, 4, 2),
+    RsInt(RsTagOf(SerialBus, "_LIN", 3)),
+    RsBits(RsTagOf(SerialBus, "_END", 3), false, 0, 2),
+    RsInt(RsTagOf(SerialBus, "_PAR", 3)),
+    RsBits(RsTagOf(SerialBus, "_FLC", 3), false, 0, 2),
+    RsInt(RsTagOf(SerialBus, "_RXL", 3)),
+    RsInt(RsTagOf(SerialBus, "_TXL", 3)),
     RsSkip(),  // ResourceSource
     RsInt(4, 1),
     // Resource usage, which carries the slave-mode tag of this bus.
-    RsArgSpec{RsKind::Bits, 6, 1, 1, "_SLV", 48, 1, true, 2},
+    RsArgSpec{RsKind::Bits, 6, 1, 1, "_SLV", RsTagOf(SerialBus, "_SLV").Bit, 1, true, 2},
     RsName(),
     RsSkip(),  // VendorData
 };
 
-struct SerialBus {
+constexpr RsArgSpec Csi2Args[] = {
+    RsBits(RsTagOf(SerialBus, "_SLV")),
+    RsBits(RsTagOf(SerialBus, "_PHY", 4)),
+    RsBits(RsTagOf(SerialBus, "_PRT", 4)),
+    RsSkip(),  // ResourceSource
+    RsInt(4, 1),
+    RsBits(6, 1, nullptr, 0, true, 2),
+    RsName(),
+    RsSkip(),  // VendorData
+};
+constexpr uint32_t Csi2PhyArg = 1;
+constexpr uint32_t Csi2PortArg = 2;
+
+// Argument lists of the revision-2 macros: the revision-1 list with Shared
+// between DescriptorName and VendorData.
+template <size_t N>
+constexpr auto WithShared(const RsArgSpec (&Specs)[N]) {
+    struct List {
+        RsArgSpec Rows[N + 1];
+    } Result{};
+    for (size_t I = 0; I + 1 < N; ++I) Result.Rows[I] = Specs[I];
+    Result.Rows[N - 1] = RsBits(RsTagOf(SerialBus, "_SHR", 2));
+    Result.Rows[N] = Specs[N - 1];
+    return Result;
+}
+constexpr auto I2cV2Args = WithShared(I2cArgs);
+constexpr auto SpiV2Args = WithShared(SpiArgs);
+constexpr auto UartV2Args = WithShared(UartArgs);
+
+// A serial-bus macro: its keyword, its member of the family, the revision
+// it writes and its arguments.
+struct BusMacro {
     uint16_t Keyword;
-    const char* Name;
-    uint8_t BusType;
-    uint8_t Base;  // offset of the vendor data: end of the type data
+    const RsSerialBus* Bus;
+    uint8_t Revision;
     const RsArgSpec* Specs;
     uint32_t Count;
 };
 
 template <size_t N>
-constexpr SerialBus Bus(uint16_t Keyword, const char* Name, uint8_t Type, uint8_t Base, const RsArgSpec (&Specs)[N]) {
+constexpr BusMacro Bus(uint16_t Keyword, uint8_t Type, uint8_t Revision, const RsArgSpec (&Specs)[N]) {
     static_assert(N <= RsMaxArgs);
-    return {Keyword, Name, Type, Base, Specs, N};
+    return {Keyword, RsSerialBusOf(Type), Revision, Specs, N};
 }
 
-constexpr SerialBus SerialBuses[] = {
-    Bus(PARSEOP_I2C_SERIALBUS, "I2cSerialBus", 1, 18, I2cArgs),
-    Bus(PARSEOP_SPI_SERIALBUS, "SpiSerialBus", 2, 21, SpiArgs),
-    Bus(PARSEOP_UART_SERIALBUS, "UartSerialBus", 3, 22, UartArgs),
+constexpr BusMacro BusMacros[] = {
+    Bus(PARSEOP_I2C_SERIALBUS, 1, 1, I2cArgs),
+    Bus(PARSEOP_SPI_SERIALBUS, 2, 1, SpiArgs),
+    Bus(PARSEOP_UART_SERIALBUS, 3, 1, UartArgs),
+    Bus(PARSEOP_I2C_SERIALBUS_V2, 1, 2, I2cV2Args.Rows),
+    Bus(PARSEOP_SPI_SERIALBUS_V2, 2, 2, SpiV2Args.Rows),
+    Bus(PARSEOP_UART_SERIALBUS_V2, 3, 2, UartV2Args.Rows),
+    Bus(PARSEOP_CSI2_BUS, 4, 1, Csi2Args),
 };
 
+// ---- Pin descriptors ----
+
+// Which macro argument is what; -1 for a part the macro lacks.
+struct PinMacro {
+    uint16_t Keyword;
+    const RsPinLayout* Layout;
+    const RsArgSpec* Specs;
+    uint32_t Count;
+    int SharedArg, SourceArg, LabelArg, VendorArg;
+    bool PinsRequired;
+};
+
+constexpr RsArgSpec PinUsage(uint8_t Bit) { return RsBits(4, Bit, nullptr, 0, true, 1); }
+
+constexpr RsArgSpec PinFunctionArgs[] = {
+    RsBits(RsTagOf(PinFunction, "_SHR")),
+    RsInt(RsTagOf(PinFunction, "_PPI")),
+    RsInt(7, 2),
+    RsSkip(),  // ResourceSource
+    RsInt(11, 1),
+    RsSkip(),  // ResourceUsage: the descriptor has no consumer bit
+    RsName(),
+    RsSkip(),  // VendorData
+};
+constexpr RsArgSpec PinConfigArgs[] = {
+    RsBits(RsTagOf(PinConfig, "_SHR")),
+    RsInt(RsTagOf(PinConfig, "_TYP")),
+    RsInt(RsTagOf(PinConfig, "_VAL")),
+    RsSkip(),  // ResourceSource
+    RsInt(13, 1),
+    PinUsage(1),
+    RsName(),
+    RsSkip(),  // VendorData
+};
+constexpr RsArgSpec PinGroupArgs[] = {
+    RsSkip(),  // ResourceLabel
+    PinUsage(0),
+    RsName(),
+    RsSkip(),  // VendorData
+};
+constexpr RsArgSpec PinGroupFunctionArgs[] = {
+    RsBits(RsTagOf(PinGroupFunction, "_SHR")),
+    RsInt(RsTagOf(PinGroupFunction, "_FUN")),
+    RsSkip(),  // ResourceSource
+    RsInt(8, 1),
+    RsSkip(),  // ResourceSourceLabel
+    PinUsage(1),
+    RsName(),
+    RsSkip(),  // VendorData
+};
+constexpr RsArgSpec PinGroupConfigArgs[] = {
+    RsBits(RsTagOf(PinGroupConfig, "_SHR")),
+    RsInt(RsTagOf(PinGroupConfig, "_TYP")),
+    RsInt(RsTagOf(PinGroupConfig, "_VAL")),
+    RsSkip(),  // ResourceSource
+    RsInt(11, 1),
+    RsSkip(),  // ResourceSourceLabel
+    PinUsage(1),
+    RsName(),
+    RsSkip(),  // VendorData
+};
+
+template <size_t N>
+constexpr PinMacro Pins(uint16_t Keyword, uint8_t Index, const RsArgSpec (&Specs)[N], int Shared, int Source,
+                        int Label, bool PinsRequired) {
+    static_assert(N <= RsMaxArgs);
+    return {Keyword, RsPinLayoutOf(Index), Specs, N, Shared, Source, Label, static_cast<int>(N) - 1, PinsRequired};
+}
+
+constexpr PinMacro PinMacros[] = {
+    Pins(PARSEOP_PINFUNCTION, PinFunction, PinFunctionArgs, 0, 3, -1, true),
+    Pins(PARSEOP_PINCONFIG, PinConfig, PinConfigArgs, 0, 3, -1, true),
+    Pins(PARSEOP_PINGROUP, PinGroup, PinGroupArgs, -1, -1, 0, true),
+    Pins(PARSEOP_PINGROUPFUNCTION, PinGroupFunction, PinGroupFunctionArgs, 0, 2, 4, false),
+    Pins(PARSEOP_PINGROUPCONFIG, PinGroupConfig, PinGroupConfigArgs, 0, 3, 5, false),
+};
+
+// Pin configuration types 0x0E-0x7F are reserved; 0x80 on are vendor types.
+constexpr bool ReservedPinConfigType(uint64_t Type) { return Type >= 0x0E && Type <= 0x7F; }
+
 }  // namespace
+
+RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    const PinMacro* M = nullptr;
+    for (const PinMacro& Candidate : PinMacros) {
+        if (Candidate.Keyword == Op->Keyword) M = &Candidate;
+    }
+    if (!M) return {};
+    const RsPinLayout& L = *M->Layout;
+    RsCollect(D, Op, Offset, M->Specs, M->Count);
+
+    ParseOp* First = L.PinTableAt ? D->Rest : nullptr;
+    uint32_t Pins = RsCountEntries(First);
+    auto StringArg = [&](int Arg) { return Arg >= 0 ? D->Args[Arg] : nullptr; };
+    ParseOp* SourceOp = StringArg(M->SourceArg);
+    ParseOp* LabelOp = StringArg(M->LabelArg);
+    uint32_t SourceLength = RsIsDefault(SourceOp) ? 0 : RsStringLength(SourceOp);
+    uint32_t LabelLength = RsIsDefault(LabelOp) ? 0 : RsStringLength(LabelOp);
+    VendorData Vendor = ReadVendor(D->Args[M->VendorArg]);
+    uint32_t SourceOffset = L.Fixed + 2 * Pins;
+    uint32_t LabelOffset = SourceOffset + SourceLength;
+    uint32_t VendorOffset = LabelOffset + LabelLength;
+    uint32_t Size = VendorOffset + Vendor.Count;
+
+    RsAllocate(D, Size);
+    uint8_t* B = D->Bytes;
+    B[0] = RsTypes[L.Index].TagByte;
+    PutU16Le(B + 1, static_cast<uint16_t>(Size - 3));
+    B[3] = 1;  // revision
+    if (L.PinTableAt) PutU16Le(B + L.PinTableAt, L.Fixed);
+    if (L.SourceAt) PutU16Le(B + L.SourceAt, static_cast<uint16_t>(SourceOffset));
+    if (L.LabelAt) PutU16Le(B + L.LabelAt, static_cast<uint16_t>(LabelOffset));
+    PutU16Le(B + L.VendorAt, static_cast<uint16_t>(VendorOffset));
+    PutU16Le(B + L.VendorAt + 2, static_cast<uint16_t>(Vendor.Count));
+
+    if (M->SharedArg >= 0 && D->Values[M->SharedArg] > 1) {
+        ReportAtNode(LevelError, Msg::ShareNoWake, D->Args[M->SharedArg], nullptr);
+    }
+    if (L.Index == PinConfig || L.Index == PinGroupConfig) {
+        if (ReservedPinConfigType(D->Values[1])) {
+            ReportAtNode(LevelWarning, Msg::ReservedPinConfigType, D->Args[1], nullptr);
+        }
+    }
+    if (LabelOp && LabelLength <= 1) ReportAtNode(LevelError, Msg::EmptyLabel, LabelOp, nullptr);
+    RsApply(D, M->Specs, M->Count);
+    if (!L.PinTableAt) RsCheckExtraArgs(D);  // the pin list follows the arguments
+    if (SourceLength) RsCopySource(SourceOp, B + SourceOffset);
+    if (LabelLength) RsCopySource(LabelOp, B + LabelOffset);
+    WriteVendor(Vendor, B + VendorOffset, (Offset + VendorOffset) * 8);
+
+    if (L.PinTableAt) {
+        if (Pins == 0 && M->PinsRequired) ReportAtNode(LevelError, Msg::PinListEmpty, Op, nullptr);
+        if (First) {
+            uint64_t FirstValue = RsValue(First);
+            RsDuplicateCheck(First);
+            const RsTagField PinTag = RsTagOf(L.Index, "_PIN");
+            RsSetTag(First, PinTag.Tag, Offset * 8 + PinTag.Bit, PinTag.Width);
+            uint32_t Index = 0;
+            for (ParseOp* Entry = First; Entry && Index < Pins; Entry = Entry->Next) {
+                if (RsIsDefault(Entry)) continue;
+                uint64_t Value = Entry == First ? FirstValue : RsValue(Entry);
+                if (Value > 0xFFFF) ReportAtNode(LevelError, Msg::InvalidPin, Entry, nullptr);
+                PutU16Le(B + L.Fixed + 2 * Index, static_cast<uint16_t>(Value));
+                Index++;
+            }
+        }
+    }
+    return RsSingle(D);
+}
 
 RsChain RsDoAddress(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     const AddressMacro* M = nullptr;
@@ -346,9 +521,9 @@ RsChain RsDoAddress(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     SourceTail Tail;
     if (IndexArg >= 0 && StringArg >= 0) Tail = ReadSourceTail(D->Args[IndexArg], D->Args[StringArg]);
 
-    uint32_t Fixed = 3u + L.LengthField;
+    uint32_t Fixed = L.FixedSize();
     RsAllocate(D, Fixed + Tail.Size());
-    D->Bytes[0] = L.Tag;
+    D->Bytes[0] = L.TagByte();
     PutU16Le(D->Bytes + 1, static_cast<uint16_t>(L.LengthField + Tail.Size()));
     if (M->ResourceType >= 0) D->Bytes[3] = static_cast<uint8_t>(M->ResourceType);
     if (L.Extended) D->Bytes[6] = 1;  // revision of the extended descriptor
@@ -360,8 +535,8 @@ RsChain RsDoAddress(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
         int I = RoleIndex(*M, R);
         return I >= 0 ? D->Args[I] : nullptr;
     };
-    RsAddressRangeCheck(ReadField(D->Bytes + L.Minimum, L.FieldSize), ReadField(D->Bytes + L.Maximum, L.FieldSize),
-                        ReadField(D->Bytes + L.Length, L.FieldSize), ReadField(D->Bytes + L.Granularity, L.FieldSize),
+    auto Range = [&](uint32_t Field) { return ReadField(D->Bytes + L.First + Field * L.FieldSize, L.FieldSize); };
+    RsAddressRangeCheck(Range(1), Range(2), Range(4), Range(0),
                         D->Bytes[4], ArgOf(Role::Minimum), ArgOf(Role::Maximum), ArgOf(Role::Length),
                         ArgOf(Role::Granularity), Op, D->NameOp != nullptr);
     return RsSingle(D);
@@ -370,9 +545,9 @@ RsChain RsDoAddress(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     static constexpr RsArgSpec Specs[] = {
         RsBits(3, 0, nullptr, 0, true, 1),
-        RsBits(3, 1, "_HE_", 1),
-        RsBits(3, 2, "_LL_", 1),
-        RsBits(3, 3, "_SHR", 1),
+        RsBits(RsTagOf(Interrupt, "_HE_")),
+        RsBits(RsTagOf(Interrupt, "_LL_")),
+        RsBits(RsTagOf(Interrupt, "_SHR")),
         RsSkip(),  // ResourceSourceIndex
         RsSkip(),  // ResourceSource
         RsName(),
@@ -385,7 +560,7 @@ RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     SourceTail Tail = ReadSourceTail(D->Args[4], D->Args[5]);
     uint32_t Size = 5 + 4 * Written + Tail.Size();
     RsAllocate(D, Size);
-    D->Bytes[0] = 0x89;
+    D->Bytes[0] = RsTypes[Interrupt].TagByte;
     PutU16Le(D->Bytes + 1, static_cast<uint16_t>(Size - 3));
     D->Bytes[4] = static_cast<uint8_t>(Written);
     RsApply(D, Specs, std::size(Specs));
@@ -394,7 +569,8 @@ RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     if (First) {
         uint64_t FirstValue = RsValue(First);
         RsDuplicateCheck(First);
-        RsSetTag(First, "_INT", Offset * 8 + 5 * 8, 32);
+        constexpr RsTagField ListTag = RsTagOf(Interrupt, "_INT");
+        RsSetTag(First, ListTag.Tag, Offset * 8 + ListTag.Bit, ListTag.Width);
         uint32_t Index = 0;
         for (ParseOp* Entry = First; Entry; Entry = Entry->Next) {
             if (RsIsDefault(Entry)) continue;
@@ -430,7 +606,7 @@ RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
     RsAllocate(D, LengthField + 3);
     uint8_t* B = D->Bytes;
-    B[0] = 0x8C;
+    B[0] = RsTypes[Gpio].TagByte;
     PutU16Le(B + 1, static_cast<uint16_t>(LengthField));
     B[3] = 1;  // revision
     B[4] = IsInterrupt ? 0 : 1;
@@ -446,7 +622,9 @@ RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     if (First) {
         uint64_t FirstValue = RsValue(First);
         RsDuplicateCheck(First);
-        RsSetTag(First, "_PIN", (Offset + GpioPinTable) * 8, 32);
+        constexpr RsTagField PinTag = RsTagOf(Gpio, "_PIN", 0);
+        static_assert(PinTag.Bit == GpioPinTable * 8 && RsTagOf(Gpio, "_PIN", 1).Bit == PinTag.Bit);
+        RsSetTag(First, PinTag.Tag, Offset * 8 + PinTag.Bit, PinTag.Width);
         uint32_t Index = 0;
         for (ParseOp* Entry = First; Entry && Index < Pins; Entry = Entry->Next) {
             if (RsIsDefault(Entry)) continue;
@@ -461,36 +639,56 @@ RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 }
 
 RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    const SerialBus* S = nullptr;
-    for (const SerialBus& Candidate : SerialBuses) {
+    const BusMacro* S = nullptr;
+    for (const BusMacro& Candidate : BusMacros) {
         if (Candidate.Keyword == Op->Keyword) S = &Candidate;
     }
     if (!S) return {};
+    const uint32_t Base = S->Bus->Base;
     RsCollect(D, Op, Offset, S->Specs, S->Count);
-    // ResourceSource and VendorData are the arguments after the type data.
-    uint32_t SourceArg = S->Count - 5;
+    // ResourceSource, ResourceSourceIndex, ResourceUsage, DescriptorName,
+    // (from revision 2 on) Shared and VendorData follow the type data.
+    uint32_t SourceArg = S->Count - (S->Revision >= 2 ? 6 : 5);
     uint32_t VendorArg = S->Count - 1;
     ParseOp* SourceOp = D->Args[SourceArg];
     uint32_t SourceLength = RsIsDefault(SourceOp) ? 0 : RsStringLength(SourceOp);
     VendorData Vendor = ReadVendor(D->Args[VendorArg]);
-    uint32_t TypeLength = (S->Base - 12u) + Vendor.Count;
-    uint32_t Size = S->Base + Vendor.Count + SourceLength;
+    uint32_t TypeLength = (Base - 12u) + Vendor.Count;
+    uint32_t Size = Base + Vendor.Count + SourceLength;
     uint32_t LengthField = Size - 3;
 
     RsAllocate(D, Size);
     uint8_t* B = D->Bytes;
-    B[0] = 0x8E;
+    B[0] = RsTypes[SerialBus].TagByte;
     PutU16Le(B + 1, static_cast<uint16_t>(LengthField));
-    B[3] = 1;  // revision
-    B[5] = S->BusType;
+    B[3] = S->Revision;
+    B[5] = S->Bus->Type;
     B[9] = 1;  // type-specific revision
     PutU16Le(B + 10, static_cast<uint16_t>(TypeLength));
+    if (S->Revision >= 2) {
+        ParseOp* SharedOp = D->Args[S->Count - 2];
+        uint64_t Share = D->Values[S->Count - 2];
+        if (Share > 1) {
+            ReportAtNode(LevelError, Msg::ShareNoWake, SharedOp, nullptr);
+        } else if (Share == 1 && S->Bus->Type != 1) {
+            ReportAtNode(LevelWarning, Msg::SharedBusType, SharedOp, nullptr);
+        }
+    }
+    if (S->Bus->Type == 4) {
+        uint64_t Phy = D->Values[Csi2PhyArg];
+        if (Phy > 3) {
+            ReportAtNode(LevelError, Msg::InvalidPhyType, D->Args[Csi2PhyArg], nullptr);
+        } else if (Phy > 1) {
+            ReportAtNode(LevelWarning, Msg::ReservedPhyType, D->Args[Csi2PhyArg], nullptr);
+        }
+        if (D->Values[Csi2PortArg] > 63) ReportAtNode(LevelError, Msg::InvalidLocalPort, D->Args[Csi2PortArg], nullptr);
+    }
     RsApply(D, S->Specs, S->Count);
     RsCheckExtraArgs(D);
-    WriteVendor(Vendor, B + S->Base, (Offset + S->Base) * 8);
-    if (SourceLength) RsCopySource(SourceOp, B + S->Base + Vendor.Count);
-    DebugPrint(0, "%16s - Actual: %.2X, Base: %.2X, ResLen: %.2X, VendLen: %.2X, TypLen: %.2X\n", S->Name,
-               LengthField, static_cast<uint32_t>(S->Base), SourceLength, Vendor.Count, TypeLength);
+    WriteVendor(Vendor, B + Base, (Offset + Base) * 8);
+    if (SourceLength) RsCopySource(SourceOp, B + Base + Vendor.Count);
+    DebugPrint(0, "%16s - Actual: %.2X, Base: %.2X, ResLen: %.2X, VendLen: %.2X, TypLen: %.2X\n", S->Bus->Name,
+               LengthField, Base, SourceLength, Vendor.Count, TypeLength);
     return RsSingle(D);
 }
 

@@ -14,52 +14,42 @@ namespace velt {
 
 namespace {
 
-// Small item tags: type << 3 | length; large items: 0x80 | type.
-constexpr uint8_t TagIrq = 0x22;  // plus 1 when the flags byte is present
-constexpr uint8_t TagDma = 0x2A;
-constexpr uint8_t TagStartDependent = 0x31;
-constexpr uint8_t TagStartDependentNoPri = 0x30;
-constexpr uint8_t TagEndDependent = 0x38;
-constexpr uint8_t TagIo = 0x47;
-constexpr uint8_t TagFixedIo = 0x4B;
-constexpr uint8_t TagFixedDma = 0x55;
-constexpr uint8_t TagVendorShort = 0x70;
-constexpr uint8_t TagEndTag = 0x79;
-constexpr uint8_t TagMemory24 = 0x81;
-constexpr uint8_t TagRegister = 0x82;
-constexpr uint8_t TagVendorLong = 0x84;
-constexpr uint8_t TagMemory32 = 0x85;
-constexpr uint8_t TagMemory32Fixed = 0x86;
+using namespace RsIndex;
+constexpr uint8_t TagOf(uint8_t Index) { return RsTypes[Index].TagByte; }
 
 constexpr RsArgSpec IoArgs[] = {
-    RsBits(1, 0, "_DEC", 1, true, 1), RsInt(2, 2, "_MIN"), RsInt(4, 2, "_MAX"),
-    RsInt(6, 1, "_ALN"),              RsInt(7, 1, "_LEN"), RsName(),
+    RsBits(RsTagOf(Io, "_DEC"), true, 1), RsInt(RsTagOf(Io, "_MIN")), RsInt(RsTagOf(Io, "_MAX")),
+    RsInt(RsTagOf(Io, "_ALN")),           RsInt(RsTagOf(Io, "_LEN")), RsName(),
 };
-constexpr RsArgSpec FixedIoArgs[] = {RsInt(1, 2, "_BAS"), RsInt(3, 1, "_LEN"), RsName()};
+constexpr RsArgSpec FixedIoArgs[] = {RsInt(RsTagOf(FixedIo, "_BAS")), RsInt(RsTagOf(FixedIo, "_LEN")), RsName()};
 constexpr RsArgSpec IrqArgs[] = {
-    RsBits(3, 0, "_HE_", 1, true, 1),
-    RsBits(3, 3, "_LL_", 1),
-    RsBits(3, 4, "_SHR", 1),
+    RsBits(RsTagOf(Irq, "_HE_", 0x23), true, 1),
+    RsBits(RsTagOf(Irq, "_LL_", 0x23)),
+    RsBits(RsTagOf(Irq, "_SHR", 0x23)),
     RsName(),
 };
 constexpr RsArgSpec IrqNoFlagsArgs[] = {RsName()};
-constexpr RsArgSpec DmaArgs[] = {RsBits(2, 5, "_TYP", 2), RsBits(2, 2, "_BM_", 1), RsBits(2, 0, "_SIZ", 2), RsName()};
-constexpr RsArgSpec FixedDmaArgs[] = {RsInt(1, 2, "_DMA"), RsInt(3, 2, "_TYP"), RsInt(5, 1, "_SIZ"), RsName()};
+constexpr RsArgSpec DmaArgs[] = {RsBits(RsTagOf(Dma, "_TYP")), RsBits(RsTagOf(Dma, "_BM_")),
+                                 RsBits(RsTagOf(Dma, "_SIZ")), RsName()};
+constexpr RsArgSpec FixedDmaArgs[] = {RsInt(RsTagOf(FixedDma, "_DMA")), RsInt(RsTagOf(FixedDma, "_TYP")),
+                                      RsInt(RsTagOf(FixedDma, "_SIZ")), RsName()};
 constexpr RsArgSpec StartDependentArgs[] = {RsSkip(), RsSkip()};
 // The name of a vendor descriptor is accepted but not declared.
 constexpr RsArgSpec VendorArgs[] = {RsSkip()};
 constexpr RsArgSpec Memory24Args[] = {
-    RsBits(3, 0, "_RW_", 1, true, 1), RsInt(4, 2, "_MIN"), RsInt(6, 2, "_MAX"),
-    RsInt(8, 2, "_ALN"),              RsInt(10, 2, "_LEN"), RsName(),
+    RsBits(RsTagOf(Memory24, "_RW_"), true, 1), RsInt(RsTagOf(Memory24, "_MIN")), RsInt(RsTagOf(Memory24, "_MAX")),
+    RsInt(RsTagOf(Memory24, "_ALN")),           RsInt(RsTagOf(Memory24, "_LEN")), RsName(),
 };
 constexpr RsArgSpec Memory32Args[] = {
-    RsBits(3, 0, "_RW_", 1, true, 1), RsInt(4, 4, "_MIN"), RsInt(8, 4, "_MAX"),
-    RsInt(12, 4, "_ALN"),             RsInt(16, 4, "_LEN"), RsName(),
+    RsBits(RsTagOf(Memory32, "_RW_"), true, 1), RsInt(RsTagOf(Memory32, "_MIN")), RsInt(RsTagOf(Memory32, "_MAX")),
+    RsInt(RsTagOf(Memory32, "_ALN")),           RsInt(RsTagOf(Memory32, "_LEN")), RsName(),
 };
-constexpr RsArgSpec Memory32FixedArgs[] = {RsBits(3, 0, "_RW_", 1, true, 1), RsInt(4, 4, "_BAS"), RsInt(8, 4, "_LEN"),
+constexpr RsArgSpec Memory32FixedArgs[] = {RsBits(RsTagOf(Memory32Fixed, "_RW_"), true, 1),
+                                           RsInt(RsTagOf(Memory32Fixed, "_BAS")), RsInt(RsTagOf(Memory32Fixed, "_LEN")),
                                            RsName()};
 constexpr RsArgSpec RegisterArgs[] = {
-    RsInt(3, 1, "_ASI"), RsInt(4, 1, "_RBW"), RsInt(5, 1, "_RBO"), RsInt(7, 8, "_ADR"), RsInt(6, 1, "_ASZ"), RsName(),
+    RsInt(RsTagOf(Register, "_ASI")), RsInt(RsTagOf(Register, "_RBW")), RsInt(RsTagOf(Register, "_RBO")),
+    RsInt(RsTagOf(Register, "_ADR")), RsInt(RsTagOf(Register, "_ASZ")), RsName(),
 };
 
 template <size_t N>
@@ -84,8 +74,12 @@ struct MaskListKind {
     uint32_t TagBit;
     uint32_t TagWidth;
 };
-constexpr MaskListKind IrqList{16, 15, Msg::TooManyIrqs, Msg::InvalidIrq, "_INT", 8, 16};
-constexpr MaskListKind DmaList{8, 7, Msg::TooManyDmaChannels, Msg::InvalidDmaChannel, "_DMA", 8, 8};
+constexpr RsTagField IrqListTag = RsTagOf(Irq, "_INT");
+constexpr RsTagField DmaListTag = RsTagOf(Dma, "_DMA");
+constexpr MaskListKind IrqList{16, 15, Msg::TooManyIrqs, Msg::InvalidIrq, IrqListTag.Tag, IrqListTag.Bit,
+                               IrqListTag.Width};
+constexpr MaskListKind DmaList{8, 7, Msg::TooManyDmaChannels, Msg::InvalidDmaChannel, DmaListTag.Tag, DmaListTag.Bit,
+                               DmaListTag.Width};
 
 // The bit mask of a list. False when the list has more entries than the
 // descriptor can hold; the mask then stays as built so far.
@@ -131,7 +125,7 @@ void PutLargeHeader(uint8_t* Bytes, uint8_t Tag, uint16_t Length) {
 
 RsChain RsDoIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Start(D, Op, Offset, IoArgs, 8);
-    D->Bytes[0] = TagIo;
+    D->Bytes[0] = TagOf(Io);
     Finish(D, IoArgs);
     RsCheckExtraArgs(D);
     RsSmallRangeCheck(PARSEOP_IO, ReadU16Le(D->Bytes + 2), ReadU16Le(D->Bytes + 4), D->Bytes[7], D->Bytes[6], D->Args[1],
@@ -141,7 +135,7 @@ RsChain RsDoIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
 RsChain RsDoFixedIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Start(D, Op, Offset, FixedIoArgs, 4);
-    D->Bytes[0] = TagFixedIo;
+    D->Bytes[0] = TagOf(FixedIo);
     Finish(D, FixedIoArgs);
     RsCheckExtraArgs(D);
     if (ReadU16Le(D->Bytes + 1) > 0x3FF) {
@@ -152,7 +146,7 @@ RsChain RsDoFixedIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
 RsChain RsDoIrq(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Start(D, Op, Offset, IrqArgs, 4);
-    D->Bytes[0] = TagIrq | 1;
+    D->Bytes[0] = RsSmallTag(Irq, 3);
     Finish(D, IrqArgs);
     uint32_t Mask = 0;
     (void)BuildMask(D, D->Rest, IrqList, &Mask);
@@ -162,7 +156,7 @@ RsChain RsDoIrq(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
 RsChain RsDoIrqNoFlags(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Start(D, Op, Offset, IrqNoFlagsArgs, 3);
-    D->Bytes[0] = TagIrq;
+    D->Bytes[0] = RsSmallTag(Irq, 2);
     Finish(D, IrqNoFlagsArgs);
     uint32_t Mask = 0;
     (void)BuildMask(D, D->Rest, IrqList, &Mask);
@@ -172,7 +166,7 @@ RsChain RsDoIrqNoFlags(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
 RsChain RsDoDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Start(D, Op, Offset, DmaArgs, 3);
-    D->Bytes[0] = TagDma;
+    D->Bytes[0] = TagOf(Dma);
     Finish(D, DmaArgs);
     uint32_t Mask = 0;
     (void)BuildMask(D, D->Rest, DmaList, &Mask);
@@ -182,7 +176,7 @@ RsChain RsDoDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
 RsChain RsDoFixedDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Start(D, Op, Offset, FixedDmaArgs, 6);
-    D->Bytes[0] = TagFixedDma;
+    D->Bytes[0] = TagOf(FixedDma);
     Finish(D, FixedDmaArgs);
     RsCheckExtraArgs(D);
     return RsSingle(D);
@@ -192,7 +186,7 @@ RsChain RsDoStartDependent(RsDescriptor* D, ParseOp* Op, uint32_t Offset, bool P
     ParseOp* Nested = Op->Child;
     if (Priority) {
         Start(D, Op, Offset, StartDependentArgs, 2);
-        D->Bytes[0] = TagStartDependent;
+        D->Bytes[0] = RsSmallTag(StartDependent, 1);
         uint64_t Compatibility = D->Values[0];
         uint64_t Performance = D->Values[1];
         if (Compatibility > 2) ReportAtNode(LevelError, Msg::InvalidPriority, D->Args[0] ? D->Args[0] : Op, nullptr);
@@ -205,7 +199,7 @@ RsChain RsDoStartDependent(RsDescriptor* D, ParseOp* Op, uint32_t Offset, bool P
         D->Macro = Op;
         D->Offset = Offset;
         RsAllocate(D, 1);
-        D->Bytes[0] = TagStartDependentNoPri;
+        D->Bytes[0] = RsSmallTag(StartDependent, 0);
     }
     RsChain Chain = RsSingle(D);
     Chain.Append(RsCompileStartDependentList(Nested, Offset + Chain.Length));
@@ -216,7 +210,7 @@ RsChain RsDoEndDependent(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     D->Macro = Op;
     D->Offset = Offset;
     RsAllocate(D, 1);
-    D->Bytes[0] = TagEndDependent;
+    D->Bytes[0] = TagOf(EndDependent);
     return RsSingle(D);
 }
 
@@ -234,7 +228,7 @@ RsChain RsDoVendorShort(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
         Count = 7;
     }
     RsAllocate(D, 1 + Count);
-    D->Bytes[0] = static_cast<uint8_t>(TagVendorShort | Count);
+    D->Bytes[0] = static_cast<uint8_t>(RsSmallTag(VendorShort, 0) | Count);
     CopyVendorBytes(D->Rest, D->Bytes + 1, Count);
     return RsSingle(D);
 }
@@ -243,14 +237,14 @@ RsChain RsDoVendorLong(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     RsCollect(D, Op, Offset, VendorArgs, 1);
     uint32_t Count = RsCountEntries(D->Rest);
     RsAllocate(D, 3 + Count);
-    PutLargeHeader(D->Bytes, TagVendorLong, static_cast<uint16_t>(Count));
+    PutLargeHeader(D->Bytes, TagOf(VendorLong), static_cast<uint16_t>(Count));
     CopyVendorBytes(D->Rest, D->Bytes + 3, Count);
     return RsSingle(D);
 }
 
 RsChain RsDoMemory24(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Start(D, Op, Offset, Memory24Args, 12);
-    PutLargeHeader(D->Bytes, TagMemory24, 9);
+    PutLargeHeader(D->Bytes, TagOf(Memory24), 9);
     Finish(D, Memory24Args);
     RsCheckExtraArgs(D);
     RsSmallRangeCheck(PARSEOP_MEMORY24, ReadU16Le(D->Bytes + 4), ReadU16Le(D->Bytes + 6), ReadU16Le(D->Bytes + 10),
@@ -261,7 +255,7 @@ RsChain RsDoMemory24(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
 RsChain RsDoMemory32(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Start(D, Op, Offset, Memory32Args, 20);
-    PutLargeHeader(D->Bytes, TagMemory32, 17);
+    PutLargeHeader(D->Bytes, TagOf(Memory32), 17);
     Finish(D, Memory32Args);
     RsCheckExtraArgs(D);
     RsSmallRangeCheck(PARSEOP_MEMORY32, ReadU32Le(D->Bytes + 4), ReadU32Le(D->Bytes + 8), ReadU32Le(D->Bytes + 16),
@@ -272,7 +266,7 @@ RsChain RsDoMemory32(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
 RsChain RsDoMemory32Fixed(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Start(D, Op, Offset, Memory32FixedArgs, 12);
-    PutLargeHeader(D->Bytes, TagMemory32Fixed, 9);
+    PutLargeHeader(D->Bytes, TagOf(Memory32Fixed), 9);
     Finish(D, Memory32FixedArgs);
     RsCheckExtraArgs(D);
     return RsSingle(D);
@@ -280,7 +274,7 @@ RsChain RsDoMemory32Fixed(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
 RsChain RsDoRegister(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     Start(D, Op, Offset, RegisterArgs, 15);
-    PutLargeHeader(D->Bytes, TagRegister, 12);
+    PutLargeHeader(D->Bytes, TagOf(Register), 12);
     Finish(D, RegisterArgs);
     RsCheckExtraArgs(D);
     if (D->Bytes[6] > 4 || D->Values[4] > 4) {
@@ -294,7 +288,7 @@ RsChain RsDoEndTag(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     D->Offset = Offset;
     RsAllocate(D, 2);
     // A zero checksum byte means the template is not checksummed.
-    D->Bytes[0] = TagEndTag;
+    D->Bytes[0] = TagOf(EndTag);
     D->Bytes[1] = 0;
     return RsSingle(D);
 }

@@ -1,11 +1,21 @@
 #!/bin/sh
 # Times whole velt commands on generated and real inputs and prints, for each,
-# the median wall time, the throughput, the peak resident memory and the ratio
-# of time between the small and the large input of a pair.
+# the median wall time, the throughput, the peak resident memory, and beside
+# them the yardstick: `cat` copying the same bytes (the source for a compile,
+# the .dsl written for a disassembly), run in turn with velt, and the median
+# of the ratios velt/cat taken run by run. Last come the ratios of time between
+# the small and the large input of a pair.
+#
+# The real-derived inputs are made here from the corpus: the largest DSDTs are
+# disassembled, and those that compile back are copied, each copy in a Device
+# of its own with its root paths moved under it (gen_real), into ASL sources of
+# about 1, 5 and 20 MB, compiled in turn to give the AML for -d. The
+# per-process case disassembles every corpus DSDT and SSDT, one process each,
+# against one `cat` of each .dsl.
 #
 #   sh bench/run.sh [BUILD_DIR]     (default: build)
 # Environment: BENCH_DIR scratch folder (default /tmp/velt-bench),
-#              BENCH_RUNS runs per command (default 5), CXX compiler for the generator.
+#              BENCH_RUNS runs per command (default 5), CXX compiler for the generators.
 set -eu
 Root=$(cd "$(dirname "$0")/.." && pwd)
 Build=${1:-build}
@@ -41,61 +51,138 @@ if [ -d "$Tables" ]; then
     done
 fi
 
+# Real-derived inputs, made once.
+${CXX:-c++} -O2 -std=c++20 -o gen_real "$Root/bench/gen_real.cpp"
+mkdir -p derived
+if [ -d "$Tables" ] && [ ! -f derived/real20.aml ]; then
+    Dsl=""
+    for F in $(find "$Tables" -name 'DSDT*.dat' | xargs ls -S | head -12); do
+        Name=derived/$(basename "$(dirname "$F")")
+        "$Velt" -vs -p "$Name" -d "$F" > /dev/null 2>&1 || continue
+        "$Velt" -vs -p "$Name.check" "$Name.dsl" > /dev/null 2>&1 && Dsl="$Dsl $Name.dsl"
+    done
+    for Mb in 1 5 20; do
+        ./gen_real $((Mb * 1048576)) derived/real$Mb.asl $Dsl
+        "$Velt" -vs -p derived/real$Mb derived/real$Mb.asl > /dev/null 2>&1 || true
+    done
+fi
+
 Now() { date +%s%N; }
 
-# Median of the wall times (ns) of $Runs runs and the largest peak (KB).
+# Median of a column of numbers (one a line) on standard input.
+MedianOf() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+# Runs the command and then `cat $1`, in turn, $Runs times. Sets Median to the
+# median wall time (ns) of the command, Peak to its largest peak (KB),
+# CatMedian to the median of cat, and Ratio to the median of the ratios of
+# each run to the cat run beside it.
 Measure() {
-    Times=""
-    Peak=0
+    Yard=$1
+    shift
+    : > times.out
     I=0
     while [ $I -lt "$Runs" ]; do
         Start=$(Now)
         /usr/bin/time -f %M -o time.out "$@" > /dev/null 2>&1 || true
+        Middle=$(Now)
+        cat "$Yard" > cat.out
         End=$(Now)
-        Times="$Times $((End - Start))"
-        Kb=$(tail -1 time.out)
-        [ "$Kb" -gt "$Peak" ] && Peak=$Kb
+        echo "$((Middle - Start)) $((End - Middle)) $(tail -1 time.out)" >> times.out
         I=$((I + 1))
     done
-    Median=$(echo $Times | tr ' ' '\n' | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+    Median=$(awk '{ print $1 }' times.out | MedianOf)
+    CatMedian=$(awk '{ print $2 }' times.out | MedianOf)
+    Ratio=$(awk '{ print $1 / $2 }' times.out | MedianOf)
+    Peak=$(awk '{ print $3 }' times.out | sort -n | tail -1)
 }
 
-printf '%-28s %12s %10s %10s %10s %8s\n' "benchmark" "input bytes" "median ms" "MB/s" "peak KB" "peak/in"
-Row() { # name input-file command...
+printf '%-36s %12s %10s %10s %10s %8s %9s %7s\n' "benchmark" "input bytes" "median ms" "MB/s" "peak KB" \
+    "peak/in" "cat ms" "x cat"
+Row() { # name input-file yardstick-file command...
     Name=$1
     Input=$2
-    shift 2
-    Measure "$@"
+    Yardstick=$3
+    shift 3
+    Measure "$Yardstick" "$@"
     Bytes=$(wc -c < "$Input")
-    awk -v n="$Name" -v b="$Bytes" -v t="$Median" -v p="$Peak" 'BEGIN {
-        printf "%-28s %12d %10.1f %10.2f %10d %8.1f\n", n, b, t / 1e6, (b / 1e6) / (t / 1e9), p, p * 1024 / b }'
+    awk -v n="$Name" -v b="$Bytes" -v t="$Median" -v p="$Peak" -v c="$CatMedian" -v r="$Ratio" 'BEGIN {
+        if (b) printf "%-36s %12d %10.1f %10.2f %10d %8.1f %9.2f %7.1f\n", n, b, t / 1e6, (b / 1e6) / (t / 1e9), p,
+            p * 1024 / b, c / 1e6, r
+        else printf "%-36s %12d %10.1f %10s %10d %8s %9.2f %7.1f\n", n, b, t / 1e6, "", p, "", c / 1e6, r }'
     eval "T_$(echo "$Name" | tr -c 'A-Za-z0-9\n' '_')=$Median"
 }
 Ratio() { # label small large
     eval "A=\$T_$2; B=\$T_$3"
     awk -v l="$1" -v a="$A" -v b="$B" 'BEGIN { printf "  ratio %-38s %6.1f\n", l, b / a }'
 }
+# The .dsl the disassembly of $1 writes, made once to serve as its yardstick.
+DslOf() {
+    Out=dsl/$(echo "$1" | tr '/.' '__')
+    mkdir -p dsl
+    [ -f "$Out.dsl" ] || "$Velt" -vs -p "$Out" -d "$1" > /dev/null 2>&1 || true
+    echo "$Out.dsl"
+}
 
-Row "startup velt -h" /dev/null "$Velt" -h
-Row "compile asl 1MB" asl1.asl "$Velt" -vs -p out asl1.asl
-Row "compile asl 5MB" asl5.asl "$Velt" -vs -p out asl5.asl
-Row "compile asl 20MB" asl20.asl "$Velt" -vs -p out asl20.asl
-Row "disasm aml (of asl 1MB)" asl1.aml "$Velt" -vs -p out -d asl1.aml
-Row "disasm aml (of asl 20MB)" asl20.aml "$Velt" -vs -p out -d asl20.aml
-Row "disasm aml 5MB" aml5.aml "$Velt" -vs -p out -d aml5.aml
+Row "startup velt -h" /dev/null /dev/null "$Velt" -h
+Row "compile asl 1MB" asl1.asl asl1.asl "$Velt" -vs -p out asl1.asl
+Row "compile asl 5MB" asl5.asl asl5.asl "$Velt" -vs -p out asl5.asl
+Row "compile asl 20MB" asl20.asl asl20.asl "$Velt" -vs -p out asl20.asl
+Row "disasm aml (of asl 1MB)" asl1.aml "$(DslOf asl1.aml)" "$Velt" -vs -p out -d asl1.aml
+Row "disasm aml (of asl 20MB)" asl20.aml "$(DslOf asl20.aml)" "$Velt" -vs -p out -d asl20.aml
+Row "disasm aml 5MB" aml5.aml "$(DslOf aml5.aml)" "$Velt" -vs -p out -d aml5.aml
 for F in $Real; do
-    Row "disasm $(basename "$F" .dat)" "$F" "$Velt" -vs -p out -d "$F"
+    Row "disasm $(basename "$F" .dat)" "$F" "$(DslOf "$F")" "$Velt" -vs -p out -d "$F"
 done
-Row "compile srat 3000" srat1.asl "$Velt" -vs -p out srat1.asl
-Row "compile srat 60000" srat20.asl "$Velt" -vs -p out srat20.asl
-Row "compile madt 60000" madt20.asl "$Velt" -vs -p out madt20.asl
-Row "disasm srat 3000" srat1.aml "$Velt" -vs -p out -d srat1.aml
-Row "disasm srat 60000" srat20.aml "$Velt" -vs -p out -d srat20.aml
-Row "disasm madt 60000" madt20.aml "$Velt" -vs -p out -d madt20.aml
+if [ -f derived/real20.aml ]; then
+    for Mb in 1 5 20; do
+        Row "compile real ${Mb}MB" derived/real$Mb.asl derived/real$Mb.asl "$Velt" -vs -p out derived/real$Mb.asl
+    done
+    for Mb in 1 5 20; do
+        Row "disasm real ${Mb}MB" derived/real$Mb.aml "$(DslOf derived/real$Mb.aml)" \
+            "$Velt" -vs -p out -d derived/real$Mb.aml
+    done
+fi
+Row "compile srat 3000" srat1.asl srat1.asl "$Velt" -vs -p out srat1.asl
+Row "compile srat 60000" srat20.asl srat20.asl "$Velt" -vs -p out srat20.asl
+Row "compile madt 60000" madt20.asl madt20.asl "$Velt" -vs -p out madt20.asl
+Row "disasm srat 3000" srat1.aml "$(DslOf srat1.aml)" "$Velt" -vs -p out -d srat1.aml
+Row "disasm srat 60000" srat20.aml "$(DslOf srat20.aml)" "$Velt" -vs -p out -d srat20.aml
+Row "disasm madt 60000" madt20.aml "$(DslOf madt20.aml)" "$Velt" -vs -p out -d madt20.aml
+
+# Every corpus DSDT and SSDT, one process each, against one cat a table.
+if [ -d "$Tables" ]; then
+    find "$Tables" -name 'DSDT*.dat' -o -name 'SSDT*.dat' | sort > each-tables
+    : > each-dsl
+    while read -r F; do DslOf "$F" >> each-dsl; done < each-tables
+    mkdir -p each
+    printf 'while read -r F; do "%s" -vs -p each/out -d "$F" > /dev/null 2>&1; done < each-tables\n' "$Velt" \
+        > each-velt.sh
+    printf 'while read -r F; do cat "$F" > each/copy; done < each-dsl\n' > each-cat.sh
+    : > times.out
+    I=0
+    while [ $I -lt "$Runs" ]; do
+        Start=$(Now)
+        sh each-velt.sh || true
+        Middle=$(Now)
+        sh each-cat.sh
+        End=$(Now)
+        echo "$((Middle - Start)) $((End - Middle))" >> times.out
+        I=$((I + 1))
+    done
+    awk -v n="$(wc -l < each-tables)" -v t="$(awk '{ print $1 }' times.out | MedianOf)" \
+        -v c="$(awk '{ print $2 }' times.out | MedianOf)" -v r="$(awk '{ print $1 / $2 }' times.out | MedianOf)" \
+        'BEGIN { printf "%-36s %12d %10.1f %10s %10s %8s %9.2f %7.1f\n", "disasm each DSDT/SSDT", n, t / 1e6,
+            "", "", "", c / 1e6, r }'
+fi
+
 echo
 echo "time ratios for 20 times the input (linear: 20):"
 Ratio "compile asl 20MB / 1MB" compile_asl_1MB compile_asl_20MB
 Ratio "disasm aml of asl 20MB / 1MB" disasm_aml__of_asl_1MB_ disasm_aml__of_asl_20MB_
+if [ -f derived/real20.aml ]; then
+    Ratio "compile real 20MB / 1MB" compile_real_1MB compile_real_20MB
+    Ratio "disasm real 20MB / 1MB" disasm_real_1MB disasm_real_20MB
+fi
 Ratio "compile srat 60000 / 3000" compile_srat_3000 compile_srat_60000
 Ratio "disasm srat 60000 / 3000" disasm_srat_3000 disasm_srat_60000
 

@@ -12,11 +12,16 @@ namespace velt {
 constexpr DmTableDescriptor SupportedTables[] = {
     {"ASF!", nullptr, TableAsf, TableAsf, TableAsf, "Alert Standard Format table"},
     {"BERT", TableInfoBert, TableNone, TableNone, TableBert, "Boot Error Record Table"},
+    {"BDAT", nullptr, TableBdat, TableBdat, TableBdat, "BIOS Data ACPI Table"},
     {"BGRT", TableInfoBgrt, TableNone, TableNone, TableBgrt, "Boot Graphics Resource Table"},
     {"BOOT", TableInfoBoot, TableNone, TableNone, TableBoot, "Simple Boot Flag Table"},
+    {"CCEL", nullptr, TableCcel, TableCcel, TableCcel, "Confidential Computing Event Log table"},
+    {"CDIT", nullptr, TableCdit, TableCdit, TableCdit, "Component Locality Distance Information Table"},
+    {"CEDT", nullptr, TableCedt, TableCedt, TableCedt, "CXL Early Discovery Table"},
     {"CPEP", nullptr, TableCpep, TableCpep, TableCpep, "Corrected Platform Error Polling table"},
+    {"CRAT", nullptr, TableCrat, TableCrat, TableCrat, "Component Resource Affinity Table"},
     {"CSRT", nullptr, TableCsrt, TableCsrt, TableCsrt, "Core System Resource Table"},
-    {"DBG2", nullptr, TableDbg2, TableNone, TableNone, "Debug Port table type 2"},
+    {"DBG2", nullptr, TableDbg2, TableDbg2, TableNone, "Debug Port table type 2"},
     {"DBGP", TableInfoDbgp, TableNone, TableNone, TableDbgp, "Debug Port table"},
     {"DMAR", nullptr, TableDmar, TableDmar, TableDmar, "DMA Remapping table"},
     {"ECDT", TableInfoEcdt, TableNone, TableNone, TableEcdt, "Embedded Controller Boot Resources Table"},
@@ -26,18 +31,29 @@ constexpr DmTableDescriptor SupportedTables[] = {
     {"FPDT", nullptr, TableFpdt, TableFpdt, TableFpdt, "Firmware Performance Data Table"},
     {"GTDT", TableInfoGtdt, TableNone, TableNone, TableGtdt, "Generic Timer Description Table"},
     {"HEST", nullptr, TableHest, TableHest, TableHest, "Hardware Error Source Table"},
+    {"HMAT", nullptr, TableHmat, TableHmat, TableHmat, "Heterogeneous Memory Attribute Table"},
     {"HPET", TableInfoHpet, TableNone, TableNone, TableHpet, "High Precision Event Timer table"},
+    {"IORT", nullptr, TableIort, TableIort, TableIort, "I/O Remapping Table"},
     {"IVRS", nullptr, TableIvrs, TableIvrs, TableIvrs, "I/O Virtualization Reporting Structure"},
+    {"LPIT", nullptr, TableLpit, TableLpit, TableLpit, "Low Power Idle Table"},
     {"APIC", nullptr, TableMadt, TableMadt, TableMadt, "Multiple APIC Description Table (MADT)"},
     {"MCFG", nullptr, TableMcfg, TableMcfg, TableMcfg, "Memory Mapped Configuration table"},
     {"MCHI", TableInfoMchi, TableNone, TableNone, TableMchi, "Management Controller Host Interface table"},
     {"MPST", TableInfoMpst, TableMpst, TableMpst, TableMpst, "Memory Power State Table"},
     {"MSCT", nullptr, TableMsct, TableMsct, TableMsct, "Maximum System Characteristics Table"},
+    {"MSDM", nullptr, TableMsdm, TableMsdm, TableMsdm, "Microsoft Data Management table"},
+    {"NFIT", nullptr, TableNfit, TableNfit, TableNfit, "NVDIMM Firmware Interface Table"},
+    {"NHLT", nullptr, TableNhlt, TableNhlt, TableNhlt, "Non-HD Audio Link Table"},
     {"PCCT", nullptr, TablePcct, TableNone, TableNone, "Platform Communications Channel Table"},
+    {"PHAT", nullptr, TablePhat, TablePhat, TablePhat, "Platform Health Assessment Table"},
     {"PMTT", nullptr, TablePmtt, TablePmtt, TablePmtt, "Platform Memory Topology Table"},
+    {"PPTT", nullptr, TablePptt, TablePptt, TablePptt, "Processor Properties Topology Table"},
+    {"PRMT", nullptr, TablePrmt, TablePrmt, TablePrmt, "Platform Runtime Mechanism Table"},
+    {"RASF", nullptr, TableRasf, TableRasf, TableRasf, "ACPI RAS Feature Table"},
     {"RSDT", nullptr, TableRsdt, TableRsdt, TableRsdt, "Root System Description Table"},
     {"S3PT", nullptr, TableNone, TableNone, TableS3pt, "S3 Performance Table"},
     {"SBST", TableInfoSbst, TableNone, TableNone, TableSbst, "Smart Battery Specification Table"},
+    {"SDEV", nullptr, TableSdev, TableSdev, TableSdev, "Secure Devices table"},
     {"SLIC", nullptr, TableSlic, TableSlic, TableSlic, "Software Licensing Description Table"},
     {"SLIT", nullptr, TableSlit, TableSlit, TableSlit, "System Locality Information Table"},
     {"SPCR", TableInfoSpcr, TableNone, TableNone, TableSpcr, "Serial Port Console Redirection table"},
@@ -46,10 +62,13 @@ constexpr DmTableDescriptor SupportedTables[] = {
     {"TCPA", TableInfoTcpa, TableNone, TableNone, TableTcpa, "Trusted Computing Platform Alliance table"},
     {"TPM2", TableInfoTpm2, TableNone, TableNone, TableTpm2, "Trusted Platform Module hardware interface table"},
     {"UEFI", TableInfoUefi, TableNone, TableUefi, TableUefi, "UEFI Boot Optimization Table"},
+    {"VIOT", nullptr, TableViot, TableViot, TableViot, "Virtual I/O Translation Table"},
     {"WAET", TableInfoWaet, TableNone, TableNone, TableWaet, "Windows ACPI Emulated Devices Table"},
     {"WDAT", nullptr, TableWdat, TableWdat, TableWdat, "Watchdog Action Table"},
     {"WDDT", TableInfoWddt, TableNone, TableNone, TableWddt, "Watchdog Description Table"},
     {"WDRT", TableInfoWdrt, TableNone, TableNone, TableWdrt, "Watchdog Resource Table"},
+    {"WPBT", nullptr, TableWpbt, TableWpbt, TableWpbt, "Windows Platform Binary Table"},
+    {"WSMT", nullptr, TableWsmt, TableWsmt, TableWsmt, "Windows SMM Security Mitigations Table"},
     {"XSDT", nullptr, TableXsdt, TableXsdt, TableXsdt, "Extended System Description Table"},
     {nullptr, nullptr, TableNone, TableNone, TableNone, nullptr},
 };
@@ -141,7 +160,9 @@ constexpr const char* AsfTypeNames[] = {"ASF Information",       "ASF Alerts",  
 
 constexpr const char* DmarTypeNames[] = {"Hardware Unit Definition", "Reserved Memory Region",
                                          "Root Port ATS Capability", "Remapping Hardware Static Affinity",
-                                         "Unknown SubTable Type"};
+                                         "ACPI Namespace Device Declaration",
+                                         "SoC Integrated Address Translation Cache",
+                                         "SoC Integrated Device Property", "Unknown SubTable Type"};
 
 constexpr const char* EinjActionNames[] = {"Begin Operation",   "Get Trigger Table", "Set Error Type",
                                            "Get Error Type",    "End Operation",     "Execute Operation",
@@ -209,7 +230,7 @@ constexpr const char* SratTypeNames[] = {"Processor Local APIC/SAPIC Affinity", 
 static_assert(std::size(AccessWidthNames) == 6);
 static_assert(std::size(SpaceIdNames) == 11);
 static_assert(std::size(AsfTypeNames) == 6);
-static_assert(std::size(DmarTypeNames) == 5);
+static_assert(std::size(DmarTypeNames) == std::size(DmarSubtables) + 1);
 static_assert(std::size(EinjActionNames) == 9);
 static_assert(std::size(EinjInstructionNames) == 6);
 static_assert(std::size(ErstActionNames) == 17);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "datatables/catalog_acpi6.h"
 #include "datatables/templates.h"
 #include "driver/settings.h"
 
@@ -432,6 +433,7 @@ static_assert(ImagesAreConsistent());
 }  // namespace
 
 std::span<const uint8_t> DtGetTemplateImage(DmTableId Id) {
+    if (std::span<const uint8_t> Image = DtGetLayoutTemplate(Id); !Image.empty()) return Image;
     return Id < TableIdCount ? TemplateIndex[Id] : std::span<const uint8_t>();
 }
 

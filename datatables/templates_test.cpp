@@ -36,6 +36,12 @@ constexpr ImageHeader ExpectedHeaders[] = {
     {"SLIC", 374, 1},  {"SLIT", 444, 1}, {"SPCR", 80, 1},  {"SPMI", 65, 4},  {"SRAT", 128, 3},
     {"TCPA", 50, 1},   {"TPM2", 52, 3},  {"UEFI", 54, 1},  {"WAET", 40, 1},  {"WDAT", 92, 1},
     {"WDDT", 64, 1},   {"WDRT", 71, 1},  {"XSDT", 100, 1},
+    // Built from their layouts: the body, one subtable of each type (one
+    // item each where the type has items) and the template tail.
+    {"BDAT", 48, 2},   {"CCEL", 56, 1},  {"CDIT", 41, 1},  {"CEDT", 149, 1}, {"CRAT", 384, 1},
+    {"HMAT", 146, 2},  {"IORT", 361, 3}, {"LPIT", 92, 1},  {"MSDM", 85, 3},  {"NFIT", 340, 1},
+    {"NHLT", 64, 0},   {"PHAT", 104, 1}, {"PPTT", 118, 3}, {"PRMT", 142, 0}, {"RASF", 48, 1},
+    {"SDEV", 64, 1},   {"VIOT", 128, 0}, {"WPBT", 52, 1},  {"WSMT", 40, 1},
 };
 
 TEST(DtTemplateImages, HeadersLengthsAndChecksums) {

@@ -352,11 +352,44 @@ void PrintOpenBrace(uint32_t Level) {
     ConsoleWrite(Text, static_cast<size_t>(Width) + 3);
 }
 
+// An External opcode, where it stands, in the form that makes the compiler
+// write it again: External (name, type keyword, argument count). A type
+// byte no keyword writes is only named in a comment; the declaration block
+// at the top then declares the name.
+void PrintExternalOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
+    const ParseOp* Name = Op->Value.Arg;
+    const ParseOp* Type = Name != nullptr ? Name->Next : nullptr;
+    const ParseOp* Count = Type != nullptr ? Type->Next : nullptr;
+    if (Name == nullptr || Name->AmlCode != AML_NAMEPATH_OP || Name->Value.String == nullptr || Count == nullptr) {
+        return;
+    }
+    DmIndent(Level);
+    Info->LastLevel = Level;
+    Info->Count = 0;
+    const char* Keyword = Type->Value.Integer <= 0xFF ? DmObjectTypeKeyword(static_cast<uint8_t>(Type->Value.Integer))
+                                                      : nullptr;
+    if (Keyword == nullptr) {
+        DmWrite("/* External opcode for ");
+        DmPrintNamePath(Name->Value.String);
+        ConsolePrint(" with object type 0x%2.2X: no type keyword writes it */\n",
+                     static_cast<unsigned>(Type->Value.Integer & 0xFF));
+        return;
+    }
+    DmWrite("External (");
+    DmPrintNamePath(Name->Value.String);
+    ConsolePrint(", %s, %u)\n", Keyword, static_cast<unsigned>(Count->Value.Integer & 0xFF));
+    // A blank line parts a run of them from the terms that follow.
+    if (Op->Next != nullptr && Op->Next->AmlCode != AML_EXTERNAL_OP) DmWrite("\n");
+}
+
 // Down callback of the printer. Row is the op's catalog row, Parent what
 // the walk knows of the op's parent.
 AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFacts& Parent, const OpcodeInfo* Row) {
-    // External ops are printed in the External block.
-    if ((Op->DisplayFlags & DISPLAY_IGNORE) || Op->AmlCode == AML_EXTERNAL_OP) return AE_CTRL_DEPTH;
+    if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_CTRL_DEPTH;
+    if (Op->AmlCode == AML_EXTERNAL_OP) {
+        PrintExternalOp(Op, Level, Info);
+        return AE_CTRL_DEPTH;
+    }
 
     if (Level == 0 && Op->Parent == nullptr && Op->AmlCode == AML_SCOPE_OP) {
         DmWrite("{\n");
@@ -371,12 +404,17 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFa
         Info->Count = 0;
     }
 
-    if (++Info->Count > 10) {
+    // A symbolic form is not broken between its operands and operators.
+    if (++Info->Count > 10 && Info->SymbolicDepth == 0) {
         DmWrite("\n");
         DmIndent(Info->LastLevel + 1);
         Info->Count = 0;
     }
 
+    if (Op->OpFlags & ParseOpPastParentEnd) {
+        DmWrite("/* Its package length in the table reached past the end of the enclosing package */ ");
+    }
+    if (Info->Symbolic && DmPrintSymbolic(Op, Info, Level)) return AE_CTRL_DEPTH;
     DmPrintOneOp(Op, Info, Row);
     if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_CTRL_DEPTH;  // printed whole (Connection)
 
@@ -448,9 +486,14 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFac
     uint32_t Block = Own.Block;
     uint32_t ParentBlock = Parent.Block;
     bool IsByteList = Op->AmlCode == AML_BYTELIST_OP;
+    // An operand printed alone, inside a symbolic form, is followed by the
+    // form's own text.
+    auto CommaAfter = [&](const ParseOp* Member, bool ParentCommaList) {
+        return Member != Info->InlineRoot && CommaIfListMember(Member, ParentCommaList);
+    };
 
-    if (Op->DisplayAs == SHOW_LNOT_OUTER) {
-        bool Comma = CommaIfListMember(Op, Parent.CommaList);
+    if (Op->DisplayAs == SHOW_LNOT_OUTER || Op->DisplayAs == SHOW_SYMBOLIC) {
+        bool Comma = CommaAfter(Op, Parent.CommaList);
         if (!Comma && (ParentBlock & BlockBraces) && !IsParamList(Op) && !Info->NoNewline) DmWrite("\n");
     } else if (Block == BlockParens) {
         DmWrite(")");
@@ -461,12 +504,12 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFac
             while (Last && Last->Next) Last = Last->Next;
             if (Last && Last->AmlCode == AML_NAMEPATH_OP) PredefinedComment(Last);
         }
-        bool Comma = CommaIfListMember(Op, Parent.CommaList);
+        bool Comma = CommaAfter(Op, Parent.CommaList);
         if (!Comma && (ParentBlock & BlockBraces) && !IsParamList(Op) && !IsByteList && !Info->NoNewline) {
             DmWrite("\n");
         }
     } else if (Block == BlockNone) {
-        bool Comma = CommaIfListMember(Op, Parent.CommaList);
+        bool Comma = CommaAfter(Op, Parent.CommaList);
         if (Comma) {
             if (Op->Parent && (Op->Parent->AmlCode == AML_PACKAGE_OP || Op->Parent->AmlCode == AML_PACKAGE_VAR_OP) &&
                 !IsParamList(Op) && !Info->NoNewline) {
@@ -478,7 +521,7 @@ AslStatus AscendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFac
     } else {
         bool Empty = (Op->DisplayFlags & DISPLAY_EMPTY_BODY) != 0;
         DmWriteIndented(Empty ? 0 : DmIndentWidth(Level), "}");
-        CommaIfListMember(Op, Parent.CommaList);
+        CommaAfter(Op, Parent.CommaList);
         if (ParentBlock != BlockParens) {
             bool IfBeforeElse = Op->AmlCode == AML_IF_OP && Op->Next && Op->Next->AmlCode == AML_ELSE_OP;
             bool LastInBlock = (ParentBlock & BlockBraces) && IsLastTerm(Op);
@@ -526,6 +569,7 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
             const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
             Path[Depth].Op = Op;
             Path[Depth].Row = Row;
+            Info->WalkParent = Path[Depth - 1].Op;
             AslStatus Status = DescendingOp(Op, Info->Level, Info, *Parent, Row);
             if (Status == AE_CTRL_DEPTH) {
                 Path[Depth].Op = nullptr;
@@ -628,10 +672,22 @@ AslStatus DmWalkTree(ParseOp* Start, DmWalkCallback Down, DmWalkCallback Up, DmW
     return AE_OK;
 }
 
-void DmDisassemble(ParseOp* Root) {
+void DmPrintOperand(ParseOp* Arg, DmWalkInfo* Info, uint32_t Level) {
+    DmWalkInfo Inline = *Info;
+    Inline.Level = Level;
+    Inline.InlineRoot = Arg;
+    Inline.SymbolicDepth++;
+    (void)PrintTree(Arg, &Inline);
+    // The line-breaking count goes on across the operands of a line.
+    Info->Count = Inline.Count;
+    Info->LastLevel = Inline.LastLevel;
+}
+
+void DmDisassemble(ParseOp* Root, bool Symbolic) {
     if (Root == nullptr) return;
     ConsoleBufferScope Buffer;
     DmWalkInfo Info;
+    Info.Symbolic = Symbolic;
     (void)PrintTree(Root, &Info);
 }
 

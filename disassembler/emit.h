@@ -28,6 +28,7 @@ inline constexpr uint8_t SHOW_EISAID = 5;
 inline constexpr uint8_t SHOW_MATCH = 6;
 inline constexpr uint8_t SHOW_LNOT_OUTER = 7;
 inline constexpr uint8_t SHOW_LNOT_INNER = 8;
+inline constexpr uint8_t SHOW_SYMBOLIC = 9;  // printed whole in a symbolic form (x = a + b)
 
 // State of one tree walk.
 struct DmWalkInfo {
@@ -36,6 +37,10 @@ struct DmWalkInfo {
     uint32_t Count = 0;       // ops printed on the current line
     uint32_t BitOffset = 0;   // running bit offset inside a field list
     bool NoNewline = false;   // set while a value is printed inline
+    bool Symbolic = false;    // symbolic forms where they give the same AML (-ds)
+    uint32_t SymbolicDepth = 0;         // symbolic forms nested around the op printed
+    const ParseOp* InlineRoot = nullptr;  // operand printed alone: no comma after it
+    const ParseOp* WalkParent = nullptr;  // the op the printer's walk came down from
     WalkState* Walk = nullptr;  // for the namespace passes
     void* Context = nullptr;    // for the namespace passes
 };
@@ -50,8 +55,9 @@ AslStatus DmWalkTree(ParseOp* Op, DmWalkCallback Down, DmWalkCallback Up, DmWalk
 
 // Prints the whole tree under the root scope op through the console: the
 // opening brace of the definition block, the External declarations, every
-// term and the closing brace.
-void DmDisassemble(ParseOp* Root);
+// term and the closing brace. Symbolic prints operators as "x = a + b"
+// wherever that form gives the same AML on recompiling.
+void DmDisassemble(ParseOp* Root, bool Symbolic = false);
 
 // Prints one op's keyword or value.
 void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info);

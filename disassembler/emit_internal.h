@@ -103,6 +103,11 @@ void DmPutByteLines(TextPiece& Out, const uint8_t* Bytes, uint32_t Length, uint3
 inline constexpr size_t DmByteLineMax = 1 + MaxIndentLevel * 4 + 16 + 8 * 6;
 static_assert(DmByteLineMax <= TextPiece::Capacity);
 
+// Prints Op in its symbolic form when Info asks for those and one gives
+// the same AML there; false when the classic form is to be printed.
+bool DmPrintSymbolic(ParseOp* Op, DmWalkInfo* Info, uint32_t Level);
+// Prints one operand subtree inline at Level, with no comma after it.
+void DmPrintOperand(ParseOp* Arg, DmWalkInfo* Info, uint32_t Level);
 // DmPrintOneOp for the printer's walk, which knows the op's catalog row.
 void DmPrintOneOp(ParseOp* Op, DmWalkInfo* Info, const OpcodeInfo* Row);
 // Argument Index of an op that takes arguments, else nothing.

@@ -80,10 +80,10 @@ private:
 };
 
 // Runs the emitter over Root and returns what it printed.
-std::string Emit(ParseOp* Root) {
+std::string Emit(ParseOp* Root, bool Symbolic = false) {
     std::FILE* Capture = std::tmpfile();
     std::FILE* Previous = ConsoleRedirect(Capture);
-    DmDisassemble(Root);
+    DmDisassemble(Root, Symbolic);
     ConsoleRedirect(Previous);
     std::string Text;
     std::rewind(Capture);
@@ -361,6 +361,28 @@ TEST(DmEmit, LongStringsPrintWhole) {
     std::string Long(300, 'x');
     T.String(Long, T.Named(AML_NAME_OP, "STR0", Root));
     EXPECT_EQ(Emit(Root), Body("    Name (STR0, \"" + Long + "\")\n"));
+}
+
+// Symbolic forms nest through the printer's walk, so their depth is capped:
+// a predicate of 1000 nested LNot prints 100 of them as "!" and the rest in
+// the classic form, each closed.
+TEST(DmEmit, SymbolicFormsDeepInsideStayClassic) {
+    Tree T;
+    ParseOp* Root = T.Root();
+    ParseOp* Method = T.Named(AML_METHOD_OP, "M000", Root);
+    T.Int(AML_BYTECONST_OP, 0, Method);
+    ParseOp* Op = T.Make(AML_IF_OP, Method);
+    for (int I = 0; I < 1000; ++I) Op = T.Make(AML_LNOT_OP, Op);
+    T.Make(AML_LOCAL0, Op);
+    std::string Text = Emit(Root, true);
+    size_t Start = Text.find("If (");
+    ASSERT_NE(Start, std::string::npos);
+    std::string Predicate = Text.substr(Start + 4, Text.find(") {}", Start) - Start - 4);
+    EXPECT_EQ(Predicate.find_first_not_of('!'), 100u) << Predicate.substr(0, 120);
+    size_t Classic = 0;
+    for (size_t At = 0; (At = Predicate.find("LNot (", At)) != std::string::npos; ++At) ++Classic;
+    EXPECT_EQ(Classic, 900u);
+    EXPECT_EQ(Predicate.substr(Predicate.find("Local0")), "Local0" + std::string(900, ')'));
 }
 
 }  // namespace

@@ -48,11 +48,7 @@ std::vector<uint8_t> ReadFile(const fs::path& Path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
 }
 
-fs::path CorpusFolder() {
-    fs::path Beside = fs::path(VELT_SOURCE_DIR) / ".." / "shared" / "corpus" / "tables";
-    if (fs::exists(Beside)) return Beside;
-    return "/work/shared/corpus/tables";
-}
+fs::path CorpusFolder() { return fs::path(VELT_CORPUS_DIR) / "tables"; }
 
 // Runs velt in Folder; true when it exits with status 0.
 bool Velt(const fs::path& Folder, const std::string& Arguments) {

@@ -23,6 +23,7 @@
 #include "engine/namespace.h"
 #include "engine/parseop.h"
 #include "engine/parser.h"
+#include "engine/resource_catalog.h"
 #include "engine/resources.h"
 #include "engine/tables.h"
 
@@ -65,62 +66,6 @@ std::deque<std::string> TagPaths;
 // the whole run.
 uint32_t NextGeneratedName = 0;
 
-struct TagEntry {
-    uint16_t Bit;  // position of the tag in bits from the descriptor start
-    const char* Tag;
-};
-
-constexpr TagEntry IrqTags[] = {{8, "_INT"}, {24, "_HE_"}, {27, "_LL_"}, {28, "_SHR"}};
-constexpr TagEntry DmaTags[] = {{8, "_DMA"}, {16, "_SIZ"}, {18, "_BM_"}, {21, "_TYP"}};
-constexpr TagEntry IoTags[] = {{8, "_DEC"}, {16, "_MIN"}, {32, "_MAX"}, {48, "_ALN"}, {56, "_LEN"}};
-constexpr TagEntry FixedIoTags[] = {{8, "_BAS"}, {24, "_LEN"}};
-constexpr TagEntry FixedDmaTags[] = {{8, "_DMA"}, {24, "_TYP"}, {40, "_SIZ"}};
-constexpr TagEntry Memory24Tags[] = {{24, "_RW_"}, {32, "_MIN"}, {48, "_MAX"}, {64, "_ALN"}, {80, "_LEN"}};
-constexpr TagEntry Memory32Tags[] = {{24, "_RW_"}, {32, "_MIN"}, {64, "_MAX"}, {96, "_ALN"}, {128, "_LEN"}};
-constexpr TagEntry FixedMemory32Tags[] = {{24, "_RW_"}, {32, "_BAS"}, {64, "_LEN"}};
-constexpr TagEntry RegisterTags[] = {{24, "_ASI"}, {32, "_RBW"}, {40, "_RBO"}, {48, "_ASZ"}, {56, "_ADR"}};
-constexpr TagEntry InterruptTags[] = {{25, "_HE_"}, {26, "_LL_"}, {27, "_SHR"}, {40, "_INT"}};
-constexpr TagEntry AddressGeneralTags[] = {{33, "_DEC"}, {34, "_MIF"}, {35, "_MAF"}};
-constexpr TagEntry AddressMemoryTags[] = {{40, "_RW_"}, {41, "_MEM"}, {43, "_MTP"}, {45, "_TTP"}};
-constexpr TagEntry AddressIoTags[] = {{40, "_RNG"}, {44, "_TTP"}, {45, "_TRS"}};
-constexpr TagEntry GpioIntTags[] = {{56, "_MOD"}, {57, "_POL"}, {59, "_SHR"}, {72, "_PPI"}, {96, "_DBT"}, {184, "_PIN"}};
-constexpr TagEntry GpioIoTags[] = {{56, "_IOR"}, {59, "_SHR"}, {72, "_PPI"}, {80, "_DRS"}, {96, "_DBT"}, {184, "_PIN"}};
-constexpr TagEntry I2cTags[] = {{48, "_SLV"}, {56, "_MOD"}, {96, "_SPE"}, {128, "_ADR"}};
-constexpr TagEntry SpiTags[] = {{48, "_SLV"},  {56, "_MOD"},  {57, "_DPL"},  {96, "_SPE"},
-                                {128, "_LEN"}, {136, "_PHA"}, {144, "_POL"}, {152, "_ADR"}};
-constexpr TagEntry UartTags[] = {{48, "_SLV"},  {56, "_FLC"},  {58, "_STB"},  {60, "_LEN"},  {63, "_END"},
-                                 {96, "_SPE"},  {128, "_RXL"}, {144, "_TXL"}, {160, "_PAR"}, {168, "_LIN"}};
-
-template <size_t N>
-const char* FindTag(const TagEntry (&Table)[N], uint32_t Bit) {
-    for (const TagEntry& Entry : Table) {
-        if (Entry.Bit == Bit) return Entry.Tag;
-    }
-    return nullptr;
-}
-
-// Byte offsets of Granularity, Minimum, Maximum, Translation and Length of
-// the address descriptors, and their field size.
-struct AddressFields {
-    uint8_t First;
-    uint8_t Size;
-};
-
-const char* AddressTag(const uint8_t* B, AddressFields Fields, bool Extended, uint32_t Bit) {
-    if (const char* Tag = FindTag(AddressGeneralTags, Bit)) return Tag;
-    if (B[3] == 0) {
-        if (const char* Tag = FindTag(AddressMemoryTags, Bit)) return Tag;
-    } else if (B[3] == 1) {
-        if (const char* Tag = FindTag(AddressIoTags, Bit)) return Tag;
-    }
-    static constexpr const char* FieldTags[] = {"_GRA", "_MIN", "_MAX", "_TRA", "_LEN"};
-    for (uint32_t I = 0; I < std::size(FieldTags); ++I) {
-        if (Bit == 8u * (Fields.First + I * Fields.Size)) return FieldTags[I];
-    }
-    if (Extended && Bit == 48 * 8) return "_ATT";
-    return nullptr;
-}
-
 // The vendor data of a GPIO or serial-bus descriptor carries a tag when the
 // descriptor has any.
 const char* VendorTag(uint32_t VendorOffset, uint32_t VendorLength, uint32_t Bit) {
@@ -137,39 +82,21 @@ void DmNextDescriptorName(char* Name) {
 }
 
 const char* DmGetResourceTag(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex, uint32_t Bit) {
+    if (const char* Tag = RsTagAt(B, Length, ResourceIndex, Bit)) return Tag;
+    // The vendor data, found through the descriptor's own offsets.
     switch (ResourceIndex) {
-        case 4:  // IRQ; the flag tags only in the three-byte form
-            return Length >= 4 || Bit == 8 ? FindTag(IrqTags, Bit) : nullptr;
-        case 5: return FindTag(DmaTags, Bit);
-        case 8: return FindTag(IoTags, Bit);
-        case 9: return FindTag(FixedIoTags, Bit);
-        case 10: return FindTag(FixedDmaTags, Bit);
-        case 17: return FindTag(Memory24Tags, Bit);
-        case 18: return FindTag(RegisterTags, Bit);
-        case 21: return FindTag(Memory32Tags, Bit);
-        case 22: return FindTag(FixedMemory32Tags, Bit);
-        case 23: return AddressTag(B, {6, 4}, false, Bit);
-        case 24: return AddressTag(B, {6, 2}, false, Bit);
-        case 25: return FindTag(InterruptTags, Bit);
-        case 26: return AddressTag(B, {6, 8}, false, Bit);
-        case 27: return AddressTag(B, {8, 8}, true, Bit);
-        case 28: {  // GPIO, by connection type
-            if (Length < 23) return nullptr;
-            const char* Tag = B[4] == 0 ? FindTag(GpioIntTags, Bit) : B[4] == 1 ? FindTag(GpioIoTags, Bit) : nullptr;
-            if (Tag == nullptr && B[4] <= 1) Tag = VendorTag(ReadU16Le(B + 19), ReadU16Le(B + 21), Bit);
-            return Tag;
-        }
-        case ResourceIndexSerialBus: {  // by bus type
-            if (Length < 12) return nullptr;
-            static constexpr uint32_t VendorOffsets[] = {0, 18, 21, 22};
-            uint8_t Bus = B[5];
-            if (Bus < 1 || Bus > 3) return nullptr;
-            const char* Tag = Bus == 1 ? FindTag(I2cTags, Bit) : Bus == 2 ? FindTag(SpiTags, Bit) : FindTag(UartTags, Bit);
+        case 28:  // GPIO
+            return B[4] <= 1 ? VendorTag(ReadU16Le(B + 19), ReadU16Le(B + 21), Bit) : nullptr;
+        case ResourceIndexSerialBus: {
+            const RsSerialBus* Bus = RsSerialBusOf(B[5]);
             uint32_t End = 12u + ReadU16Le(B + 10);
-            if (Tag == nullptr && End > VendorOffsets[Bus]) Tag = VendorTag(VendorOffsets[Bus], End - VendorOffsets[Bus], Bit);
-            return Tag;
+            return Bus != nullptr && End > Bus->Base ? VendorTag(Bus->Base, End - Bus->Base, Bit) : nullptr;
         }
-        default: return nullptr;
+        default: {
+            const RsPinLayout* Pin = RsPinLayoutOf(ResourceIndex);
+            if (Pin == nullptr || Length < Pin->Fixed) return nullptr;
+            return VendorTag(ReadU16Le(B + Pin->VendorAt), ReadU16Le(B + Pin->VendorAt + 2), Bit);
+        }
     }
 }
 
@@ -414,6 +341,8 @@ void DmMarkResourceEnd(const ParseOp* Root) { MarkedRoot = Root; }
 
 void DmForgetResourceMarks() { MarkedRoot = nullptr; }
 
+
+void DmResetGeneratedNames() { NextGeneratedName = 0; }
 
 void DmResourceTagReferences(ParseOp*) {
     std::vector<Candidate> Found = std::move(Candidates);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -118,30 +120,70 @@ OutputFileId SourceStreamId() {
     return FileTable[FileSource].Handle ? FileSource : FileInput;
 }
 
+// Diagnostics are formatted into memory and written to their stream in one
+// piece (a whole log at a time): standard error has no buffer of its own, and
+// a write call per byte of each source line made printing the log the slowest
+// part of a compile with many diagnostics. The bytes and their order are those
+// of writing each piece at once, so nothing written to standard output can
+// come between them differently.
+struct DiagnosticText {
+    std::string Text;
+    // Records whose source line was copied: a failed write of standard error
+    // says so once for each of them, as a write per byte found it in each.
+    uint32_t CopiedLines = 0;
+
+    void Printf(const char* Format, ...) __attribute__((format(printf, 2, 3))) {
+        char Small[512];
+        std::va_list Args;
+        va_start(Args, Format);
+        int Length = std::vsnprintf(Small, sizeof(Small), Format, Args);
+        va_end(Args);
+        if (Length < 0) return;
+        if (static_cast<size_t>(Length) < sizeof(Small)) {
+            Text.append(Small, static_cast<size_t>(Length));
+            return;
+        }
+        size_t Old = Text.size();
+        Text.resize(Old + static_cast<size_t>(Length) + 1);
+        va_start(Args, Format);
+        std::vsnprintf(Text.data() + Old, static_cast<size_t>(Length) + 1, Format, Args);
+        va_end(Args);
+        Text.resize(Old + static_cast<size_t>(Length));
+    }
+
+    // Writes the text gathered so far to Out and empties it.
+    void Flush(std::FILE* Out) {
+        if (!Text.empty() && std::fwrite(Text.data(), 1, Text.size(), Out) != Text.size()) {
+            for (uint32_t I = 0; I < CopiedLines; ++I) std::printf("[*** Velt: Write error on output file ***]\n");
+        }
+        Text.clear();
+        CopiedLines = 0;
+    }
+};
+
 // Copies the source line at Offset to Out. Returns false when the record must
 // be abandoned; *Copied receives the number of bytes copied.
-bool CopySourceLine(std::FILE* Out, std::FILE* Source, const char* SourceName, uint32_t Offset, uint32_t* Copied) {
+bool CopySourceLine(DiagnosticText& Out, std::FILE* Source, const char* SourceName, uint32_t Offset,
+                    uint32_t* Copied) {
     *Copied = 0;
     if (std::fseek(Source, static_cast<long>(Offset), SEEK_SET) != 0) {
-        std::fprintf(Out, "[*** Velt: Seek error on source code temp file %s ***]", SourceName);
+        Out.Printf("[*** Velt: Seek error on source code temp file %s ***]", SourceName);
         return true;
     }
-    int Byte = std::fgetc(Source);
+    int Byte = std::getc(Source);
     if (Byte == EOF) {
-        std::fprintf(Out, "[*** Velt: Read error on source code temp file %s ***]", SourceName);
+        Out.Printf("[*** Velt: Read error on source code temp file %s ***]", SourceName);
         return true;
     }
+    if (Byte != 0 && Byte != '\n') ++Out.CopiedLines;
     while (Byte != EOF && Byte != 0 && Byte != '\n' && *Copied < MaxSourceBytes) {
-        if (std::fputc(Byte, Out) == EOF) {
-            std::printf("[*** Velt: Write error on output file ***]\n");
-            return false;
-        }
+        Out.Text.push_back(static_cast<char>(Byte));
         ++*Copied;
         if (*Copied == MaxSourceBytes) break;
-        Byte = std::fgetc(Source);
+        Byte = std::getc(Source);
     }
     if (Byte == EOF && std::ferror(Source)) {
-        std::fprintf(Out, "[*** Velt: Read error on source code temp file %s ***]", SourceName);
+        Out.Printf("[*** Velt: Read error on source code temp file %s ***]", SourceName);
         return false;
     }
     return true;
@@ -281,10 +323,11 @@ void AbortCompilation() {
     EndRun(1);
 }
 
-void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Header) {
-    std::FILE* Out = FileTable[Id].Handle;
-    if (!Out || !Record) return;
-    if (Settings.NoErrors) return;
+namespace {
+
+// Formats one record into Out (nothing for a record that is not shown).
+void AppendDiagnostic(DiagnosticText& Out, const ErrorRecord* Record, const char* Header) {
+    if (!Record) return;
     if (!Header) {
         if (Record->Level == LevelRemark && !Settings.DisplayRemarks) return;
         if (Record->Level == LevelOptimization && !Settings.DisplayOptimizations) return;
@@ -307,35 +350,35 @@ void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Hea
         }
     }
 
-    if (Header) std::fprintf(Out, "%s", Header);
+    if (Header) Out.Printf("%s", Header);
 
     bool Long = Settings.VerboseErrors;
     uint32_t Copied = 0;
     bool Abandon = false;
     if (Record->Filename) {
         if (Long) {
-            std::fprintf(Out, "%-8s", Record->Filename);
+            Out.Printf("%-8s", Record->Filename);
             if (Record->LineNumber) {
                 if (Record->SourceLine) {
-                    std::fprintf(Out, " %6u: %s", Record->LineNumber, Record->SourceLine);
+                    Out.Printf(" %6u: %s", Record->LineNumber, Record->SourceLine);
                     size_t Length = std::strlen(Record->SourceLine);
-                    if (Length == 0 || Record->SourceLine[Length - 1] != '\n') std::fprintf(Out, "\n");
+                    if (Length == 0 || Record->SourceLine[Length - 1] != '\n') Out.Printf("\n");
                 } else {
-                    std::fprintf(Out, " %6u: ", Record->LineNumber);
+                    Out.Printf(" %6u: ", Record->LineNumber);
                     if (!Premature && Source) {
                         Abandon = !CopySourceLine(Out, Source, FileTable[SourceId].Filename.c_str(),
                                                   Record->LogicalByteOffset, &Copied);
                         if (!Abandon && Copied >= MaxSourceBytes) {
-                            std::fprintf(Out, "\n[*** Velt: Long input line, an error occurred at column %u ***]",
-                                         Record->Column);
+                            Out.Printf("\n[*** Velt: Long input line, an error occurred at column %u ***]",
+                                       Record->Column);
                         }
                     }
-                    if (!Abandon) std::fprintf(Out, "\n");
+                    if (!Abandon) Out.Printf("\n");
                 }
             }
         } else {
-            std::fprintf(Out, "%s", Record->Filename);
-            if (Record->LineNumber) std::fprintf(Out, "(%u) : ", Record->LineNumber);
+            Out.Printf("%s", Record->Filename);
+            if (Record->LineNumber) Out.Printf("(%u) : ", Record->LineNumber);
         }
     }
     if (Source && SavedPosition >= 0) std::fseek(Source, SavedPosition, SEEK_SET);
@@ -343,20 +386,20 @@ void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Hea
 
     const char* Extra = Record->Message;
     if (Record->MessageId == 0) {
-        std::fprintf(Out, "%s\n", Extra ? Extra : "");
+        Out.Printf("%s\n", Extra ? Extra : "");
         return;
     }
     uint8_t Level = Record->Level < LevelCount ? Record->Level : static_cast<uint8_t>(LevelError);
     int Number = static_cast<int>(MessageNumber(Record->Level, Record->MessageId));
     if (Long) {
-        std::fprintf(Out, "%s %4.4d -", LongLevelNames[Level], Number);
+        Out.Printf("%s %4.4d -", LongLevelNames[Level], Number);
     } else {
-        std::fprintf(Out, "%s %4.4d:", IdeLevelNames[Level], Number);
+        Out.Printf("%s %4.4d:", IdeLevelNames[Level], Number);
     }
 
     const char* Main = MessageText(Record->MessageId);
     if (Record->LineNumber == 0) {
-        std::fprintf(Out, " %s %s\n\n", Main, Extra ? Extra : "");
+        Out.Printf(" %s %s\n\n", Main, Extra ? Extra : "");
         return;
     }
     if (Main[0] == 0) {
@@ -366,25 +409,41 @@ void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Hea
     if (Long && !Premature && Copied < MaxSourceBytes) {
         int Width = static_cast<int>(Record->FilenameLength + Record->Column + 8);
         if (static_cast<int>(std::strlen(Main)) + 16 < Width - 1) {
-            std::fprintf(Out, "%*s%s", Width - 17, Main, " ^ ");
+            Out.Printf("%*s%s", Width - 17, Main, " ^ ");
         } else {
-            std::fprintf(Out, "%*s %s", Width - 15, "^", Main);
+            Out.Printf("%*s %s", Width - 15, "^", Main);
         }
     } else if (Long && !Premature) {
-        std::fprintf(Out, "    %s", Main);
+        Out.Printf("    %s", Main);
     } else {
-        std::fprintf(Out, " %s", Main);
+        Out.Printf(" %s", Main);
     }
-    if (Extra) std::fprintf(Out, " (%s)", Extra);
-    if (Premature) std::fprintf(Out, " and premature End-Of-File");
-    std::fprintf(Out, "\n");
-    if (Long) std::fprintf(Out, "\n");
+    if (Extra) Out.Printf(" (%s)", Extra);
+    if (Premature) Out.Printf(" and premature End-Of-File");
+    Out.Printf("\n");
+    if (Long) Out.Printf("\n");
+}
+
+}  // namespace
+
+void PrintDiagnostic(OutputFileId Id, const ErrorRecord* Record, const char* Header) {
+    std::FILE* Out = FileTable[Id].Handle;
+    if (!Out || Settings.NoErrors) return;
+    DiagnosticText Text;
+    AppendDiagnostic(Text, Record, Header);
+    Text.Flush(Out);
 }
 
 void PrintDiagnosticLog(OutputFileId Id) {
+    std::FILE* Out = FileTable[Id].Handle;
+    if (!Out || Settings.NoErrors) return;
+    constexpr size_t FlushSize = 64 * 1024;
+    DiagnosticText Text;
     for (const ErrorRecord* Record = LogHead; Record; Record = Record->Next) {
-        PrintDiagnostic(Id, Record, nullptr);
+        AppendDiagnostic(Text, Record, nullptr);
+        if (Text.Text.size() >= FlushSize) Text.Flush(Out);
     }
+    Text.Flush(Out);
 }
 
 void ClearDiagnosticLog() {

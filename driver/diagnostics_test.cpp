@@ -53,7 +53,7 @@ TEST_F(DiagnosticsTest, MessageTable) {
     EXPECT_STREQ(MessageText(45), "EISAID string must be of the form \"UUUXXXX\" (3 uppercase, 4 hex digits)");
     EXPECT_STREQ(MessageText(124), "");
     EXPECT_STREQ(MessageText(160), "Value must be non-zero");
-    EXPECT_STREQ(MessageText(Msg::Count), "");
+    EXPECT_STREQ(MessageText(MessageCount), "");  // past the last row
     EXPECT_EQ(MessageNumber(LevelError, 82), 4082u);
     EXPECT_EQ(MessageNumber(LevelWarning2, 89), 2089u);
     EXPECT_EQ(MessageNumber(LevelRemark, 95), 5095u);
@@ -117,6 +117,55 @@ TEST_F(DiagnosticsTest, LongSourceLine) {
     EXPECT_EQ(Printed(), "dsdt.asl      2: " + std::string(256, 'x') +
                              "\n[*** Velt: Long input line, an error occurred at column 280 ***]\n"
                              "Error    4052 -    Invalid operand (extra)\n\n");
+}
+
+// The log is written in pieces of some tens of kilobytes: one far larger than
+// a piece is the text of its records printed one by one, in their order.
+TEST_F(DiagnosticsTest, LargeLogIsEveryRecordInOrder) {
+    std::string Text;
+    for (int Line = 1; Line <= 1000; ++Line) {
+        Text += "Line" + std::to_string(Line) + std::string(Line % 300, 'y') + "\n";
+    }
+    UseSource(Text);
+    uint32_t Offset = 0;
+    for (uint32_t Line = 1; Line <= 1000; ++Line) {
+        Report(Line % 3 ? LevelWarning : LevelRemark, 52, Line, Offset, Line % 40, Line % 2 ? "odd" : nullptr);
+        Offset += static_cast<uint32_t>(std::to_string(Line).size() + 4 + Line % 300 + 1);
+    }
+    std::string OneByOne;
+    for (const ErrorRecord* Record = DiagnosticLogHead(); Record; Record = Record->Next) {
+        std::FILE* One = std::tmpfile();
+        FileTable[FileHex].Handle = One;
+        PrintDiagnostic(FileHex, Record, nullptr);
+        OneByOne += test::ReadStream(One);
+        std::fclose(One);
+    }
+    FileTable[FileHex].Handle = nullptr;
+    std::string Whole = Printed();
+    EXPECT_GT(Whole.size(), 150'000u);
+    EXPECT_EQ(Whole, OneByOne);
+    EXPECT_NE(Whole.find("Line1000" + std::string(100, 'y') + "\n"), std::string::npos);
+}
+
+// A stream that takes no bytes: the write error is said on standard output
+// once for each record whose source line was to be copied.
+TEST_F(DiagnosticsTest, FailedWriteIsSaidOncePerCopiedSourceLine) {
+    std::FILE* Full = std::fopen("/dev/full", "w");
+    if (!Full) GTEST_SKIP() << "no /dev/full";
+    std::setvbuf(Full, nullptr, _IONBF, 0);
+    UseSource("one\n\nthree\n");
+    Report(LevelError, 52, 1, 0, 1, nullptr);
+    Report(LevelError, 52, 2, 4, 1, nullptr);  // an empty line: nothing to copy
+    Report(LevelError, 52, 3, 5, 1, nullptr);
+    ReportAtPosition(LevelError, 92, 0, 0, 0, 0, nullptr, "no line");
+    FileTable[FileHex].Handle = Full;
+    testing::internal::CaptureStdout();
+    PrintDiagnosticLog(FileHex);
+    std::fflush(stdout);
+    std::string Said = testing::internal::GetCapturedStdout();
+    FileTable[FileHex].Handle = nullptr;
+    std::fclose(Full);
+    EXPECT_EQ(Said, "[*** Velt: Write error on output file ***]\n[*** Velt: Write error on output file ***]\n");
 }
 
 TEST_F(DiagnosticsTest, EmptyMessageTextTakesTheExtraText) {

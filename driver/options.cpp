@@ -82,7 +82,10 @@ constexpr HelpRow HelpRows[] = {
     {"-da [f1,f2]", "Disassemble multiple tables from single namespace"},
     {"-db", "Do not translate Buffers to Resource Templates"},
     {"-dc [file]", "Disassemble AML and immediately compile it"},
+    {"-ds", "Disassemble with symbolic operators (x = a + b)"},
     {"", "(Obtain DSDT from current system if no input file)"},
+    {"-dm [f1 f2]", "Disassemble the tables of one machine, each with the others"},
+    {"-dx [dump]", "Extract the tables of a hex-text dump to files (*.dat)"},
     {"-e  [f1,f2]", "Include ACPI table(s) for external symbol resolution"},
     {"-g", "Get ACPI tables and write to files (*.dat)"},
     {"-vt", "Dump binary table data in hex format within output file"},
@@ -100,7 +103,7 @@ constexpr HelpRow HelpRows[] = {
     {"-x <level>", "Set debug level for trace output"},
     {"-z", "Do not insert new compiler ID for DataTables"},
 };
-static_assert(std::size(HelpRows) == 60);
+static_assert(std::size(HelpRows) == 63);
 
 void DisplayOptionList() {
     for (const HelpRow& Row : HelpRows) {
@@ -151,6 +154,20 @@ constexpr SuboptionRow SuboptionRows[] = {
          Settings.DisassembleFlag = true;
      }},
     {'d', 'c', [] { Settings.DisassembleFlag = true; }},
+    {'d', 's', [] {
+         Settings.SymbolicDisassembly = true;
+         Settings.DisassembleFlag = true;
+     }},
+    {'d', 'm', [] {
+         Settings.DoCompile = false;
+         Settings.DisassembleFlag = true;
+         Settings.TableSet = true;
+     }},
+    {'d', 'x', [] {
+         Settings.DoCompile = false;
+         Settings.DisassembleFlag = true;
+         Settings.ExtractTables = true;
+     }},
     {'i', 'a', [] { Settings.AsmIncludeOutput = true; }},
     {'i', 'c', [] { Settings.CIncludeOutput = true; }},
     {'l', '^', [] { Settings.ListingOutput = true; }},

@@ -15,6 +15,16 @@ void* UtAllocate(size_t Size, const char* ModuleName, uint32_t Line);
 void* UtAllocateZeroed(size_t Size, const char* ModuleName, uint32_t Line);
 void UtFree(void* Block);
 
+// Whether what the process still holds when it ends is taken apart first.
+// Only the checking builds do it: their leak check at exit must see every
+// allocation given back. Elsewhere the end of the process gives all of its
+// memory back at once, and taking the records apart would be wasted work.
+#if defined(VELT_SANITIZE) || defined(VELT_SINGLE_RECORDS)
+inline constexpr bool TeardownAtExit = true;
+#else
+inline constexpr bool TeardownAtExit = false;
+#endif
+
 // Free records kept per cache, at most.
 inline constexpr uint16_t CacheMaxDepth = 96;
 // Byte written over a record when it goes back to a cache.

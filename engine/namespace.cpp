@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/amlcodes.h"
+#include "engine/cache.h"
 #include "engine/debug.h"
 #include "engine/namespace_index.h"
 #include "engine/objects.h"
@@ -100,11 +101,10 @@ OperandObject* CreateInitialObject(const PredefinedName& Entry, NamespaceNode* N
 
 bool SearchParentForbiddenByPrefix(const char* Path) { return *Path == RootPrefix || *Path == ParentPrefix; }
 
-// A namespace still in place when the process ends is deleted then, so that
-// the data its objects own (string texts, buffers, packages) is freed with
-// it and not left behind in record memory the process gives back at exit.
-// Registered once the first root has been built: by then the child index and
-// the record pools exist, so they are destroyed only after this has run.
+// A namespace left when the process ends is deleted then where all is taken
+// apart at exit (TeardownAtExit): the data its objects own goes with it. Set
+// up once the first root is built, when the child index and record pools
+// exist, so they are destroyed only after this has run.
 void TerminateAtExit() { NsTerminate(); }
 bool TerminateAtExitRegistered = false;
 
@@ -142,7 +142,7 @@ AslStatus NsRootInitialize() {
             if (AslFailure(Status)) return Trace.Exit(Status);
         }
     }
-    if (!TerminateAtExitRegistered) TerminateAtExitRegistered = std::atexit(TerminateAtExit) == 0;
+    if (TeardownAtExit && !TerminateAtExitRegistered) TerminateAtExitRegistered = std::atexit(TerminateAtExit) == 0;
     // Outside the namespace mutex: NsGetNode takes it itself.
     AslStatus Status = NsGetNode("\\_GPE", nullptr, LookupNone, &GpeScopeNode);
     if (AslFailure(Status)) GpeScopeNode = nullptr;

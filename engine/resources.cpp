@@ -2,53 +2,13 @@
 // the resource template walk.
 #include "engine/resources.h"
 
-#include <iterator>
-
 #include "engine/objects.h"
+#include "engine/resource_catalog.h"
 #include "engine/tables.h"
 
 namespace velt {
 
 namespace {
-
-// How the length field of a descriptor type is checked against its row.
-enum class LengthRule : uint8_t { Invalid, Exact, AtLeast, ExactOrOneLess };
-
-struct ResourceRule {
-    LengthRule Rule;
-    uint8_t Length;
-};
-
-using enum LengthRule;
-constexpr ResourceRule ResourceRules[] = {
-    {Invalid, 0},         {Invalid, 0},  {Invalid, 0},  {Invalid, 0},
-    {ExactOrOneLess, 3},  // 4 IRQ
-    {Exact, 2},           // 5 DMA
-    {ExactOrOneLess, 1},  // 6 StartDependentFn
-    {Exact, 0},           // 7 EndDependentFn
-    {Exact, 7},           // 8 I/O
-    {Exact, 3},           // 9 FixedI/O
-    {Exact, 5},           // 10 FixedDMA
-    {Invalid, 0},         {Invalid, 0},  {Invalid, 0},
-    {AtLeast, 0},         // 14 vendor short
-    {Exact, 1},           // 15 EndTag
-    {Invalid, 0},
-    {Exact, 9},           // 17 Memory24
-    {Exact, 12},          // 18 GenericRegister
-    {Invalid, 0},
-    {AtLeast, 0},         // 20 vendor long
-    {Exact, 17},          // 21 Memory32
-    {Exact, 9},           // 22 FixedMemory32
-    {AtLeast, 23},        // 23 DWordSpace
-    {AtLeast, 13},        // 24 WordSpace
-    {AtLeast, 6},         // 25 ExtendedIRQ
-    {AtLeast, 43},        // 26 QWordSpace
-    {Exact, 53},          // 27 ExtendedSpace
-    {AtLeast, 20},        // 28 GPIO connection
-    {Invalid, 0},
-    {AtLeast, 9},         // 30 serial bus connection
-};
-static_assert(std::size(ResourceRules) == 31);
 
 constexpr uint8_t SyntheticEndTag[2] = {0x79, 0x00};
 
@@ -74,12 +34,13 @@ AslStatus ValidateResourceDescriptor(const uint8_t* Descriptor, uint32_t Availab
     uint8_t Type = Descriptor[0];
     uint8_t Index;
     if ((Type & ResourceLargeBit) != 0) {
-        if (Type > 0x8E) return AE_AML_INVALID_RESOURCE_TYPE;
+        if (Type - 0x80 + 16 >= RsTypeCount) return AE_AML_INVALID_RESOURCE_TYPE;
         Index = static_cast<uint8_t>(16 + (Type - 0x80));
     } else {
         Index = static_cast<uint8_t>((Type >> 3) & 0x0F);
     }
-    const ResourceRule& Rule = ResourceRules[Index];
+    using enum RsLengthRule;
+    const RsTypeInfo& Rule = RsTypes[Index];
     if (Rule.Rule == Invalid) return AE_AML_INVALID_RESOURCE_TYPE;
     if (Available < UtGetResourceHeaderLength(Descriptor)) return AE_AML_NO_RESOURCE_END_TAG;
     uint32_t Length = UtGetResourceLength(Descriptor);
@@ -96,9 +57,8 @@ AslStatus ValidateResourceDescriptor(const uint8_t* Descriptor, uint32_t Availab
         case Invalid:
             break;
     }
-    if (Index == ResourceIndexSerialBus && Available > 5) {
-        uint8_t BusType = Descriptor[5];
-        if (BusType < 1 || BusType > 3) return AE_AML_INVALID_RESOURCE_TYPE;
+    if (Index == ResourceIndexSerialBus && Available > 5 && RsSerialBusOf(Descriptor[5]) == nullptr) {
+        return AE_AML_INVALID_RESOURCE_TYPE;
     }
     *ResourceIndex = Index;
     return AE_OK;
@@ -121,9 +81,8 @@ AslStatus UtWalkAmlResources(const uint8_t* Aml, uint32_t Length, ResourceWalkCa
             if (Index == ResourceIndexEndTag) return AE_AML_NO_RESOURCE_END_TAG;
             break;
         }
-        if (Index == ResourceIndexSerialBus && DescriptorLength > 5) {
-            uint8_t BusType = Descriptor[5];
-            if (BusType < 1 || BusType > 3) return AE_AML_INVALID_RESOURCE_TYPE;
+        if (Index == ResourceIndexSerialBus && DescriptorLength > 5 && RsSerialBusOf(Descriptor[5]) == nullptr) {
+            return AE_AML_INVALID_RESOURCE_TYPE;
         }
         if (Callback != nullptr) {
             Status = Callback(Descriptor, DescriptorLength, Offset, Index, Context);

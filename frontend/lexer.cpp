@@ -213,10 +213,11 @@ bool FillInput(InputSource& In) {
         In.Peeked -= std::min(In.Peeked, In.Position);
         In.Position = 0;
     }
-    size_t Old = In.Ahead.size();
-    In.Ahead.resize(Old + InputBlockSize);
-    size_t Count = std::fread(In.Ahead.data() + Old, 1, InputBlockSize, In.Stream);
-    In.Ahead.resize(Old + Count);
+    // Read through a block of its own rather than into a grown lookahead,
+    // which would first clear a whole block that a short input never fills.
+    static char Block[InputBlockSize];
+    size_t Count = std::fread(Block, 1, InputBlockSize, In.Stream);
+    In.Ahead.append(Block, Count);
     return Count != 0;
 }
 

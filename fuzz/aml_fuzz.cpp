@@ -7,7 +7,8 @@
 // its time in the AML: the signature becomes DSDT unless it already names a
 // definition block, and the length field is set to the input's size. The
 // checksum byte (whose mismatch only warns) picks the options: bit 0 adds
-// -dc, bit 1 adds -db.
+// -dc, bit 1 adds -db, bit 2 adds -ds (symbolic operators, whose .dsl the
+// -dc recompile then reads).
 #include <cstring>
 #include <vector>
 
@@ -25,10 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         Mode = Table[9];
     }
     const char* Disassemble = (Mode & 1) ? "-dc" : "-d";
-    if (Mode & 2) {
-        velt::fuzz::RunOnFile({"-vs", "-db", Disassemble}, "table.dat", Table.data(), Table.size());
-    } else {
-        velt::fuzz::RunOnFile({"-vs", Disassemble}, "table.dat", Table.data(), Table.size());
-    }
+    // "-vs" stands in for an option the mode leaves out.
+    const char* Resources = (Mode & 2) ? "-db" : "-vs";
+    const char* Symbolic = (Mode & 4) ? "-ds" : "-vs";
+    velt::fuzz::RunOnFile({"-vs", Resources, Symbolic, Disassemble}, "table.dat", Table.data(), Table.size());
     return 0;
 }
