@@ -99,6 +99,32 @@ TEST(AslLexer, KeywordsNamesAndLongestMatch) {
     }
 }
 
+// Operators: the longest spelling wins, comments still begin with / and a
+// caret is exclusive-or only after an operand and before a blank or '='.
+TEST(AslLexer, OperatorsLongestMatch) {
+    struct Case {
+        const char* Source;
+        const char* Tokens;
+    } const Cases[] = {
+        {"a<<=b<<c<=d<e", "NAMESEG=A___ EXP_SHL_EQ NAMESEG=B___ EXP_SHIFT_LEFT NAMESEG=C___ EXP_LESS_EQUAL "
+                          "NAMESEG=D___ EXP_LESS NAMESEG=E___ "},
+        {"x++ - --y", "NAMESEG=X___ EXP_INCREMENT EXP_SUBTRACT EXP_DECREMENT NAMESEG=Y___ "},
+        {"!a != b == c = d", "EXP_LOGICAL_NOT NAMESEG=A___ EXP_NOT_EQUAL NAMESEG=B___ EXP_EQUAL NAMESEG=C___ "
+                             "EXP_EQUALS NAMESEG=D___ "},
+        {"a&&b&c||d|~e", "NAMESEG=A___ EXP_LOGICAL_AND NAMESEG=B___ EXP_AND NAMESEG=C___ EXP_LOGICAL_OR "
+                         "NAMESEG=D___ EXP_OR EXP_NOT NAMESEG=E___ "},
+        {"a/b // c\n*d %e /* f */ [1]", "NAMESEG=A___ EXP_DIVIDE NAMESEG=B___ EXP_MULTIPLY NAMESEG=D___ "
+                                        "EXP_MODULO NAMESEG=E___ EXP_INDEX_LEFT INTEGER=1 EXP_INDEX_RIGHT "},
+        {"Local0 ^ 1 ^= Arg0", "LOCAL0 EXP_XOR INTEGER=1 EXP_XOR_EQ ARG0 "},
+        {"(^) ^^abc (^ )", "( NAMESTRING=^ ) NAMESTRING=^^ABC ( NAMESTRING=^ ) "},
+        {"a ^b", "NAMESEG=A___ NAMESTRING=^B "},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(Describe(Lex(C.Source)), C.Tokens) << C.Source;
+        EXPECT_TRUE(Diagnostics().empty()) << C.Source;
+    }
+}
+
 TEST(AslLexer, StrayCharactersReportAndContinue) {
     EXPECT_EQ(Describe(Lex("\\_SB.PCI0. One")), "NAMESTRING=\\_SB.PCI0 ONE ");
     auto D = Diagnostics();
