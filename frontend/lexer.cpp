@@ -489,23 +489,31 @@ int ScanInteger() {
     return PARSEOP_INTEGER;
 }
 
-// The operator symbols of frontend/keywords.def, longest spelling first.
+// The operator symbols of frontend/keywords.def, grouped by their first
+// character and, within a group, longest spelling first.
 struct OperatorTable {
     KeywordEntry Rows[std::size(KeywordRows)];
-    size_t Count;
+    uint8_t First[256];  // first row of each character's group
+    uint8_t Count[256];  // rows in the group
 };
 constexpr OperatorTable Operators = [] {
     OperatorTable Table{};
-    for (size_t Length = 3; Length >= 1; --Length) {
-        for (const auto& Row : KeywordRows) {
-            if (Row.Class == KeywordOperator && std::char_traits<char>::length(Row.Spelling) == Length) {
-                Table.Rows[Table.Count++] = Row;
+    size_t At = 0;
+    for (int C = 1; C < 256; ++C) {
+        Table.First[C] = static_cast<uint8_t>(At);
+        for (size_t Length = 3; Length >= 1; --Length) {
+            for (const auto& Row : KeywordRows) {
+                if (Row.Class == KeywordOperator && static_cast<unsigned char>(Row.Spelling[0]) == C &&
+                    std::char_traits<char>::length(Row.Spelling) == Length) {
+                    Table.Rows[At++] = Row;
+                    ++Table.Count[C];
+                }
             }
         }
     }
     return Table;
 }();
-static_assert(Operators.Count > 0 && Operators.Rows[0].Spelling[2] != 0);
+static_assert(Operators.Count['<'] == 4 && Operators.Rows[Operators.First['<']].Spelling[2] == '=');
 
 // Whether a token can end an operand, so that an operator may follow it.
 bool EndsOperand(int Token) {
@@ -526,9 +534,11 @@ bool EndsOperand(int Token) {
 
 // The longest operator spelled at the current position, or 0.
 int ScanOperator() {
-    for (size_t I = 0; I < Operators.Count; ++I) {
+    int C = Peek(0);
+    if (C < 0 || C > 255) return 0;
+    for (size_t I = Operators.First[C], End = I + Operators.Count[C]; I < End; ++I) {
         const char* Spelling = Operators.Rows[I].Spelling;
-        size_t Length = 0;
+        size_t Length = 1;
         while (Spelling[Length] && Peek(Length) == static_cast<unsigned char>(Spelling[Length])) ++Length;
         if (Spelling[Length] == 0) {
             TakeCount(Length);
