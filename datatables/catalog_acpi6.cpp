@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace velt {
 
@@ -1031,6 +1032,16 @@ constexpr bool LayoutsMatchTheirIds() {
         const DmTableInfo& First = List->Header[0];
         if (List->TypeWidth != 0 && (First.Offset != 0 || DmFieldTypeWidth(First.FieldType) != List->TypeWidth)) {
             return false;
+        }
+        // The compiler knows the optional parts of a subtable by their first
+        // line: a named line (a GAS starts with its inner rows) that no
+        // header starts with.
+        for (const DmSubtableType& Type : List->Types) {
+            for (const DmTableInfo* Info : {Type.Info, Type.Extension, Type.Item}) {
+                if (Info == nullptr) continue;
+                if (Info->FieldType == FIELD_GAS || Info->FieldType == FIELD_EXTRA_TEXT) return false;
+                if (std::string_view(Info->Name) == First.Name) return false;
+            }
         }
     }
     return true;

@@ -17,7 +17,8 @@ namespace velt {
 
 // One subtable type: the rows after the subtable header (offsets from the
 // subtable start), optional rows that follow when the subtable is long
-// enough, and an optional fixed-size item repeated while it fits.
+// enough, and an optional fixed-size item repeated while it fits. The
+// compiler finds each of these parts by the name of its first row.
 struct DmSubtableType {
     uint32_t Type;
     const char* Name;  // printed after the type value
@@ -46,8 +47,8 @@ struct DmTableLayout {
     uint8_t TemplateTailLength = 0;    // zero bytes of the tail in the template
 };
 
-inline constexpr const char* DmSubtableDataName = "Subtable Data";
-inline constexpr const char* DmTrailingDataName = "Trailing Data";
+inline constexpr const char* DmSubtableDataName = DmRawSubtableName;
+inline constexpr const char* DmTrailingDataName = DmRawTailName;
 inline constexpr const char* DmUnknownSubtableName = "Unknown SubTable Type";
 
 // The tables that have a layout.

@@ -155,8 +155,9 @@ TEST(DmTableLayout, RowsEndWhereTheLayoutsEnd) {
 // Images of every layout table, well-formed and broken, come back byte for
 // byte from their disassembly: the template, with bytes past the last
 // subtable, with a subtable of an unknown type, with a subtable too short
-// for its type, with items and bytes after the rows of each type, with a
-// zero length and with a length past the end of the table.
+// for its type or holding its header alone, with items and bytes after the
+// rows of each type, with a zero length and with a length past the end of
+// the table.
 TEST(DmTableLayout, EveryImageComesBackFromItsText) {
     for (DmTableId Id : LayoutTableIds) {
         const std::string Signature = SignatureOf(Id);
@@ -200,6 +201,8 @@ TEST(DmTableLayout, EveryImageComesBackFromItsText) {
             Bytes Zero = Subtable(*List, List->Types[0].Type, HeaderLength + 4, 0x3C);
             PutWidth(Zero, List->LengthOffset, 0, List->LengthWidth);
             With("zero length", {Known, Zero});
+            // Only the header of a known type, then another subtable.
+            With("header only", {Subtable(*List, List->Types[0].Type, HeaderLength, 0), Known});
             Bytes Past = Subtable(*List, List->Types[0].Type, HeaderLength + 4, 0x3C);
             PutWidth(Past, List->LengthOffset, 0xF0, List->LengthWidth);
             With("length past the end", {Known, Past});

@@ -57,10 +57,10 @@ AslStatus CompileSubtable(DtField** List, const DmSubtableList& Layout, DtSubtab
     DtPushSubtable(Header);
     const DmSubtableType* Type = DmFindSubtableType(Layout, ReadValue(Header, Layout.TypeWidth));
     const char* Rest = Type != nullptr && Type->Rest != nullptr ? Type->Rest : DmSubtableDataName;
-    // A subtable printed raw after its header (unknown type, or too short
-    // for its rows) has its raw line right here.
-    if (Type != nullptr && *List && !StartsWith(*List, Rest)) {
-        Status = CompileInto(List, Type->Info, Header);
+    // The rows of the type are there only when their first line is: a
+    // subtable too short for them is printed as its header and raw bytes.
+    if (Type != nullptr) {
+        Status = CompileOptional(List, Type->Info, Header);
         if (AslSuccess(Status) && Type->Extension) Status = CompileOptional(List, Type->Extension, Header);
         while (AslSuccess(Status) && Type->Item && StartsWith(*List, Type->Item[0].Name)) {
             Status = CompileInto(List, Type->Item, Header);

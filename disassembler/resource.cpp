@@ -12,6 +12,7 @@
 #include "engine/amlcodes.h"
 #include "engine/debug.h"
 #include "engine/parseop.h"
+#include "engine/resource_catalog.h"
 #include "engine/resources.h"
 #include "engine/tables.h"
 
@@ -67,10 +68,14 @@ constexpr Printer Printers[] = {
     DmQwordDescriptor,            // 26 QWord address
     DmExtendedDescriptor,         // 27 Extended address
     DmGpioDescriptor,             // 28 GPIO connection
-    nullptr,                      // 29
+    DmPinDescriptor,              // 29 PinFunction
     DmSerialBusDescriptor,        // 30 serial bus connection
+    DmPinDescriptor,              // 31 PinConfig
+    DmPinDescriptor,              // 32 PinGroup
+    DmPinDescriptor,              // 33 PinGroupFunction
+    DmPinDescriptor,              // 34 PinGroupConfig
 };
-static_assert(std::size(Printers) == 31);
+static_assert(std::size(Printers) == RsTypeCount);
 static_assert(IndexIrq == 4 && ResourceIndexEndTag == 15 && ResourceIndexSerialBus == 30);
 
 // Walk callback of the template test: every descriptor must also fit its own
@@ -326,13 +331,18 @@ bool DmDescriptorFits(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceInd
             if (VendorLength != 0 && (Vendor < Source || Vendor + VendorLength > Length)) return false;
             return true;
         }
+        case RsIndex::PinFunction:
+        case RsIndex::PinConfig:
+        case RsIndex::PinGroup:
+        case RsIndex::PinGroupFunction:
+        case RsIndex::PinGroupConfig:
+            return DmPinParts(Bytes, Length, *RsPinLayoutOf(ResourceIndex)).Valid;
         case ResourceIndexSerialBus: {
             if (Length < 12) return false;
             uint32_t TypeLength = ReadU16Le(Bytes + 10);
-            static constexpr uint32_t MinimumTypeLength[] = {0, 6, 9, 10};
-            uint8_t BusType = Bytes[5];
-            if (BusType < 1 || BusType > 3) return false;
-            return TypeLength >= MinimumTypeLength[BusType] && 12 + TypeLength <= Length;
+            const RsSerialBus* Bus = RsSerialBusOf(Bytes[5]);
+            if (Bus == nullptr) return false;
+            return TypeLength >= Bus->Base - 12u && 12 + TypeLength <= Length;
         }
         default:
             return true;

@@ -53,7 +53,7 @@ TEST_F(DiagnosticsTest, MessageTable) {
     EXPECT_STREQ(MessageText(45), "EISAID string must be of the form \"UUUXXXX\" (3 uppercase, 4 hex digits)");
     EXPECT_STREQ(MessageText(124), "");
     EXPECT_STREQ(MessageText(160), "Value must be non-zero");
-    EXPECT_STREQ(MessageText(161), "");
+    EXPECT_STREQ(MessageText(MessageCount), "");  // past the last row
     EXPECT_EQ(MessageNumber(LevelError, 82), 4082u);
     EXPECT_EQ(MessageNumber(LevelWarning2, 89), 2089u);
     EXPECT_EQ(MessageNumber(LevelRemark, 95), 5095u);

@@ -57,9 +57,8 @@ AslStatus ValidateResourceDescriptor(const uint8_t* Descriptor, uint32_t Availab
         case Invalid:
             break;
     }
-    if (Index == ResourceIndexSerialBus && Available > 5) {
-        uint8_t BusType = Descriptor[5];
-        if (BusType < 1 || BusType > 3) return AE_AML_INVALID_RESOURCE_TYPE;
+    if (Index == ResourceIndexSerialBus && Available > 5 && RsSerialBusOf(Descriptor[5]) == nullptr) {
+        return AE_AML_INVALID_RESOURCE_TYPE;
     }
     *ResourceIndex = Index;
     return AE_OK;
@@ -82,9 +81,8 @@ AslStatus UtWalkAmlResources(const uint8_t* Aml, uint32_t Length, ResourceWalkCa
             if (Index == ResourceIndexEndTag) return AE_AML_NO_RESOURCE_END_TAG;
             break;
         }
-        if (Index == ResourceIndexSerialBus && DescriptorLength > 5) {
-            uint8_t BusType = Descriptor[5];
-            if (BusType < 1 || BusType > 3) return AE_AML_INVALID_RESOURCE_TYPE;
+        if (Index == ResourceIndexSerialBus && DescriptorLength > 5 && RsSerialBusOf(Descriptor[5]) == nullptr) {
+            return AE_AML_INVALID_RESOURCE_TYPE;
         }
         if (Callback != nullptr) {
             Status = Callback(Descriptor, DescriptorLength, Offset, Index, Context);
