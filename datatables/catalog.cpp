@@ -199,10 +199,13 @@ constexpr const char* HestTypeNames[] = {"IA-32 Machine Check Exception",
                                          "PCI Express AER (AER Endpoint)",
                                          "PCI Express/PCI-X Bridge AER",
                                          "Generic Hardware Error Source",
+                                         "Generic Hardware Error Source V2",
+                                         "IA-32 Deferred Machine Check",
                                          "Unknown SubTable Type"};
 
 constexpr const char* HestNotifyNames[] = {"Polled", "External Interrupt", "Local Interrupt", "SCI", "NMI",
-                                           "Unknown Notify Type"};
+                                           "CMCI", "MCE", "GPIO-Signal", "ARMv8 SEA", "ARMv8 SEI", "GSIV",
+                                           "Software Delegated Exception", "Unknown Notify Type"};
 
 constexpr const char* MadtTypeNames[] = {"Processor Local APIC",
                                          "I/O APIC",
@@ -236,8 +239,8 @@ static_assert(std::size(EinjInstructionNames) == 6);
 static_assert(std::size(ErstActionNames) == 17);
 static_assert(std::size(ErstInstructionNames) == 20);
 static_assert(std::size(PmProfileNames) == 10);
-static_assert(std::size(HestTypeNames) == 11);
-static_assert(std::size(HestNotifyNames) == 6);
+static_assert(std::size(HestTypeNames) == std::size(HestSubtables) + 1);
+static_assert(std::size(HestNotifyNames) == 13);
 static_assert(std::size(MadtTypeNames) == 14);
 static_assert(std::size(PmttTypeNames) == 4);
 static_assert(std::size(SlicTypeNames) == 3);
@@ -330,6 +333,14 @@ DtFieldKind DtGetFieldKind(const DmTableInfo& Row) {
             return DtFieldKind::Label;
         default:
             return DtFieldKind::Integer;
+    }
+}
+
+uint32_t DmHestBankCountOffset(uint32_t Type) {
+    switch (Type) {
+        case 0: return 32;
+        case 1: case 11: return 44;
+        default: return 0;
     }
 }
 

@@ -275,7 +275,13 @@ extern const DmTableInfo TableInfoHest2[];
 extern const DmTableInfo TableInfoHest6[];
 extern const DmTableInfo TableInfoHest7[];
 extern const DmTableInfo TableInfoHest8[];
+// Types 6-8 without the Global flag row, as sources written before it have them.
+extern const DmTableInfo TableInfoHest6Former[];
+extern const DmTableInfo TableInfoHest7Former[];
+extern const DmTableInfo TableInfoHest8Former[];
 extern const DmTableInfo TableInfoHest9[];
+extern const DmTableInfo TableInfoHest10[];
+extern const DmTableInfo TableInfoHest11[];
 extern const DmTableInfo TableInfoHestBank[];
 
 extern const DmTableInfo TableInfoHpet[];
@@ -371,7 +377,10 @@ extern const DmTableInfo TableInfoWdrt[];
 extern const DmTableInfo* const AsfSubtables[5];
 extern const DmTableInfo* const DmarSubtables[7];
 extern const DmTableInfo* const FpdtSubtables[2];
-extern const DmTableInfo* const HestSubtables[10];
+extern const DmTableInfo* const HestSubtables[12];
+// Offset of the machine-check bank count in a HEST subtable of the type; 0
+// for types without banks.
+uint32_t DmHestBankCountOffset(uint32_t Type);
 extern const DmTableInfo* const MadtSubtables[13];
 extern const DmTableInfo* const PmttSubtables[3];
 extern const DmTableInfo* const S3ptSubtables[2];

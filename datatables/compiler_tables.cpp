@@ -250,12 +250,13 @@ AslStatus CompileHest(DtField** List) {
         uint64_t Type = DtPeekIntegerValue(*List, 2);
         const DmTableInfo* Info = Type < std::size(HestSubtables) ? HestSubtables[Type] : nullptr;
         if (!Info) return UnknownSubtable(TypeField, "HEST");
+        static constexpr const DmTableInfo* Former[] = {TableInfoHest6Former, TableInfoHest7Former, TableInfoHest8Former};
+        if (Type >= 6 && Type <= 8) Info = ChooseForm(*List, Info, Former[Type - 6], 5);
         DtSubtable* Subtable = nullptr;
         Status = CompileInto(List, Info, Root, &Subtable);
         if (AslFailure(Status)) return Status;
-        uint64_t Banks = 0;
-        if (Type == 0) Banks = ReadValue(Subtable, 32, 1);
-        if (Type == 1) Banks = ReadValue(Subtable, 44, 1);
+        const uint32_t BankCount = DmHestBankCountOffset(static_cast<uint32_t>(Type));
+        const uint64_t Banks = BankCount != 0 ? ReadValue(Subtable, BankCount, 1) : 0;
         for (uint64_t I = 0; I < Banks; ++I) {
             if (!*List) return AE_BAD_PARAMETER;
             Status = CompileInto(List, TableInfoHestBank, Root);

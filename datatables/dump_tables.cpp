@@ -203,41 +203,38 @@ void DumpDmar(Table T) {
                   [](uint32_t Type, uint32_t) { return FromList(DmarSubtables, Type); }, DumpDmarScopes);
 }
 
+// HEST: as many error sources as "Error Source Count" says, each as long as
+// its type's array and its machine-check banks; bytes after them are kept.
 void DumpHest(Table T) {
     if (!DumpBody(T, TableInfoHest)) return;
     constexpr uint32_t BankLength = 28;
-    for (uint64_t Offset = 40; Offset < T.size();) {
+    const uint32_t Count = U32At(T, 36);
+    uint64_t Offset = 40;
+    for (uint32_t Source = 0; Source < Count && Offset < T.size(); ++Source) {
         const uint32_t Type = U16At(T, Offset);
-        uint32_t Length = 0;
-        uint32_t BankCountOffset = 0;  // 0: no banks
-        switch (Type) {
-            case 0: Length = 40; BankCountOffset = 32; break;
-            case 1: Length = 48; BankCountOffset = 44; break;
-            case 2: Length = 20; break;
-            case 6: Length = 48; break;
-            case 7: Length = 44; break;
-            case 8: Length = 56; break;
-            case 9: Length = 64; break;
-            default: break;
-        }
-        if (Length == 0 || Offset + 2 > T.size()) {
+        const DmTableInfo* Info = Type < std::size(HestSubtables) ? HestSubtables[Type] : nullptr;
+        if (Info == nullptr || Offset + 2 > T.size()) {
             if (Offset + 2 > T.size()) {
                 DmPrintTruncated();
             } else {
                 ConsolePrint("\n**** Unknown HEST sub-table type 0x%X\n", Type);
+                DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
             }
             return;
         }
-        const uint32_t Banks = BankCountOffset != 0 ? ByteAt(T, Offset + BankCountOffset) : 0;
+        const uint32_t Length = DmGetInfoLength(Info);
+        const uint32_t BankCount = DmHestBankCountOffset(Type);
+        const uint32_t Banks = BankCount != 0 ? ByteAt(T, Offset + BankCount) : 0;
         const uint32_t Total = Length + Banks * BankLength;
         ConsolePrint("\n");
-        if (!Dump(T, Offset, Total, HestSubtables[Type])) return;
+        if (!Dump(T, Offset, Total, Info)) return;
         for (uint32_t Bank = 0; Bank < Banks; ++Bank) {
             ConsolePrint("\n");
             if (!Dump(T, Offset + Length + Bank * BankLength, BankLength, TableInfoHestBank)) return;
         }
         Offset += Total;
     }
+    DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
 }
 
 // IVRS device entries inside a hardware definition block.
