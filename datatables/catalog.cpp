@@ -260,7 +260,7 @@ const char* SpaceIdName(uint32_t Value) {
 }
 
 const char* IvrsTypeName(uint32_t Value) {
-    if (Value == 0x10) return "Hardware Definition Block";
+    if (Value == 0x10 || Value == 0x11 || Value == 0x40) return "Hardware Definition Block";
     if (Value >= 0x20 && Value <= 0x22) return "Memory Definition Block";
     return "Unknown SubTable Type";
 }
@@ -342,6 +342,22 @@ uint32_t DmHestBankCountOffset(uint32_t Type) {
         case 1: case 11: return 44;
         default: return 0;
     }
+}
+
+const DmTableInfo* DmGetIvrsBlockInfo(uint32_t Type) {
+    if (Type == 0x10) return TableInfoIvrs0;
+    if (Type == 0x11 || Type == 0x40) return TableInfoIvrs2;
+    if (Type >= 0x20 && Type <= 0x22) return TableInfoIvrs1;
+    return nullptr;
+}
+
+const DmTableInfo* DmGetIvrsEntryInfo(uint32_t Type) {
+    if (Type <= 4) return TableInfoIvrs4;
+    if (Type == 64 || Type == 70 || Type == 71) return TableInfoIvrs8b;
+    if (Type == 66 || Type == 67) return TableInfoIvrs8a;
+    if (Type == 72) return TableInfoIvrs8c;
+    if (Type == 0xF0) return TableInfoIvrsHid;
+    return nullptr;
 }
 
 const char* DmGetFieldValueName(uint8_t FieldType, uint32_t Value) {

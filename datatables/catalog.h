@@ -294,6 +294,14 @@ extern const DmTableInfo TableInfoIvrs4[];   // device entry, 4 bytes (types 0-4
 extern const DmTableInfo TableInfoIvrs8a[];  // device entry, 8 bytes (types 66, 67)
 extern const DmTableInfo TableInfoIvrs8b[];  // device entry, 8 bytes (types 64, 70, 71)
 extern const DmTableInfo TableInfoIvrs8c[];  // device entry, 8 bytes (type 72)
+extern const DmTableInfo TableInfoIvrs2[];   // hardware definition block (0x11, 0x40)
+extern const DmTableInfo TableInfoIvrsHid[]; // device entry 0xF0, then its UID
+extern const DmTableInfo TableInfoIvrsUid[];
+// The array of an IVRS block type, or null.
+const DmTableInfo* DmGetIvrsBlockInfo(uint32_t Type);
+// The array of an IVRS device entry type, or null; an entry's length is 4
+// bytes for types below 0x40, 8 below 0x80, and for 0xF0 22 plus its UID.
+const DmTableInfo* DmGetIvrsEntryInfo(uint32_t Type);
 
 extern const DmTableInfo TableInfoMadt[];
 extern const DmTableInfo TableInfoMadtHeader[];

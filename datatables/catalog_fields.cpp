@@ -908,7 +908,20 @@ constexpr DmTableInfo TableInfoIvrs0[] = {
     {FIELD_UINT64, 8, "Base Address", 0},
     {FIELD_UINT16, 16, "PCI Segment Group", 0},
     {FIELD_UINT16, 18, "Virtualization Info", 0},
-    {FIELD_UINT32, 20, "Reserved", 0},
+    {FIELD_UINT32, 20, "Feature Reporting", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Hardware definition blocks of types 0x11 and 0x40: the fixed part grows
+// by two copies of the extended feature register.
+constexpr DmTableInfo TableInfoIvrs2[] = {
+    {FIELD_UINT16, 6, "Capability Offset", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT16, 16, "PCI Segment Group", 0},
+    {FIELD_UINT16, 18, "Virtualization Info", 0},
+    {FIELD_UINT32, 20, "Attributes", 0},
+    {FIELD_UINT64, 24, "EFR Image", 0},
+    {FIELD_UINT64, 32, "EFR Image 2", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -942,6 +955,24 @@ constexpr DmTableInfo TableInfoIvrs8b[] = {
     {FIELD_UINT16, 1, "Device ID", 0},
     {FIELD_UINT8, 3, "Data Setting", 0},
     {FIELD_UINT32, 4, "Extended Data", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Device entry 0xF0 (ACPI HID device): 22 bytes, then "UID Length" bytes
+// of UID.
+constexpr DmTableInfo TableInfoIvrsHid[] = {
+    {FIELD_UINT8, 0, "Entry Type", 0},
+    {FIELD_UINT16, 1, "Device ID", 0},
+    {FIELD_UINT8, 3, "Data Setting", 0},
+    {FIELD_NAME8, 4, "ACPI HID", 0},
+    {FIELD_NAME8, 12, "ACPI CID", 0},
+    {FIELD_UINT8, 20, "UID Format", 0},
+    {FIELD_UINT8, 21, "UID Length", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoIvrsUid[] = {
+    {FIELD_BUFFER, 0, "UID", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1714,6 +1745,8 @@ static_assert(CheckInfo(TableInfoIvrs4, 0, 3, 4));
 static_assert(CheckInfo(TableInfoIvrs8a, 0, 6, 8));
 static_assert(CheckInfo(TableInfoIvrs8b, 0, 4, 8));
 static_assert(CheckInfo(TableInfoIvrs8c, 0, 6, 8));
+static_assert(CheckInfo(TableInfoIvrs2, 6, 7, 40));
+static_assert(CheckInfo(TableInfoIvrsHid, 0, 7, 22));
 static_assert(CheckInfo(TableInfoMadt, 36, 3, 44));
 static_assert(CheckInfo(TableInfoMadtHeader, 0, 2, 2));
 static_assert(CheckInfo(TableInfoMadt0, 2, 4, 8));

@@ -277,23 +277,25 @@ AslStatus CompileIvrs(DtField** List) {
         if (AslFailure(Status)) return Status;
         DtPushSubtable(Header);
         uint64_t Type = ReadValue(Header, 0, 1);
-        const DmTableInfo* Info = nullptr;
-        if (Type == 0x10) Info = TableInfoIvrs0;
-        if (Type >= 0x20 && Type <= 0x22) Info = TableInfoIvrs1;
-        if (!Info) return UnknownSubtable(TypeField, "IVRS");
-        Status = CompileInto(List, Info, Header);
+        const DmTableInfo* Info = DmGetIvrsBlockInfo(static_cast<uint32_t>(Type));
+        if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "IVRS");
+        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
-        if (Type == 0x10) {
+        if (Info == TableInfoIvrs0 || Info == TableInfoIvrs2) {
+            // Device entries; an entry of a type without rows is its first
+            // three rows and its other bytes.
             while (*List && (*List)->Name == "Entry Type") {
                 const DtField* EntryField = *List;
-                uint64_t EntryType = DtPeekIntegerValue(*List, 1);
-                const DmTableInfo* Entry = nullptr;
-                if (EntryType <= 4) Entry = TableInfoIvrs4;
-                if (EntryType == 64 || EntryType == 70 || EntryType == 71) Entry = TableInfoIvrs8b;
-                if (EntryType == 66 || EntryType == 67) Entry = TableInfoIvrs8a;
-                if (EntryType == 72) Entry = TableInfoIvrs8c;
-                if (!Entry) return UnknownSubtable(EntryField, "IVRS Device Entry");
-                Status = CompileInto(List, Entry, Header);
+                const uint64_t EntryType = DtPeekIntegerValue(*List, 1);
+                const DmTableInfo* Entry = DmGetIvrsEntryInfo(static_cast<uint32_t>(EntryType));
+                if (!Entry && !(EntryField->Next && EntryField->Next->Next && EntryField->Next->Next->Next &&
+                                EntryField->Next->Next->Next->Name == DmRawSubtableName)) {
+                    return UnknownSubtable(EntryField, "IVRS Device Entry");
+                }
+                Status = CompileInto(List, Entry ? Entry : TableInfoIvrs4, Header);
+                if (AslSuccess(Status) && (NextLineIs(*List, TableInfoIvrsUid) || NextLineIs(*List, TableInfoRawSubtable))) {
+                    Status = CompileInto(List, NextLineIs(*List, TableInfoIvrsUid) ? TableInfoIvrsUid : TableInfoRawSubtable, Header);
+                }
                 if (AslFailure(Status)) return Status;
             }
         }

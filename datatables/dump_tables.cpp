@@ -239,21 +239,14 @@ void DumpHest(Table T) {
 
 // IVRS device entries inside a hardware definition block.
 bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
-    if (Type != 0x10) return true;
+    const DmTableInfo* Block = DmGetIvrsBlockInfo(Type);
+    if (Block == TableInfoIvrs1) return true;
     const uint64_t End = Offset + Length;
-    for (uint64_t Entry = Offset + 24; Entry < End;) {
+    for (uint64_t Entry = Offset + DmGetInfoLength(Block); Entry < End;) {
         const uint32_t EntryType = ByteAt(T, Entry);
-        const uint32_t EntryLength = 4u << (EntryType >> 6);
-        const DmTableInfo* Info = nullptr;
-        if (EntryType <= 4) {
-            Info = TableInfoIvrs4;
-        } else if (EntryType == 64 || EntryType == 70 || EntryType == 71) {
-            Info = TableInfoIvrs8b;
-        } else if (EntryType == 66 || EntryType == 67) {
-            Info = TableInfoIvrs8a;
-        } else if (EntryType == 72) {
-            Info = TableInfoIvrs8c;
-        }
+        const DmTableInfo* Info = DmGetIvrsEntryInfo(EntryType);
+        uint32_t EntryLength = EntryType < 0x80 ? 4u << (EntryType >> 6) : 0;
+        if (Info == TableInfoIvrsHid) EntryLength = DmGetInfoLength(Info) + ByteAt(T, Entry + 21);
         if (Info == nullptr) {
             ConsolePrint("\n**** Unknown IVRS device entry type/length: 0x%.2X/0x%X at offset 0x%.4X: (header below)\n",
                          EntryType, EntryLength, static_cast<uint32_t>(Entry));
@@ -261,7 +254,12 @@ bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
         } else {
             ConsolePrint("\n");
         }
+        // An entry of unknown length keeps the rest of the block as its bytes.
+        if (EntryLength == 0 || Entry + EntryLength > End) EntryLength = static_cast<uint32_t>(End - Entry);
+        const uint32_t Fixed = std::min(DmGetInfoLength(Info), EntryLength);
         if (!Dump(T, Entry, EntryLength, Info)) return false;
+        const char* Rest = Info == TableInfoIvrsHid ? TableInfoIvrsUid->Name : DmRawSubtableName;
+        DmDumpRawBytes(T, static_cast<uint32_t>(Entry + Fixed), EntryLength - Fixed, Rest);
         Entry += EntryLength;
     }
     return true;
@@ -270,12 +268,7 @@ bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 void DumpIvrs(Table T) {
     if (!DumpBody(T, TableInfoIvrs)) return;
     DumpSubtables(T, {48, TableInfoIvrsHeader, 1, 2, 2, "IVRS", false},
-                  [](uint32_t Type, uint32_t) -> const DmTableInfo* {
-                      if (Type == 0x10) return TableInfoIvrs0;
-                      if (Type >= 0x20 && Type <= 0x22) return TableInfoIvrs1;
-                      return nullptr;
-                  },
-                  DumpIvrsDevices);
+                  [](uint32_t Type, uint32_t) { return DmGetIvrsBlockInfo(Type); }, DumpIvrsDevices);
 }
 
 // One PMTT structure of the expected type: header and body. False stops.
