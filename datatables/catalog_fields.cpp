@@ -1250,6 +1250,9 @@ constexpr DmTableInfo TableInfoPcct0[] = {
     {FIELD_GAS, 24, "Doorbell Register", 0},
     {FIELD_UINT64, 36, "Preserve Mask", 0},
     {FIELD_UINT64, 44, "Write Mask", 0},
+    {FIELD_UINT32, 52, "Latency", 0},
+    {FIELD_UINT32, 56, "Max Access Rate", 0},
+    {FIELD_UINT16, 60, "Min Turnaround Time", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1774,7 +1777,7 @@ static_assert(CheckInfo(TableInfoMpst2, 0, 10, 28));
 static_assert(CheckInfo(TableInfoMsct, 36, 4, 56));
 static_assert(CheckInfo(TableInfoMsct0, 0, 6, 22));
 static_assert(CheckInfo(TableInfoPcct, 36, 4, 48));
-static_assert(CheckInfo(TableInfoPcct0, 0, 8, 52));
+static_assert(CheckInfo(TableInfoPcct0, 0, 11, 62));
 static_assert(CheckInfo(TableInfoPmtt, 36, 1, 40));
 static_assert(CheckInfo(TableInfoPmttHeader, 0, 8, 8));
 static_assert(CheckInfo(TableInfoPmtt0, 8, 2, 12));
