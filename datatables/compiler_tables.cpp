@@ -134,9 +134,10 @@ AslStatus CompileAsf(DtField** List) {
         DtPushSubtable(Header);
         uint32_t Type = static_cast<uint32_t>(ReadValue(Header, 0, 1)) & 0x7F;
         const DmTableInfo* Info = Type < std::size(AsfSubtables) ? AsfSubtables[Type] : nullptr;
-        if (!Info) return UnknownSubtable(TypeField, "ASF!");
+        if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "ASF!");
+        if (!Info) Type = std::size(AsfSubtables);  // no entries follow
         DtSubtable* Body = nullptr;
-        Status = CompileInto(List, Info, Header, &Body);
+        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header, &Body);
         if (AslFailure(Status)) return Status;
         switch (Type) {
             case 1: Status = CompileCounted(List, TableInfoAsf1a, Header, ReadValue(Body, 2, 1)); break;
@@ -154,6 +155,9 @@ AslStatus CompileAsf(DtField** List) {
                 break;
             }
             default: break;
+        }
+        if (AslSuccess(Status) && Info && NextLineIs(*List, TableInfoRawSubtable)) {
+            Status = CompileInto(List, TableInfoRawSubtable, Header);
         }
         if (AslFailure(Status)) return Status;
         DtPopSubtable();

@@ -560,16 +560,10 @@ constexpr Remaining KnownRemaining[] = {
     {"asus-x555lf-5105F6/APIC.dat", "bytes differ from offset 0x37"},
     {"asus-x555lf-5105F6/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"fujitsu-primergy-41B1E7/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
-    {"hp-elitebook-8440p-B28DF3/ASF_.dat", "149 bytes instead of 160"},
-    {"hp-envy-x360-convertible-15-ee0xxx-37392F/ASF_.dat", "159 bytes instead of 165"},
     {"hp-proliant-dl360-g7-60DCEE/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
-    {"intel-dg965lv-aad36275-501-9EEB45/ASF_.dat", "compile error: Unknown subtable type (ASF!)"},
-    {"lenovo-legion-5-15arh05h-82b1-A1A722/ASF_.dat", "159 bytes instead of 165"},
     {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
-    {"panasonic-cf-19adnaxdy-02510C/ASF_.dat", "105 bytes instead of 116"},
     {"starlabs-starlite-728634/APIC.dat", "bytes differ from offset 0x28"},
     {"starlabs-starlite-728634/FACS.dat", "bytes differ from offset 0x21"},
-    {"toshiba-satellite-c70d-b-D0292B/ASF_.dat", "159 bytes instead of 165"},
 };
 
 // Every data table of the firmware corpus (every signature but the AML

@@ -315,44 +315,70 @@ void DumpPmtt(Table T) {
     }
 }
 
+// One ASF! subtable; false stops the walk. Bytes of the subtable after its
+// fixed part and entries are kept as a Subtable Data line.
+bool DumpAsfSubtable(Table T, uint64_t Offset, uint32_t Length, bool Keep) {
+    if (!Dump(T, Offset, Length, TableInfoAsfHeader)) return false;
+    const uint32_t Type = ByteAt(T, Offset) & 0x7F;
+    const DmTableInfo* Info = FromList(AsfSubtables, Type);
+    const uint32_t HeaderLength = DmGetInfoLength(TableInfoAsfHeader);
+    if (Info == nullptr) {
+        ConsolePrint("\n**** Unknown ASF sub-table type 0x%X\n", Type);
+        if (Keep) DmDumpRawBytes(T, static_cast<uint32_t>(Offset + HeaderLength), Length - HeaderLength, DmRawSubtableName);
+        return Keep;
+    }
+    if (!Dump(T, Offset, Length, Info)) return false;
+    uint64_t End = Offset + DmGetInfoLength(Info);
+    if (Type == 1 || Type == 2) {
+        // Alert or control entries: their count and size are in the fixed part.
+        const uint32_t Count = ByteAt(T, Offset + (Type == 1 ? 6 : 4));
+        const uint32_t EntrySize = ByteAt(T, Offset + (Type == 1 ? 7 : 5));
+        const DmTableInfo* EntryInfo = Type == 1 ? TableInfoAsf1a : TableInfoAsf2a;
+        for (uint32_t I = 0; I < Count; ++I) {
+            ConsolePrint("\n");
+            if (!Dump(T, Offset + 8 + I * EntrySize, EntrySize, EntryInfo)) return false;
+        }
+        End = Offset + 8 + static_cast<uint64_t>(Count) * EntrySize;
+    } else if (Type == 4) {
+        const uint32_t Count = ByteAt(T, Offset + 5);
+        const uint64_t First = Offset + 6;
+        if (First + Count > T.size()) {
+            DmPrintTruncated();
+            return false;
+        }
+        for (uint32_t Row = 0; Row < Count; Row += 16) {
+            DmPrintFieldPrefix(static_cast<uint32_t>(First + Row), 1, "Addresses");
+            for (uint32_t I = Row; I < Count && I < Row + 16; ++I) ConsolePrint("%2.2X ", T[First + I]);
+            ConsolePrint("\n");
+        }
+        End = First + Count;
+    }
+    if (Keep && End < Offset + Length) {
+        DmDumpRawBytes(T, static_cast<uint32_t>(End), static_cast<uint32_t>(Offset + Length - End), DmRawSubtableName);
+    }
+    ConsolePrint("\n");
+    return true;
+}
+
+// ASF!: subtables by their 16-bit length. One whose length the walk cannot
+// follow keeps the rest of the table as its bytes, with what can be decoded
+// of it in a comment.
 void DumpAsf(Table T) {
     for (uint64_t Offset = 36; Offset < T.size();) {
         const uint32_t Length = U16At(T, Offset + 2);
-        if (Offset + 4 <= T.size() && Length == 0) {
-            ConsolePrint("%s\n", "Invalid zero subtable header length");
-            return;
-        }
-        if (!Dump(T, Offset, Length, TableInfoAsfHeader)) return;
-        const uint32_t Type = ByteAt(T, Offset) & 0x7F;
-        const DmTableInfo* Info = FromList(AsfSubtables, Type);
-        if (Info == nullptr) {
-            ConsolePrint("\n**** Unknown ASF sub-table type 0x%X\n", Type);
-            return;
-        }
-        if (!Dump(T, Offset, Length, Info)) return;
-        if (Type == 1 || Type == 2) {
-            // Alert or control entries: their count and size are in the fixed part.
-            const uint32_t Count = ByteAt(T, Offset + (Type == 1 ? 6 : 4));
-            const uint32_t EntrySize = ByteAt(T, Offset + (Type == 1 ? 7 : 5));
-            const DmTableInfo* EntryInfo = Type == 1 ? TableInfoAsf1a : TableInfoAsf2a;
-            for (uint32_t I = 0; I < Count; ++I) {
-                ConsolePrint("\n");
-                if (!Dump(T, Offset + 8 + I * EntrySize, EntrySize, EntryInfo)) return;
-            }
-        } else if (Type == 4) {
-            const uint32_t Count = ByteAt(T, Offset + 5);
-            const uint64_t First = Offset + 6;
-            if (First + Count > T.size()) {
+        const bool Broken = Offset + 4 > T.size() || Length < 4 || Offset + Length > T.size();
+        if (Broken) {
+            DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
+            ConsolePrint("/*\n");
+            if (Offset + 4 <= T.size() && Length == 0) {
+                ConsolePrint("%s\n", "Invalid zero subtable header length");
+            } else if (DumpAsfSubtable(T, Offset, Length, false)) {
                 DmPrintTruncated();
-                return;
             }
-            for (uint32_t Row = 0; Row < Count; Row += 16) {
-                DmPrintFieldPrefix(static_cast<uint32_t>(First + Row), 1, "Addresses");
-                for (uint32_t I = Row; I < Count && I < Row + 16; ++I) ConsolePrint("%2.2X ", T[First + I]);
-                ConsolePrint("\n");
-            }
+            ConsolePrint("*/\n");
+            return;
         }
-        ConsolePrint("\n");
+        if (!DumpAsfSubtable(T, Offset, Length, true)) return;
         Offset += Length;
     }
 }
