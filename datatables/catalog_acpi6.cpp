@@ -645,12 +645,11 @@ constexpr DmSubtableList NfitSubtables = {TableInfoNfitHeader, 2, 2, 2, NfitType
 constexpr DmTableLayout NfitLayout = {TableNfit, 1, TableInfoNfit, &NfitSubtables, nullptr};
 
 // ---------------------------------------------------------------------------
-// PCCT subspaces of types 1 to 5. Each array covers its whole subspace, type
-// and length included, as the type-0 array of the catalog does.
+// PCCT: communication subspaces, 8-bit types and lengths. The body and the
+// type-0 subspace are the catalog's arrays (the type-0 array past its type
+// and length rows, which the header here prints); the later types follow.
 
 constexpr DmTableInfo TableInfoPcct1[] = {
-    {FIELD_UINT8, 0, "Subtable Type", 0},
-    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
     {FIELD_UINT32, 2, "Platform Interrupt", 0},
     {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 6, "Polarity", 0},
@@ -668,8 +667,6 @@ constexpr DmTableInfo TableInfoPcct1[] = {
 };
 
 constexpr DmTableInfo TableInfoPcct2[] = {
-    {FIELD_UINT8, 0, "Subtable Type", 0},
-    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
     {FIELD_UINT32, 2, "Platform Interrupt", 0},
     {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 6, "Polarity", 0},
@@ -691,8 +688,6 @@ constexpr DmTableInfo TableInfoPcct2[] = {
 
 // Types 3 and 4 (initiator and responder) share one layout.
 constexpr DmTableInfo TableInfoPcct3[] = {
-    {FIELD_UINT8, 0, "Subtable Type", 0},
-    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
     {FIELD_UINT32, 2, "Platform Interrupt", 0},
     {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 6, "Polarity", 0},
@@ -721,8 +716,6 @@ constexpr DmTableInfo TableInfoPcct3[] = {
 };
 
 constexpr DmTableInfo TableInfoPcct5[] = {
-    {FIELD_UINT8, 0, "Subtable Type", 0},
-    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
     {FIELD_UINT16, 2, "Version", 0},
     {FIELD_UINT64, 4, "Base Address", 0},
     {FIELD_UINT64, 12, "Memory Range Length", 0},
@@ -742,6 +735,23 @@ static_assert(DmGetInfoLength(TableInfoPcct1) == 62);
 static_assert(DmGetInfoLength(TableInfoPcct2) == 90);
 static_assert(DmGetInfoLength(TableInfoPcct3) == 164);
 static_assert(DmGetInfoLength(TableInfoPcct5) == 96);
+
+constexpr DmTableInfo TableInfoPcctHeader[] = {
+    {FIELD_UINT8, 0, "Subtable Type", 0},
+    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
+    End,
+};
+
+constexpr DmSubtableType PcctTypes[] = {
+    {0, "Generic Communications Subspace", TableInfoPcct0 + PcctSubspaceHeaderRows},
+    {1, "HW-Reduced Comm Subspace", TableInfoPcct1},
+    {2, "HW-Reduced Comm Subspace Type2", TableInfoPcct2},
+    {3, "Extended PCC Master Subspace", TableInfoPcct3},
+    {4, "Extended PCC Slave Subspace", TableInfoPcct3},
+    {5, "HW Registers based Comm Subspace", TableInfoPcct5},
+};
+constexpr DmSubtableList PcctSubtables = {TableInfoPcctHeader, 1, 1, 1, PcctTypes};
+constexpr DmTableLayout PcctLayout = {TablePcct, 2, TableInfoPcct, &PcctSubtables, nullptr};
 
 // ---------------------------------------------------------------------------
 // PHAT: platform health records.
@@ -1014,7 +1024,7 @@ constexpr DmTableLayout WsmtLayout = {TableWsmt, 1, TableInfoWsmt, nullptr, null
 
 constexpr const DmTableLayout* Layouts[] = {
     &BdatLayout, &CcelLayout, &CditLayout, &CedtLayout, &CratLayout, &HmatLayout, &IortLayout, &LpitLayout,
-    &MsdmLayout, &NfitLayout, &NhltLayout, &PhatLayout, &PpttLayout, &PrmtLayout, &RasfLayout, &SdevLayout,
+    &MsdmLayout, &NfitLayout, &NhltLayout, &PcctLayout, &PhatLayout, &PpttLayout, &PrmtLayout, &RasfLayout, &SdevLayout,
     &ViotLayout, &WpbtLayout, &WsmtLayout,
 };
 
@@ -1035,7 +1045,9 @@ constexpr bool LayoutsMatchTheirIds() {
         }
         // The compiler knows the optional parts of a subtable by their first
         // line: a named line (a GAS starts with its inner rows) that no
-        // header starts with.
+        // header starts with. (The PCCT type-0 rows are in another file and
+        // checked by the unit test.)
+        if (Layouts[I]->Id == TablePcct) continue;
         for (const DmSubtableType& Type : List->Types) {
             for (const DmTableInfo* Info : {Type.Info, Type.Extension, Type.Item}) {
                 if (Info == nullptr) continue;
@@ -1049,10 +1061,6 @@ constexpr bool LayoutsMatchTheirIds() {
 static_assert(LayoutsMatchTheirIds());
 
 }  // namespace
-
-const DmTableInfo* const PcctLaterSubspaces[6] = {
-    nullptr, TableInfoPcct1, TableInfoPcct2, TableInfoPcct3, TableInfoPcct3, TableInfoPcct5,
-};
 
 const DmTableLayout* DmGetTableLayout(DmTableId Id) {
     for (const DmTableLayout* Layout : Layouts) {

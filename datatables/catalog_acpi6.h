@@ -54,12 +54,12 @@ inline constexpr const char* DmUnknownSubtableName = "Unknown SubTable Type";
 // The tables that have a layout.
 inline constexpr DmTableId LayoutTableIds[] = {
     TableBdat, TableCcel, TableCdit, TableCedt, TableCrat, TableHmat, TableIort, TableLpit, TableMsdm, TableNfit,
-    TableNhlt, TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableViot, TableWpbt, TableWsmt,
+    TableNhlt, TablePcct, TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableViot, TableWpbt, TableWsmt,
 };
 
-// PCCT subspaces of types 1 to 5, indexed by type (entry 0 is null: type 0
-// is the catalog's TableInfoPcct0).
-extern const DmTableInfo* const PcctLaterSubspaces[6];
+// Rows at the start of TableInfoPcct0 that the PCCT subspace header holds
+// (type and length).
+inline constexpr size_t PcctSubspaceHeaderRows = 2;
 
 // The layout of a table id, or null.
 const DmTableLayout* DmGetTableLayout(DmTableId Id);

@@ -119,6 +119,8 @@ TEST(DmTableLayout, RowsEndWhereTheLayoutsEnd) {
         {TableMsdm, 56, 0, {}, {}},
         {TableNfit, 40, 4, {56, 48, 16, 8, 32, 40, 16, 16}, {0, 0, 4, 0, 0, 0, 8, 0}},
         {TableNhlt, 37, 4, {23}, {0}},
+        // The type-0 subspace is the catalog's own array (checked there).
+        {TablePcct, 48, 2, {DmGetInfoLength(TableInfoPcct0), 62, 90, 164, 164, 96}, {0, 0, 0, 0, 0, 0}},
         {TablePhat, 36, 5, {12, 28}, {28, 0}},
         {TablePptt, 36, 4, {20, 24, 30}, {4, 0, 0}},
         {TablePrmt, 60, 4, {38}, {44}},
@@ -146,6 +148,12 @@ TEST(DmTableLayout, RowsEndWhereTheLayoutsEnd) {
             EXPECT_EQ(Item ? DmGetInfoLength(Item) : 0, C.Items[I]) << SignatureOf(C.Id) << " type " << I;
         }
     }
+    // The PCCT subspace header holds the first rows of the catalog's type-0
+    // array, and what follows them can start an optional part.
+    EXPECT_EQ(TableInfoPcct0[0].Offset, 0u);
+    EXPECT_EQ(TableInfoPcct0[1].Offset, 1u);
+    EXPECT_NE(TableInfoPcct0[PcctSubspaceHeaderRows].FieldType, FIELD_GAS);
+    EXPECT_STRNE(TableInfoPcct0[PcctSubspaceHeaderRows].Name, "Subtable Type");
     // The optional rows of the longer forms.
     EXPECT_EQ(DmGetInfoLength(DmGetTableLayout(TablePptt)->Subtables->Types[1].Extension), 28u);
     EXPECT_EQ(DmGetInfoLength(DmGetTableLayout(TableNfit)->Subtables->Types[0].Extension), 64u);
