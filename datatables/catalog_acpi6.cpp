@@ -742,7 +742,9 @@ constexpr DmTableInfo TableInfoPcctHeader[] = {
     End,
 };
 
-constexpr DmSubtableType PcctTypes[] = {
+// Not constexpr: the type-0 rows are an array of another file, whose
+// address plus an offset is no constant expression of every compiler.
+const DmSubtableType PcctTypes[] = {
     {0, "Generic Communications Subspace", TableInfoPcct0 + PcctSubspaceHeaderRows},
     {1, "HW-Reduced Comm Subspace", TableInfoPcct1},
     {2, "HW-Reduced Comm Subspace Type2", TableInfoPcct2},
