@@ -474,7 +474,9 @@ constexpr DmTableLayout MsdmLayout = {TableMsdm, 3, TableInfoMsdm, nullptr, "Dat
 
 // ---------------------------------------------------------------------------
 // NHLT: audio endpoints, counted by the body; each starts with its 32-bit
-// length and has no type. Configurations and formats are raw.
+// length and has no type. An endpoint holds its configuration (sized by
+// "Device Config Size"), its formats (counted, each with its sized
+// configuration) and the device information some firmware adds.
 
 constexpr DmTableInfo TableInfoNhlt[] = {
     {FIELD_UINT8, 36, "Endpoint Count", 0},
@@ -500,7 +502,29 @@ constexpr DmTableInfo TableInfoNhlt0[] = {
     End,
 };
 
-constexpr DmSubtableType NhltTypes[] = {{0, "Endpoint", TableInfoNhlt0, nullptr, nullptr, "Endpoint Data"}};
+constexpr DmTableInfo TableInfoNhltFormatCount[] = {
+    {FIELD_UINT8, 0, "Format Count", 0},
+    End,
+};
+
+// One format: the extensible wave format, then the size of its configuration.
+constexpr DmTableInfo TableInfoNhltFormat[] = {
+    {FIELD_UINT16, 0, "Format Tag", 0},
+    {FIELD_UINT16, 2, "Channels", 0},
+    {FIELD_UINT32, 4, "Samples per Second", 0},
+    {FIELD_UINT32, 8, "Avg Bytes per Second", 0},
+    {FIELD_UINT16, 12, "Block Align", 0},
+    {FIELD_UINT16, 14, "Bits per Sample", 0},
+    {FIELD_UINT16, 16, "Extra Size", 0},
+    {FIELD_UINT16, 18, "Valid Bits per Sample", 0},
+    {FIELD_UINT32, 20, "Channel Mask", 0},
+    {FIELD_UUID, 24, "Sub-Format GUID", 0},
+    {FIELD_UINT32, 40, "Format Config Size", 0},
+    End,
+};
+
+constexpr DmSubtableType NhltTypes[] = {{0, "Endpoint", TableInfoNhlt0, nullptr, TableInfoNhltFormat, "Device Info",
+                                        "Device Config", TableInfoNhltFormatCount, "Format Config"}};
 constexpr DmSubtableList NhltSubtables = {TableInfoNhltHeader, 0, 0, 4, NhltTypes};
 constexpr DmTableLayout NhltLayout = {TableNhlt, 0, TableInfoNhlt, &NhltSubtables, "OED Config", 36, 1, 4};
 
@@ -1030,6 +1054,11 @@ constexpr const DmTableLayout* Layouts[] = {
     &ViotLayout, &WpbtLayout, &WsmtLayout,
 };
 
+constexpr bool LastRowIsInteger(const DmTableInfo* Info) {
+    const DmTableInfo* Last = DmLastRow(Info);
+    return Last != nullptr && Last->FieldType >= FIELD_UINT8 && Last->FieldType <= FIELD_UINT32;
+}
+
 // One layout per listed id, in the same order, and the catalog gives each of
 // them this layout's dump, compile and template.
 constexpr bool LayoutsMatchTheirIds() {
@@ -1056,6 +1085,13 @@ constexpr bool LayoutsMatchTheirIds() {
                 if (Info->FieldType == FIELD_GAS || Info->FieldType == FIELD_EXTRA_TEXT) return false;
                 if (std::string_view(Info->Name) == First.Name) return false;
             }
+            // Items are walked by their size, which must move the walk on.
+            if (Type.Item != nullptr && DmGetInfoLength(Type.Item) == 0) return false;
+            // Sizes and counts are the last rows of their arrays, integers.
+            if (Type.Sized != nullptr && !LastRowIsInteger(Type.Info)) return false;
+            if (Type.Count != nullptr && (!LastRowIsInteger(Type.Count) || Type.Item == nullptr)) return false;
+            if (Type.ItemSized != nullptr && (Type.Item == nullptr || !LastRowIsInteger(Type.Item))) return false;
+            if (Type.Count != nullptr && std::string_view(Type.Count->Name) == First.Name) return false;
         }
     }
     return true;
