@@ -695,7 +695,6 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
 }  // namespace
 
 AslStatus AdDisassembleFiles(const std::vector<SetInput>& Inputs, std::deque<std::string>* ExternalFiles) {
-    if (RefuseCompile("A set of tables (-dm)")) return AE_BAD_PARAMETER;
     std::vector<SetTable> Tables;
     AslStatus Result = AE_OK;
     for (const SetInput& Input : Inputs) {
