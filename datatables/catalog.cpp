@@ -21,7 +21,7 @@ constexpr DmTableDescriptor SupportedTables[] = {
     {"CPEP", nullptr, TableCpep, TableCpep, TableCpep, "Corrected Platform Error Polling table"},
     {"CRAT", nullptr, TableCrat, TableCrat, TableCrat, "Component Resource Affinity Table"},
     {"CSRT", nullptr, TableCsrt, TableCsrt, TableCsrt, "Core System Resource Table"},
-    {"DBG2", nullptr, TableDbg2, TableNone, TableNone, "Debug Port table type 2"},
+    {"DBG2", nullptr, TableDbg2, TableDbg2, TableNone, "Debug Port table type 2"},
     {"DBGP", TableInfoDbgp, TableNone, TableNone, TableDbgp, "Debug Port table"},
     {"DMAR", nullptr, TableDmar, TableDmar, TableDmar, "DMA Remapping table"},
     {"ECDT", TableInfoEcdt, TableNone, TableNone, TableEcdt, "Embedded Controller Boot Resources Table"},
@@ -160,7 +160,9 @@ constexpr const char* AsfTypeNames[] = {"ASF Information",       "ASF Alerts",  
 
 constexpr const char* DmarTypeNames[] = {"Hardware Unit Definition", "Reserved Memory Region",
                                          "Root Port ATS Capability", "Remapping Hardware Static Affinity",
-                                         "Unknown SubTable Type"};
+                                         "ACPI Namespace Device Declaration",
+                                         "SoC Integrated Address Translation Cache",
+                                         "SoC Integrated Device Property", "Unknown SubTable Type"};
 
 constexpr const char* EinjActionNames[] = {"Begin Operation",   "Get Trigger Table", "Set Error Type",
                                            "Get Error Type",    "End Operation",     "Execute Operation",
@@ -228,7 +230,7 @@ constexpr const char* SratTypeNames[] = {"Processor Local APIC/SAPIC Affinity", 
 static_assert(std::size(AccessWidthNames) == 6);
 static_assert(std::size(SpaceIdNames) == 11);
 static_assert(std::size(AsfTypeNames) == 6);
-static_assert(std::size(DmarTypeNames) == 5);
+static_assert(std::size(DmarTypeNames) == std::size(DmarSubtables) + 1);
 static_assert(std::size(EinjActionNames) == 9);
 static_assert(std::size(EinjInstructionNames) == 6);
 static_assert(std::size(ErstActionNames) == 17);

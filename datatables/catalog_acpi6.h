@@ -47,8 +47,8 @@ struct DmTableLayout {
     uint8_t TemplateTailLength = 0;    // zero bytes of the tail in the template
 };
 
-inline constexpr const char* DmSubtableDataName = "Subtable Data";
-inline constexpr const char* DmTrailingDataName = "Trailing Data";
+inline constexpr const char* DmSubtableDataName = DmRawSubtableName;
+inline constexpr const char* DmTrailingDataName = DmRawTailName;
 inline constexpr const char* DmUnknownSubtableName = "Unknown SubTable Type";
 
 // The tables that have a layout.

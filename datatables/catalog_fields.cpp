@@ -168,6 +168,28 @@ constexpr DmTableInfo TableInfoFadt2[] = {
 constexpr DmTableInfo TableInfoFadt3[] = {
     {FIELD_GAS, 116, "Reset Register", 0},
     {FIELD_UINT8, 128, "Value to cause reset", 0},
+    {FIELD_UINT16, 129, "ARM Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 129, "PSCI Compliant", 0},
+    {FIELD_FLAG1, 129, "Must use HVC for PSCI", 0},
+    {FIELD_UINT8, 131, "FADT Minor Version", 0},
+    {FIELD_UINT64, 132, "FACS Address", 0},
+    {FIELD_UINT64, 140, "DSDT Address", 0},
+    {FIELD_GAS, 148, "PM1A Event Block", 0},
+    {FIELD_GAS, 160, "PM1B Event Block", 0},
+    {FIELD_GAS, 172, "PM1A Control Block", 0},
+    {FIELD_GAS, 184, "PM1B Control Block", 0},
+    {FIELD_GAS, 196, "PM2 Control Block", 0},
+    {FIELD_GAS, 208, "PM Timer Block", 0},
+    {FIELD_GAS, 220, "GPE0 Block", 0},
+    {FIELD_GAS, 232, "GPE1 Block", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// FADT part 3 as sources written before the ARM flags and the minor version
+// have it: one reserved field in their place.
+constexpr DmTableInfo TableInfoFadt3Reserved[] = {
+    {FIELD_GAS, 116, "Reset Register", 0},
+    {FIELD_UINT8, 128, "Value to cause reset", 0},
     {FIELD_UINT24, 129, "Reserved", 0},
     {FIELD_UINT64, 132, "FACS Address", 0},
     {FIELD_UINT64, 140, "DSDT Address", 0},
@@ -185,6 +207,12 @@ constexpr DmTableInfo TableInfoFadt3[] = {
 constexpr DmTableInfo TableInfoFadt5[] = {
     {FIELD_GAS, 244, "Sleep Control Register", 0},
     {FIELD_GAS, 256, "Sleep Status Register", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// FADT part 6 (revision 6 and above, 276 bytes).
+constexpr DmTableInfo TableInfoFadt6[] = {
+    {FIELD_UINT64, 268, "Hypervisor Vendor Identity", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -351,7 +379,7 @@ constexpr DmTableInfo TableInfoDbg2[] = {
 
 constexpr DmTableInfo TableInfoDbg2Device[] = {
     {FIELD_UINT8, 0, "Revision", 0},
-    {FIELD_UINT16, 1, "Length", 0},
+    {FIELD_UINT16, 1, "Length", DT_LENGTH_FIELD},
     {FIELD_UINT8, 3, "Register Count", 0},
     {FIELD_UINT16, 4, "Namepath Length", 0},
     {FIELD_UINT16, 6, "Namepath Offset", 0},
@@ -380,6 +408,18 @@ constexpr DmTableInfo TableInfoDbg2Name[] = {
     {FIELD_END, 0, nullptr, 0},
 };
 
+// The bytes of the namepath field after the string's zero byte, and the
+// device's OEM data: both kept as they are.
+constexpr DmTableInfo TableInfoNamepathPadding[] = {
+    {FIELD_BUFFER, 0, "Namepath Padding", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoDbg2OemData[] = {
+    {FIELD_BUFFER, 0, "OEM Data", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
 // DBGP: one body array.
 constexpr DmTableInfo TableInfoDbgp[] = {
     {FIELD_UINT8, 36, "Interface Type", 0},
@@ -404,6 +444,17 @@ constexpr DmTableInfo TableInfoDmarHeader[] = {
 constexpr DmTableInfo TableInfoDmarScope[] = {
     {FIELD_UINT8, 0, "Device Scope Entry Type", 0},
     {FIELD_UINT8, 1, "Entry Length", DT_LENGTH_FIELD},
+    {FIELD_UINT8, 2, "Flags", 0},
+    {FIELD_UINT8, 3, "Reserved", 0},
+    {FIELD_UINT8, 4, "Enumeration ID", 0},
+    {FIELD_UINT8, 5, "PCI Bus Number", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// A device scope as sources written before its flags byte have it.
+constexpr DmTableInfo TableInfoDmarScopeReserved[] = {
+    {FIELD_UINT8, 0, "Device Scope Entry Type", 0},
+    {FIELD_UINT8, 1, "Entry Length", DT_LENGTH_FIELD},
     {FIELD_UINT16, 2, "Reserved", 0},
     {FIELD_UINT8, 4, "Enumeration ID", 0},
     {FIELD_UINT8, 5, "PCI Bus Number", 0},
@@ -412,7 +463,7 @@ constexpr DmTableInfo TableInfoDmarScope[] = {
 
 constexpr DmTableInfo TableInfoDmar0[] = {
     {FIELD_UINT8, 4, "Flags", 0},
-    {FIELD_UINT8, 5, "Reserved", 0},
+    {FIELD_UINT8, 5, "Size", 0},  // bits 0-3: the register set is 2^N pages of 4 KiB
     {FIELD_UINT16, 6, "PCI Segment Number", 0},
     {FIELD_UINT64, 8, "Register Base Address", 0},
     {FIELD_END, 0, nullptr, 0},
@@ -437,6 +488,31 @@ constexpr DmTableInfo TableInfoDmar3[] = {
     {FIELD_UINT32, 4, "Reserved", 0},
     {FIELD_UINT64, 8, "Base Address", 0},
     {FIELD_UINT32, 16, "Proximity Domain", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// ACPI namespace device declaration: its namepath fills the rest of the
+// subtable, zero-padded.
+constexpr DmTableInfo TableInfoDmar4[] = {
+    {FIELD_UINT24, 4, "Reserved", 0},
+    {FIELD_UINT8, 7, "Device Number", 0},
+    {FIELD_STRING, 8, "Namepath", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// SoC integrated address translation cache.
+constexpr DmTableInfo TableInfoDmar5[] = {
+    {FIELD_UINT8, 4, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 4, "ATC Required", 0},
+    {FIELD_UINT8, 5, "Reserved", 0},
+    {FIELD_UINT16, 6, "PCI Segment Number", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// SoC integrated device property.
+constexpr DmTableInfo TableInfoDmar6[] = {
+    {FIELD_UINT16, 4, "Reserved", 0},
+    {FIELD_UINT16, 6, "PCI Segment Number", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1113,6 +1189,17 @@ constexpr DmTableInfo TableInfoS3pt1[] = {
     {FIELD_END, 0, nullptr, 0},
 };
 
+// Bytes no row describes, printed and compiled as one line of hex bytes.
+constexpr DmTableInfo TableInfoRawTail[] = {
+    {FIELD_BUFFER, 0, DmRawTailName, 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoRawSubtable[] = {
+    {FIELD_BUFFER, 0, DmRawSubtableName, 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
 // RSDT and XSDT: no body; every entry is a table address, never zero.
 constexpr DmTableInfo TableInfoRsdtEntry[] = {
     {FIELD_UINT32, 0, "ACPI Table Address", DT_NON_ZERO},
@@ -1360,7 +1447,8 @@ constexpr DmTableInfo TableInfoWdrt[] = {
 // Subtable arrays by type value.
 constexpr const DmTableInfo* const AsfSubtables[5] = {TableInfoAsf0, TableInfoAsf1, TableInfoAsf2, TableInfoAsf3,
                                                       TableInfoAsf4};
-constexpr const DmTableInfo* const DmarSubtables[4] = {TableInfoDmar0, TableInfoDmar1, TableInfoDmar2, TableInfoDmar3};
+constexpr const DmTableInfo* const DmarSubtables[7] = {TableInfoDmar0, TableInfoDmar1, TableInfoDmar2, TableInfoDmar3,
+                                                       TableInfoDmar4, TableInfoDmar5, TableInfoDmar6};
 constexpr const DmTableInfo* const FpdtSubtables[2] = {TableInfoFpdt0, TableInfoFpdt1};
 constexpr const DmTableInfo* const HestSubtables[10] = {
     TableInfoHest0, TableInfoHest1, TableInfoHest2, nullptr,        nullptr,
@@ -1446,8 +1534,10 @@ static_assert(CheckInfo(TableInfoRsdp2, 20, 4, 36));
 static_assert(CheckInfo(TableInfoFacs, 0, 13, 64 - FacsReservedLength));
 static_assert(CheckInfo(TableInfoFadt1, 36, 66, 116));
 static_assert(CheckInfo(TableInfoFadt2, 116, 3, 132));
-static_assert(CheckInfo(TableInfoFadt3, 116, 13, 244));
+static_assert(CheckInfo(TableInfoFadt3, 116, 16, 244));
+static_assert(CheckInfo(TableInfoFadt3Reserved, 116, 13, 244));
 static_assert(CheckInfo(TableInfoFadt5, 244, 2, 268));
+static_assert(CheckInfo(TableInfoFadt6, 268, 1, 276));
 static_assert(CheckInfo(TableInfoAsfHeader, 0, 3, 4));
 static_assert(CheckInfo(TableInfoAsf0, 4, 6, 16));
 static_assert(CheckInfo(TableInfoAsf1, 4, 4, 8));
@@ -1473,11 +1563,15 @@ static_assert(CheckInfo(TableInfoDbg2Name, 0, 1, 0));
 static_assert(CheckInfo(TableInfoDbgp, 36, 3, 52));
 static_assert(CheckInfo(TableInfoDmar, 36, 2, 48 - DmarReservedLength));
 static_assert(CheckInfo(TableInfoDmarHeader, 0, 2, 4));
-static_assert(CheckInfo(TableInfoDmarScope, 0, 5, 6));
+static_assert(CheckInfo(TableInfoDmarScope, 0, 6, 6));
+static_assert(CheckInfo(TableInfoDmarScopeReserved, 0, 5, 6));
 static_assert(CheckInfo(TableInfoDmar0, 4, 4, 16));
 static_assert(CheckInfo(TableInfoDmar1, 4, 4, 24));
 static_assert(CheckInfo(TableInfoDmar2, 4, 3, 8));
 static_assert(CheckInfo(TableInfoDmar3, 4, 3, 20));
+static_assert(CheckInfo(TableInfoDmar4, 4, 3, 8));
+static_assert(CheckInfo(TableInfoDmar5, 4, 4, 8));
+static_assert(CheckInfo(TableInfoDmar6, 4, 2, 8));
 static_assert(CheckInfo(TableInfoDmarPciPath, 0, 1, 2));
 static_assert(CheckInfo(TableInfoEcdt, 36, 5, 65));
 static_assert(CheckInfo(TableInfoEinj, 36, 4, 48));

@@ -73,7 +73,6 @@ struct SubtableLayout {
     uint8_t LengthWidth;   // 1, 2 or 4
     const char* Name;      // in the unknown-type message
     bool BlankAfterUnknown;
-    bool SkipUnknown;      // unknown types are skipped by their length; otherwise the walk stops
 };
 
 uint32_t ReadWidth(Table T, uint64_t Offset, uint8_t Width) {
@@ -85,21 +84,37 @@ using SelectFn = const DmTableInfo* (*)(uint32_t Type, uint32_t Length);
 using NestedFn = bool (*)(Table T, uint64_t Offset, uint32_t Length, uint32_t Type);
 
 void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, NestedFn Nested = nullptr) {
+    const uint32_t HeaderLength = DmGetInfoLength(Layout.Header);
     for (uint64_t Offset = Layout.Start; Offset < T.size();) {
         const uint32_t Length = ReadWidth(T, Offset + Layout.LengthOffset, Layout.LengthWidth);
+        // A length the walk cannot follow: the rest of the table is kept as
+        // its bytes, and what can be decoded of the subtable is shown in a
+        // comment, up to the message that ends the walk.
+        const bool Broken = Offset + HeaderLength > T.size() || Length < HeaderLength || Offset + Length > T.size();
+        if (Broken) {
+            DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
+            ConsolePrint("/*");
+        }
         ConsolePrint("\n");
-        // A zero length is reported here ("Invalid zero length subtable").
-        if (!Dump(T, Offset, Length, Layout.Header)) return;
-        const uint32_t Type = ReadWidth(T, Offset, Layout.TypeWidth);
-        const DmTableInfo* Info = Select(Type, Length);
-        if (Info == nullptr) {
+        bool Go = Dump(T, Offset, Length, Layout.Header);
+        const uint32_t Type = Go ? ReadWidth(T, Offset, Layout.TypeWidth) : 0;
+        const DmTableInfo* Info = Go ? Select(Type, Length) : nullptr;
+        if (!Go) {
+        } else if (Info == nullptr) {
             ConsolePrint("\n**** Unknown %s sub-table type 0x%X\n%s", Layout.Name, Type,
                          Layout.BlankAfterUnknown ? "\n" : "");
-            if (!Layout.SkipUnknown) return;
+            // The rest of the subtable as one line of bytes that compiles
+            // back; the walk goes on by the subtable's length.
+            if (!Broken) DmDumpRawBytes(T, static_cast<uint32_t>(Offset + HeaderLength), Length - HeaderLength, DmRawSubtableName);
         } else {
-            if (!Dump(T, Offset, Length, Info)) return;
-            if (Nested != nullptr && !Nested(T, Offset, Length, Type)) return;
+            Go = Dump(T, Offset, Length, Info) && (Nested == nullptr || Nested(T, Offset, Length, Type));
         }
+        if (Broken) {
+            if (Go) DmPrintTruncated();
+            ConsolePrint("*/\n");
+            return;
+        }
+        if (!Go) return;
         Offset += Length;
     }
 }
@@ -131,36 +146,41 @@ const DmTableInfo* FromList(const DmTableInfo* const (&List)[N], uint32_t Type) 
 
 void DumpMadt(Table T) {
     if (!DumpBody(T, TableInfoMadt)) return;
-    DumpSubtables(T, {44, TableInfoMadtHeader, 1, 1, 1, "MADT", true, true},
+    DumpSubtables(T, {44, TableInfoMadtHeader, 1, 1, 1, "MADT", true},
                   [](uint32_t Type, uint32_t) { return FromList(MadtSubtables, Type); });
 }
 
 void DumpSrat(Table T) {
     if (!DumpBody(T, TableInfoSrat)) return;
-    DumpSubtables(T, {48, TableInfoSratHeader, 1, 1, 1, "SRAT", false, true},
+    DumpSubtables(T, {48, TableInfoSratHeader, 1, 1, 1, "SRAT", false},
                   [](uint32_t Type, uint32_t) { return FromList(SratSubtables, Type); });
 }
 
 void DumpSlic(Table T) {
-    DumpSubtables(T, {36, TableInfoSlicHeader, 4, 4, 4, "SLIC", false, true},
+    DumpSubtables(T, {36, TableInfoSlicHeader, 4, 4, 4, "SLIC", false},
                   [](uint32_t Type, uint32_t) { return FromList(SlicSubtables, Type); });
 }
 
 void DumpFpdt(Table T) {
     // Firmware writes type 0 as the 16-byte pointer record; the 48-byte form
     // holds the boot performance values themselves.
-    DumpSubtables(T, {36, TableInfoFpdtHeader, 2, 2, 1, "FPDT", true, true},
+    DumpSubtables(T, {36, TableInfoFpdtHeader, 2, 2, 1, "FPDT", true},
                   [](uint32_t Type, uint32_t Length) -> const DmTableInfo* {
                       if (Type == 0 && Length == FpdtPointerRecordLength) return TableInfoFpdtBootPointer;
                       return FromList(FpdtSubtables, Type);
                   });
 }
 
-// DMAR device scopes after the fixed part, each with its PCI path.
+// DMAR device scopes after the fixed part, each with its PCI path; a
+// namespace device declaration has its namepath's padding instead.
 bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
-    static constexpr uint32_t FixedLength[] = {16, 24, 8, 20};
     const uint64_t End = Offset + Length;
-    for (uint64_t Scope = Offset + FixedLength[Type]; Scope < End;) {
+    if (DmarSubtables[Type] == TableInfoDmar4) {
+        const uint32_t Used = DmGetStructureEnd(T, static_cast<uint32_t>(Offset), TableInfoDmar4);
+        if (Used < End) DmDumpRawBytes(T, Used, static_cast<uint32_t>(End - Used), TableInfoNamepathPadding->Name);
+        return true;
+    }
+    for (uint64_t Scope = Offset + DmGetInfoLength(DmarSubtables[Type]); Scope < End;) {
         const uint32_t ScopeLength = ByteAt(T, Scope + 1);
         ConsolePrint("\n");
         if (!Dump(T, Scope, ScopeLength, TableInfoDmarScope)) return false;
@@ -179,7 +199,7 @@ bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 
 void DumpDmar(Table T) {
     if (!DumpBody(T, TableInfoDmar)) return;
-    DumpSubtables(T, {48, TableInfoDmarHeader, 2, 2, 2, "DMAR", true, false},
+    DumpSubtables(T, {48, TableInfoDmarHeader, 2, 2, 2, "DMAR", true},
                   [](uint32_t Type, uint32_t) { return FromList(DmarSubtables, Type); }, DumpDmarScopes);
 }
 
@@ -252,7 +272,7 @@ bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 
 void DumpIvrs(Table T) {
     if (!DumpBody(T, TableInfoIvrs)) return;
-    DumpSubtables(T, {48, TableInfoIvrsHeader, 1, 2, 2, "IVRS", false, true},
+    DumpSubtables(T, {48, TableInfoIvrsHeader, 1, 2, 2, "IVRS", false},
                   [](uint32_t Type, uint32_t) -> const DmTableInfo* {
                       if (Type == 0x10) return TableInfoIvrs0;
                       if (Type >= 0x20 && Type <= 0x22) return TableInfoIvrs1;
@@ -395,12 +415,18 @@ void DumpDbg2(Table T) {
         const uint32_t NameLength = U16At(T, Device + 4);
         if (NameLength != 0) {
             ConsolePrint("\n");
-            if (!Dump(T, Device + U16At(T, Device + 6), NameLength, TableInfoDbg2Name)) return;
+            const uint64_t Name = Device + U16At(T, Device + 6);
+            if (!Dump(T, Name, NameLength, TableInfoDbg2Name)) return;
+            // Bytes of the field after the string's zero byte.
+            const uint32_t Used = DmGetStructureEnd(T, static_cast<uint32_t>(Name), TableInfoDbg2Name) - static_cast<uint32_t>(Name);
+            if (Used < NameLength) {
+                DmDumpRawBytes(T, static_cast<uint32_t>(Name) + Used, NameLength - Used, TableInfoNamepathPadding->Name);
+            }
         }
         const uint32_t OemLength = U16At(T, Device + 8);
         if (OemLength != 0) {
             ConsolePrint("\n");
-            if (!DumpByteRows(T, Device + U16At(T, Device + 10), OemLength, "OEM Data")) return;
+            DmDumpRawBytes(T, static_cast<uint32_t>(Device + U16At(T, Device + 10)), OemLength, TableInfoDbg2OemData->Name);
         }
         Device += Length;
     }
@@ -535,7 +561,9 @@ void DumpFadt(Table T) {
     const uint32_t Length = Size(T);
     if (DumpBody(T, TableInfoFadt1) && Length > 116) {
         if (Length > 132) {
-            if (DumpBody(T, TableInfoFadt3) && Length > 244) (void)DumpBody(T, TableInfoFadt5);
+            if (DumpBody(T, TableInfoFadt3) && Length > 244 && DumpBody(T, TableInfoFadt5) && Length > 268) {
+                (void)DumpBody(T, TableInfoFadt6);
+            }
         } else {
             (void)DumpBody(T, TableInfoFadt2);
         }
@@ -552,9 +580,13 @@ void DumpFadt(Table T) {
         case 2: Expected = 132; break;
         case 3: case 4: Expected = 244; break;
         case 5: Expected = 268; break;
-        default: return;
+        default: Expected = 276; break;
     }
-    if (Length != Expected) {
+    if (Revision >= 6 && Length == 268) {
+        // Firmware ships such tables: the 5.0 layout under the later revision.
+        ConsolePrint("\n// ACPI Remark: FADT revision %X without the Hypervisor Vendor Identity: length %X\n", Revision,
+                     Length);
+    } else if (Length != Expected) {
         ConsolePrint("\n// ACPI Warning: FADT revision %X does not match length: found %X expected %X\n", Revision,
                      Length, Expected);
     }

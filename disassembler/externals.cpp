@@ -4,6 +4,7 @@
 #include "disassembler/externals.h"
 
 #include <cctype>
+#include <iterator>
 #include <map>
 #include <set>
 #include <memory>
@@ -129,6 +130,21 @@ void DmAddResolvedExternal(ParseOp* Op, const char* InternalName, uint8_t Type, 
     AddExternal(Op, InternalName, Type, Value, ExternalInNamespace);
 }
 
+void DmAddInPlaceExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value) {
+    AddExternal(Op, InternalName, Type, Value, ExternalInNamespace | ExternalPrintedInPlace);
+}
+
+const char* DmObjectTypeKeyword(uint8_t Type) {
+    // Indexed by the type byte; the compiler's object type keywords write
+    // exactly these values.
+    static constexpr const char* Keywords[] = {
+        "UnknownObj", "IntObj",   "StrObj",      "BuffObj",      "PkgObj",         "FieldUnitObj",
+        "DeviceObj",  "EventObj", "MethodObj",   "MutexObj",     "OpRegionObj",    "PowerResObj",
+        "ProcessorObj", "ThermalZoneObj", "BuffFieldObj", "DDBHandleObj"};
+    static_assert(std::size(Keywords) == TypeDdbHandle + 1);
+    return Type < std::size(Keywords) ? Keywords[Type] : nullptr;
+}
+
 namespace {
 
 void AddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value, uint8_t Origin) {
@@ -161,10 +177,18 @@ void AddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t V
                         Entry->Value, Value);
         }
         if (Entry->Type == TypeAny && Type != TypeAny) {
+            // A type the in-place declaration does not give is declared in
+            // the list after all.
+            if ((Origin & ExternalPrintedInPlace) == 0) Entry->Flags &= static_cast<uint8_t>(~ExternalPrintedInPlace);
+            if (Type == TypeMethod && (Entry->Flags & ExternalInNamespace) == 0 &&
+                (Origin & ExternalInNamespace) == 0) {
+                ++MethodCount;
+            }
             Entry->Type = Type;
             Entry->Value = Value;
             Entry->Flags |= Origin;
-            if (Type == TypeMethod && (Entry->Flags & ExternalInNamespace) == 0) ++MethodCount;
+        } else if ((Origin & ExternalPrintedInPlace) != 0 && Entry->Type == Type) {
+            Entry->Flags |= ExternalPrintedInPlace;
         }
         return;
     }
@@ -252,7 +276,10 @@ void DmAddExternalsToNamespace(const std::vector<bool>& Keep) {
 }
 
 void DmEmitExternals() {
+    size_t Printed = 0;
     for (const auto& [Path, Entry] : EntriesInOrder) {
+        if (Entry->Flags & ExternalPrintedInPlace) continue;
+        ++Printed;
         ConsolePrint("    External (%s%s", Entry->Path.c_str(), DmExternalTypeSuffix(Entry->Type));
         if (Entry->Type == TypeMethod) {
             ConsolePrint(")    // %u Arguments\n", Entry->Value);
@@ -260,7 +287,7 @@ void DmEmitExternals() {
             ConsolePrint(")\n");
         }
     }
-    if (!EntriesInOrder.empty()) ConsolePrint("\n");
+    if (Printed != 0) ConsolePrint("\n");
     PrintedMethods.clear();
     for (const auto& [Path, Entry] : EntriesByPath) {
         if (Entry->Type == TypeMethod) PrintedMethods.insert(Path);

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "driver/diagnostics.h"
@@ -62,6 +64,16 @@ int RunVelt(int Argc, char** Argv) {
     // system's tables (its DSDT for -d).
     if (Settings.GetAllTables || (Settings.DisassembleFlag && First >= Argc)) {
         return AslFailure(ProcessOneFile(nullptr)) ? -1 : 0;
+    }
+    // The whole list of inputs is known before the first is processed when
+    // their outputs must be named apart, or when they are one set of tables.
+    std::vector<std::string> Inputs;
+    if (Settings.TableSet || !Settings.UseDefaultAmlFilename) {
+        for (int I = First; I < Argc; ++I) ExpandPathname(Argv[I], &Inputs);
+        if (!ShareOutputPrefix(Inputs)) return 1;
+    }
+    if (Settings.TableSet && !Settings.DisassembleAll && !Inputs.empty()) {
+        return AslFailure(ProcessTableSet(Inputs)) ? -1 : 0;
     }
     if (Settings.DisassembleAll) {
         for (int I = First; I < Argc; ++I) {

@@ -82,6 +82,8 @@ constexpr HelpRow HelpRows[] = {
     {"-dc [file]", "Disassemble AML and immediately compile it"},
     {"-ds", "Disassemble with symbolic operators (x = a + b)"},
     {"", "(Obtain DSDT from current system if no input file)"},
+    {"-dm [f1 f2]", "Disassemble the tables of one machine, each with the others"},
+    {"-dx [dump]", "Extract the tables of a hex-text dump to files (*.dat)"},
     {"-e  [f1,f2]", "Include ACPI table(s) for external symbol resolution"},
     {"-g", "Get ACPI tables and write to files (*.dat)"},
     {"-vt", "Dump binary table data in hex format within output file"},
@@ -99,7 +101,7 @@ constexpr HelpRow HelpRows[] = {
     {"-x <level>", "Set debug level for trace output"},
     {"-z", "Do not insert new compiler ID for DataTables"},
 };
-static_assert(std::size(HelpRows) == 60);
+static_assert(std::size(HelpRows) == 62);
 
 void DisplayOptionList() {
     for (const HelpRow& Row : HelpRows) {
@@ -153,6 +155,16 @@ constexpr SuboptionRow SuboptionRows[] = {
     {'d', 's', [] {
          Settings.SymbolicDisassembly = true;
          Settings.DisassembleFlag = true;
+     }},
+    {'d', 'm', [] {
+         Settings.DoCompile = false;
+         Settings.DisassembleFlag = true;
+         Settings.TableSet = true;
+     }},
+    {'d', 'x', [] {
+         Settings.DoCompile = false;
+         Settings.DisassembleFlag = true;
+         Settings.ExtractTables = true;
      }},
     {'i', 'a', [] { Settings.AsmIncludeOutput = true; }},
     {'i', 'c', [] { Settings.CIncludeOutput = true; }},

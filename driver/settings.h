@@ -12,6 +12,8 @@ struct CompilerSettings {
     bool NoResourceDisassembly = false;
     bool SymbolicDisassembly = false;  // -ds: operators printed as x = a + b
     bool GetAllTables = false;
+    bool ExtractTables = false;  // -dx: a dump's tables as binary files only
+    bool TableSet = false;       // -dm: the input files are the tables of one machine
     bool IgnoreErrors = false;
     bool CompileGeneric = false;
     bool AsmIncludeOutput = false;
@@ -30,6 +32,9 @@ struct CompilerSettings {
     bool CompileTimes = false;
     std::string OutputFilenamePrefix;  // empty: taken from each input file
     bool UseDefaultAmlFilename = true;
+    // Several inputs under one -p: each output prefix is the -p text followed
+    // by the input's file name, so that no input's output overwrites another's.
+    bool OutputPrefixPerInput = false;
     uint8_t RevisionOverride = 0;
     bool AsmOutput = false;
     bool COutput = false;

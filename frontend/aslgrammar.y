@@ -2,14 +2,15 @@
 // actions. Token numbers are the keyword codes of frontend/keywords.def; the
 // build puts their %token lines at the marker below (frontend/aslgrammar_gen.cpp).
 // Most expected conflicts come from runs of optional arguments that may each
-// be a lone comma (the revision-2 serial buses add twelve, CSI2Bus three);
+// be a lone comma (the revision-2 serial buses add twelve, CSI2Bus three,
+// the pin descriptors twelve);
 // the parser shifts, so each comma fills the next argument in order.
 
 %define api.prefix {AslParser}
 %define api.token.prefix {TOK_}
 %define parse.error custom
 %define parse.trace
-%expect 83
+%expect 95
 
 %code requires {
 #include <cstdint>
@@ -110,7 +111,7 @@ ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONS
 %type <n> DefinitionBlockTerm DerefOfTerm DevicePolarityKeyword DeviceTerm DivideTerm EISAIDTerm ElseTerm EndDependentFnTerm
 %type <n> EndianKeyword EventTerm ExtendedIOTerm ExtendedMemoryTerm ExtendedSpaceTerm ExternalTerm FatalTerm FieldTerm
 %type <n> FieldUnit FindSetLeftBitTerm FindSetRightBitTerm FixedDmaTerm FixedIOTerm FlowControlKeyword FromBCDTerm FunctionTerm
-%type <n> Csi2BusTerm GpioIntTerm GpioIoTerm I2cSerialBusTerm I2cSerialBusV2Term SpiSerialBusV2Term UartSerialBusV2Term IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
+%type <n> Csi2BusTerm PinFunctionTerm PinConfigTerm PinGroupTerm PinGroupFunctionTerm PinGroupConfigTerm MidOptionalByteConstExpr GpioIntTerm GpioIoTerm I2cSerialBusTerm I2cSerialBusV2Term SpiSerialBusV2Term UartSerialBusV2Term IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
 %type <n> IfTerm IncTerm IncludeEndTerm IncludeTerm IndexFieldTerm IndexTerm Integer IntegerData
 %type <n> InterruptLevel InterruptTerm InterruptTypeKeyword IoRestrictionKeyword LAndTerm LEqualTerm LGreaterEqualTerm LGreaterTerm
 %type <n> LLessEqualTerm LLessTerm LNotEqualTerm LNotTerm LOrTerm LoadTableTerm LoadTerm LocalTerm
@@ -122,7 +123,7 @@ ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONS
 %type <n> ObjectTypeName ObjectTypeTerm OffsetTerm OpRegionSpaceIdTerm OpRegionTerm OptBusMaster OptDecodeType OptMaxType
 %type <n> OptMemType OptMinType OptRangeType OptReadWrite OptResourceType OptionalAccessAttribTerm OptionalAccessSize OptionalAddressRange
 %type <n> OptionalBuffer_Last OptionalByteConstExpr OptionalCount OptionalDWordConstExpr OptionalListString OptionalNameString OptionalNameString_First OptionalNameString_Last
-%type <n> OptionalObjectTypeKeyword OptionalParameterTypePackage OptionalParameterTypesPackage OptionalQWordConstExpr OptionalReference OptionalResourceType OptionalResourceType_First OptionalReturnArg
+%type <n> OptionalExternalResult OptionalObjectTypeKeyword OptionalParameterTypePackage OptionalParameterTypesPackage OptionalQWordConstExpr OptionalReference OptionalResourceType OptionalResourceType_First OptionalReturnArg
 %type <n> OptionalSerializeRuleKeyword OptionalShareType OptionalShareType_First OptionalStringData OptionalTermArg OptionalTranslationType_Last OptionalType OptionalType_Last
 %type <n> OptionalWordConst OptionalXferSize OrTerm PackageData PackageElement PackageTerm ParameterTypeElement ParameterTypePackage
 %type <n> ParityTypeKeyword PinConfigByte PinConfigKeyword PowerResTerm ProcessorTerm QWordConst QWordConstExpr QWordIOTerm
@@ -622,9 +623,11 @@ IncludeEndTerm
     : PARSEOP_INCLUDE_END {$$ = CreateLeafNode(PARSEOP_INCLUDE_END);}
     ;
 
+/* An argument count in place of the result type, External (NAME, MethodObj, 2),
+   asks for an External opcode in the AML where the declaration stands. */
 ExternalTerm
     : PARSEOP_EXTERNAL '(' {$<n>$ = CreateLeafNode(PARSEOP_EXTERNAL);}
-        NameString OptionalObjectTypeKeyword OptionalParameterTypePackage OptionalParameterTypesPackage ')'
+        NameString OptionalObjectTypeKeyword OptionalExternalResult OptionalParameterTypesPackage ')'
         {$$ = LinkChildren($<n>3, {Declared($4), $5, $6, $7});}
     | PARSEOP_EXTERNAL '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
@@ -789,6 +792,11 @@ ResourceMacroTerm
     | GpioIntTerm {$$ = $1;}
     | GpioIoTerm {$$ = $1;}
     | Csi2BusTerm {$$ = $1;}
+    | PinFunctionTerm {$$ = $1;}
+    | PinConfigTerm {$$ = $1;}
+    | PinGroupTerm {$$ = $1;}
+    | PinGroupFunctionTerm {$$ = $1;}
+    | PinGroupConfigTerm {$$ = $1;}
     | I2cSerialBusTerm {$$ = $1;}
     | I2cSerialBusV2Term {$$ = $1;}
     | InterruptTerm {$$ = $1;}
@@ -1520,6 +1528,41 @@ Csi2BusTerm
     | PARSEOP_CSI2_BUS '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
 
+PinFunctionTerm
+    : PARSEOP_PINFUNCTION '(' {$<n>$ = CreateLeafNode(PARSEOP_PINFUNCTION);}
+        OptionalShareType_First ',' PinConfigByte ',' WordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')' '{' DWordList '}'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $11, $12, $13, $14, $17.Head});}
+    | PARSEOP_PINFUNCTION '(' error ')' '{' DWordList '}' {$$ = AslDoError(); yyclearin;}
+    ;
+
+PinConfigTerm
+    : PARSEOP_PINCONFIG '(' {$<n>$ = CreateLeafNode(PARSEOP_PINCONFIG);}
+        OptionalShareType_First ',' ByteConstExpr ',' DWordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')' '{' DWordList '}'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $11, $12, $13, $14, $17.Head});}
+    | PARSEOP_PINCONFIG '(' error ')' '{' DWordList '}' {$$ = AslDoError(); yyclearin;}
+    ;
+
+PinGroupTerm
+    : PARSEOP_PINGROUP '(' {$<n>$ = CreateLeafNode(PARSEOP_PINGROUP);}
+        StringData OptionalResourceType OptionalNameString OptionalBuffer_Last ')' '{' DWordList '}'
+        {$$ = LinkChildren($<n>3, {$4, $5, $6, $7, $10.Head});}
+    | PARSEOP_PINGROUP '(' error ')' '{' DWordList '}' {$$ = AslDoError(); yyclearin;}
+    ;
+
+PinGroupFunctionTerm
+    : PARSEOP_PINGROUPFUNCTION '(' {$<n>$ = CreateLeafNode(PARSEOP_PINGROUPFUNCTION);}
+        OptionalShareType_First ',' WordConstExpr ',' StringData ',' MidOptionalByteConstExpr ',' StringData OptionalResourceType OptionalNameString OptionalBuffer_Last ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $13, $14, $15});}
+    | PARSEOP_PINGROUPFUNCTION '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+PinGroupConfigTerm
+    : PARSEOP_PINGROUPCONFIG '(' {$<n>$ = CreateLeafNode(PARSEOP_PINGROUPCONFIG);}
+        OptionalShareType_First ',' ByteConstExpr ',' DWordConstExpr ',' StringData ',' MidOptionalByteConstExpr ',' StringData OptionalResourceType OptionalNameString OptionalBuffer_Last ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $14, $15, $16, $17});}
+    | PARSEOP_PINGROUPCONFIG '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
 I2cSerialBusV2Term
     : PARSEOP_I2C_SERIALBUS_V2 '(' {$<n>$ = CreateLeafNode(PARSEOP_I2C_SERIALBUS_V2);}
         WordConstExpr ',' MidOptionalSlaveMode ',' DWordConstExpr ',' MidOptionalAddressingMode ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalShareType OptionalBuffer_Last ')'
@@ -2074,6 +2117,13 @@ OptionalParameterTypePackage
     | ',' ParameterTypePackage {$$ = $2;}
     ;
 
+OptionalExternalResult
+    : %empty {$$ = nullptr;}
+    | ',' {$$ = nullptr;}
+    | ',' ParameterTypePackage {$$ = $2;}
+    | ',' ByteConst {CheckIntegerRange($2, 0, 0xFF); $$ = $2;}
+    ;
+
 OptionalParameterTypesPackage
     : %empty {$$ = nullptr;}
     | ',' {$$ = nullptr;}
@@ -2180,6 +2230,11 @@ MidOptionalWireMode
 MidOptionalWordConstExpr
     : %empty {$$ = nullptr;}
     | WordConstExpr {$$ = $1;}
+    ;
+
+MidOptionalByteConstExpr
+    : %empty {$$ = nullptr;}
+    | ByteConstExpr {$$ = $1;}
     ;
 
 
