@@ -32,13 +32,6 @@ const DmTableInfo* LengthRowOf(const DmTableInfo* Info) {
     return nullptr;
 }
 
-// Count bytes at Offset as one named line (nothing when Count is 0).
-void DumpRaw(Table T, uint64_t Offset, uint64_t Count, const char* Name) {
-    if (Count == 0) return;
-    DmPrintFieldPrefix(static_cast<uint32_t>(Offset), static_cast<uint32_t>(Count), Name);
-    DmPrintBufferBytes(T.data() + Offset, static_cast<uint32_t>(Count));
-}
-
 bool Dump(Table T, uint64_t Offset, uint32_t Length, const DmTableInfo* Info) {
     return AslSuccess(DmDumpFields(T, static_cast<uint32_t>(Offset), Length, Info));
 }
@@ -57,7 +50,7 @@ bool DumpParts(Table T, uint64_t Offset, uint64_t End, const DmSubtableType& Typ
     if (Type.Sized != nullptr) {
         const uint32_t Size = LastRowValue(T, Offset, Type.Info);
         if (*Done + Size > End) return true;
-        DumpRaw(T, *Done, Size, Type.Sized);
+        DmDumpRawBytes(T, static_cast<uint32_t>(*Done), Size, Type.Sized);
         *Done += Size;
     }
     if (Type.Item == nullptr) return true;
@@ -87,7 +80,7 @@ bool DumpParts(Table T, uint64_t Offset, uint64_t End, const DmSubtableType& Typ
         if (Type.ItemSized != nullptr) {
             const uint32_t Size = LastRowValue(T, Item, Type.Item);
             if (*Done + Size > End) return true;
-            DumpRaw(T, *Done, Size, Type.ItemSized);
+            DmDumpRawBytes(T, static_cast<uint32_t>(*Done), Size, Type.ItemSized);
             *Done += Size;
         }
     }
@@ -121,7 +114,7 @@ void DumpSubtable(Table T, uint64_t Offset, uint32_t Length, const DmSubtableLis
         if (!DumpParts(T, Offset, End, *Type, &Done)) return;
     }
     if (Done < End) {
-        DumpRaw(T, Done, End - Done, Type != nullptr && Type->Rest != nullptr ? Type->Rest : DmSubtableDataName);
+        DmDumpRawBytes(T, static_cast<uint32_t>(Done), static_cast<uint32_t>(End - Done), Type != nullptr && Type->Rest != nullptr ? Type->Rest : DmSubtableDataName);
     }
 }
 
@@ -147,7 +140,7 @@ void DmDumpLayoutTable(Table T) {
     }
     if (Offset < T.size()) {
         ConsolePrint("\n");
-        DumpRaw(T, Offset, T.size() - Offset, Layout->Tail != nullptr ? Layout->Tail : DmTrailingDataName);
+        DmDumpRawBytes(T, static_cast<uint32_t>(Offset), static_cast<uint32_t>(T.size() - Offset), Layout->Tail != nullptr ? Layout->Tail : DmTrailingDataName);
     }
 }
 
