@@ -186,7 +186,9 @@ TEST(DmTableLayout, EveryImageComesBackFromItsText) {
             auto With = [&](const char* Name, std::vector<Bytes> Subtables) {
                 Bytes Image(Base.begin(), Base.begin() + static_cast<std::ptrdiff_t>(At));
                 for (const Bytes& S : Subtables) Image.insert(Image.end(), S.begin(), S.end());
-                if (Layout.CountWidth != 0) PutWidth(Image, Layout.CountOffset, static_cast<uint32_t>(Subtables.size()), Layout.CountWidth);
+                if (Layout.CountWidth != 0) {
+                    PutWidth(Image, Layout.CountOffset, static_cast<uint32_t>(Subtables.size()), Layout.CountWidth);
+                }
                 Images.emplace_back(Name, Image);
             };
             if (List->TypeWidth != 0) With("unknown type", {Subtable(*List, 0x7E, HeaderLength + 3, 0xA5)});
@@ -212,7 +214,8 @@ TEST(DmTableLayout, EveryImageComesBackFromItsText) {
                 With("items and rest", {Full});
                 if (Type.Item) ItemNames.emplace_back(Images.size() - 1, Type.Item[0].Name);
             }
-            const Bytes Known = Subtable(*List, List->Types[0].Type, std::max(HeaderLength, DmGetInfoLength(List->Types[0].Info)), 0);
+            const uint32_t KnownLength = std::max(HeaderLength, DmGetInfoLength(List->Types[0].Info));
+            const Bytes Known = Subtable(*List, List->Types[0].Type, KnownLength, 0);
             Bytes Zero = Subtable(*List, List->Types[0].Type, HeaderLength + 4, 0x3C);
             PutWidth(Zero, List->LengthOffset, 0, List->LengthWidth);
             With("zero length", {Known, Zero});

@@ -36,8 +36,6 @@ bool Dump(Table T, uint64_t Offset, uint32_t Length, const DmTableInfo* Info) {
     return AslSuccess(DmDumpFields(T, static_cast<uint32_t>(Offset), Length, Info));
 }
 
-// One subtable of Length bytes at Offset, which lies inside the table and
-// holds at least its header.
 // The value of the last row of Info for the structure at Offset.
 uint32_t LastRowValue(Table T, uint64_t Offset, const DmTableInfo* Info) {
     const DmTableInfo* Last = DmLastRow(Info);
@@ -97,7 +95,8 @@ void DumpSubtable(Table T, uint64_t Offset, uint32_t Length, const DmSubtableLis
     const DmTableInfo* Header = List.Header;
     if (List.TypeWidth != 0) {
         DmPrintFieldPrefix(static_cast<uint32_t>(Offset), List.TypeWidth, Header->Name);
-        ConsolePrint("%.*X [%s]\n", 2 * List.TypeWidth, TypeValue, Type != nullptr ? Type->Name : DmUnknownSubtableName);
+        ConsolePrint("%.*X [%s]\n", 2 * List.TypeWidth, TypeValue,
+                     Type != nullptr ? Type->Name : DmUnknownSubtableName);
         ++Header;
     }
     if (!Dump(T, Offset, Length, Header)) return;
@@ -114,7 +113,8 @@ void DumpSubtable(Table T, uint64_t Offset, uint32_t Length, const DmSubtableLis
         if (!DumpParts(T, Offset, End, *Type, &Done)) return;
     }
     if (Done < End) {
-        DmDumpRawBytes(T, static_cast<uint32_t>(Done), static_cast<uint32_t>(End - Done), Type != nullptr && Type->Rest != nullptr ? Type->Rest : DmSubtableDataName);
+        const char* Rest = Type != nullptr && Type->Rest != nullptr ? Type->Rest : DmSubtableDataName;
+        DmDumpRawBytes(T, static_cast<uint32_t>(Done), static_cast<uint32_t>(End - Done), Rest);
     }
 }
 
@@ -140,7 +140,8 @@ void DmDumpLayoutTable(Table T) {
     }
     if (Offset < T.size()) {
         ConsolePrint("\n");
-        DmDumpRawBytes(T, static_cast<uint32_t>(Offset), static_cast<uint32_t>(T.size() - Offset), Layout->Tail != nullptr ? Layout->Tail : DmTrailingDataName);
+        const char* Tail = Layout->Tail != nullptr ? Layout->Tail : DmTrailingDataName;
+        DmDumpRawBytes(T, static_cast<uint32_t>(Offset), static_cast<uint32_t>(T.size() - Offset), Tail);
     }
 }
 
