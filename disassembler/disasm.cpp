@@ -39,13 +39,26 @@ constexpr const char* ModuleName = "dmdeferred";
 bool EngineReady = false;
 bool TableListReady = false;
 uint32_t TableListInitialCount = 4;
-// The tables given to -e, whose names every input of the run sees.
-std::vector<std::string> ExternalTableNames;
-// A plain -d input (not -da) left its own names and table behind.
-bool InputNamesLoaded = false;
-
-// Table files whose names an earlier input loaded, by their table index.
-std::map<std::string, uint32_t> LoadedFiles;
+// What the disassembler keeps across the inputs of one run; AdResetRun
+// starts a run from none of it.
+struct DisassemblerRun {
+    // The tables given to -e, whose names every input of the run sees.
+    std::vector<std::string> ExternalTableNames;
+    // A plain -d input (not -da) left its own names and table behind.
+    bool InputNamesLoaded = false;
+    // Table files whose names an earlier input loaded, by their table index.
+    std::map<std::string, uint32_t> LoadedFiles;
+    // The parse tree of the last input that was only disassembled. It is
+    // deleted when the next input starts or the engine shuts down after a
+    // compilation; at the end of the process it goes with the record pools
+    // that hold it (its ops own no other memory), instead of being taken
+    // apart op by op just before the process ends.
+    ParseOp* RetiredTree = nullptr;
+    // The names given to the tables of dumps: the tables of two dumps in one
+    // folder are numbered apart instead of overwriting each other.
+    AdUniqueNames DumpOutputNames;
+};
+DisassemblerRun Run;
 
 AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External,
                        const uint32_t* StoredIndex);
@@ -203,16 +216,9 @@ AslStatus ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
     return ParseDeferredList(std::vector<ParseOp*>(Listed.rbegin(), Listed.rend()), OwnerId);
 }
 
-// The parse tree of the last input that was only disassembled. It is
-// deleted when the next input starts or the engine shuts down after a
-// compilation; at the end of the process it goes with the record pools that
-// hold it (its ops own no other memory), instead of being taken apart op by
-// op just before the process ends.
-ParseOp* RetiredTree = nullptr;
-
 void DeleteRetiredTree() {
-    PsDeleteParseTree(RetiredTree);
-    RetiredTree = nullptr;
+    PsDeleteParseTree(Run.RetiredTree);
+    Run.RetiredTree = nullptr;
 }
 
 void ReportExternalScope(const char* InternalPath, uint8_t Type) { DmAddExternal(nullptr, InternalPath, Type, 0); }
@@ -234,7 +240,7 @@ void LoadExternalImage(std::span<const uint8_t> Image, const std::string& Name) 
         std::fprintf(stderr, "Could not parse external ACPI tables, %s\n", FormatStatus(Status));
     } else {
         (void)AdEnterNamespace(AdParseRoot, OwnerId);
-        if (!Name.empty()) LoadedFiles[Name] = RootTables.CurrentTableCount - 1;
+        if (!Name.empty()) Run.LoadedFiles[Name] = RootTables.CurrentTableCount - 1;
     }
     PsDeleteParseTree(AdParseRoot);
     AdParseRoot = nullptr;
@@ -251,7 +257,7 @@ void LoadExternalTables(const char* Filename, std::deque<std::string>* ExternalF
     for (const std::string& Name : *ExternalFiles) {
         if (Filename != nullptr && Name == Filename) continue;
         LoadExternalTable(Name);
-        if (!Settings.DisassembleAll) ExternalTableNames.push_back(Name);
+        if (!Settings.DisassembleAll) Run.ExternalTableNames.push_back(Name);
     }
     ExternalFiles->clear();
 }
@@ -262,19 +268,19 @@ void LoadExternalTables(const char* Filename, std::deque<std::string>* ExternalF
 // inputs would run out of owner ids), and the tables of -e are loaded
 // again. With -da all inputs share one namespace on purpose.
 void ForgetNames() {
-    InputNamesLoaded = false;
+    Run.InputNamesLoaded = false;
     NsTerminate();
     (void)NsRootInitialize();
     TbTerminate();
     TableListReady = false;
     (void)AdCreateTableList(TableListInitialCount);
     UtResetOwnerIds();
-    LoadedFiles.clear();
-    for (const std::string& Name : ExternalTableNames) LoadExternalTable(Name);
+    Run.LoadedFiles.clear();
+    for (const std::string& Name : Run.ExternalTableNames) LoadExternalTable(Name);
 }
 
 void ForgetPreviousInput() {
-    if (InputNamesLoaded) ForgetNames();
+    if (Run.InputNamesLoaded) ForgetNames();
 }
 
 }  // namespace
@@ -540,10 +546,6 @@ AslStatus DisassembleHostTables(bool WriteFiles, std::deque<std::string>* Extern
     return Result;
 }
 
-// The names given to the tables of dumps in this run: the tables of two
-// dumps in one folder are numbered apart instead of overwriting each other.
-AdUniqueNames DumpOutputNames;
-
 // Where the files made from a dump's tables go: beside the dump, or under
 // the -p prefix (which, shared by several inputs, holds the dump's name).
 std::string DumpOutputBase(const std::string& Filename, const std::string& Prefix) {
@@ -563,7 +565,7 @@ std::string DumpOutputBase(const std::string& Filename, const std::string& Prefi
 AslStatus DisassembleDumpFile(const char* Filename, const std::string& Prefix, std::deque<std::string>* ExternalFiles) {
     if (RefuseCompile(Filename)) return AE_BAD_PARAMETER;
     std::vector<SetTable> Tables;
-    AslStatus Result = AdReadDumpFile(Filename, DumpOutputBase(Filename, Prefix), &DumpOutputNames, &Tables);
+    AslStatus Result = AdReadDumpFile(Filename, DumpOutputBase(Filename, Prefix), &Run.DumpOutputNames, &Tables);
     if (Settings.ExtractTables) {
         if (AslFailure(AdWriteBinaryTables(Tables))) Result = AE_ERROR;
     } else if (AslFailure(AdDisassembleTableSet(Tables, ExternalFiles))) {
@@ -620,14 +622,14 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
     std::span<const uint8_t> Table(Image);
 
     if (IsAmlTable(Table)) {
-        if (!Settings.DisassembleAll) InputNamesLoaded = true;
-        auto Loaded = Filename != nullptr ? LoadedFiles.find(Filename) : LoadedFiles.end();
-        Status = LoadAndParse(Table, nullptr, true, false, Loaded != LoadedFiles.end() ? &Loaded->second : nullptr);
+        if (!Settings.DisassembleAll) Run.InputNamesLoaded = true;
+        auto Loaded = Filename != nullptr ? Run.LoadedFiles.find(Filename) : Run.LoadedFiles.end();
+        Status = LoadAndParse(Table, nullptr, true, false, Loaded != Run.LoadedFiles.end() ? &Loaded->second : nullptr);
         if (AslFailure(Status)) {
             std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
         } else {
             uint32_t TableIndex =
-                Loaded != LoadedFiles.end() ? Loaded->second : RootTables.CurrentTableCount - 1;
+                Loaded != Run.LoadedFiles.end() ? Loaded->second : RootTables.CurrentTableCount - 1;
             uint8_t OwnerId = 0;
             (void)TbGetOwnerId(TableIndex, &OwnerId);
             (void)AcpiGetTableByIndex(TableIndex, &Table);
@@ -683,7 +685,7 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
     if (Settings.DoCompile) {
         PsDeleteParseTree(AdParseRoot);
     } else {
-        RetiredTree = AdParseRoot;
+        Run.RetiredTree = AdParseRoot;
     }
     AdParseRoot = nullptr;
     if (AslSuccess(Status)) *OutFilename = OutputName;
@@ -693,12 +695,11 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
 }  // namespace
 
 AslStatus AdDisassembleFiles(const std::vector<SetInput>& Inputs, std::deque<std::string>* ExternalFiles) {
-    if (RefuseCompile("A set of tables (-dm)")) return AE_BAD_PARAMETER;
     std::vector<SetTable> Tables;
     AslStatus Result = AE_OK;
     for (const SetInput& Input : Inputs) {
         if (AdIsDumpFile(Input.Path)) {
-            if (AslFailure(AdReadDumpFile(Input.Path, DumpOutputBase(Input.Path, Input.Prefix), &DumpOutputNames,
+            if (AslFailure(AdReadDumpFile(Input.Path, DumpOutputBase(Input.Path, Input.Prefix), &Run.DumpOutputNames,
                                           &Tables))) {
                 Result = AE_ERROR;
             }
@@ -722,7 +723,7 @@ AslStatus AdDisassembleFiles(const std::vector<SetInput>& Inputs, std::deque<std
 AslStatus AdDisassembleTableSet(std::vector<SetTable>& Tables, std::deque<std::string>* ExternalFiles) {
     // The -e tables are loaded for every table of the set, before the set's own.
     if (ExternalFiles != nullptr) {
-        for (const std::string& Name : *ExternalFiles) ExternalTableNames.push_back(Name);
+        for (const std::string& Name : *ExternalFiles) Run.ExternalTableNames.push_back(Name);
         ExternalFiles->clear();
     }
     std::vector<size_t> Aml;
@@ -756,6 +757,20 @@ AslStatus AdDisassembleTableSet(std::vector<SetTable>& Tables, std::deque<std::s
         }
     }
     return Result;
+}
+
+void AdResetRun() {
+    PsDeleteParseTree(AdParseRoot);
+    AdParseRoot = nullptr;
+    DeleteRetiredTree();
+    Run = DisassemblerRun{};
+    DmResetGeneratedNames();
+    // The namespace is built again by the next set-up; the tables and owner
+    // ids of the run's inputs go with it.
+    NsTerminate();
+    TbTerminate();
+    TableListReady = false;
+    UtResetOwnerIds();
 }
 
 }  // namespace velt

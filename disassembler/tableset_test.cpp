@@ -240,6 +240,28 @@ TEST_F(TableSet, SeveralInputsDoNotOverwriteEachOthersOutput) {
               (std::set<std::string>{"m1_APIC_A.dat", "m1_SSDT_S.dat", "m2_APIC_A.dat", "m2_SSDT_S.dat"}));
 }
 
+// A set has no one disassembly to compile, and -dx reads dumps only: these
+// stop with a message before any file is written.
+TEST_F(TableSet, CombinationsThatCannotWorkStopBeforeWriting) {
+    WriteFile(Root / "m.txt", DumpedTable("APIC", "A"));
+    WriteFile(Root / "a.dat", std::string("SSDT\x24\0\0\0\x02", 9) + std::string(27, '\0'));
+    const struct {
+        const char* Arguments;
+        const char* Message;
+    } Cases[] = {
+        {"-dc m.txt", "m.txt holds several tables: disassemble them with -d, then compile each .dsl file"},
+        {"-dx a.dat", "a.dat is no hex-text dump of tables: -dx writes the tables of a dump"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Arguments);
+        fs::remove(Root / "log.txt");
+        EXPECT_EQ(RunVelt(Root, Case.Arguments), 255);
+        EXPECT_NE(ReadFile(Root / "log.txt").find(Case.Message), std::string::npos) << ReadFile(Root / "log.txt");
+        EXPECT_TRUE(FilesWithExtension(Root, ".dsl").empty());
+        EXPECT_EQ(FilesWithExtension(Root, ".dat"), std::set<std::string>{"a.dat"});
+    }
+}
+
 TEST(TableSetNames, StemsFromSignatureAndTableIdNumberedApart) {
     const struct {
         std::vector<uint8_t> Table;

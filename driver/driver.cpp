@@ -13,6 +13,7 @@
 #include "driver/files.h"
 #include "driver/globals.h"
 #include "driver/pipeline.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "frontend/preprocessor.h"
 
@@ -50,15 +51,11 @@ extern "C" void HandleConsoleBreak(int) {
 
 int RunVelt(int Argc, char** Argv) {
     std::signal(SIGINT, HandleConsoleBreak);
-    ClearExternalFileList();
-    ResetOptionState();
-    Settings.DebugLevel = 0;
-    InitializeFileTable();
+    ResetRunState();
 
     int First = ParseCommandLine(Argc, Argv);
 
     AllocateLineBuffers();
-    ResetPreprocessorState();
 
     // -g, and a disassembly with no input file, work on the running
     // system's tables (its DSDT for -d).

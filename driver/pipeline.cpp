@@ -30,6 +30,7 @@
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "frontend/parser.h"
 #include "frontend/preprocessor.h"
@@ -561,10 +562,7 @@ uint8_t ClassifyInputFile(FileEntry* Entry) {
 }
 
 AslStatus ProcessOneFile(const char* Filename) {
-    ResetCompilerGlobals();
-    CloseLeftoverFiles();
-    ResetInputFileEntries();
-    ResetPreprocessorState();
+    ResetInputState();
     FileTable[FileInput].Filename = Filename ? Filename : "";
 
     if (Settings.DisassembleFlag || Settings.GetAllTables) {
@@ -688,9 +686,7 @@ bool ShareOutputPrefix(const std::vector<std::string>& Paths) {
 }
 
 AslStatus ProcessTableSet(const std::vector<std::string>& Paths) {
-    ResetCompilerGlobals();
-    CloseLeftoverFiles();
-    ResetInputFileEntries();
+    ResetInputState();
     AslStatus Status = PrepareEngine();
     if (AslFailure(Status)) return Status;
     Status = CreateTableList(4);

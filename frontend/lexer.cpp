@@ -600,6 +600,17 @@ int ScanWord() {
     size_t Limit = std::min(Run, MaxKeywordLength);
     for (size_t I = 0; I < Limit; ++I) Lower[I] = ToLower(static_cast<unsigned char>(Word[I]));
     size_t Segment = std::min<size_t>(Run, 4);
+    // A four-letter keyword with one underscore after it ("ONES_", "ZERO_")
+    // is the name segment of those four letters: the one way to write a
+    // name that spells a keyword, which the disassembler prints so.
+    if (Run == 5 && Word[4] == '_' && FindKeyword(Lower, 4) != nullptr && FindKeyword(Lower, 5) == nullptr) {
+        char Name[5] = {0};
+        for (size_t I = 0; I < 4; ++I) Name[I] = ToUpper(static_cast<unsigned char>(Word[I]));
+        TakePlainRun(5);
+        Scanner.Value.String = CacheString(Name);
+        DebugPrint(1, "NameSeg: %s\n", Scanner.Value.String);
+        return PARSEOP_NAMESEG;
+    }
     for (size_t Length = Limit; Length >= Segment && Length > 0; --Length) {
         const KeywordEntry* Entry = FindKeyword(Lower, Length);
         if (!Entry) continue;

@@ -91,6 +91,9 @@ TEST(AslLexer, KeywordsNamesAndLongestMatch) {
         {"^^foo, ^ \\", "NAMESTRING=^^FOO , NAMESTRING=^ NAMESTRING=\\ "},
         {"abc.def Zero.X", "NAMESTRING=ABC.DEF NAMESTRING=ZERO.X "},
         {"\\ABCDE", "NAMESTRING=\\ABCD NAMESEG=E___ "},
+        // A four-letter keyword with one underscore more is that name.
+        {"ONES_ zero_ Arg0_ ONE_ IF__ ONES__ ABCD_", "NAMESEG=ONES NAMESEG=ZERO NAMESEG=ARG0 NAMESEG=ONE_ NAMESEG=IF__ "
+                                                    "ONES NAMESEG=____ NAMESEG=ABCD NAMESEG=____ "},
         {"( ) , { } ;", "( ) , { } ; "},
     };
     for (const Case& C : Cases) {
