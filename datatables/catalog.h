@@ -275,7 +275,13 @@ extern const DmTableInfo TableInfoHest2[];
 extern const DmTableInfo TableInfoHest6[];
 extern const DmTableInfo TableInfoHest7[];
 extern const DmTableInfo TableInfoHest8[];
+// Types 6-8 without the Global flag row, as sources written before it have them.
+extern const DmTableInfo TableInfoHest6Former[];
+extern const DmTableInfo TableInfoHest7Former[];
+extern const DmTableInfo TableInfoHest8Former[];
 extern const DmTableInfo TableInfoHest9[];
+extern const DmTableInfo TableInfoHest10[];
+extern const DmTableInfo TableInfoHest11[];
 extern const DmTableInfo TableInfoHestBank[];
 
 extern const DmTableInfo TableInfoHpet[];
@@ -288,6 +294,14 @@ extern const DmTableInfo TableInfoIvrs4[];   // device entry, 4 bytes (types 0-4
 extern const DmTableInfo TableInfoIvrs8a[];  // device entry, 8 bytes (types 66, 67)
 extern const DmTableInfo TableInfoIvrs8b[];  // device entry, 8 bytes (types 64, 70, 71)
 extern const DmTableInfo TableInfoIvrs8c[];  // device entry, 8 bytes (type 72)
+extern const DmTableInfo TableInfoIvrs2[];   // hardware definition block (0x11, 0x40)
+extern const DmTableInfo TableInfoIvrsHid[]; // device entry 0xF0, then its UID
+extern const DmTableInfo TableInfoIvrsUid[];
+// The array of an IVRS block type, or null.
+const DmTableInfo* DmGetIvrsBlockInfo(uint32_t Type);
+// The array of an IVRS device entry type, or null; an entry's length is 4
+// bytes for types below 0x40, 8 below 0x80, and for 0xF0 22 plus its UID.
+const DmTableInfo* DmGetIvrsEntryInfo(uint32_t Type);
 
 extern const DmTableInfo TableInfoMadt[];
 extern const DmTableInfo TableInfoMadtHeader[];
@@ -371,7 +385,10 @@ extern const DmTableInfo TableInfoWdrt[];
 extern const DmTableInfo* const AsfSubtables[5];
 extern const DmTableInfo* const DmarSubtables[7];
 extern const DmTableInfo* const FpdtSubtables[2];
-extern const DmTableInfo* const HestSubtables[10];
+extern const DmTableInfo* const HestSubtables[12];
+// Offset of the machine-check bank count in a HEST subtable of the type; 0
+// for types without banks.
+uint32_t DmHestBankCountOffset(uint32_t Type);
 extern const DmTableInfo* const MadtSubtables[13];
 extern const DmTableInfo* const PmttSubtables[3];
 extern const DmTableInfo* const S3ptSubtables[2];

@@ -678,6 +678,30 @@ constexpr DmTableInfo TableInfoHest6[] = {
     {FIELD_UINT16, 4, "Reserved", 0},
     {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 6, "Firmware First", 0},
+    {FIELD_FLAG1, 6, "Global", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_UINT32, 16, "Bus", 0},
+    {FIELD_UINT16, 20, "Device", 0},
+    {FIELD_UINT16, 22, "Function", 0},
+    {FIELD_UINT16, 24, "DeviceControl", 0},
+    {FIELD_UINT16, 26, "Reserved", 0},
+    {FIELD_UINT32, 28, "Uncorrectable Mask", 0},
+    {FIELD_UINT32, 32, "Uncorrectable Severity", 0},
+    {FIELD_UINT32, 36, "Correctable Mask", 0},
+    {FIELD_UINT32, 40, "Advanced Capabilities", 0},
+    {FIELD_UINT32, 44, "Root Error Command", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// As sources written before the Global flag have it.
+constexpr DmTableInfo TableInfoHest6Former[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Reserved", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Firmware First", 0},
     {FIELD_UINT8, 7, "Enabled", 0},
     {FIELD_UINT32, 8, "Records To Preallocate", 0},
     {FIELD_UINT32, 12, "Max Sections Per Record", 0},
@@ -700,6 +724,28 @@ constexpr DmTableInfo TableInfoHest7[] = {
     {FIELD_UINT16, 4, "Reserved", 0},
     {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 6, "Firmware First", 0},
+    {FIELD_FLAG1, 6, "Global", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_UINT32, 16, "Bus", 0},
+    {FIELD_UINT16, 20, "Device", 0},
+    {FIELD_UINT16, 22, "Function", 0},
+    {FIELD_UINT16, 24, "DeviceControl", 0},
+    {FIELD_UINT16, 26, "Reserved", 0},
+    {FIELD_UINT32, 28, "Uncorrectable Mask", 0},
+    {FIELD_UINT32, 32, "Uncorrectable Severity", 0},
+    {FIELD_UINT32, 36, "Correctable Mask", 0},
+    {FIELD_UINT32, 40, "Advanced Capabilities", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoHest7Former[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Reserved", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Firmware First", 0},
     {FIELD_UINT8, 7, "Enabled", 0},
     {FIELD_UINT32, 8, "Records To Preallocate", 0},
     {FIELD_UINT32, 12, "Max Sections Per Record", 0},
@@ -716,6 +762,31 @@ constexpr DmTableInfo TableInfoHest7[] = {
 };
 
 constexpr DmTableInfo TableInfoHest8[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Reserved", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Firmware First", 0},
+    {FIELD_FLAG1, 6, "Global", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_UINT32, 16, "Bus", 0},
+    {FIELD_UINT16, 20, "Device", 0},
+    {FIELD_UINT16, 22, "Function", 0},
+    {FIELD_UINT16, 24, "DeviceControl", 0},
+    {FIELD_UINT16, 26, "Reserved", 0},
+    {FIELD_UINT32, 28, "Uncorrectable Mask", 0},
+    {FIELD_UINT32, 32, "Uncorrectable Severity", 0},
+    {FIELD_UINT32, 36, "Correctable Mask", 0},
+    {FIELD_UINT32, 40, "Advanced Capabilities", 0},
+    {FIELD_UINT32, 44, "2nd Uncorrectable Mask", 0},
+    {FIELD_UINT32, 48, "2nd Uncorrectable Severity", 0},
+    {FIELD_UINT32, 52, "2nd Advanced Capabilities", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoHest8Former[] = {
     {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
     {FIELD_UINT16, 2, "Source Id", 0},
     {FIELD_UINT16, 4, "Reserved", 0},
@@ -743,7 +814,7 @@ constexpr DmTableInfo TableInfoHest9[] = {
     {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
     {FIELD_UINT16, 2, "Source Id", 0},
     {FIELD_UINT16, 4, "Related Source Id", 0},
-    {FIELD_UINT8, 6, "Reserved", 0},
+    {FIELD_UINT8, 6, "Flags", 0},  // firmware sets Firmware First and Global here
     {FIELD_UINT8, 7, "Enabled", 0},
     {FIELD_UINT32, 8, "Records To Preallocate", 0},
     {FIELD_UINT32, 12, "Max Sections Per Record", 0},
@@ -751,6 +822,44 @@ constexpr DmTableInfo TableInfoHest9[] = {
     {FIELD_GAS, 20, "Error Status Address", 0},
     {FIELD_HEST_NOTIFY, 32, "Notify", 0},
     {FIELD_UINT32, 60, "Error Status Block Length", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// HEST type 10: a generic hardware error source with a read acknowledgment
+// register.
+constexpr DmTableInfo TableInfoHest10[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Related Source Id", 0},
+    {FIELD_UINT8, 6, "Flags", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_UINT32, 16, "Max Raw Data Length", 0},
+    {FIELD_GAS, 20, "Error Status Address", 0},
+    {FIELD_HEST_NOTIFY, 32, "Notify", 0},
+    {FIELD_UINT32, 60, "Error Status Block Length", 0},
+    {FIELD_GAS, 64, "Read Ack Register", 0},
+    {FIELD_UINT64, 76, "Read Ack Preserve", 0},
+    {FIELD_UINT64, 84, "Read Ack Write", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// HEST type 11 (IA-32 deferred machine check): laid out as type 1, banks
+// after it.
+constexpr DmTableInfo TableInfoHest11[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Reserved1", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Firmware First", 0},
+    {FIELD_FLAG2, 6, "GHES Assist", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_HEST_NOTIFY, 16, "Notify", 0},
+    {FIELD_UINT8, 44, "Num Hardware Banks", 0},
+    {FIELD_UINT24, 45, "Reserved2", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -799,7 +908,20 @@ constexpr DmTableInfo TableInfoIvrs0[] = {
     {FIELD_UINT64, 8, "Base Address", 0},
     {FIELD_UINT16, 16, "PCI Segment Group", 0},
     {FIELD_UINT16, 18, "Virtualization Info", 0},
-    {FIELD_UINT32, 20, "Reserved", 0},
+    {FIELD_UINT32, 20, "Feature Reporting", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Hardware definition blocks of types 0x11 and 0x40: the fixed part grows
+// by two copies of the extended feature register.
+constexpr DmTableInfo TableInfoIvrs2[] = {
+    {FIELD_UINT16, 6, "Capability Offset", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT16, 16, "PCI Segment Group", 0},
+    {FIELD_UINT16, 18, "Virtualization Info", 0},
+    {FIELD_UINT32, 20, "Attributes", 0},
+    {FIELD_UINT64, 24, "EFR Image", 0},
+    {FIELD_UINT64, 32, "EFR Image 2", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -833,6 +955,24 @@ constexpr DmTableInfo TableInfoIvrs8b[] = {
     {FIELD_UINT16, 1, "Device ID", 0},
     {FIELD_UINT8, 3, "Data Setting", 0},
     {FIELD_UINT32, 4, "Extended Data", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Device entry 0xF0 (ACPI HID device): 22 bytes, then "UID Length" bytes
+// of UID.
+constexpr DmTableInfo TableInfoIvrsHid[] = {
+    {FIELD_UINT8, 0, "Entry Type", 0},
+    {FIELD_UINT16, 1, "Device ID", 0},
+    {FIELD_UINT8, 3, "Data Setting", 0},
+    {FIELD_NAME8, 4, "ACPI HID", 0},
+    {FIELD_NAME8, 12, "ACPI CID", 0},
+    {FIELD_UINT8, 20, "UID Format", 0},
+    {FIELD_UINT8, 21, "UID Length", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoIvrsUid[] = {
+    {FIELD_BUFFER, 0, "UID", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1110,6 +1250,9 @@ constexpr DmTableInfo TableInfoPcct0[] = {
     {FIELD_GAS, 24, "Doorbell Register", 0},
     {FIELD_UINT64, 36, "Preserve Mask", 0},
     {FIELD_UINT64, 44, "Write Mask", 0},
+    {FIELD_UINT32, 52, "Latency", 0},
+    {FIELD_UINT32, 56, "Max Access Rate", 0},
+    {FIELD_UINT16, 60, "Min Turnaround Time", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1450,9 +1593,9 @@ constexpr const DmTableInfo* const AsfSubtables[5] = {TableInfoAsf0, TableInfoAs
 constexpr const DmTableInfo* const DmarSubtables[7] = {TableInfoDmar0, TableInfoDmar1, TableInfoDmar2, TableInfoDmar3,
                                                        TableInfoDmar4, TableInfoDmar5, TableInfoDmar6};
 constexpr const DmTableInfo* const FpdtSubtables[2] = {TableInfoFpdt0, TableInfoFpdt1};
-constexpr const DmTableInfo* const HestSubtables[10] = {
-    TableInfoHest0, TableInfoHest1, TableInfoHest2, nullptr,        nullptr,
-    nullptr,        TableInfoHest6, TableInfoHest7, TableInfoHest8, TableInfoHest9,
+constexpr const DmTableInfo* const HestSubtables[12] = {
+    TableInfoHest0, TableInfoHest1, TableInfoHest2, nullptr,        nullptr,         nullptr,
+    TableInfoHest6, TableInfoHest7, TableInfoHest8, TableInfoHest9, TableInfoHest10, TableInfoHest11,
 };
 constexpr const DmTableInfo* const MadtSubtables[13] = {
     TableInfoMadt0, TableInfoMadt1, TableInfoMadt2,  TableInfoMadt3,  TableInfoMadt4,  TableInfoMadt5, TableInfoMadt6,
@@ -1586,10 +1729,15 @@ static_assert(CheckInfo(TableInfoHest, 36, 1, 40));
 static_assert(CheckInfo(TableInfoHest0, 0, 12, 40));
 static_assert(CheckInfo(TableInfoHest1, 0, 11, 48));
 static_assert(CheckInfo(TableInfoHest2, 0, 6, 20));
-static_assert(CheckInfo(TableInfoHest6, 0, 18, 48));
-static_assert(CheckInfo(TableInfoHest7, 0, 17, 44));
-static_assert(CheckInfo(TableInfoHest8, 0, 20, 56));
+static_assert(CheckInfo(TableInfoHest6, 0, 19, 48));
+static_assert(CheckInfo(TableInfoHest6Former, 0, 18, 48));
+static_assert(CheckInfo(TableInfoHest7, 0, 18, 44));
+static_assert(CheckInfo(TableInfoHest7Former, 0, 17, 44));
+static_assert(CheckInfo(TableInfoHest8, 0, 21, 56));
+static_assert(CheckInfo(TableInfoHest8Former, 0, 20, 56));
 static_assert(CheckInfo(TableInfoHest9, 0, 11, 64));
+static_assert(CheckInfo(TableInfoHest10, 0, 14, 92));
+static_assert(CheckInfo(TableInfoHest11, 0, 12, 48));
 static_assert(CheckInfo(TableInfoHestBank, 0, 9, 28));
 static_assert(CheckInfo(TableInfoHpet, 36, 7, 56));
 static_assert(CheckInfo(TableInfoIvrs, 36, 2, 48));
@@ -1600,6 +1748,8 @@ static_assert(CheckInfo(TableInfoIvrs4, 0, 3, 4));
 static_assert(CheckInfo(TableInfoIvrs8a, 0, 6, 8));
 static_assert(CheckInfo(TableInfoIvrs8b, 0, 4, 8));
 static_assert(CheckInfo(TableInfoIvrs8c, 0, 6, 8));
+static_assert(CheckInfo(TableInfoIvrs2, 6, 7, 40));
+static_assert(CheckInfo(TableInfoIvrsHid, 0, 7, 22));
 static_assert(CheckInfo(TableInfoMadt, 36, 3, 44));
 static_assert(CheckInfo(TableInfoMadtHeader, 0, 2, 2));
 static_assert(CheckInfo(TableInfoMadt0, 2, 4, 8));
@@ -1627,7 +1777,7 @@ static_assert(CheckInfo(TableInfoMpst2, 0, 10, 28));
 static_assert(CheckInfo(TableInfoMsct, 36, 4, 56));
 static_assert(CheckInfo(TableInfoMsct0, 0, 6, 22));
 static_assert(CheckInfo(TableInfoPcct, 36, 4, 48));
-static_assert(CheckInfo(TableInfoPcct0, 0, 8, 52));
+static_assert(CheckInfo(TableInfoPcct0, 0, 11, 62));
 static_assert(CheckInfo(TableInfoPmtt, 36, 1, 40));
 static_assert(CheckInfo(TableInfoPmttHeader, 0, 8, 8));
 static_assert(CheckInfo(TableInfoPmtt0, 8, 2, 12));

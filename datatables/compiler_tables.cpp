@@ -134,9 +134,10 @@ AslStatus CompileAsf(DtField** List) {
         DtPushSubtable(Header);
         uint32_t Type = static_cast<uint32_t>(ReadValue(Header, 0, 1)) & 0x7F;
         const DmTableInfo* Info = Type < std::size(AsfSubtables) ? AsfSubtables[Type] : nullptr;
-        if (!Info) return UnknownSubtable(TypeField, "ASF!");
+        if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "ASF!");
+        if (!Info) Type = std::size(AsfSubtables);  // no entries follow
         DtSubtable* Body = nullptr;
-        Status = CompileInto(List, Info, Header, &Body);
+        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header, &Body);
         if (AslFailure(Status)) return Status;
         switch (Type) {
             case 1: Status = CompileCounted(List, TableInfoAsf1a, Header, ReadValue(Body, 2, 1)); break;
@@ -154,6 +155,9 @@ AslStatus CompileAsf(DtField** List) {
                 break;
             }
             default: break;
+        }
+        if (AslSuccess(Status) && Info && NextLineIs(*List, TableInfoRawSubtable)) {
+            Status = CompileInto(List, TableInfoRawSubtable, Header);
         }
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
@@ -250,12 +254,13 @@ AslStatus CompileHest(DtField** List) {
         uint64_t Type = DtPeekIntegerValue(*List, 2);
         const DmTableInfo* Info = Type < std::size(HestSubtables) ? HestSubtables[Type] : nullptr;
         if (!Info) return UnknownSubtable(TypeField, "HEST");
+        static constexpr const DmTableInfo* Former[] = {TableInfoHest6Former, TableInfoHest7Former, TableInfoHest8Former};
+        if (Type >= 6 && Type <= 8) Info = ChooseForm(*List, Info, Former[Type - 6], 5);
         DtSubtable* Subtable = nullptr;
         Status = CompileInto(List, Info, Root, &Subtable);
         if (AslFailure(Status)) return Status;
-        uint64_t Banks = 0;
-        if (Type == 0) Banks = ReadValue(Subtable, 32, 1);
-        if (Type == 1) Banks = ReadValue(Subtable, 44, 1);
+        const uint32_t BankCount = DmHestBankCountOffset(static_cast<uint32_t>(Type));
+        const uint64_t Banks = BankCount != 0 ? ReadValue(Subtable, BankCount, 1) : 0;
         for (uint64_t I = 0; I < Banks; ++I) {
             if (!*List) return AE_BAD_PARAMETER;
             Status = CompileInto(List, TableInfoHestBank, Root);
@@ -276,23 +281,25 @@ AslStatus CompileIvrs(DtField** List) {
         if (AslFailure(Status)) return Status;
         DtPushSubtable(Header);
         uint64_t Type = ReadValue(Header, 0, 1);
-        const DmTableInfo* Info = nullptr;
-        if (Type == 0x10) Info = TableInfoIvrs0;
-        if (Type >= 0x20 && Type <= 0x22) Info = TableInfoIvrs1;
-        if (!Info) return UnknownSubtable(TypeField, "IVRS");
-        Status = CompileInto(List, Info, Header);
+        const DmTableInfo* Info = DmGetIvrsBlockInfo(static_cast<uint32_t>(Type));
+        if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "IVRS");
+        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
-        if (Type == 0x10) {
+        if (Info == TableInfoIvrs0 || Info == TableInfoIvrs2) {
+            // Device entries; an entry of a type without rows is its first
+            // three rows and its other bytes.
             while (*List && (*List)->Name == "Entry Type") {
                 const DtField* EntryField = *List;
-                uint64_t EntryType = DtPeekIntegerValue(*List, 1);
-                const DmTableInfo* Entry = nullptr;
-                if (EntryType <= 4) Entry = TableInfoIvrs4;
-                if (EntryType == 64 || EntryType == 70 || EntryType == 71) Entry = TableInfoIvrs8b;
-                if (EntryType == 66 || EntryType == 67) Entry = TableInfoIvrs8a;
-                if (EntryType == 72) Entry = TableInfoIvrs8c;
-                if (!Entry) return UnknownSubtable(EntryField, "IVRS Device Entry");
-                Status = CompileInto(List, Entry, Header);
+                const uint64_t EntryType = DtPeekIntegerValue(*List, 1);
+                const DmTableInfo* Entry = DmGetIvrsEntryInfo(static_cast<uint32_t>(EntryType));
+                if (!Entry && !(EntryField->Next && EntryField->Next->Next && EntryField->Next->Next->Next &&
+                                EntryField->Next->Next->Next->Name == DmRawSubtableName)) {
+                    return UnknownSubtable(EntryField, "IVRS Device Entry");
+                }
+                Status = CompileInto(List, Entry ? Entry : TableInfoIvrs4, Header);
+                if (AslSuccess(Status) && (NextLineIs(*List, TableInfoIvrsUid) || NextLineIs(*List, TableInfoRawSubtable))) {
+                    Status = CompileInto(List, NextLineIs(*List, TableInfoIvrsUid) ? TableInfoIvrsUid : TableInfoRawSubtable, Header);
+                }
                 if (AslFailure(Status)) return Status;
             }
         }

@@ -222,6 +222,14 @@ TEST(DtCompile, FormerReservedRowsStillCompile) {
     ASSERT_EQ(FormerScope.Status, AE_OK);
     EXPECT_EQ(FormerScope.Bytes.size(), 48u + 16u + 8u);
     EXPECT_EQ(FormerScope.Bytes, Scope.Bytes);
+
+    const std::string Hest = Header("HEST") + "Error Source Count : 1\n";
+    auto Type7 = [](std::string Lines) { return Lines.replace(Lines.find(": 0"), 3, ": 7"); };
+    const Compiled Aer = Compile(Hest + Type7(LinesFor(TableInfoHest7)));
+    const Compiled FormerAer = Compile(Hest + Type7(LinesFor(TableInfoHest7Former)));
+    ASSERT_EQ(FormerAer.Status, AE_OK);
+    EXPECT_EQ(FormerAer.Bytes.size(), 40u + 44u);
+    EXPECT_EQ(FormerAer.Bytes, Aer.Bytes);
 }
 
 TEST(DtCompile, HeaderRules) {
@@ -549,26 +557,13 @@ struct Remaining {
     const char* Cause;
 };
 constexpr Remaining KnownRemaining[] = {
-    {"asus-minipc-pn50-8F8267/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
     {"asus-x555lf-5105F6/APIC.dat", "bytes differ from offset 0x37"},
     {"asus-x555lf-5105F6/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
-    {"dell-poweredge-r820-E5985C/HEST.dat", "bytes differ from offset 0x2E"},
     {"fujitsu-primergy-41B1E7/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
-    {"hp-elitebook-8440p-B28DF3/ASF_.dat", "149 bytes instead of 160"},
-    {"hp-envy-x360-convertible-15-ee0xxx-37392F/ASF_.dat", "159 bytes instead of 165"},
-    {"hp-envy-x360-convertible-15-ee0xxx-37392F/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
-    {"hp-proliant-dl360-g7-60DCEE/HEST.dat", "bytes differ from offset 0x2E"},
     {"hp-proliant-dl360-g7-60DCEE/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
-    {"intel-dg965lv-aad36275-501-9EEB45/ASF_.dat", "compile error: Unknown subtable type (ASF!)"},
-    {"lenovo-legion-5-15arh05h-82b1-A1A722/ASF_.dat", "159 bytes instead of 165"},
-    {"lenovo-legion-5-15arh05h-82b1-A1A722/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
     {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
-    {"msi-ms-7d70-AFD239/IVRS.dat", "compile error: Unknown subtable type (IVRS)"},
-    {"panasonic-cf-19adnaxdy-02510C/ASF_.dat", "105 bytes instead of 116"},
     {"starlabs-starlite-728634/APIC.dat", "bytes differ from offset 0x28"},
     {"starlabs-starlite-728634/FACS.dat", "bytes differ from offset 0x21"},
-    {"supermicro-x10dai-4A64A6/HEST.dat", "728 bytes instead of 832"},
-    {"toshiba-satellite-c70d-b-D0292B/ASF_.dat", "159 bytes instead of 165"},
 };
 
 // Every data table of the firmware corpus (every signature but the AML

@@ -193,9 +193,9 @@ void CheckNameForEisaId(ParseOp* NameOp) {
 
 const char* const RegionSpaces[] = {
     "SystemMemory", "SystemIO", "PCI_Config", "EmbeddedControl", "SMBus", "SystemCMOS",
-    "PCIBARTarget", "IPMI", "GeneralPurposeIo", "GenericSerialBus", "PCC",
+    "PCIBARTarget", "IPMI", "GeneralPurposeIo", "GenericSerialBus", "PCC", "PlatformRtMechanism",
 };
-static_assert(std::size(RegionSpaces) == 11);
+static_assert(std::size(RegionSpaces) == 12);
 
 void PrintRegionSpace(uint64_t Space) {
     if (Space < std::size(RegionSpaces)) {
@@ -677,7 +677,21 @@ void DmPrintOperand(ParseOp* Arg, DmWalkInfo* Info, uint32_t Level) {
     Inline.Level = Level;
     Inline.InlineRoot = Arg;
     Inline.SymbolicDepth++;
-    (void)PrintTree(Arg, &Inline);
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Arg->AmlCode);
+    if (!HasArgs(Row) || Arg->Value.Arg == nullptr || DmHasSymbolicForm(Arg, &Inline)) {
+        // An operand printed without walking its arguments (most are
+        // Locals, constants and names) needs none of the walk's path: the
+        // two callbacks as the walk would call them.
+        OpFacts Parent = FactsOf(Arg->Parent);
+        Inline.WalkParent = Arg->Parent;
+        AslStatus Status = DescendingOp(Arg, Level, &Inline, Parent, Row);
+        bool Printed = (Arg->DisplayFlags & DISPLAY_IGNORE) != 0 || Arg->AmlCode == AML_EXTERNAL_OP;
+        if ((Status == AE_OK || Status == AE_CTRL_DEPTH) && !Printed) {
+            (void)AscendingOp(Arg, Level, &Inline, Parent, FactsOf(Arg));
+        }
+    } else {
+        (void)PrintTree(Arg, &Inline);
+    }
     // The line-breaking count goes on across the operands of a line.
     Info->Count = Inline.Count;
     Info->LastLevel = Inline.LastLevel;

@@ -14,6 +14,7 @@
 #include "engine/amlcodes.h"
 #include "engine/catalog.h"
 #include "engine/debug.h"
+#include "frontend/lexer.h"
 #include "engine/namespace.h"
 #include "engine/objects.h"
 #include "engine/parseop.h"
@@ -280,7 +281,10 @@ void DmEmitExternals() {
     for (const auto& [Path, Entry] : EntriesInOrder) {
         if (Entry->Flags & ExternalPrintedInPlace) continue;
         ++Printed;
-        ConsolePrint("    External (%s%s", Entry->Path.c_str(), DmExternalTypeSuffix(Entry->Type));
+        // A segment that is a four-letter keyword ("ZERO") is written with
+        // an underscore more, the compiler's form of that name.
+        const char* Keyword = Entry->Path.size() == 4 && LookupKeyword(Entry->Path) != 0 ? "_" : "";
+        ConsolePrint("    External (%s%s%s", Entry->Path.c_str(), Keyword, DmExternalTypeSuffix(Entry->Type));
         if (Entry->Type == TypeMethod) {
             ConsolePrint(")    // %u Arguments\n", Entry->Value);
         } else {

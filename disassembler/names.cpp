@@ -29,6 +29,7 @@ struct PassContext {
     WalkState* Walk = nullptr;
     uint8_t OwnerId = 0;
     std::vector<ParseOp*> Pushed;  // ops whose scope is on the walk's scope stack
+    bool SawDeclaration = false;   // a named op came before in the walk
 };
 
 // Unresolved names in term position, and operators with targets that have an
@@ -182,7 +183,10 @@ void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
     }
     // The emitter prints an External opcode where it stands when a keyword
     // writes its type byte again; the list then leaves the name out.
-    if (DmObjectTypeKeyword(static_cast<uint8_t>(Declared)) != nullptr && Declared == Type) {
+    // Once a declaration came before, a Scope may have used the name
+    // already: the list, which stands first, then declares it as well.
+    if (!Context->SawDeclaration && DmObjectTypeKeyword(static_cast<uint8_t>(Declared)) != nullptr &&
+        Declared == Type) {
         DmAddInPlaceExternal(NameOp, NameOp->Value.String, Type, Type == TypeMethod ? Count : 0);
     } else {
         DmAddResolvedExternal(NameOp, NameOp->Value.String, Type, Type == TypeMethod ? Count : 0);
@@ -198,6 +202,7 @@ AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Contex
         return AE_CTRL_DEPTH;
     }
     if ((Row->Flags & OpFlagNamed) != 0 && !IsRoot(Op)) {
+        Context->SawDeclaration = true;
         // A Scope opens an object that another table may define: that
         // object is then an External of this one.
         NamespaceNode* Node = Op->NsNode;

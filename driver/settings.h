@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velt {
 
@@ -49,6 +50,8 @@ struct CompilerSettings {
     bool VerboseTemplates = false;
     uint8_t WarningLevel = 0;
     bool WarningsAsErrors = false;
+    // Numbers of the messages -vw silences ((level + 1) * 1000 + id).
+    std::vector<uint32_t> SilencedMessages;
     bool DebugFlag = false;
     // ASL parser, data-table expression parser, preprocessor expression parser.
     bool ParserTrace[3] = {false, false, false};

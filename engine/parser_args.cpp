@@ -77,7 +77,7 @@ AslStatus PsGetNextPackageEnd(ParserState* State, const uint8_t** PackageEnd) {
     if (AslFailure(Status)) return Status;
     // The package may neither end before its own length bytes nor reach past
     // the package that contains it.
-    size_t Room = static_cast<size_t>(State->PackageEnd - Start);
+    size_t Room = Start < State->PackageEnd ? static_cast<size_t>(State->PackageEnd - Start) : 0;
     if (Length > Room || Start + Length < State->Cursor) {
         State->Cursor = Start;
         return AE_AML_PACKAGE_LIMIT;
