@@ -471,4 +471,31 @@ TEST(DmRoundTripCorpus, TablesCompileBackToTheSameAml) {
     EXPECT_GE(Counts[static_cast<int>(Outcome::Match)], 304u);
 }
 
+// The symbolic disassembly (-ds) of every table recompiles to the bytes the
+// classic disassembly recompiles to: the same tables come back, table for
+// table, and where the AML differs from the input, it differs alike.
+TEST(DmRoundTripCorpus, SymbolicDisassemblyCompilesToTheClassicAml) {
+    std::vector<fs::path> Tables = CorpusTables();
+    if (Tables.empty()) GTEST_SKIP() << "no corpus";
+
+    fs::path Temp = fs::temp_directory_path() / ("velt-roundtrip-symbolic-" + std::to_string(::getpid()));
+    std::vector<Result> Classic = RoundTrips(Tables, Temp / "classic", false);
+    std::vector<Result> Symbolic = RoundTrips(Tables, Temp / "symbolic", true);
+    size_t Same[2] = {};
+    size_t Differ = 0;
+    for (size_t I = 0; I < Tables.size(); ++I) {
+        Same[0] += Classic[I].What == Outcome::Match;
+        Same[1] += Symbolic[I].What == Outcome::Match;
+        if (Classic[I].What == Symbolic[I].What && Classic[I].AmlHash == Symbolic[I].AmlHash) continue;
+        ++Differ;
+        ADD_FAILURE() << Symbolic[I].Table << ": the symbolic disassembly (kept in " << (Temp / "symbolic").string()
+                      << "/" << I << ") recompiles otherwise than the classic one; symbolic: " << Symbolic[I].Detail
+                      << "; classic: " << Classic[I].Detail;
+    }
+    std::printf("Symbolic round trip: %zu of %zu tables give identical AML (classic: %zu); %zu recompile otherwise "
+                "than the classic disassembly\n",
+                Same[1], Tables.size(), Same[0], Differ);
+    if (Differ == 0) fs::remove_all(Temp);
+}
+
 }  // namespace
