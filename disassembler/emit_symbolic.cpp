@@ -225,9 +225,12 @@ SymbolicChoice SymbolicChoiceOf(const ParseOp* Op, Place Where) {
         case Form::LogicalNot: {
             if (!Expression || !TakeArgs(Op, 1, Args)) break;
             const SymbolicRow* Inner = RowOf(Args[0]->AmlCode);
-            if (Inner != nullptr && Inner->Negated != nullptr && TakeArgs(Args[0], 2, Args)) {
+            ParseOp* Compared[2] = {};
+            if (Inner != nullptr && Inner->Negated != nullptr && TakeArgs(Args[0], 2, Compared)) {
                 Choice.Negated = true;
                 Row = Inner;
+                Args[0] = Compared[0];
+                Args[1] = Compared[1];
             }
             Chosen = true;
             break;
