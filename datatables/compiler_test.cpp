@@ -520,6 +520,24 @@ TEST(DtCompileRaw, HeaderNamesComeBackFromTheDump) {
               (std::vector<uint8_t>{'X', 'Y', 0, 0, 0, 0, 'T', 0x84, 0x85, 'L', 'E', ' ', ' ', ' '}));
 }
 
+// A table that ends before the last rows of its body compiles from the rows
+// its disassembly lists when its raw dump ends there too; a source that
+// merely lacks lines still fails.
+TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
+    std::vector<uint8_t> Table(37, 0);
+    std::memcpy(Table.data(), "BOOT", 4);
+    Table[4] = 37;
+    Table[8] = 1;
+    std::memcpy(&Table[28], "ABCD", 4);
+    Table[36] = 0x35;
+    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    test::ResetDriverState();
+    const std::string Text = Disassemble(Table);
+    EXPECT_EQ(Compile(Text, true).Bytes, Table) << Text;
+    const Compiled NoDump = Compile(Text.substr(0, Text.find("Raw Table Data")), true);
+    EXPECT_NE(NoDump.Status, AE_OK);
+}
+
 // Subtables the walk cannot decode keep their bytes: a type without rows
 // in the middle (its bytes after the header), and a last subtable whose
 // length is zero or runs past the end (the rest of the table).
@@ -559,8 +577,6 @@ struct Remaining {
 constexpr Remaining KnownRemaining[] = {
     {"asus-x555lf-5105F6/APIC.dat", "bytes differ from offset 0x37"},
     {"asus-x555lf-5105F6/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
-    {"fujitsu-primergy-41B1E7/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
-    {"hp-proliant-dl360-g7-60DCEE/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
     {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"starlabs-starlite-728634/APIC.dat", "bytes differ from offset 0x28"},
     {"starlabs-starlite-728634/FACS.dat", "bytes differ from offset 0x21"},
