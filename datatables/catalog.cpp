@@ -60,7 +60,7 @@ constexpr DmTableDescriptor SupportedTables[] = {
     {"SPMI", TableInfoSpmi, TableNone, TableNone, TableSpmi, "Server Platform Management Interface table"},
     {"SRAT", nullptr, TableSrat, TableSrat, TableSrat, "System Resource Affinity Table"},
     {"TCPA", TableInfoTcpa, TableNone, TableNone, TableTcpa, "Trusted Computing Platform Alliance table"},
-    {"TPM2", TableInfoTpm2, TableNone, TableNone, TableTpm2, "Trusted Platform Module hardware interface table"},
+    {"TPM2", TableInfoTpm2, TableTpm2, TableTpm2, TableTpm2, "Trusted Platform Module hardware interface table"},
     {"UEFI", TableInfoUefi, TableNone, TableUefi, TableUefi, "UEFI Boot Optimization Table"},
     {"VIOT", nullptr, TableViot, TableViot, TableViot, "Virtual I/O Translation Table"},
     {"WAET", TableInfoWaet, TableNone, TableNone, TableWaet, "Windows ACPI Emulated Devices Table"},

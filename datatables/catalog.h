@@ -372,6 +372,10 @@ extern const DmTableInfo TableInfoSrat2[];
 
 extern const DmTableInfo TableInfoTcpa[];
 extern const DmTableInfo TableInfoTpm2[];
+extern const DmTableInfo TableInfoTpm2Parameters[];
+extern const DmTableInfo TableInfoTpm2Log[];
+// Tables of at least this length end in the log area.
+inline constexpr uint32_t Tpm2LogTableLength = 76;
 extern const DmTableInfo TableInfoUefi[];
 extern const DmTableInfo TableInfoWaet[];
 

@@ -1506,6 +1506,20 @@ constexpr DmTableInfo TableInfoTpm2[] = {
     {FIELD_END, 0, nullptr, 0},
 };
 
+// TPM2 after the start method (later revisions): the start method's
+// parameters, as many bytes as the table holds before the log area, then
+// the log area when the table is long enough for it.
+constexpr DmTableInfo TableInfoTpm2Parameters[] = {
+    {FIELD_BUFFER, 0, "Method Parameters", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoTpm2Log[] = {
+    {FIELD_UINT32, 0, "Minimum Log Length", 0},
+    {FIELD_UINT64, 4, "Log Address", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
 constexpr DmTableInfo TableInfoUefi[] = {
     {FIELD_UUID, 36, "UUID Identifier", 0},
     {FIELD_UINT16, 52, "Data Offset", 0},
@@ -1804,6 +1818,7 @@ static_assert(CheckInfo(TableInfoSrat1, 2, 10, 40));
 static_assert(CheckInfo(TableInfoSrat2, 2, 7, 24));
 static_assert(CheckInfo(TableInfoTcpa, 36, 3, 50));
 static_assert(CheckInfo(TableInfoTpm2, 36, 3, 52));
+static_assert(CheckInfo(TableInfoTpm2Log, 0, 2, 12));
 static_assert(CheckInfo(TableInfoUefi, 36, 2, 54));
 static_assert(CheckInfo(TableInfoWaet, 36, 3, 40));
 static_assert(CheckInfo(TableInfoWdat, 36, 14, 68));

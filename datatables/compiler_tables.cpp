@@ -471,6 +471,18 @@ AslStatus CompileDbg2(DtField** List) {
     return AE_OK;
 }
 
+// TPM2: the body, then the start method's parameters and the log area when
+// the source lists them.
+AslStatus CompileTpm2(DtField** List) {
+    DtSubtable* Root = DtPeekSubtable();
+    AslStatus Status = CompileInto(List, TableInfoTpm2, Root);
+    if (AslSuccess(Status) && NextLineIs(*List, TableInfoTpm2Parameters)) {
+        Status = CompileInto(List, TableInfoTpm2Parameters, Root);
+    }
+    if (AslSuccess(Status) && *List) Status = CompileInto(List, TableInfoTpm2Log, Root);
+    return Status;
+}
+
 AslStatus CompileUefi(DtField** List) {
     DtSubtable* Body = nullptr;
     AslStatus Status = CompileInto(List, TableInfoUefi, DtPeekSubtable(), &Body);
@@ -497,7 +509,7 @@ constexpr OperationEntry OperationList[] = {
     {TableDbg2, CompileDbg2}, {TableEinj, CompileEinj}, {TableErst, CompileErst}, {TableFadt, CompileFadt}, {TableFpdt, CompileFpdt},
     {TableHest, CompileHest}, {TableIvrs, CompileIvrs}, {TableMadt, CompileMadt}, {TableMcfg, CompileMcfg},
     {TableMpst, CompileMpst}, {TableMsct, CompileMsct}, {TablePmtt, CompilePmtt}, {TableRsdt, CompileRsdt},
-    {TableSlic, CompileSlic}, {TableSlit, CompileSlit}, {TableSrat, CompileSrat}, {TableUefi, CompileUefi},
+    {TableSlic, CompileSlic}, {TableSlit, CompileSlit}, {TableSrat, CompileSrat}, {TableTpm2, CompileTpm2}, {TableUefi, CompileUefi},
     {TableWdat, CompileWdat}, {TableXsdt, CompileXsdt},
 };
 
@@ -519,7 +531,7 @@ constexpr bool OperationsMatchCatalogIds() {
             if (OperationList[I].Id == OperationList[J].Id) return false;
         }
     }
-    return std::size(OperationList) == 23;
+    return std::size(OperationList) == 24;
 }
 static_assert(OperationsMatchCatalogIds());
 

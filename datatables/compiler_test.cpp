@@ -575,11 +575,11 @@ struct Remaining {
     const char* Cause;
 };
 constexpr Remaining KnownRemaining[] = {
-    {"asus-x555lf-5105F6/APIC.dat", "bytes differ from offset 0x37"},
+    {"asus-x555lf-5105F6/APIC.dat", "flag bits no row describes (reserved), set by firmware"},
     {"asus-x555lf-5105F6/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
-    {"starlabs-starlite-728634/APIC.dat", "bytes differ from offset 0x28"},
-    {"starlabs-starlite-728634/FACS.dat", "bytes differ from offset 0x21"},
+    {"starlabs-starlite-728634/APIC.dat", "flag bits no row describes (reserved), set by firmware"},
+    {"starlabs-starlite-728634/FACS.dat", "reserved bytes and flag bits set by firmware"},
 };
 
 // Every data table of the firmware corpus (every signature but the AML

@@ -448,6 +448,21 @@ void DumpDbg2(Table T) {
     }
 }
 
+// TPM2: the body, the start method's parameters, and the log area when the
+// table is long enough to end in one.
+void DumpTpm2(Table T) {
+    if (!DumpBody(T, TableInfoTpm2)) return;
+    const uint32_t Size = static_cast<uint32_t>(T.size());
+    const uint32_t LogLength = DmGetInfoLength(TableInfoTpm2Log);
+    const uint32_t Start = DmGetInfoLength(TableInfoTpm2);
+    const uint32_t ParametersEnd = Size >= Tpm2LogTableLength ? Size - LogLength : Size;
+    if (ParametersEnd > Start) {
+        ConsolePrint("\n");
+        DmDumpRawBytes(T, Start, ParametersEnd - Start, TableInfoTpm2Parameters->Name);
+    }
+    if (Size >= Tpm2LogTableLength) (void)Dump(T, ParametersEnd, LogLength, TableInfoTpm2Log);
+}
+
 void DumpMpst(Table T) {
     if (!DumpBody(T, TableInfoMpst)) return;
     constexpr uint32_t NodeLength = 32;
@@ -619,7 +634,7 @@ constexpr OperationRow OperationRows[] = {
     {TableFpdt, DumpFpdt}, {TableHest, DumpHest}, {TableIvrs, DumpIvrs}, {TableMadt, DumpMadt},
     {TableMcfg, DumpMcfg}, {TableMpst, DumpMpst}, {TableMsct, DumpMsct}, {TablePcct, DumpPcct},
     {TablePmtt, DumpPmtt}, {TableRsdt, DumpRsdt}, {TableSlic, DumpSlic}, {TableSlit, DumpSlit},
-    {TableSrat, DumpSrat}, {TableWdat, DumpWdat}, {TableXsdt, DumpXsdt},
+    {TableSrat, DumpSrat}, {TableTpm2, DumpTpm2}, {TableWdat, DumpWdat}, {TableXsdt, DumpXsdt},
 };
 
 constexpr std::array<DmDumpOperation, TableIdCount> BuildOperations() {
