@@ -220,6 +220,21 @@ constexpr const char* MadtTypeNames[] = {"Processor Local APIC",
                                          "Local x2APIC NMI",
                                          "Generic Interrupt Controller",
                                          "Generic Interrupt Distributor",
+                                         "Generic MSI Frame",
+                                         "Generic Interrupt Redistributor",
+                                         "Generic Interrupt Translator",
+                                         "Multiprocessor Wakeup",
+                                         "CPU Core Interrupt Controller",
+                                         "Legacy I/O Interrupt Controller",
+                                         "HT Interrupt Controller",
+                                         "Extend I/O Interrupt Controller",
+                                         "MSI Interrupt Controller",
+                                         "Bridge I/O Interrupt Controller",
+                                         "LPC Interrupt Controller",
+                                         "RISC-V Interrupt Controller",
+                                         "RISC-V Incoming MSI Controller",
+                                         "RISC-V APLIC",
+                                         "RISC-V PLIC",
                                          "Unknown SubTable Type"};
 
 constexpr const char* PmttTypeNames[] = {"Socket", "Memory Controller", "Physical Component (DIMM)",
@@ -241,7 +256,7 @@ static_assert(std::size(ErstInstructionNames) == 20);
 static_assert(std::size(PmProfileNames) == 10);
 static_assert(std::size(HestTypeNames) == std::size(HestSubtables) + 1);
 static_assert(std::size(HestNotifyNames) == 13);
-static_assert(std::size(MadtTypeNames) == 14);
+static_assert(std::size(MadtTypeNames) == std::size(MadtSubtables) + 1);
 static_assert(std::size(PmttTypeNames) == 4);
 static_assert(std::size(SlicTypeNames) == 3);
 static_assert(std::size(SratTypeNames) == 4);
@@ -334,6 +349,22 @@ DtFieldKind DtGetFieldKind(const DmTableInfo& Row) {
         default:
             return DtFieldKind::Integer;
     }
+}
+
+const DmTableInfo* DmGetInfoExtension(const DmTableInfo* Info) {
+    static constexpr struct {
+        const DmTableInfo* Base;
+        const DmTableInfo* Extension;
+    } Extensions[] = {
+        {TableInfoMadt11, TableInfoMadt11Gicc76},
+        {TableInfoMadt11Gicc76, TableInfoMadt11Gicc80},
+        {TableInfoMadt11Gicc80, TableInfoMadt11Gicc82},
+        {TableInfoMadt16, TableInfoMadt16Reset},
+    };
+    for (const auto& E : Extensions) {
+        if (E.Base == Info) return E.Extension;
+    }
+    return nullptr;
 }
 
 uint32_t DmHestBankCountOffset(uint32_t Type) {

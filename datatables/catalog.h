@@ -318,6 +318,31 @@ extern const DmTableInfo TableInfoMadt9[];
 extern const DmTableInfo TableInfoMadt10[];
 extern const DmTableInfo TableInfoMadt11[];
 extern const DmTableInfo TableInfoMadt12[];
+extern const DmTableInfo TableInfoMadt13[];
+extern const DmTableInfo TableInfoMadt14[];
+extern const DmTableInfo TableInfoMadt15[];
+extern const DmTableInfo TableInfoMadt16[];
+extern const DmTableInfo TableInfoMadt17[];
+extern const DmTableInfo TableInfoMadt18[];
+extern const DmTableInfo TableInfoMadt19[];
+extern const DmTableInfo TableInfoMadt20[];
+extern const DmTableInfo TableInfoMadt21[];
+extern const DmTableInfo TableInfoMadt22[];
+extern const DmTableInfo TableInfoMadt23[];
+extern const DmTableInfo TableInfoMadt24[];
+extern const DmTableInfo TableInfoMadt25[];
+extern const DmTableInfo TableInfoMadt26[];
+extern const DmTableInfo TableInfoMadt27[];
+// Rows that follow a subtable's array when the subtable is long enough.
+extern const DmTableInfo TableInfoMadt11Gicc76[];
+extern const DmTableInfo TableInfoMadt11Gicc80[];
+extern const DmTableInfo TableInfoMadt11Gicc82[];
+extern const DmTableInfo TableInfoMadt16Reset[];
+// Forms of subtables as sources written before a later flag or field have them.
+extern const DmTableInfo TableInfoMadt0Former[];
+extern const DmTableInfo TableInfoMadt9Former[];
+extern const DmTableInfo TableInfoMadt11Former[];
+extern const DmTableInfo TableInfoMadt12Former[];
 
 extern const DmTableInfo TableInfoMcfg[];
 extern const DmTableInfo TableInfoMcfg0[];
@@ -393,7 +418,10 @@ extern const DmTableInfo* const HestSubtables[12];
 // Offset of the machine-check bank count in a HEST subtable of the type; 0
 // for types without banks.
 uint32_t DmHestBankCountOffset(uint32_t Type);
-extern const DmTableInfo* const MadtSubtables[13];
+extern const DmTableInfo* const MadtSubtables[28];
+// The rows that continue the structure Info describes when it is long
+// enough (offsets from the structure's start), or null.
+const DmTableInfo* DmGetInfoExtension(const DmTableInfo* Info);
 extern const DmTableInfo* const PmttSubtables[3];
 extern const DmTableInfo* const S3ptSubtables[2];
 extern const DmTableInfo* const SlicSubtables[2];

@@ -1006,6 +1006,17 @@ constexpr DmTableInfo TableInfoMadt0[] = {
     {FIELD_UINT8, 3, "Local Apic ID", 0},
     {FIELD_UINT32, 4, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 4, "Processor Enabled", 0},
+    {FIELD_FLAG1, 4, "Runtime Online Capable", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Local APIC and x2APIC as sources written before the online-capable flag
+// have them.
+constexpr DmTableInfo TableInfoMadt0Former[] = {
+    {FIELD_UINT8, 2, "Processor ID", 0},
+    {FIELD_UINT8, 3, "Local Apic ID", 0},
+    {FIELD_UINT32, 4, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 4, "Processor Enabled", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1089,6 +1100,16 @@ constexpr DmTableInfo TableInfoMadt9[] = {
     {FIELD_UINT32, 4, "Processor x2Apic ID", 0},
     {FIELD_UINT32, 8, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 8, "Processor Enabled", 0},
+    {FIELD_FLAG1, 8, "Runtime Online Capable", 0},
+    {FIELD_UINT32, 12, "Processor UID", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt9Former[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "Processor x2Apic ID", 0},
+    {FIELD_UINT32, 8, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 8, "Processor Enabled", 0},
     {FIELD_UINT32, 12, "Processor UID", 0},
     {FIELD_END, 0, nullptr, 0},
 };
@@ -1105,6 +1126,23 @@ constexpr DmTableInfo TableInfoMadt10[] = {
 
 constexpr DmTableInfo TableInfoMadt11[] = {
     {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "CPU Interface Number", 0},
+    {FIELD_UINT32, 8, "Processor UID", 0},
+    {FIELD_UINT32, 12, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 12, "Processor Enabled", 0},
+    {FIELD_FLAG1, 12, "Performance Interrupt Mode", 0},
+    {FIELD_FLAG2, 12, "Virtual GIC Interrupt Mode", 0},
+    {FIELD_FLAG3, 12, "Online Capable", 0},
+    {FIELD_UINT32, 16, "Parking Protocol Version", 0},
+    {FIELD_UINT32, 20, "Performance Interrupt", 0},
+    {FIELD_UINT64, 24, "Parked Address", 0},
+    {FIELD_UINT64, 32, "Base Address", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// The GIC CPU interface as sources written before its later flags have it.
+constexpr DmTableInfo TableInfoMadt11Former[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
     {FIELD_UINT32, 4, "Local GIC Hardware ID", 0},
     {FIELD_UINT32, 8, "Processor UID", 0},
     {FIELD_UINT32, 12, "Flags (decoded below)", DT_FLAGS_WORD},
@@ -1116,12 +1154,202 @@ constexpr DmTableInfo TableInfoMadt11[] = {
     {FIELD_END, 0, nullptr, 0},
 };
 
+// The GIC CPU interface grows with the length of the subtable: to 76, 80
+// and 82 bytes (offsets from the subtable start).
+constexpr DmTableInfo TableInfoMadt11Gicc76[] = {
+    {FIELD_UINT64, 40, "Virtual GIC Base Address", 0},
+    {FIELD_UINT64, 48, "Hypervisor GIC Base Address", 0},
+    {FIELD_UINT32, 56, "Virtual GIC Interrupt", 0},
+    {FIELD_UINT64, 60, "Redistributor Base Address", 0},
+    {FIELD_UINT64, 68, "ARM MPIDR", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt11Gicc80[] = {
+    {FIELD_UINT8, 76, "Efficiency Class", 0},
+    {FIELD_UINT8, 77, "Reserved", 0},
+    {FIELD_UINT16, 78, "SPE Overflow Interrupt", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt11Gicc82[] = {
+    {FIELD_UINT16, 80, "TRBE Interrupt", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
 constexpr DmTableInfo TableInfoMadt12[] = {
     {FIELD_UINT16, 2, "Reserved", 0},
     {FIELD_UINT32, 4, "Local GIC Hardware ID", 0},
     {FIELD_UINT64, 8, "Base Address", 0},
     {FIELD_UINT32, 16, "Interrupt Base", 0},
+    {FIELD_UINT8, 20, "Version", 0},
+    {FIELD_UINT24, 21, "Reserved", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// The GIC distributor as sources written before its version byte have it.
+constexpr DmTableInfo TableInfoMadt12Former[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "Local GIC Hardware ID", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT32, 16, "Interrupt Base", 0},
     {FIELD_UINT32, 20, "Reserved", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// GIC MSI frame.
+constexpr DmTableInfo TableInfoMadt13[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "MSI Frame ID", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT32, 16, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 16, "Select SPI", 0},
+    {FIELD_UINT16, 20, "SPI Count", 0},
+    {FIELD_UINT16, 22, "SPI Base", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// GIC redistributor.
+constexpr DmTableInfo TableInfoMadt14[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT64, 4, "Base Address", 0},
+    {FIELD_UINT32, 12, "Range Length", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// GIC interrupt translation service.
+constexpr DmTableInfo TableInfoMadt15[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "Translation ID", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT32, 16, "Reserved", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Multiprocessor wakeup; the reset vector follows in 24-byte subtables.
+constexpr DmTableInfo TableInfoMadt16[] = {
+    {FIELD_UINT16, 2, "Mailbox Version", 0},
+    {FIELD_UINT32, 4, "Reserved", 0},
+    {FIELD_UINT64, 8, "Mailbox Address", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt16Reset[] = {
+    {FIELD_UINT64, 16, "Reset Vector", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// LoongArch interrupt controllers: a version byte right after the header.
+constexpr DmTableInfo TableInfoMadt17[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT32, 3, "Processor ID", 0},
+    {FIELD_UINT32, 7, "Core ID", 0},
+    {FIELD_UINT32, 11, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 11, "Enabled", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt18[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT64, 3, "Base Address", 0},
+    {FIELD_UINT16, 11, "Size", 0},
+    {FIELD_UINT16, 13, "Cascade Vector", 0},
+    {FIELD_UINT64, 15, "Cascade Vector Mapping", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt19[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT64, 3, "Base Address", 0},
+    {FIELD_UINT16, 11, "Size", 0},
+    {FIELD_UINT64, 13, "Cascade Vector", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt20[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT8, 3, "Cascade Vector", 0},
+    {FIELD_UINT8, 4, "Node", 0},
+    {FIELD_UINT64, 5, "Node Map", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt21[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT64, 3, "Message Address", 0},
+    {FIELD_UINT32, 11, "Start", 0},
+    {FIELD_UINT32, 15, "Count", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt22[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT64, 3, "Base Address", 0},
+    {FIELD_UINT16, 11, "Size", 0},
+    {FIELD_UINT16, 13, "Hardware ID", 0},
+    {FIELD_UINT16, 15, "GSI Base", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt23[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT64, 3, "Base Address", 0},
+    {FIELD_UINT16, 11, "Size", 0},
+    {FIELD_UINT16, 13, "Cascade Vector", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// RISC-V interrupt controllers.
+constexpr DmTableInfo TableInfoMadt24[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT8, 3, "Reserved", 0},
+    {FIELD_UINT32, 4, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 4, "Enabled", 0},
+    {FIELD_FLAG1, 4, "Online Capable", 0},
+    {FIELD_UINT64, 8, "Hart ID", 0},
+    {FIELD_UINT32, 16, "Processor UID", 0},
+    {FIELD_UINT32, 20, "External Interrupt Controller ID", 0},
+    {FIELD_UINT64, 24, "IMSIC Base Address", 0},
+    {FIELD_UINT32, 32, "IMSIC Size", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt25[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT8, 3, "Reserved", 0},
+    {FIELD_UINT32, 4, "Flags", 0},
+    {FIELD_UINT16, 8, "Supervisor Interrupt Identities", 0},
+    {FIELD_UINT16, 10, "Guest Interrupt Identities", 0},
+    {FIELD_UINT8, 12, "Guest Index Bits", 0},
+    {FIELD_UINT8, 13, "Hart Index Bits", 0},
+    {FIELD_UINT8, 14, "Group Index Bits", 0},
+    {FIELD_UINT8, 15, "Group Index Shift", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt26[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT8, 3, "APLIC ID", 0},
+    {FIELD_UINT32, 4, "Flags", 0},
+    {FIELD_NAME8, 8, "Hardware ID", 0},
+    {FIELD_UINT16, 16, "Number of IDCs", 0},
+    {FIELD_UINT16, 18, "Number of Sources", 0},
+    {FIELD_UINT32, 20, "GSI Base", 0},
+    {FIELD_UINT64, 24, "Base Address", 0},
+    {FIELD_UINT32, 32, "Size", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt27[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT8, 3, "PLIC ID", 0},
+    {FIELD_NAME8, 4, "Hardware ID", 0},
+    {FIELD_UINT16, 12, "Number of Sources", 0},
+    {FIELD_UINT16, 14, "Max Priority", 0},
+    {FIELD_UINT32, 16, "Flags", 0},
+    {FIELD_UINT32, 20, "Size", 0},
+    {FIELD_UINT64, 24, "Base Address", 0},
+    {FIELD_UINT32, 32, "GSI Base", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1611,9 +1839,11 @@ constexpr const DmTableInfo* const HestSubtables[12] = {
     TableInfoHest0, TableInfoHest1, TableInfoHest2, nullptr,        nullptr,         nullptr,
     TableInfoHest6, TableInfoHest7, TableInfoHest8, TableInfoHest9, TableInfoHest10, TableInfoHest11,
 };
-constexpr const DmTableInfo* const MadtSubtables[13] = {
-    TableInfoMadt0, TableInfoMadt1, TableInfoMadt2,  TableInfoMadt3,  TableInfoMadt4,  TableInfoMadt5, TableInfoMadt6,
-    TableInfoMadt7, TableInfoMadt8, TableInfoMadt9, TableInfoMadt10, TableInfoMadt11, TableInfoMadt12,
+constexpr const DmTableInfo* const MadtSubtables[28] = {
+    TableInfoMadt0,  TableInfoMadt1,  TableInfoMadt2,  TableInfoMadt3,  TableInfoMadt4,  TableInfoMadt5,  TableInfoMadt6,
+    TableInfoMadt7,  TableInfoMadt8,  TableInfoMadt9,  TableInfoMadt10, TableInfoMadt11, TableInfoMadt12, TableInfoMadt13,
+    TableInfoMadt14, TableInfoMadt15, TableInfoMadt16, TableInfoMadt17, TableInfoMadt18, TableInfoMadt19, TableInfoMadt20,
+    TableInfoMadt21, TableInfoMadt22, TableInfoMadt23, TableInfoMadt24, TableInfoMadt25, TableInfoMadt26, TableInfoMadt27,
 };
 constexpr const DmTableInfo* const PmttSubtables[3] = {TableInfoPmtt0, TableInfoPmtt1, TableInfoPmtt2};
 constexpr const DmTableInfo* const S3ptSubtables[2] = {TableInfoS3pt0, TableInfoS3pt1};
@@ -1766,7 +1996,8 @@ static_assert(CheckInfo(TableInfoIvrs2, 6, 7, 40));
 static_assert(CheckInfo(TableInfoIvrsHid, 0, 7, 22));
 static_assert(CheckInfo(TableInfoMadt, 36, 3, 44));
 static_assert(CheckInfo(TableInfoMadtHeader, 0, 2, 2));
-static_assert(CheckInfo(TableInfoMadt0, 2, 4, 8));
+static_assert(CheckInfo(TableInfoMadt0, 2, 5, 8));
+static_assert(CheckInfo(TableInfoMadt0Former, 2, 4, 8));
 static_assert(CheckInfo(TableInfoMadt1, 2, 4, 12));
 static_assert(CheckInfo(TableInfoMadt2, 2, 6, 10));
 static_assert(CheckInfo(TableInfoMadt3, 2, 4, 8));
@@ -1775,10 +2006,32 @@ static_assert(CheckInfo(TableInfoMadt5, 2, 2, 12));
 static_assert(CheckInfo(TableInfoMadt6, 2, 4, 16));
 static_assert(CheckInfo(TableInfoMadt7, 2, 8, 16));
 static_assert(CheckInfo(TableInfoMadt8, 2, 10, 16));
-static_assert(CheckInfo(TableInfoMadt9, 2, 5, 16));
+static_assert(CheckInfo(TableInfoMadt9, 2, 6, 16));
+static_assert(CheckInfo(TableInfoMadt9Former, 2, 5, 16));
 static_assert(CheckInfo(TableInfoMadt10, 2, 6, 12));
-static_assert(CheckInfo(TableInfoMadt11, 2, 9, 40));
-static_assert(CheckInfo(TableInfoMadt12, 2, 5, 24));
+static_assert(CheckInfo(TableInfoMadt11, 2, 12, 40));
+static_assert(CheckInfo(TableInfoMadt11Former, 2, 9, 40));
+static_assert(CheckInfo(TableInfoMadt11Gicc76, 40, 5, 76));
+static_assert(CheckInfo(TableInfoMadt11Gicc80, 76, 3, 80));
+static_assert(CheckInfo(TableInfoMadt11Gicc82, 80, 1, 82));
+static_assert(CheckInfo(TableInfoMadt12, 2, 6, 24));
+static_assert(CheckInfo(TableInfoMadt12Former, 2, 5, 24));
+static_assert(CheckInfo(TableInfoMadt13, 2, 7, 24));
+static_assert(CheckInfo(TableInfoMadt14, 2, 3, 16));
+static_assert(CheckInfo(TableInfoMadt15, 2, 4, 20));
+static_assert(CheckInfo(TableInfoMadt16, 2, 3, 16));
+static_assert(CheckInfo(TableInfoMadt16Reset, 16, 1, 24));
+static_assert(CheckInfo(TableInfoMadt17, 2, 5, 15));
+static_assert(CheckInfo(TableInfoMadt18, 2, 5, 23));
+static_assert(CheckInfo(TableInfoMadt19, 2, 4, 21));
+static_assert(CheckInfo(TableInfoMadt20, 2, 4, 13));
+static_assert(CheckInfo(TableInfoMadt21, 2, 4, 19));
+static_assert(CheckInfo(TableInfoMadt22, 2, 5, 17));
+static_assert(CheckInfo(TableInfoMadt23, 2, 4, 15));
+static_assert(CheckInfo(TableInfoMadt24, 2, 10, 36));
+static_assert(CheckInfo(TableInfoMadt25, 2, 9, 16));
+static_assert(CheckInfo(TableInfoMadt26, 2, 9, 36));
+static_assert(CheckInfo(TableInfoMadt27, 2, 9, 36));
 static_assert(CheckInfo(TableInfoMcfg, 36, 1, 44));
 static_assert(CheckInfo(TableInfoMcfg0, 0, 5, 16));
 static_assert(CheckInfo(TableInfoMchi, 36, 12, 69));

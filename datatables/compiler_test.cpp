@@ -335,7 +335,7 @@ TEST(DtCompile, SubtableStructure) {
     const std::string Component = LinesFor(TableInfoPmtt2);
     const Case Cases[] = {
         {"madt header and body", MadtBody, AE_OK, 44, {}},
-        {"madt unknown type", MadtBody + "Subtable Type : 0D\nLength : 0\n", AE_ERROR, 0, {158}},
+        {"madt unknown type", MadtBody + "Subtable Type : 2A\nLength : 0\n", AE_ERROR, 0, {158}},
         {"madt lines run out", MadtBody + "Subtable Type : 0\nLength : 0\nProcessor ID : 0\n", AE_BAD_DATA, 0, {10}},
         {"slit rows", Header("SLIT") + "Localities : 3\nRow : 0A 10 20\nRow : 10 0A 10\nRow : 20 10 0A\n", AE_OK,
          36 + 8 + 9, {}},

@@ -107,7 +107,20 @@ void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, Neste
             // back; the walk goes on by the subtable's length.
             if (!Broken) DmDumpRawBytes(T, static_cast<uint32_t>(Offset + HeaderLength), Length - HeaderLength, DmRawSubtableName);
         } else {
-            Go = Dump(T, Offset, Length, Info) && (Nested == nullptr || Nested(T, Offset, Length, Type));
+            Go = Dump(T, Offset, Length, Info);
+            // Rows of the later, longer forms, as far as the subtable goes.
+            uint32_t End = DmGetStructureEnd(T, static_cast<uint32_t>(Offset), Info);
+            for (const DmTableInfo* More = DmGetInfoExtension(Info); Go && More && Offset + DmGetInfoLength(More) <= Offset + Length;
+                 More = DmGetInfoExtension(More)) {
+                Go = Dump(T, Offset, Length, More);
+                End = DmGetStructureEnd(T, static_cast<uint32_t>(Offset), More);
+            }
+            if (Go && Nested != nullptr) {
+                Go = Nested(T, Offset, Length, Type);
+            } else if (Go && !Broken && End < Offset + Length) {
+                // Bytes of the subtable past its rows.
+                DmDumpRawBytes(T, End, static_cast<uint32_t>(Offset + Length - End), DmRawSubtableName);
+            }
         }
         if (Broken) {
             if (Go) DmPrintTruncated();
