@@ -539,8 +539,9 @@ TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
 }
 
 // Subtables the walk cannot decode keep their bytes: a type without rows
-// in the middle (its bytes after the header), and a last subtable whose
-// length is zero or runs past the end (the rest of the table).
+// in the middle (its bytes after the header), one longer than its rows
+// (the bytes after them), and a last subtable whose length is zero or runs
+// past the end (the rest of the table).
 TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
     const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 1, 0, 0, 0, 0, 8, 1, 2, 1, 0, 0, 0};
     const struct {
@@ -548,6 +549,7 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         std::vector<uint8_t> Tail;
     } Cases[] = {
         {"type 0x7F", {0x7F, 6, 0xAA, 0xBB, 0xCC, 0xDD, 1, 12, 5, 0, 0, 0, 0xC0, 0xFE, 0, 0, 0, 0}},
+        {"longer than its rows", {1, 14, 5, 0, 0, 0, 0xC0, 0xFE, 0, 0, 0, 0, 0xAA, 0xBB}},
         {"too long", {1, 12, 5, 0, 0, 0, 0xC0, 0xFE}},
         {"zero length", {9, 0, 1, 2, 3}},
         {"header cut", {9}},
