@@ -243,7 +243,10 @@ constexpr const char* PmttTypeNames[] = {"Socket", "Memory Controller", "Physica
 constexpr const char* SlicTypeNames[] = {"Public Key Structure", "Windows Marker Structure", "Unknown SubTable Type"};
 
 constexpr const char* SratTypeNames[] = {"Processor Local APIC/SAPIC Affinity", "Memory Affinity",
-                                         "Processor Local x2APIC Affinity", "Unknown SubTable Type"};
+                                         "Processor Local x2APIC Affinity",     "GICC Affinity",
+                                         "GIC ITS Affinity",                    "Generic Initiator Affinity",
+                                         "Generic Port Affinity",               "RINTC Affinity",
+                                         "Unknown SubTable Type"};
 
 static_assert(std::size(AccessWidthNames) == 6);
 static_assert(std::size(SpaceIdNames) == 11);
@@ -259,7 +262,7 @@ static_assert(std::size(HestNotifyNames) == 13);
 static_assert(std::size(MadtTypeNames) == std::size(MadtSubtables) + 1);
 static_assert(std::size(PmttTypeNames) == 4);
 static_assert(std::size(SlicTypeNames) == 3);
-static_assert(std::size(SratTypeNames) == 4);
+static_assert(std::size(SratTypeNames) == std::size(SratSubtables) + 1);
 
 template <size_t N>
 const char* ListName(const char* const (&Names)[N], uint32_t Value) {

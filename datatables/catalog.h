@@ -394,6 +394,11 @@ extern const DmTableInfo TableInfoSratHeader[];
 extern const DmTableInfo TableInfoSrat0[];
 extern const DmTableInfo TableInfoSrat1[];
 extern const DmTableInfo TableInfoSrat2[];
+extern const DmTableInfo TableInfoSrat3[];
+extern const DmTableInfo TableInfoSrat4[];
+extern const DmTableInfo TableInfoSrat5[];  // types 5 and 6
+extern const DmTableInfo TableInfoSrat7[];
+extern const DmTableInfo TableInfoSrat1Former[];  // without the specific-purpose flag
 
 extern const DmTableInfo TableInfoTcpa[];
 extern const DmTableInfo TableInfoTpm2[];
@@ -425,7 +430,7 @@ const DmTableInfo* DmGetInfoExtension(const DmTableInfo* Info);
 extern const DmTableInfo* const PmttSubtables[3];
 extern const DmTableInfo* const S3ptSubtables[2];
 extern const DmTableInfo* const SlicSubtables[2];
-extern const DmTableInfo* const SratSubtables[3];
+extern const DmTableInfo* const SratSubtables[8];
 
 // Fixed byte length of the structure an array describes: the end of its
 // furthest row (a row of variable width ends at its Offset). Used for the

@@ -1704,6 +1704,22 @@ constexpr DmTableInfo TableInfoSrat1[] = {
     {FIELD_FLAG0, 28, "Enabled", 0},
     {FIELD_FLAG1, 28, "Hot Pluggable", 0},
     {FIELD_FLAG2, 28, "Non-Volatile", 0},
+    {FIELD_FLAG3, 28, "Specific Purpose", 0},
+    {FIELD_UINT64, 32, "Reserved3", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Memory affinity as sources written before the specific-purpose flag have it.
+constexpr DmTableInfo TableInfoSrat1Former[] = {
+    {FIELD_UINT32, 2, "Proximity Domain", 0},
+    {FIELD_UINT16, 6, "Reserved1", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT64, 16, "Address Length", 0},
+    {FIELD_UINT32, 24, "Reserved2", 0},
+    {FIELD_UINT32, 28, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 28, "Enabled", 0},
+    {FIELD_FLAG1, 28, "Hot Pluggable", 0},
+    {FIELD_FLAG2, 28, "Non-Volatile", 0},
     {FIELD_UINT64, 32, "Reserved3", 0},
     {FIELD_END, 0, nullptr, 0},
 };
@@ -1716,6 +1732,49 @@ constexpr DmTableInfo TableInfoSrat2[] = {
     {FIELD_FLAG0, 12, "Enabled", 0},
     {FIELD_UINT32, 16, "Clock Domain", 0},
     {FIELD_UINT32, 20, "Reserved2", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// GICC affinity: no reserved bytes after the header.
+constexpr DmTableInfo TableInfoSrat3[] = {
+    {FIELD_UINT32, 2, "Proximity Domain", 0},
+    {FIELD_UINT32, 6, "Processor UID", 0},
+    {FIELD_UINT32, 10, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 10, "Enabled", 0},
+    {FIELD_UINT32, 14, "Clock Domain", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// GIC ITS affinity.
+constexpr DmTableInfo TableInfoSrat4[] = {
+    {FIELD_UINT32, 2, "Proximity Domain", 0},
+    {FIELD_UINT16, 6, "Reserved", 0},
+    {FIELD_UINT32, 8, "ITS ID", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Generic initiator and generic port affinity: the device handle's layout
+// depends on its type, so it is kept as its 16 bytes.
+constexpr DmTableInfo TableInfoSrat5[] = {
+    {FIELD_UINT8, 2, "Reserved1", 0},
+    {FIELD_UINT8, 3, "Device Handle Type", 0},
+    {FIELD_UINT32, 4, "Proximity Domain", 0},
+    {FIELD_BUF16, 8, "Device Handle", 0},
+    {FIELD_UINT32, 24, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 24, "Enabled", 0},
+    {FIELD_FLAG1, 24, "Architectural Transactions", 0},
+    {FIELD_UINT32, 28, "Reserved2", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// RINTC affinity.
+constexpr DmTableInfo TableInfoSrat7[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "Proximity Domain", 0},
+    {FIELD_UINT32, 8, "Processor UID", 0},
+    {FIELD_UINT32, 12, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 12, "Enabled", 0},
+    {FIELD_UINT32, 16, "Clock Domain", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1848,7 +1907,8 @@ constexpr const DmTableInfo* const MadtSubtables[28] = {
 constexpr const DmTableInfo* const PmttSubtables[3] = {TableInfoPmtt0, TableInfoPmtt1, TableInfoPmtt2};
 constexpr const DmTableInfo* const S3ptSubtables[2] = {TableInfoS3pt0, TableInfoS3pt1};
 constexpr const DmTableInfo* const SlicSubtables[2] = {TableInfoSlic0, TableInfoSlic1};
-constexpr const DmTableInfo* const SratSubtables[3] = {TableInfoSrat0, TableInfoSrat1, TableInfoSrat2};
+constexpr const DmTableInfo* const SratSubtables[8] = {TableInfoSrat0, TableInfoSrat1, TableInfoSrat2, TableInfoSrat3,
+                                                       TableInfoSrat4, TableInfoSrat5, TableInfoSrat5, TableInfoSrat7};
 
 namespace {
 
@@ -2067,7 +2127,12 @@ static_assert(CheckInfo(TableInfoSpmi, 36, 14, 65));
 static_assert(CheckInfo(TableInfoSrat, 36, 2, 48));
 static_assert(CheckInfo(TableInfoSratHeader, 0, 2, 2));
 static_assert(CheckInfo(TableInfoSrat0, 2, 7, 16));
-static_assert(CheckInfo(TableInfoSrat1, 2, 10, 40));
+static_assert(CheckInfo(TableInfoSrat1, 2, 11, 40));
+static_assert(CheckInfo(TableInfoSrat1Former, 2, 10, 40));
+static_assert(CheckInfo(TableInfoSrat3, 2, 5, 18));
+static_assert(CheckInfo(TableInfoSrat4, 2, 3, 12));
+static_assert(CheckInfo(TableInfoSrat5, 2, 8, 32));
+static_assert(CheckInfo(TableInfoSrat7, 2, 6, 20));
 static_assert(CheckInfo(TableInfoSrat2, 2, 7, 24));
 static_assert(CheckInfo(TableInfoTcpa, 36, 3, 50));
 static_assert(CheckInfo(TableInfoTpm2, 36, 3, 52));

@@ -52,6 +52,7 @@ constexpr FormerForm FormerForms[] = {
     {TableInfoHest7, TableInfoHest7Former, 5},    {TableInfoHest8, TableInfoHest8Former, 5},
     {TableInfoMadt0, TableInfoMadt0Former, 4},    {TableInfoMadt9, TableInfoMadt9Former, 4},
     {TableInfoMadt11, TableInfoMadt11Former, 5},  {TableInfoMadt12, TableInfoMadt12Former, 4},
+    {TableInfoSrat1, TableInfoSrat1Former, 9},
 };
 
 const DmTableInfo* FormOf(const DtField* Field, const DmTableInfo* Info) {
