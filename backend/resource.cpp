@@ -369,6 +369,13 @@ RsChain RsCompileDescriptor(ParseOp* Op, uint32_t Offset, uint8_t* State) {
         case PARSEOP_CSI2_BUS:
             Chain = RsDoSerialBus(&D, Op, Offset);
             break;
+        case PARSEOP_PINFUNCTION:
+        case PARSEOP_PINCONFIG:
+        case PARSEOP_PINGROUP:
+        case PARSEOP_PINGROUPFUNCTION:
+        case PARSEOP_PINGROUPCONFIG:
+            Chain = RsDoPin(&D, Op, Offset);
+            break;
         case PARSEOP_INTERRUPT:
             Chain = RsDoInterrupt(&D, Op, Offset);
             break;

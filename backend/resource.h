@@ -154,5 +154,6 @@ RsChain RsDoAddress(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
+RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 
 }  // namespace velt

@@ -355,7 +355,155 @@ constexpr BusMacro BusMacros[] = {
     Bus(PARSEOP_CSI2_BUS, 4, 1, Csi2Args),
 };
 
+// ---- Pin descriptors ----
+
+// Which macro argument is what; -1 for a part the macro lacks.
+struct PinMacro {
+    uint16_t Keyword;
+    const RsPinLayout* Layout;
+    const RsArgSpec* Specs;
+    uint32_t Count;
+    int SharedArg, SourceArg, LabelArg, VendorArg;
+    bool PinsRequired;
+};
+
+constexpr RsArgSpec PinUsage(uint8_t Bit) { return RsBits(4, Bit, nullptr, 0, true, 1); }
+
+constexpr RsArgSpec PinFunctionArgs[] = {
+    RsBits(RsTagOf(PinFunction, "_SHR")),
+    RsInt(RsTagOf(PinFunction, "_PPI")),
+    RsInt(7, 2),
+    RsSkip(),  // ResourceSource
+    RsInt(11, 1),
+    RsSkip(),  // ResourceUsage: the descriptor has no consumer bit
+    RsName(),
+    RsSkip(),  // VendorData
+};
+constexpr RsArgSpec PinConfigArgs[] = {
+    RsBits(RsTagOf(PinConfig, "_SHR")),
+    RsInt(RsTagOf(PinConfig, "_TYP")),
+    RsInt(RsTagOf(PinConfig, "_VAL")),
+    RsSkip(),  // ResourceSource
+    RsInt(13, 1),
+    PinUsage(1),
+    RsName(),
+    RsSkip(),  // VendorData
+};
+constexpr RsArgSpec PinGroupArgs[] = {
+    RsSkip(),  // ResourceLabel
+    PinUsage(0),
+    RsName(),
+    RsSkip(),  // VendorData
+};
+constexpr RsArgSpec PinGroupFunctionArgs[] = {
+    RsBits(RsTagOf(PinGroupFunction, "_SHR")),
+    RsInt(RsTagOf(PinGroupFunction, "_FUN")),
+    RsSkip(),  // ResourceSource
+    RsInt(8, 1),
+    RsSkip(),  // ResourceSourceLabel
+    PinUsage(1),
+    RsName(),
+    RsSkip(),  // VendorData
+};
+constexpr RsArgSpec PinGroupConfigArgs[] = {
+    RsBits(RsTagOf(PinGroupConfig, "_SHR")),
+    RsInt(RsTagOf(PinGroupConfig, "_TYP")),
+    RsInt(RsTagOf(PinGroupConfig, "_VAL")),
+    RsSkip(),  // ResourceSource
+    RsInt(11, 1),
+    RsSkip(),  // ResourceSourceLabel
+    PinUsage(1),
+    RsName(),
+    RsSkip(),  // VendorData
+};
+
+template <size_t N>
+constexpr PinMacro Pins(uint16_t Keyword, uint8_t Index, const RsArgSpec (&Specs)[N], int Shared, int Source,
+                        int Label, bool PinsRequired) {
+    static_assert(N <= RsMaxArgs);
+    return {Keyword, RsPinLayoutOf(Index), Specs, N, Shared, Source, Label, static_cast<int>(N) - 1, PinsRequired};
+}
+
+constexpr PinMacro PinMacros[] = {
+    Pins(PARSEOP_PINFUNCTION, PinFunction, PinFunctionArgs, 0, 3, -1, true),
+    Pins(PARSEOP_PINCONFIG, PinConfig, PinConfigArgs, 0, 3, -1, true),
+    Pins(PARSEOP_PINGROUP, PinGroup, PinGroupArgs, -1, -1, 0, true),
+    Pins(PARSEOP_PINGROUPFUNCTION, PinGroupFunction, PinGroupFunctionArgs, 0, 2, 4, false),
+    Pins(PARSEOP_PINGROUPCONFIG, PinGroupConfig, PinGroupConfigArgs, 0, 3, 5, false),
+};
+
+// Pin configuration types 0x0E-0x7F are reserved; 0x80 on are vendor types.
+constexpr bool ReservedPinConfigType(uint64_t Type) { return Type >= 0x0E && Type <= 0x7F; }
+
 }  // namespace
+
+RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    const PinMacro* M = nullptr;
+    for (const PinMacro& Candidate : PinMacros) {
+        if (Candidate.Keyword == Op->Keyword) M = &Candidate;
+    }
+    if (!M) return {};
+    const RsPinLayout& L = *M->Layout;
+    RsCollect(D, Op, Offset, M->Specs, M->Count);
+
+    ParseOp* First = L.PinTableAt ? D->Rest : nullptr;
+    uint32_t Pins = RsCountEntries(First);
+    auto StringArg = [&](int Arg) { return Arg >= 0 ? D->Args[Arg] : nullptr; };
+    ParseOp* SourceOp = StringArg(M->SourceArg);
+    ParseOp* LabelOp = StringArg(M->LabelArg);
+    uint32_t SourceLength = RsIsDefault(SourceOp) ? 0 : RsStringLength(SourceOp);
+    uint32_t LabelLength = RsIsDefault(LabelOp) ? 0 : RsStringLength(LabelOp);
+    VendorData Vendor = ReadVendor(D->Args[M->VendorArg]);
+    uint32_t SourceOffset = L.Fixed + 2 * Pins;
+    uint32_t LabelOffset = SourceOffset + SourceLength;
+    uint32_t VendorOffset = LabelOffset + LabelLength;
+    uint32_t Size = VendorOffset + Vendor.Count;
+
+    RsAllocate(D, Size);
+    uint8_t* B = D->Bytes;
+    B[0] = RsTypes[L.Index].TagByte;
+    PutU16Le(B + 1, static_cast<uint16_t>(Size - 3));
+    B[3] = 1;  // revision
+    if (L.PinTableAt) PutU16Le(B + L.PinTableAt, L.Fixed);
+    if (L.SourceAt) PutU16Le(B + L.SourceAt, static_cast<uint16_t>(SourceOffset));
+    if (L.LabelAt) PutU16Le(B + L.LabelAt, static_cast<uint16_t>(LabelOffset));
+    PutU16Le(B + L.VendorAt, static_cast<uint16_t>(VendorOffset));
+    PutU16Le(B + L.VendorAt + 2, static_cast<uint16_t>(Vendor.Count));
+
+    if (M->SharedArg >= 0 && D->Values[M->SharedArg] > 1) {
+        ReportAtNode(LevelError, Msg::ShareNoWake, D->Args[M->SharedArg], nullptr);
+    }
+    if (L.Index == PinConfig || L.Index == PinGroupConfig) {
+        if (ReservedPinConfigType(D->Values[1])) {
+            ReportAtNode(LevelWarning, Msg::ReservedPinConfigType, D->Args[1], nullptr);
+        }
+    }
+    if (LabelOp && LabelLength <= 1) ReportAtNode(LevelError, Msg::EmptyLabel, LabelOp, nullptr);
+    RsApply(D, M->Specs, M->Count);
+    if (!L.PinTableAt) RsCheckExtraArgs(D);  // the pin list follows the arguments
+    if (SourceLength) RsCopySource(SourceOp, B + SourceOffset);
+    if (LabelLength) RsCopySource(LabelOp, B + LabelOffset);
+    WriteVendor(Vendor, B + VendorOffset, (Offset + VendorOffset) * 8);
+
+    if (L.PinTableAt) {
+        if (Pins == 0 && M->PinsRequired) ReportAtNode(LevelError, Msg::PinListEmpty, Op, nullptr);
+        if (First) {
+            uint64_t FirstValue = RsValue(First);
+            RsDuplicateCheck(First);
+            const RsTagField PinTag = RsTagOf(L.Index, "_PIN");
+            RsSetTag(First, PinTag.Tag, Offset * 8 + PinTag.Bit, PinTag.Width);
+            uint32_t Index = 0;
+            for (ParseOp* Entry = First; Entry && Index < Pins; Entry = Entry->Next) {
+                if (RsIsDefault(Entry)) continue;
+                uint64_t Value = Entry == First ? FirstValue : RsValue(Entry);
+                if (Value > 0xFFFF) ReportAtNode(LevelError, Msg::InvalidPin, Entry, nullptr);
+                PutU16Le(B + L.Fixed + 2 * Index, static_cast<uint16_t>(Value));
+                Index++;
+            }
+        }
+    }
+    return RsSingle(D);
+}
 
 RsChain RsDoAddress(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     const AddressMacro* M = nullptr;

@@ -44,7 +44,7 @@ constexpr DmTableDescriptor SupportedTables[] = {
     {"MSDM", nullptr, TableMsdm, TableMsdm, TableMsdm, "Microsoft Data Management table"},
     {"NFIT", nullptr, TableNfit, TableNfit, TableNfit, "NVDIMM Firmware Interface Table"},
     {"NHLT", nullptr, TableNhlt, TableNhlt, TableNhlt, "Non-HD Audio Link Table"},
-    {"PCCT", nullptr, TablePcct, TableNone, TableNone, "Platform Communications Channel Table"},
+    {"PCCT", nullptr, TablePcct, TablePcct, TablePcct, "Platform Communications Channel Table"},
     {"PHAT", nullptr, TablePhat, TablePhat, TablePhat, "Platform Health Assessment Table"},
     {"PMTT", nullptr, TablePmtt, TablePmtt, TablePmtt, "Platform Memory Topology Table"},
     {"PPTT", nullptr, TablePptt, TablePptt, TablePptt, "Processor Properties Topology Table"},

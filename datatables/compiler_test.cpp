@@ -578,8 +578,6 @@ struct Remaining {
 };
 constexpr Remaining KnownRemaining[] = {
     {"asus-x555lf-5105F6/APIC.dat", "flag bits no row describes (reserved), set by firmware"},
-    {"asus-x555lf-5105F6/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
-    {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"starlabs-starlite-728634/APIC.dat", "flag bits no row describes (reserved), set by firmware"},
     {"starlabs-starlite-728634/FACS.dat", "reserved bytes and flag bits set by firmware"},
 };

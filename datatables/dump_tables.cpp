@@ -515,11 +515,6 @@ void DumpCpep(Table T) {
     DumpLengthEntries(T, 44, TableInfoCpep0);
 }
 
-void DumpPcct(Table T) {
-    if (!DumpBody(T, TableInfoPcct)) return;
-    DumpLengthEntries(T, 48, TableInfoPcct0);
-}
-
 void DumpMcfg(Table T) {
     if (!DumpBody(T, TableInfoMcfg)) return;
     constexpr uint32_t EntryLength = 16;
@@ -645,7 +640,7 @@ constexpr OperationRow OperationRows[] = {
     {TableAsf, DumpAsf},   {TableCpep, DumpCpep}, {TableCsrt, DumpCsrt}, {TableDbg2, DumpDbg2},
     {TableDmar, DumpDmar}, {TableEinj, DumpEinj}, {TableErst, DumpErst}, {TableFadt, DumpFadt},
     {TableFpdt, DumpFpdt}, {TableHest, DumpHest}, {TableIvrs, DumpIvrs}, {TableMadt, DumpMadt},
-    {TableMcfg, DumpMcfg}, {TableMpst, DumpMpst}, {TableMsct, DumpMsct}, {TablePcct, DumpPcct},
+    {TableMcfg, DumpMcfg}, {TableMpst, DumpMpst}, {TableMsct, DumpMsct},
     {TablePmtt, DumpPmtt}, {TableRsdt, DumpRsdt}, {TableSlic, DumpSlic}, {TableSlit, DumpSlit},
     {TableSrat, DumpSrat}, {TableTpm2, DumpTpm2}, {TableWdat, DumpWdat}, {TableXsdt, DumpXsdt},
 };

@@ -68,10 +68,14 @@ constexpr Printer Printers[] = {
     DmQwordDescriptor,            // 26 QWord address
     DmExtendedDescriptor,         // 27 Extended address
     DmGpioDescriptor,             // 28 GPIO connection
-    nullptr,                      // 29
+    DmPinDescriptor,              // 29 PinFunction
     DmSerialBusDescriptor,        // 30 serial bus connection
+    DmPinDescriptor,              // 31 PinConfig
+    DmPinDescriptor,              // 32 PinGroup
+    DmPinDescriptor,              // 33 PinGroupFunction
+    DmPinDescriptor,              // 34 PinGroupConfig
 };
-static_assert(std::size(Printers) == 31);
+static_assert(std::size(Printers) == RsTypeCount);
 static_assert(IndexIrq == 4 && ResourceIndexEndTag == 15 && ResourceIndexSerialBus == 30);
 
 // Walk callback of the template test: every descriptor must also fit its own
@@ -327,6 +331,12 @@ bool DmDescriptorFits(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceInd
             if (VendorLength != 0 && (Vendor < Source || Vendor + VendorLength > Length)) return false;
             return true;
         }
+        case RsIndex::PinFunction:
+        case RsIndex::PinConfig:
+        case RsIndex::PinGroup:
+        case RsIndex::PinGroupFunction:
+        case RsIndex::PinGroupConfig:
+            return DmPinParts(Bytes, Length, *RsPinLayoutOf(ResourceIndex)).Valid;
         case ResourceIndexSerialBus: {
             if (Length < 12) return false;
             uint32_t TypeLength = ReadU16Le(Bytes + 10);

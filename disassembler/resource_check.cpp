@@ -4,7 +4,9 @@
 // window, an empty interrupt list, ...), and the macros cannot show reserved
 // bits or an unusual layout; a template holding such a descriptor is shown as
 // plain bytes instead, so that the disassembly still compiles to the same AML.
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "disassembler/resource_internal.h"
 #include "engine/tables.h"
@@ -110,6 +112,26 @@ bool AddressBitsKept(const uint8_t* B, uint32_t Length, uint32_t FixedSize, bool
     return OptionalSourceExact(B, FixedSize, Length);
 }
 
+// A pin descriptor as its macro writes it: revision 1, defined flags only,
+// a source and a non-empty label that fill their parts exactly, a pull
+// configuration with a keyword or in the vendor range, and a pin list that
+// is non-empty where the macro requires one and repeats no pin.
+bool PinBitsKept(const uint8_t* B, uint32_t Length, const RsPinLayout& L) {
+    DmPinPartList Parts = DmPinParts(B, Length, L);
+    if (!Parts.Valid || B[3] != 1 || (ReadU16Le(B + 4) & ~uint32_t{L.FlagBits}) != 0) return false;
+    if (L.SourceAt && !SourceStringExact(B, Parts.Source, Parts.Source + Parts.SourceLength)) return false;
+    if (L.LabelAt && (Parts.LabelLength < 2 || !SourceStringExact(B, Parts.Label, Parts.Label + Parts.LabelLength))) {
+        return false;
+    }
+    if (L.Index == RsIndex::PinFunction && B[6] > 3 && B[6] < 0x80) return false;
+    if (!L.PinTableAt) return true;
+    if (Parts.Pins == 0) return false;
+    std::vector<uint16_t> Pins(Parts.Pins);
+    for (uint32_t I = 0; I < Parts.Pins; ++I) Pins[I] = ReadU16Le(B + L.Fixed + 2 * I);
+    std::sort(Pins.begin(), Pins.end());
+    return std::adjacent_find(Pins.begin(), Pins.end()) == Pins.end();
+}
+
 // Everything in a descriptor that its macro can show: reserved bits clear,
 // values with keywords, and the layout the compiler writes.
 bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
@@ -157,6 +179,12 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
             if (Bus == 3 && (((Flags >> 4) & 7) > 4 || (Flags & 3) == 3 || B[20] > 4)) return false;
             return SourceStringExact(B, 12 + ReadU16Le(B + 10), Length);
         }
+        case RsIndex::PinFunction:
+        case RsIndex::PinConfig:
+        case RsIndex::PinGroup:
+        case RsIndex::PinGroupFunction:
+        case RsIndex::PinGroupConfig:
+            return PinBitsKept(B, Length, *RsPinLayoutOf(ResourceIndex));
         default: return true;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/resource_catalog.h"
 #include "engine/status.h"
 
 namespace velt {
@@ -73,6 +74,19 @@ void DmExtendedDescriptor(const DmDescriptor& D);
 void DmInterruptDescriptor(const DmDescriptor& D);
 void DmGpioDescriptor(const DmDescriptor& D);
 void DmSerialBusDescriptor(const DmDescriptor& D);
+void DmPinDescriptor(const DmDescriptor& D);
+
+// The variable parts of a pin descriptor, found through its offset fields:
+// Valid when they lie in order inside the descriptor (pin table right after
+// the fixed part, vendor data up to its end).
+struct DmPinPartList {
+    bool Valid = false;
+    uint32_t Pins = 0;  // number of pin entries
+    uint32_t Source = 0, SourceLength = 0;
+    uint32_t Label = 0, LabelLength = 0;
+    uint32_t Vendor = 0, VendorLength = 0;
+};
+DmPinPartList DmPinParts(const uint8_t* Bytes, uint32_t Length, const RsPinLayout& Layout);
 
 // Layout checks beyond the walk's length rules: false when a descriptor's own
 // offsets or counts point outside it, so that its printer could not show it.

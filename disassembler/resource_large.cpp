@@ -282,3 +282,98 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
 }
 
 }  // namespace velt
+
+namespace velt {
+
+DmPinPartList DmPinParts(const uint8_t* B, uint32_t Length, const RsPinLayout& L) {
+    DmPinPartList Parts;
+    if (Length < L.Fixed) return Parts;
+    if (L.PinTableAt && ReadU16Le(B + L.PinTableAt) != L.Fixed) return Parts;
+    // Each present part runs from its offset to the next part's offset.
+    uint32_t Source = L.SourceAt ? ReadU16Le(B + L.SourceAt) : 0;
+    uint32_t Label = L.LabelAt ? ReadU16Le(B + L.LabelAt) : 0;
+    uint32_t Vendor = ReadU16Le(B + L.VendorAt);
+    uint32_t VendorLength = ReadU16Le(B + L.VendorAt + 2);
+    uint32_t AfterPins = L.SourceAt ? Source : L.LabelAt ? Label : Vendor;
+    uint32_t AfterSource = L.LabelAt ? Label : Vendor;
+    if (AfterPins < L.Fixed || (AfterPins - L.Fixed) % 2 != 0) return Parts;
+    if (!L.PinTableAt && AfterPins != L.Fixed) return Parts;
+    if (L.SourceAt && AfterSource < Source) return Parts;
+    if (L.LabelAt && Vendor < Label) return Parts;
+    if (Vendor + VendorLength != Length) return Parts;
+    Parts.Pins = (AfterPins - L.Fixed) / 2;
+    Parts.Source = Source;
+    Parts.SourceLength = L.SourceAt ? AfterSource - Source : 0;
+    Parts.Label = Label;
+    Parts.LabelLength = L.LabelAt ? Vendor - Label : 0;
+    Parts.Vendor = Vendor;
+    Parts.VendorLength = VendorLength;
+    Parts.Valid = true;
+    return Parts;
+}
+
+void DmPinDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    uint8_t Index = static_cast<uint8_t>(16 + (B[0] & 0x7F));
+    const RsPinLayout& L = *RsPinLayoutOf(Index);
+    DmPinPartList Parts = DmPinParts(B, D.Length, L);
+    uint32_t Flags = ReadU16Le(B + 4);
+    const char* Share = DmKeyword(DmShareKeywords, Flags & 1);
+    auto Source = [&] {
+        DmSourceString(B + Parts.Source, Parts.SourceLength);
+        ConsolePrint(", 0x%2.2X, ", B[L.SourceIndexAt]);
+    };
+    auto Label = [&] {
+        DmSourceString(B + Parts.Label, Parts.LabelLength);
+        ConsolePrint(", ");
+    };
+    DmIndent(D.Level);
+    ConsolePrint("%s (", L.Name);
+    switch (Index) {
+        case RsIndex::PinFunction:
+            if (B[6] < std::size(PullKeywords)) {
+                ConsolePrint("%s, %s, ", Share, PullKeywords[B[6]]);
+            } else {
+                ConsolePrint("%s, 0x%2.2X, ", Share, B[6]);
+            }
+            ConsolePrint("0x%4.4X,\n", ReadU16Le(B + 7));
+            DmIndent(D.Level + 1);
+            Source();
+            // The descriptor has no consumer bit; the macro's default stands.
+            ConsolePrint("%s, ", DmConsumerKeywords[1]);
+            break;
+        case RsIndex::PinConfig:
+        case RsIndex::PinGroupConfig:
+            ConsolePrint("%s, 0x%2.2X, 0x%8.8X,\n", Share, B[6], ReadU32Le(B + 7));
+            DmIndent(D.Level + 1);
+            Source();
+            if (Index == RsIndex::PinGroupConfig) Label();
+            ConsolePrint("%s, ", DmConsumerKeywords[(Flags >> 1) & 1]);
+            break;
+        case RsIndex::PinGroup:
+            Label();
+            ConsolePrint("%s, ", DmConsumerKeywords[Flags & 1]);
+            break;
+        default:  // PinGroupFunction
+            ConsolePrint("%s, 0x%4.4X,\n", Share, ReadU16Le(B + 6));
+            DmIndent(D.Level + 1);
+            Source();
+            Label();
+            ConsolePrint("%s, ", DmConsumerKeywords[(Flags >> 1) & 1]);
+            break;
+    }
+    DmDescriptorName(D);
+    PrintVendorData(B + Parts.Vendor, Parts.VendorLength, D.Level + 1);
+    ConsolePrint(")\n");
+    if (!L.PinTableAt) return;
+    DmIndent(D.Level + 1);
+    ConsolePrint("{   // Pin list\n");
+    for (uint32_t I = 0; I < Parts.Pins; ++I) {
+        DmIndent(D.Level + 2);
+        ConsolePrint("0x%4.4X%s\n", ReadU16Le(B + L.Fixed + 2 * I), I + 1 < Parts.Pins ? "," : "");
+    }
+    DmIndent(D.Level + 1);
+    ConsolePrint("}\n");
+}
+
+}  // namespace velt

@@ -92,7 +92,11 @@ const char* DmGetResourceTag(const uint8_t* B, uint32_t Length, uint8_t Resource
             uint32_t End = 12u + ReadU16Le(B + 10);
             return Bus != nullptr && End > Bus->Base ? VendorTag(Bus->Base, End - Bus->Base, Bit) : nullptr;
         }
-        default: return nullptr;
+        default: {
+            const RsPinLayout* Pin = RsPinLayoutOf(ResourceIndex);
+            if (Pin == nullptr || Length < Pin->Fixed) return nullptr;
+            return VendorTag(ReadU16Le(B + Pin->VendorAt), ReadU16Le(B + Pin->VendorAt + 2), Bit);
+        }
     }
 }
 
@@ -337,6 +341,8 @@ void DmMarkResourceEnd(const ParseOp* Root) { MarkedRoot = Root; }
 
 void DmForgetResourceMarks() { MarkedRoot = nullptr; }
 
+
+void DmResetGeneratedNames() { NextGeneratedName = 0; }
 
 void DmResourceTagReferences(ParseOp*) {
     std::vector<Candidate> Found = std::move(Candidates);

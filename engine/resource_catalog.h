@@ -17,7 +17,8 @@ namespace RsIndex {
 inline constexpr uint8_t Irq = 4, Dma = 5, StartDependent = 6, EndDependent = 7, Io = 8, FixedIo = 9, FixedDma = 10,
                          VendorShort = 14, EndTag = 15, Memory24 = 17, Register = 18, VendorLong = 20, Memory32 = 21,
                          Memory32Fixed = 22, DWord = 23, Word = 24, Interrupt = 25, QWord = 26, Extended = 27,
-                         Gpio = 28, SerialBus = 30;
+                         Gpio = 28, PinFunction = 29, SerialBus = 30, PinConfig = 31, PinGroup = 32,
+                         PinGroupFunction = 33, PinGroupConfig = 34, ClockInput = 35;
 }  // namespace RsIndex
 
 // First byte of a small descriptor of type Index whose length field is Length.
@@ -127,6 +128,14 @@ inline constexpr RsTagField SerialBusTags[] = {
     {"_PHY", 56, 2, 5, 4},    {"_PRT", 58, 6, 5, 4},
 };
 
+// Pin descriptors: the flags word at byte 4, then fixed fields; the pin
+// table (first entry tagged) starts right after the fixed part.
+inline constexpr RsTagField PinFunctionTags[] = {{"_SHR", 32, 1}, {"_PPI", 48, 8}, {"_PIN", 144, 16}};
+inline constexpr RsTagField PinConfigTags[] = {{"_SHR", 32, 1}, {"_TYP", 48, 8}, {"_VAL", 56, 32}, {"_PIN", 160, 16}};
+inline constexpr RsTagField PinGroupTags[] = {{"_PIN", 112, 16}};
+inline constexpr RsTagField PinGroupFunctionTags[] = {{"_SHR", 32, 1}, {"_FUN", 48, 16}};
+inline constexpr RsTagField PinGroupConfigTags[] = {{"_SHR", 32, 1}, {"_TYP", 48, 8}, {"_VAL", 56, 32}};
+
 template <size_t N>
 constexpr RsTypeInfo Type(uint8_t Index, uint8_t TagByte, const char* Name, RsLengthRule Rule, uint8_t Length,
                       const RsTagField (&Tags)[N]) {
@@ -170,8 +179,12 @@ inline constexpr RsTypeInfo RsTypes[] = {
     rscatalog::Type(26, 0x8A, "QWord", rscatalog::AtLeast, 43, rscatalog::QWordTags.Rows),
     rscatalog::Type(27, 0x8B, "Extended", rscatalog::Exact, 53, rscatalog::ExtendedTags.Rows),
     rscatalog::Type(28, 0x8C, "GpioConnection", rscatalog::AtLeast, 20, rscatalog::GpioTags),
-    rscatalog::None(29),
+    rscatalog::Type(29, 0x8D, "PinFunction", rscatalog::AtLeast, 15, rscatalog::PinFunctionTags),
     rscatalog::Type(30, 0x8E, "SerialBus", rscatalog::AtLeast, 9, rscatalog::SerialBusTags),
+    rscatalog::Type(31, 0x8F, "PinConfig", rscatalog::AtLeast, 17, rscatalog::PinConfigTags),
+    rscatalog::Type(32, 0x90, "PinGroup", rscatalog::AtLeast, 11, rscatalog::PinGroupTags),
+    rscatalog::Type(33, 0x91, "PinGroupFunction", rscatalog::AtLeast, 14, rscatalog::PinGroupFunctionTags),
+    rscatalog::Type(34, 0x92, "PinGroupConfig", rscatalog::AtLeast, 17, rscatalog::PinGroupConfigTags),
 };
 inline constexpr uint8_t RsTypeCount = static_cast<uint8_t>(std::size(RsTypes));
 
@@ -205,6 +218,45 @@ constexpr const RsSerialBus* RsSerialBusOf(uint8_t Type) {
     }
     return nullptr;
 }
+
+// The layout of a pin descriptor: the size of its fixed part and the byte
+// offsets of its 16-bit offset fields (0 for a part it lacks). The variable
+// parts follow the fixed part in the order pin table, resource source,
+// label, vendor data; the vendor length follows the vendor offset.
+struct RsPinLayout {
+    uint8_t Index;
+    uint8_t Fixed;
+    uint8_t PinTableAt;
+    uint8_t SourceIndexAt;  // the resource source index byte
+    uint8_t SourceAt;
+    uint8_t LabelAt;
+    uint8_t VendorAt;
+    uint8_t FlagBits;  // defined bits of the flags word: bit 0 shared, bit 1 consumer
+    const char* Name;
+};
+inline constexpr RsPinLayout RsPinLayouts[] = {
+    {RsIndex::PinFunction, 18, 9, 11, 12, 0, 14, 0x01, "PinFunction"},
+    {RsIndex::PinConfig, 20, 11, 13, 14, 0, 16, 0x03, "PinConfig"},
+    // PinGroup's only flag is the consumer bit, at bit 0.
+    {RsIndex::PinGroup, 14, 6, 0, 0, 8, 10, 0x01, "PinGroup"},
+    {RsIndex::PinGroupFunction, 17, 0, 8, 9, 11, 13, 0x03, "PinGroupFunction"},
+    {RsIndex::PinGroupConfig, 20, 0, 11, 12, 14, 16, 0x03, "PinGroupConfig"},
+};
+constexpr const RsPinLayout* RsPinLayoutOf(uint8_t Index) {
+    for (const RsPinLayout& L : RsPinLayouts) {
+        if (L.Index == Index) return &L;
+    }
+    return nullptr;
+}
+// The fixed part ends with the vendor length, and the shortest length field
+// of the type is that of the fixed part alone.
+consteval bool RsPinLayoutsAgree() {
+    for (const RsPinLayout& L : RsPinLayouts) {
+        if (RsTypes[L.Index].Length + 3 != L.Fixed || L.VendorAt + 4 != L.Fixed) return false;
+    }
+    return true;
+}
+static_assert(RsPinLayoutsAgree());
 
 // A member of the address-space family: where its five range fields start,
 // their size, and its length field without the resource source.

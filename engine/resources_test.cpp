@@ -24,11 +24,16 @@ TEST(UtWalkAmlResources, ValidatesDescriptorsAndFindsTheEndTag) {
         {"IRQ of length 3", {0x23, 0x01, 0x00, 0x00, 0x79, 0x00}, AE_OK},
         {"IRQ of length 4", {0x24, 0x01, 0x00, 0x00, 0x00, 0x79, 0x00}, AE_AML_BAD_RESOURCE_LENGTH},
         {"small type 1", {0x08, 0x79, 0x00}, AE_AML_INVALID_RESOURCE_TYPE},
-        {"large type above 0x8E", {0x8F, 0x00, 0x00, 0x79, 0x00}, AE_AML_INVALID_RESOURCE_TYPE},
+        {"large type above 0x92", {0x93, 0x00, 0x00, 0x79, 0x00}, AE_AML_INVALID_RESOURCE_TYPE},
+        {"PinConfig shorter than its fixed part",
+         {0x8F, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x79, 0x00},
+         AE_AML_BAD_RESOURCE_LENGTH},
+        {"PinGroup of its fixed part alone", {0x90, 0x0B, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x79, 0x00}, AE_OK},
         {"end tag cut after its first byte", {0x47, 0x01, 0, 0, 0, 0, 0, 0, 0x79}, AE_AML_NO_RESOURCE_END_TAG},
         {"descriptor running past the buffer", {0x86, 0x09, 0x00, 0x01}, AE_AML_NO_RESOURCE_END_TAG},
         {"serial bus of unknown type", {0x8E, 0x09, 0x00, 0, 0, 0x07, 0, 0, 0, 0, 0, 0, 0x79, 0x00},
          AE_AML_INVALID_RESOURCE_TYPE},
+        {"CSI-2 serial bus", {0x8E, 0x09, 0x00, 1, 0, 0x04, 0, 0, 0, 1, 0, 0, 0x79, 0x00}, AE_OK},
         {"one byte", {0x79}, AE_AML_NO_RESOURCE_END_TAG},
     };
     for (const auto& C : Cases) {

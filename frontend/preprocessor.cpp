@@ -539,6 +539,10 @@ void ReleaseDefinitions() {
     while (DefineListHead && !DefineListHead->Persistent) RemoveNode(DefineListHead);
 }
 
+void ReleaseAllDefinitions() {
+    while (DefineListHead) RemoveNode(DefineListHead);
+}
+
 void ResetPreprocessorState() {
     Globals.CurrentLineNumber = 0;
     Globals.PreprocessorError = false;

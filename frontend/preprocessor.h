@@ -56,6 +56,8 @@ const PrDefineInfo* FindDefinition(std::string_view Name);
 const PrDefineInfo* FirstDefinition();
 // Removes every definition up to the first persistent one (end of each input file).
 void ReleaseDefinitions();
+// Every definition, the command line's (-D) too: for a new run.
+void ReleaseAllDefinitions();
 // Per-input reset of the preprocessor state (line number, conditional depth, include stack, error flag).
 void ResetPreprocessorState();
 
