@@ -363,6 +363,7 @@ const DmTableInfo* DmGetInfoExtension(const DmTableInfo* Info) {
         {TableInfoMadt11Gicc76, TableInfoMadt11Gicc80},
         {TableInfoMadt11Gicc80, TableInfoMadt11Gicc82},
         {TableInfoMadt16, TableInfoMadt16Reset},
+        {TableInfoSpcr, TableInfoSpcr4},
     };
     for (const auto& E : Extensions) {
         if (E.Base == Info) return E.Extension;

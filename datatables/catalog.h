@@ -223,6 +223,7 @@ extern const DmTableInfo TableInfoAsfAddress[];
 
 extern const DmTableInfo TableInfoBert[];
 extern const DmTableInfo TableInfoBgrt[];
+extern const DmTableInfo TableInfoBgrtFormer[];  // "Status" as one plain byte
 extern const DmTableInfo TableInfoBoot[];
 
 extern const DmTableInfo TableInfoCpep[];
@@ -387,6 +388,7 @@ extern const DmTableInfo TableInfoSlic1[];
 
 extern const DmTableInfo TableInfoSlit[];
 extern const DmTableInfo TableInfoSpcr[];
+extern const DmTableInfo TableInfoSpcr4[];  // revision 4: after the first 80 bytes
 extern const DmTableInfo TableInfoSpmi[];
 
 extern const DmTableInfo TableInfoSrat[];

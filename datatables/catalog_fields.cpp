@@ -304,6 +304,19 @@ constexpr DmTableInfo TableInfoBert[] = {
 
 constexpr DmTableInfo TableInfoBgrt[] = {
     {FIELD_UINT16, 36, "Version", 0},
+    {FIELD_UINT8, 38, "Status (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 38, "Displayed", 0},
+    {FIELD_FLAGS1, 38, "Orientation Offset", 0},
+    {FIELD_UINT8, 39, "Image Type", 0},
+    {FIELD_UINT64, 40, "Image Address", 0},
+    {FIELD_UINT32, 48, "Image OffsetX", 0},
+    {FIELD_UINT32, 52, "Image OffsetY", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// BGRT as sources written before the status bits were decoded have it.
+constexpr DmTableInfo TableInfoBgrtFormer[] = {
+    {FIELD_UINT16, 36, "Version", 0},
     {FIELD_UINT8, 38, "Status", 0},
     {FIELD_UINT8, 39, "Image Type", 0},
     {FIELD_UINT64, 40, "Image Address", 0},
@@ -1647,7 +1660,16 @@ constexpr DmTableInfo TableInfoSpcr[] = {
     {FIELD_UINT8, 70, "PCI Function", 0},
     {FIELD_UINT32, 71, "PCI Flags", 0},
     {FIELD_UINT8, 75, "PCI Segment", 0},
-    {FIELD_UINT32, 76, "Reserved", 0},
+    {FIELD_UINT32, 76, "UART Clock Frequency", 0},  // reserved before revision 3
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// SPCR revision 4: rows after the 80 bytes of the earlier revisions; the
+// namespace string they point at follows as the table's trailing bytes.
+constexpr DmTableInfo TableInfoSpcr4[] = {
+    {FIELD_UINT32, 80, "Precise Baud Rate", 0},
+    {FIELD_UINT16, 84, "Namepath Length", 0},
+    {FIELD_UINT16, 86, "Namepath Offset", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1995,7 +2017,8 @@ static_assert(CheckInfo(TableInfoAsf3, 4, 7, 23));
 static_assert(CheckInfo(TableInfoAsf4, 4, 2, 6));
 static_assert(CheckInfo(TableInfoAsfAddress, 0, 1, 0));
 static_assert(CheckInfo(TableInfoBert, 36, 2, 48));
-static_assert(CheckInfo(TableInfoBgrt, 36, 6, 56));
+static_assert(CheckInfo(TableInfoBgrt, 36, 8, 56));
+static_assert(CheckInfo(TableInfoBgrtFormer, 36, 6, 56));
 static_assert(CheckInfo(TableInfoBoot, 36, 2, 40));
 static_assert(CheckInfo(TableInfoCpep, 36, 1, 44));
 static_assert(CheckInfo(TableInfoCpep0, 0, 5, 8));
@@ -2123,6 +2146,7 @@ static_assert(CheckInfo(TableInfoSlic0, 8, 8, 156));
 static_assert(CheckInfo(TableInfoSlic1, 8, 7, 182));
 static_assert(CheckInfo(TableInfoSlit, 36, 1, 44));
 static_assert(CheckInfo(TableInfoSpcr, 36, 20, 80));
+static_assert(CheckInfo(TableInfoSpcr4, 80, 3, 88));
 static_assert(CheckInfo(TableInfoSpmi, 36, 14, 65));
 static_assert(CheckInfo(TableInfoSrat, 36, 2, 48));
 static_assert(CheckInfo(TableInfoSratHeader, 0, 2, 2));

@@ -463,9 +463,16 @@ AslStatus DtBuildTable() {
     } else if (Descriptor->Info) {
         std::vector<DmTableInfo> Rows;
         DtSubtable* Body = nullptr;
-        Status = DtCompileFieldArray(&Field, BodyRowsInDump(Field, Descriptor->Info, &Rows), &Body, true);
+        Status = DtCompileFieldArray(&Field, BodyRowsInDump(Field, DtFormOf(Field, Descriptor->Info), &Rows), &Body, true);
         if (AslSuccess(Status)) {
             DtInsertSubtable(Root, Body);
+            // Rows of the later revisions the source lists.
+            for (const DmTableInfo* More = DmGetInfoExtension(Descriptor->Info);
+                 AslSuccess(Status) && More && Field && Field->Name == More->Name; More = DmGetInfoExtension(More)) {
+                DtSubtable* Part = nullptr;
+                Status = DtCompileFieldArray(&Field, More, &Part, true);
+                if (AslSuccess(Status)) DtInsertSubtable(Root, Part);
+            }
             DtPopSubtable();
         }
     } else {

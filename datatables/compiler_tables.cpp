@@ -52,22 +52,16 @@ constexpr FormerForm FormerForms[] = {
     {TableInfoHest7, TableInfoHest7Former, 5},    {TableInfoHest8, TableInfoHest8Former, 5},
     {TableInfoMadt0, TableInfoMadt0Former, 4},    {TableInfoMadt9, TableInfoMadt9Former, 4},
     {TableInfoMadt11, TableInfoMadt11Former, 5},  {TableInfoMadt12, TableInfoMadt12Former, 4},
-    {TableInfoSrat1, TableInfoSrat1Former, 9},
+    {TableInfoSrat1, TableInfoSrat1Former, 9},     {TableInfoBgrt, TableInfoBgrtFormer, 1},
 };
 
-const DmTableInfo* FormOf(const DtField* Field, const DmTableInfo* Info) {
-    for (const FormerForm& F : FormerForms) {
-        if (F.Form == Info) return ChooseForm(Field, F.Form, F.Former, F.Row);
-    }
-    return Info;
-}
 
 
 // Compiles an array (in the form the source's lines follow) and inserts the
 // result under Parent.
 AslStatus CompileInto(DtField** List, const DmTableInfo* Info, DtSubtable* Parent, DtSubtable** Out = nullptr) {
     DtSubtable* Subtable = nullptr;
-    AslStatus Status = DtCompileFieldArray(List, FormOf(*List, Info), &Subtable, true);
+    AslStatus Status = DtCompileFieldArray(List, DtFormOf(*List, Info), &Subtable, true);
     if (AslFailure(Status)) return Status;
     DtInsertSubtable(Parent, Subtable);
     if (Out) *Out = Subtable;
@@ -567,6 +561,13 @@ constexpr bool OperationsMatchCatalogIds() {
 static_assert(OperationsMatchCatalogIds());
 
 }  // namespace
+
+const DmTableInfo* DtFormOf(const DtField* Field, const DmTableInfo* Info) {
+    for (const FormerForm& F : FormerForms) {
+        if (F.Form == Info) return ChooseForm(Field, F.Form, F.Former, F.Row);
+    }
+    return Info;
+}
 
 DtCompileOperation DtGetCompileOperation(DmTableId Id) {
     return Id < TableIdCount ? Operations.ById[Id] : nullptr;
