@@ -11,8 +11,8 @@ namespace velt {
 
 constexpr DmTableDescriptor SupportedTables[] = {
     {"ASF!", nullptr, TableAsf, TableAsf, TableAsf, "Alert Standard Format table"},
-    {"BERT", TableInfoBert, TableNone, TableNone, TableBert, "Boot Error Record Table"},
     {"BDAT", nullptr, TableBdat, TableBdat, TableBdat, "BIOS Data ACPI Table"},
+    {"BERT", TableInfoBert, TableNone, TableNone, TableBert, "Boot Error Record Table"},
     {"BGRT", TableInfoBgrt, TableNone, TableNone, TableBgrt, "Boot Graphics Resource Table"},
     {"BOOT", TableInfoBoot, TableNone, TableNone, TableBoot, "Simple Boot Flag Table"},
     {"CCEL", nullptr, TableCcel, TableCcel, TableCcel, "Confidential Computing Event Log table"},
