@@ -369,6 +369,9 @@ RsChain RsCompileDescriptor(ParseOp* Op, uint32_t Offset, uint8_t* State) {
         case PARSEOP_CSI2_BUS:
             Chain = RsDoSerialBus(&D, Op, Offset);
             break;
+        case PARSEOP_CLOCKINPUT:
+            Chain = RsDoClockInput(&D, Op, Offset);
+            break;
         case PARSEOP_PINFUNCTION:
         case PARSEOP_PINCONFIG:
         case PARSEOP_PINGROUP:

@@ -155,5 +155,6 @@ RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
+RsChain RsDoClockInput(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 
 }  // namespace velt

@@ -74,6 +74,7 @@ constexpr Printer Printers[] = {
     DmPinDescriptor,              // 32 PinGroup
     DmPinDescriptor,              // 33 PinGroupFunction
     DmPinDescriptor,              // 34 PinGroupConfig
+    DmClockInputDescriptor,       // 35 ClockInput
 };
 static_assert(std::size(Printers) == RsTypeCount);
 static_assert(IndexIrq == 4 && ResourceIndexEndTag == 15 && ResourceIndexSerialBus == 30);

@@ -185,6 +185,14 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
         case RsIndex::PinGroupFunction:
         case RsIndex::PinGroupConfig:
             return PinBitsKept(B, Length, *RsPinLayoutOf(ResourceIndex));
+        case RsIndex::ClockInput: {
+            // Defined flags, a scale with a keyword, a divisor, and a source
+            // where Variable needs one; without a source the index is 0.
+            uint32_t Flags = ReadU16Le(B + 4);
+            if (B[3] != 1 || (Flags & ~7u) != 0 || ((Flags >> 1) & 3) == 3 || ReadU16Le(B + 6) == 0) return false;
+            if (Length == 13) return (Flags & 1) == 0 && B[12] == 0;
+            return SourceStringExact(B, 13, Length);
+        }
         default: return true;
     }
 }

@@ -75,6 +75,7 @@ void DmInterruptDescriptor(const DmDescriptor& D);
 void DmGpioDescriptor(const DmDescriptor& D);
 void DmSerialBusDescriptor(const DmDescriptor& D);
 void DmPinDescriptor(const DmDescriptor& D);
+void DmClockInputDescriptor(const DmDescriptor& D);
 
 // The variable parts of a pin descriptor, found through its offset fields:
 // Valid when they lie in order inside the descriptor (pin table right after

@@ -37,6 +37,9 @@ constexpr const char* ParityKeywords[] = {"ParityTypeNone", "ParityTypeEven", "P
                                           "ParityTypeSpace"};
 constexpr const char* FlowControlKeywords[] = {"FlowControlNone", "FlowControlHardware", "FlowControlXon"};
 
+constexpr const char* ClockScaleKeywords[] = {"Hz", "kHz", "MHz"};
+constexpr const char* ClockModeKeywords[] = {"Fixed", "Variable"};
+
 constexpr uint8_t ResourceTypeMemory = 0;
 constexpr uint8_t ResourceTypeIo = 1;
 constexpr uint8_t ResourceTypeBus = 2;
@@ -374,6 +377,20 @@ void DmPinDescriptor(const DmDescriptor& D) {
     }
     DmIndent(D.Level + 1);
     ConsolePrint("}\n");
+}
+
+void DmClockInputDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    uint32_t Flags = ReadU16Le(B + 4);
+    DmIndent(D.Level);
+    ConsolePrint("ClockInput (0x%8.8X, 0x%4.4X, %s, %s, ", ReadU32Le(B + 8), ReadU16Le(B + 6),
+                 DmKeyword(ClockScaleKeywords, (Flags >> 1) & 3), DmKeyword(ClockModeKeywords, Flags & 1));
+    if (D.Length > 13) {
+        DmSourceString(B + 13, D.Length - 13);
+        ConsolePrint(", 0x%2.2X)\n", B[12]);
+    } else {
+        ConsolePrint(", )\n");
+    }
 }
 
 }  // namespace velt

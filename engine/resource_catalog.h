@@ -185,6 +185,8 @@ inline constexpr RsTypeInfo RsTypes[] = {
     rscatalog::Type(32, 0x90, "PinGroup", rscatalog::AtLeast, 11, rscatalog::PinGroupTags),
     rscatalog::Type(33, 0x91, "PinGroupFunction", rscatalog::AtLeast, 14, rscatalog::PinGroupFunctionTags),
     rscatalog::Type(34, 0x92, "PinGroupConfig", rscatalog::AtLeast, 17, rscatalog::PinGroupConfigTags),
+    // No DescriptorName argument, so no tags.
+    rscatalog::Type(35, 0x93, "ClockInput", rscatalog::AtLeast, 10),
 };
 inline constexpr uint8_t RsTypeCount = static_cast<uint8_t>(std::size(RsTypes));
 

@@ -3,14 +3,14 @@
 // build puts their %token lines at the marker below (frontend/aslgrammar_gen.cpp).
 // Most expected conflicts come from runs of optional arguments that may each
 // be a lone comma (the revision-2 serial buses add twelve, CSI2Bus three,
-// the pin descriptors twelve);
-// the parser shifts, so each comma fills the next argument in order.
+// the pin descriptors twelve, ClockInput one); the parser shifts, so each
+// comma fills the next argument in order.
 
 %define api.prefix {AslParser}
 %define api.token.prefix {TOK_}
 %define parse.error custom
 %define parse.trace
-%expect 95
+%expect 96
 
 %code requires {
 #include <cstdint>
@@ -24,6 +24,7 @@ struct AslNodeList {
 
 %code {
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "driver/diagnostics.h"
@@ -74,6 +75,23 @@ void CheckIntegerRange(ParseOp* Op, uint32_t Minimum, uint32_t Maximum) {
     ReportAtNode(LevelError, Msg::Range, Op, Text);
 }
 
+// The scale of a ClockInput, read from the name segment the scanner made of
+// Hz, kHz or MHz; any other name is reported and taken as Hz.
+ParseOp* ClockScaleNode(const char* Name) {
+    struct Scale {
+        const char* Segment;
+        uint16_t Code;
+    };
+    static constexpr Scale Scales[] = {
+        {"HZ__", PARSEOP_CLOCKSCALE_HZ}, {"KHZ_", PARSEOP_CLOCKSCALE_KHZ}, {"MHZ_", PARSEOP_CLOCKSCALE_MHZ}};
+    for (const Scale& S : Scales) {
+        if (Name && std::strcmp(Name, S.Segment) == 0) return CreateLeafNode(S.Code);
+    }
+    ParseOp* Op = CreateLeafNode(PARSEOP_CLOCKSCALE_HZ);
+    ReportAtNode(LevelError, Msg::InvalidClockScale, Op, nullptr);
+    return Op;
+}
+
 ParseOp* NullTarget() {
     return SetNodeFlags(CreateLeafNode(PARSEOP_ZERO), NODE_IS_TARGET | NODE_COMPILE_TIME_CONST);
 }
@@ -111,7 +129,7 @@ ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONS
 %type <n> DefinitionBlockTerm DerefOfTerm DevicePolarityKeyword DeviceTerm DivideTerm EISAIDTerm ElseTerm EndDependentFnTerm
 %type <n> EndianKeyword EventTerm ExtendedIOTerm ExtendedMemoryTerm ExtendedSpaceTerm ExternalTerm FatalTerm FieldTerm
 %type <n> FieldUnit FindSetLeftBitTerm FindSetRightBitTerm FixedDmaTerm FixedIOTerm FlowControlKeyword FromBCDTerm FunctionTerm
-%type <n> Csi2BusTerm PinFunctionTerm PinConfigTerm PinGroupTerm PinGroupFunctionTerm PinGroupConfigTerm MidOptionalByteConstExpr GpioIntTerm GpioIoTerm I2cSerialBusTerm I2cSerialBusV2Term SpiSerialBusV2Term UartSerialBusV2Term IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
+%type <n> ClockInputTerm ClockScaleKeyword ClockModeKeyword Csi2BusTerm PinFunctionTerm PinConfigTerm PinGroupTerm PinGroupFunctionTerm PinGroupConfigTerm MidOptionalByteConstExpr GpioIntTerm GpioIoTerm I2cSerialBusTerm I2cSerialBusV2Term SpiSerialBusV2Term UartSerialBusV2Term IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
 %type <n> IfTerm IncTerm IncludeEndTerm IncludeTerm IndexFieldTerm IndexTerm Integer IntegerData
 %type <n> InterruptLevel InterruptTerm InterruptTypeKeyword IoRestrictionKeyword LAndTerm LEqualTerm LGreaterEqualTerm LGreaterTerm
 %type <n> LLessEqualTerm LLessTerm LNotEqualTerm LNotTerm LOrTerm LoadTableTerm LoadTerm LocalTerm
@@ -789,6 +807,7 @@ ResourceMacroTerm
     | FixedIOTerm {$$ = $1;}
     | GpioIntTerm {$$ = $1;}
     | GpioIoTerm {$$ = $1;}
+    | ClockInputTerm {$$ = $1;}
     | Csi2BusTerm {$$ = $1;}
     | PinFunctionTerm {$$ = $1;}
     | PinConfigTerm {$$ = $1;}
@@ -1517,6 +1536,23 @@ I2cSerialBusTerm
         WordConstExpr ',' MidOptionalSlaveMode ',' DWordConstExpr ',' MidOptionalAddressingMode ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')'
         {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $13, $14, $15, $16});}
     | PARSEOP_I2C_SERIALBUS '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+ClockInputTerm
+    : PARSEOP_CLOCKINPUT '(' {$<n>$ = CreateLeafNode(PARSEOP_CLOCKINPUT);}
+        DWordConstExpr ',' WordConstExpr ',' ClockScaleKeyword ',' ClockModeKeyword OptionalStringData OptionalByteConstExpr ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $11, $12});}
+    | PARSEOP_CLOCKINPUT '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+/* Hz, kHz and MHz are keywords only here: elsewhere they stay names. */
+ClockScaleKeyword
+    : PARSEOP_NAMESEG {$$ = ClockScaleNode($1);}
+    ;
+
+ClockModeKeyword
+    : PARSEOP_CLOCKMODE_FIXED {$$ = CreateLeafNode(PARSEOP_CLOCKMODE_FIXED);}
+    | PARSEOP_CLOCKMODE_VARIABLE {$$ = CreateLeafNode(PARSEOP_CLOCKMODE_VARIABLE);}
     ;
 
 Csi2BusTerm
