@@ -112,6 +112,17 @@ bool AddressBitsKept(const uint8_t* B, uint32_t Length, uint32_t FixedSize, bool
     return OptionalSourceExact(B, FixedSize, Length);
 }
 
+// The compiler rejects a list that repeats a value: true when the Count
+// little-endian entries of Size bytes at Entries are all different.
+bool EntriesDistinct(const uint8_t* Entries, uint32_t Count, uint32_t Size) {
+    std::vector<uint32_t> Values(Count);
+    for (uint32_t I = 0; I < Count; ++I) {
+        Values[I] = Size == 2 ? ReadU16Le(Entries + 2 * I) : ReadU32Le(Entries + 4 * I);
+    }
+    std::sort(Values.begin(), Values.end());
+    return std::adjacent_find(Values.begin(), Values.end()) == Values.end();
+}
+
 // A pin descriptor as its macro writes it: revision 1, defined flags only,
 // a source and a non-empty label that fill their parts exactly, a pull
 // configuration with a keyword or in the vendor range, and a pin list that
@@ -125,11 +136,7 @@ bool PinBitsKept(const uint8_t* B, uint32_t Length, const RsPinLayout& L) {
     }
     if (L.Index == RsIndex::PinFunction && B[6] > 3 && B[6] < 0x80) return false;
     if (!L.PinTableAt) return true;
-    if (Parts.Pins == 0) return false;
-    std::vector<uint16_t> Pins(Parts.Pins);
-    for (uint32_t I = 0; I < Parts.Pins; ++I) Pins[I] = ReadU16Le(B + L.Fixed + 2 * I);
-    std::sort(Pins.begin(), Pins.end());
-    return std::adjacent_find(Pins.begin(), Pins.end()) == Pins.end();
+    return Parts.Pins != 0 && EntriesDistinct(B + L.Fixed, Parts.Pins, 2);
 }
 
 // Everything in a descriptor that its macro can show: reserved bits clear,
@@ -148,7 +155,9 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
         case 24: return AddressBitsKept(B, Length, 16, false);
         case 26: return AddressBitsKept(B, Length, 46, false);
         case 27: return AddressBitsKept(B, Length, 56, true);
-        case 25: return (B[3] & ~0x1Fu) == 0 && OptionalSourceExact(B, 5 + 4u * B[4], Length);
+        case 25:
+            return (B[3] & ~0x1Fu) == 0 && OptionalSourceExact(B, 5 + 4u * B[4], Length) &&
+                   EntriesDistinct(B + 5, B[4], 4);
         case 28: {  // GPIO
             bool Interrupt = B[4] == 0;
             if (B[4] > 1 || B[3] != 1 || (ReadU16Le(B + 5) & ~1u) != 0) return false;
@@ -163,7 +172,7 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
             if (Pins != 23 || (Source - Pins) % 2 != 0 || Vendor + VendorLength != Length) return false;
             // The GpioInt macro takes a single pin.
             if (Interrupt && Source - Pins != 2) return false;
-            return SourceStringExact(B, Source, Vendor);
+            return SourceStringExact(B, Source, Vendor) && EntriesDistinct(B + Pins, (Source - Pins) / 2, 2);
         }
         case 30: {  // serial bus
             static constexpr uint32_t TypeFlagMasks[] = {0, 0x0001, 0x0003, 0x00FF, 0x00FF};
