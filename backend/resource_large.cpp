@@ -11,6 +11,7 @@
 #include "engine/parseop.h"
 #include "engine/tables.h"
 #include "frontend/keywords.h"
+#include "frontend/resource_keywords.h"
 
 namespace velt {
 
@@ -470,7 +471,7 @@ RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     PutU16Le(B + L.VendorAt, static_cast<uint16_t>(VendorOffset));
     PutU16Le(B + L.VendorAt + 2, static_cast<uint16_t>(Vendor.Count));
 
-    if (M->SharedArg >= 0 && D->Values[M->SharedArg] > 1) {
+    if (M->SharedArg >= 0 && D->Values[M->SharedArg] >= RsKeywords::ShareNoWake.Count) {
         ReportAtNode(LevelError, Msg::ShareNoWake, D->Args[M->SharedArg], nullptr);
     }
     if (L.Index == PinConfig || L.Index == PinGroupConfig) {
@@ -708,7 +709,7 @@ RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     if (S->Revision >= 2) {
         ParseOp* SharedOp = D->Args[S->Count - 2];
         uint64_t Share = D->Values[S->Count - 2];
-        if (Share > 1) {
+        if (Share >= RsKeywords::ShareNoWake.Count) {
             ReportAtNode(LevelError, Msg::ShareNoWake, SharedOp, nullptr);
         } else if (Share == 1 && S->Bus->Type != 1) {
             ReportAtNode(LevelWarning, Msg::SharedBusType, SharedOp, nullptr);

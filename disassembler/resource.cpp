@@ -18,14 +18,6 @@
 
 namespace velt {
 
-const char* const DmConsumerKeywords[2] = {"ResourceProducer", "ResourceConsumer"};
-const char* const DmDecodeKeywords[2] = {"PosDecode", "SubDecode"};
-const char* const DmMinFixedKeywords[2] = {"MinNotFixed", "MinFixed"};
-const char* const DmMaxFixedKeywords[2] = {"MaxNotFixed", "MaxFixed"};
-const char* const DmEdgeKeywords[2] = {"Level", "Edge"};
-const char* const DmActiveKeywords[2] = {"ActiveHigh", "ActiveLow"};
-const char* const DmShareKeywords[4] = {"Exclusive", "Shared", "ExclusiveAndWake", "SharedAndWake"};
-const char* const DmReadWriteKeywords[2] = {"ReadOnly", "ReadWrite"};
 
 namespace {
 
@@ -127,10 +119,6 @@ bool ConstantValue(const ParseOp* Op, uint64_t* Value) {
 }
 
 }  // namespace
-
-const char* DmKeyword(const char* const* List, size_t Count, uint32_t Value, const char* Invalid) {
-    return Value < Count ? List[Value] : Invalid;
-}
 
 namespace {
 

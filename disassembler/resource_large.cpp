@@ -13,32 +13,7 @@ namespace velt {
 
 namespace {
 
-constexpr const char* CacheKeywords[] = {"NonCacheable", "Cacheable", "WriteCombining", "Prefetchable"};
-constexpr const char* RangeKeywords[] = {"InvalidRanges", "NonISAOnlyRanges", "ISAOnlyRanges", "EntireRange"};
-constexpr const char* MemoryTypeKeywords[] = {"AddressRangeMemory", "AddressRangeReserved", "AddressRangeACPI",
-                                              "AddressRangeNVS"};
-constexpr const char* TranslationKeywords[] = {"TypeStatic", "TypeTranslation"};
-constexpr const char* DensityKeywords[] = {"DenseTranslation", "SparseTranslation"};
-constexpr const char* PolarityKeywords[] = {"ActiveHigh", "ActiveLow", "ActiveBoth"};
-constexpr const char* PullKeywords[] = {"PullDefault", "PullUp", "PullDown", "PullNone"};
-constexpr const char* IoRestrictionKeywords[] = {"IoRestrictionNone", "IoRestrictionInputOnly",
-                                                 "IoRestrictionOutputOnly", "IoRestrictionNoneAndPreserve"};
-constexpr const char* SlaveModeKeywords[] = {"ControllerInitiated", "DeviceInitiated"};
-constexpr const char* AddressingKeywords[] = {"AddressingMode7Bit", "AddressingMode10Bit"};
-constexpr const char* DevicePolarityKeywords[] = {"PolarityLow", "PolarityHigh"};
-constexpr const char* WireModeKeywords[] = {"FourWireMode", "ThreeWireMode"};
-constexpr const char* ClockPolarityKeywords[] = {"ClockPolarityLow", "ClockPolarityHigh"};
-constexpr const char* ClockPhaseKeywords[] = {"ClockPhaseFirst", "ClockPhaseSecond"};
-constexpr const char* DataBitsKeywords[] = {"DataBitsFive", "DataBitsSix", "DataBitsSeven", "DataBitsEight",
-                                            "DataBitsNine"};
-constexpr const char* StopBitsKeywords[] = {"StopBitsZero", "StopBitsOne", "StopBitsOnePlusHalf", "StopBitsTwo"};
-constexpr const char* EndianKeywords[] = {"LittleEndian", "BigEndian"};
-constexpr const char* ParityKeywords[] = {"ParityTypeNone", "ParityTypeEven", "ParityTypeOdd", "ParityTypeMark",
-                                          "ParityTypeSpace"};
-constexpr const char* FlowControlKeywords[] = {"FlowControlNone", "FlowControlHardware", "FlowControlXon"};
 
-constexpr const char* ClockScaleKeywords[] = {"Hz", "kHz", "MHz"};
-constexpr const char* ClockModeKeywords[] = {"Fixed", "Variable"};
 
 constexpr uint8_t ResourceTypeMemory = 0;
 constexpr uint8_t ResourceTypeIo = 1;
@@ -72,22 +47,22 @@ void PrintAddress(const DmDescriptor& D, const AddressLayout& Layout) {
     uint8_t Type = B[3];
     uint8_t General = B[4];
     uint8_t Specific = B[5];
-    const char* Consumer = DmKeyword(DmConsumerKeywords, General & 1);
-    const char* Decode = DmKeyword(DmDecodeKeywords, (General >> 1) & 1);
-    const char* MinFixed = DmKeyword(DmMinFixedKeywords, (General >> 2) & 1);
-    const char* MaxFixed = DmKeyword(DmMaxFixedKeywords, (General >> 3) & 1);
+    const char* Consumer = RsKeywords::Consumer.Text(General & 1);
+    const char* Decode = RsKeywords::Decode.Text((General >> 1) & 1);
+    const char* MinFixed = RsKeywords::MinFixed.Text((General >> 2) & 1);
+    const char* MaxFixed = RsKeywords::MaxFixed.Text((General >> 3) & 1);
 
     DmIndent(D.Level);
     DmWrite(Layout.Prefix);
     switch (Type) {
         case ResourceTypeMemory:
             DmWriteAll("Memory (", Consumer, ", ", Decode, ", ", MinFixed, ", ", MaxFixed, ", ",
-                       DmKeyword(CacheKeywords, (Specific >> 1) & 3), ", ", DmKeyword(DmReadWriteKeywords, Specific & 1),
+                       RsKeywords::Cache.Text((Specific >> 1) & 3), ", ", RsKeywords::ReadWrite.Text(Specific & 1),
                        ",\n");
             break;
         case ResourceTypeIo:
             DmWriteAll("IO (", Consumer, ", ", MinFixed, ", ", MaxFixed, ", ", Decode, ", ",
-                       DmKeyword(RangeKeywords, Specific & 3), ",\n");
+                       RsKeywords::Range.Text(Specific & 3), ",\n");
             break;
         case ResourceTypeBus:
             DmWriteAll("BusNumber (", Consumer, ", ", MinFixed, ", ", MaxFixed, ", ", Decode, ",\n");
@@ -111,15 +86,15 @@ void PrintAddress(const DmDescriptor& D, const AddressLayout& Layout) {
     if (!Layout.Extended) DmOptionalSource(D, Layout.FixedSize);
     DmDescriptorName(D);
     if (Type == ResourceTypeMemory) {
-        DmWriteAll(", ", DmKeyword(MemoryTypeKeywords, (Specific >> 3) & 3), ", ",
-                   DmKeyword(TranslationKeywords, (Specific >> 5) & 1));
+        DmWriteAll(", ", RsKeywords::MemoryType.Text((Specific >> 3) & 3), ", ",
+                   RsKeywords::Translation.Text((Specific >> 5) & 1));
     } else if (Type == ResourceTypeIo) {
         uint32_t Translation = (Specific >> 4) & 1;
         uint32_t Sparse = (Specific >> 5) & 1;
-        DmWriteAll(", ", DmKeyword(TranslationKeywords, Translation));
+        DmWriteAll(", ", RsKeywords::Translation.Text(Translation));
         // The density is kept whenever its bit is set, so that the bits survive
         // a recompilation even on a static range.
-        if (Translation != 0 || Sparse != 0) DmWriteAll(", ", DmKeyword(DensityKeywords, Sparse));
+        if (Translation != 0 || Sparse != 0) DmWriteAll(", ", RsKeywords::Density.Text(Sparse));
     }
     DmWrite(")\n");
 }
@@ -157,8 +132,8 @@ void DmInterruptDescriptor(const DmDescriptor& D) {
     uint8_t Flags = B[3];
     uint32_t Count = B[4];
     DmIndent(D.Level);
-    DmWriteAll("Interrupt (", DmKeyword(DmConsumerKeywords, Flags & 1), ", ", DmKeyword(DmEdgeKeywords, (Flags >> 1) & 1),
-               ", ", DmKeyword(DmActiveKeywords, (Flags >> 2) & 1), ", ", DmKeyword(DmShareKeywords, (Flags >> 3) & 3),
+    DmWriteAll("Interrupt (", RsKeywords::Consumer.Text(Flags & 1), ", ", RsKeywords::Edge.Text((Flags >> 1) & 1),
+               ", ", RsKeywords::Active.Text((Flags >> 2) & 1), ", ", RsKeywords::Share.Text((Flags >> 3) & 3),
                ", ");
     DmOptionalSource(D, 5 + 4 * Count);
     DmDescriptorName(D);
@@ -178,12 +153,12 @@ void DmGpioDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     uint32_t Flags = ReadU16Le(B + 7);
     uint8_t PinConfig = B[9];
-    const char* Share = DmKeyword(DmShareKeywords, (Flags >> 3) & 3);
+    const char* Share = RsKeywords::Share.Text((Flags >> 3) & 3);
     DmIndent(D.Level);
     switch (B[4]) {
         case 0:
-            ConsolePrint("GpioInt (%s, %s, %s, ", DmKeyword(DmEdgeKeywords, Flags & 1),
-                         DmKeyword(PolarityKeywords, (Flags >> 1) & 3, "InvalidPolarity"), Share);
+            ConsolePrint("GpioInt (%s, %s, %s, ", RsKeywords::Edge.Text(Flags & 1),
+                         RsKeywords::Polarity.Text((Flags >> 1) & 3, "InvalidPolarity"), Share);
             break;
         case 1:
             ConsolePrint("GpioIo (%s, ", Share);
@@ -192,8 +167,8 @@ void DmGpioDescriptor(const DmDescriptor& D) {
             ConsolePrint("Unknown GPIO type\n");
             return;
     }
-    if (PinConfig < std::size(PullKeywords)) {
-        ConsolePrint("%s, ", PullKeywords[PinConfig]);
+    if (PinConfig < RsKeywords::Pull.Count) {
+        ConsolePrint("%s, ", RsKeywords::Pull.Text(PinConfig));
     } else {
         ConsolePrint("0x%2.2X, ", PinConfig);
     }
@@ -202,7 +177,7 @@ void DmGpioDescriptor(const DmDescriptor& D) {
     } else {
         ConsolePrint("0x%4.4X, ", ReadU16Le(B + 12));
         ConsolePrint("0x%4.4X, ", ReadU16Le(B + 10));
-        ConsolePrint("%s,\n", DmKeyword(IoRestrictionKeywords, Flags & 3));
+        ConsolePrint("%s,\n", RsKeywords::IoRestriction.Text(Flags & 3));
     }
 
     uint32_t PinOffset = ReadU16Le(B + 14);
@@ -212,7 +187,7 @@ void DmGpioDescriptor(const DmDescriptor& D) {
     uint32_t SourceEnd = VendorLength != 0 ? VendorOffset : D.Length;
     DmIndent(D.Level + 1);
     DmSourceString(B + SourceOffset, SourceEnd - SourceOffset);
-    ConsolePrint(", 0x%2.2X, %s, ", B[16], DmKeyword(DmConsumerKeywords, B[5] & 1));
+    ConsolePrint(", 0x%2.2X, %s, ", B[16], RsKeywords::Consumer.Text(B[5] & 1));
     DmDescriptorName(D);
     PrintVendorData(B + VendorOffset, VendorLength, D.Level + 1);
     ConsolePrint(")\n");
@@ -233,7 +208,7 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     uint8_t General = B[6];
     uint32_t Flags = ReadU16Le(B + 7);
     uint32_t TypeLength = ReadU16Le(B + 10);
-    const char* Slave = DmKeyword(SlaveModeKeywords, General & 1);
+    const char* Slave = RsKeywords::SlaveMode.Text(General & 1);
     // A bus type the catalog lacks never gets here (DmDescriptorFits). The
     // macro of revision 2 ends in V2 and takes the sharing bit.
     const RsSerialBus& Bus = *RsSerialBusOf(B[5]);
@@ -245,17 +220,17 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
         case 1:
             ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", ReadU16Le(B + 16), Slave, ReadU32Le(B + 12));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", DmKeyword(AddressingKeywords, Flags & 1));
+            ConsolePrint("%s, ", RsKeywords::Addressing.Text(Flags & 1));
             break;
         case 2:
             ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", ReadU16Le(B + 19),
-                         DmKeyword(DevicePolarityKeywords, (Flags >> 1) & 1), DmKeyword(WireModeKeywords, Flags & 1),
+                         RsKeywords::DevicePolarity.Text((Flags >> 1) & 1), RsKeywords::WireMode.Text(Flags & 1),
                          B[16]);
             DmIndent(D.Level + 1);
             ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, ReadU32Le(B + 12),
-                         DmKeyword(ClockPolarityKeywords, B[18], "InvalidClockPolarity"));
+                         RsKeywords::ClockPolarity.Text(B[18], "InvalidClockPolarity"));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", DmKeyword(ClockPhaseKeywords, B[17], "InvalidClockPhase"));
+            ConsolePrint("%s, ", RsKeywords::ClockPhase.Text(B[17], "InvalidClockPhase"));
             break;
         case 4:
             ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, Flags & 3, (Flags >> 2) & 0x3F);
@@ -263,12 +238,12 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
             break;
         default:
             ConsolePrint("0x%8.8X, %s, %s,\n", ReadU32Le(B + 12),
-                         DmKeyword(DataBitsKeywords, (Flags >> 4) & 7, "InvalidDataBits"),
-                         DmKeyword(StopBitsKeywords, (Flags >> 2) & 3));
+                         RsKeywords::DataBits.Text((Flags >> 4) & 7, "InvalidDataBits"),
+                         RsKeywords::StopBits.Text((Flags >> 2) & 3));
             DmIndent(D.Level + 1);
-            ConsolePrint("0x%2.2X, %s, %s, %s,\n", B[21], DmKeyword(EndianKeywords, (Flags >> 7) & 1),
-                         DmKeyword(ParityKeywords, B[20], "InvalidParityType"),
-                         DmKeyword(FlowControlKeywords, Flags & 3, "InvalidFlowControl"));
+            ConsolePrint("0x%2.2X, %s, %s, %s,\n", B[21], RsKeywords::Endian.Text((Flags >> 7) & 1),
+                         RsKeywords::Parity.Text(B[20], "InvalidParityType"),
+                         RsKeywords::FlowControl.Text(Flags & 3, "InvalidFlowControl"));
             DmIndent(D.Level + 1);
             ConsolePrint("0x%4.4X, 0x%4.4X, ", ReadU16Le(B + 16), ReadU16Le(B + 18));
             break;
@@ -277,9 +252,9 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     DmSourceString(B + SourceStart, D.Length - SourceStart);
     ConsolePrint(",\n");
     DmIndent(D.Level + 1);
-    ConsolePrint("0x%2.2X, %s, ", B[4], DmKeyword(DmConsumerKeywords, (General >> 1) & 1));
+    ConsolePrint("0x%2.2X, %s, ", B[4], RsKeywords::Consumer.Text((General >> 1) & 1));
     DmDescriptorName(D);
-    if (Revision2) DmWriteAll(", ", DmKeyword(DmShareKeywords, (General >> 2) & 1));
+    if (Revision2) DmWriteAll(", ", RsKeywords::Share.Text((General >> 2) & 1));
     PrintVendorData(B + VendorStart, SourceStart - VendorStart, D.Level + 1);
     ConsolePrint(")\n");
 }
@@ -321,7 +296,7 @@ void DmPinDescriptor(const DmDescriptor& D) {
     const RsPinLayout& L = *RsPinLayoutOf(Index);
     DmPinPartList Parts = DmPinParts(B, D.Length, L);
     uint32_t Flags = ReadU16Le(B + 4);
-    const char* Share = DmKeyword(DmShareKeywords, Flags & 1);
+    const char* Share = RsKeywords::Share.Text(Flags & 1);
     auto Source = [&] {
         DmSourceString(B + Parts.Source, Parts.SourceLength);
         ConsolePrint(", 0x%2.2X, ", B[L.SourceIndexAt]);
@@ -334,8 +309,8 @@ void DmPinDescriptor(const DmDescriptor& D) {
     ConsolePrint("%s (", L.Name);
     switch (Index) {
         case RsIndex::PinFunction:
-            if (B[6] < std::size(PullKeywords)) {
-                ConsolePrint("%s, %s, ", Share, PullKeywords[B[6]]);
+            if (B[6] < RsKeywords::Pull.Count) {
+                ConsolePrint("%s, %s, ", Share, RsKeywords::Pull.Text(B[6]));
             } else {
                 ConsolePrint("%s, 0x%2.2X, ", Share, B[6]);
             }
@@ -343,7 +318,7 @@ void DmPinDescriptor(const DmDescriptor& D) {
             DmIndent(D.Level + 1);
             Source();
             // The descriptor has no consumer bit; the macro's default stands.
-            ConsolePrint("%s, ", DmConsumerKeywords[1]);
+            ConsolePrint("%s, ", RsKeywords::Consumer.Text(1));
             break;
         case RsIndex::PinConfig:
         case RsIndex::PinGroupConfig:
@@ -351,18 +326,18 @@ void DmPinDescriptor(const DmDescriptor& D) {
             DmIndent(D.Level + 1);
             Source();
             if (Index == RsIndex::PinGroupConfig) Label();
-            ConsolePrint("%s, ", DmConsumerKeywords[(Flags >> 1) & 1]);
+            ConsolePrint("%s, ", RsKeywords::Consumer.Text((Flags >> 1) & 1));
             break;
         case RsIndex::PinGroup:
             Label();
-            ConsolePrint("%s, ", DmConsumerKeywords[Flags & 1]);
+            ConsolePrint("%s, ", RsKeywords::Consumer.Text(Flags & 1));
             break;
         default:  // PinGroupFunction
             ConsolePrint("%s, 0x%4.4X,\n", Share, ReadU16Le(B + 6));
             DmIndent(D.Level + 1);
             Source();
             Label();
-            ConsolePrint("%s, ", DmConsumerKeywords[(Flags >> 1) & 1]);
+            ConsolePrint("%s, ", RsKeywords::Consumer.Text((Flags >> 1) & 1));
             break;
     }
     DmDescriptorName(D);
@@ -384,7 +359,7 @@ void DmClockInputDescriptor(const DmDescriptor& D) {
     uint32_t Flags = ReadU16Le(B + 4);
     DmIndent(D.Level);
     ConsolePrint("ClockInput (0x%8.8X, 0x%4.4X, %s, %s, ", ReadU32Le(B + 8), ReadU16Le(B + 6),
-                 DmKeyword(ClockScaleKeywords, (Flags >> 1) & 3), DmKeyword(ClockModeKeywords, Flags & 1));
+                 RsKeywords::ClockScale.Text((Flags >> 1) & 3), RsKeywords::ClockMode.Text(Flags & 1));
     if (D.Length > 13) {
         DmSourceString(B + 13, D.Length - 13);
         ConsolePrint(", 0x%2.2X)\n", B[12]);

@@ -12,13 +12,7 @@ namespace velt {
 
 namespace {
 
-constexpr const char* IoDecodeKeywords[] = {"Decode10", "Decode16"};
-constexpr const char* DmaTypeKeywords[] = {"Compatibility", "TypeA", "TypeB", "TypeF"};
-constexpr const char* BusMasterKeywords[] = {"NotBusMaster", "BusMaster"};
-constexpr const char* TransferKeywords[] = {"Transfer8", "Transfer8_16", "Transfer16"};
-constexpr const char* DmaWidthKeywords[] = {"Width8bit",  "Width16bit",  "Width32bit",
-                                            "Width64bit", "Width128bit", "Width256bit"};
-static_assert(std::size(DmaWidthKeywords) == 6);
+static_assert(RsKeywords::DmaWidth.Count == 6);
 
 // Address space names of a generic register ("FFixedHW" for 0x7F).
 constexpr const char* RegisterSpaces[] = {"SystemMemory", "SystemIO", "PCI_Config",      "EmbeddedControl",
@@ -71,8 +65,8 @@ void DmIrqDescriptor(const DmDescriptor& D) {
     if (D.Length < 4) {
         DmWrite("IRQNoFlags (");
     } else {
-        DmWriteAll("IRQ (", DmKeyword(DmEdgeKeywords, B[3] & 1), ", ", DmKeyword(DmActiveKeywords, (B[3] >> 3) & 1),
-                   ", ", DmKeyword(DmShareKeywords, (B[3] >> 4) & 3), ", ");
+        DmWriteAll("IRQ (", RsKeywords::Edge.Text(B[3] & 1), ", ", RsKeywords::Active.Text((B[3] >> 3) & 1),
+                   ", ", RsKeywords::Share.Text((B[3] >> 4) & 3), ", ");
     }
     DmDescriptorName(D);
     DmWrite(")\n");
@@ -82,8 +76,8 @@ void DmIrqDescriptor(const DmDescriptor& D) {
 void DmDmaDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    DmWriteAll("DMA (", DmKeyword(DmaTypeKeywords, (B[2] >> 5) & 3), ", ", DmKeyword(BusMasterKeywords, (B[2] >> 2) & 1),
-               ", ", DmKeyword(TransferKeywords, B[2] & 3, "InvalidTransferSize"), ", ");
+    DmWriteAll("DMA (", RsKeywords::DmaType.Text((B[2] >> 5) & 3), ", ", RsKeywords::BusMaster.Text((B[2] >> 2) & 1),
+               ", ", RsKeywords::Transfer.Text(B[2] & 3, "InvalidTransferSize"), ", ");
     DmDescriptorName(D);
     DmWrite(")\n");
     PrintMaskList(B[1], 8, D.Level + 1);
@@ -93,8 +87,8 @@ void DmFixedDmaDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
     ConsolePrint("FixedDMA (0x%4.4X, 0x%4.4X, ", ReadU16Le(B + 1), ReadU16Le(B + 3));
-    if (B[5] < std::size(DmaWidthKeywords)) {
-        ConsolePrint("%s, ", DmaWidthKeywords[B[5]]);
+    if (B[5] < RsKeywords::DmaWidth.Count) {
+        ConsolePrint("%s, ", RsKeywords::DmaWidth.Text(B[5]));
     } else {
         ConsolePrint("%X /* INVALID DMA WIDTH */, ", B[5]);
     }
@@ -120,7 +114,7 @@ void DmStartDependentDescriptor(const DmDescriptor& D) {
 void DmIoDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    DmWriteAll("IO (", DmKeyword(IoDecodeKeywords, B[1] & 1), ",\n");
+    DmWriteAll("IO (", RsKeywords::IoDecode.Text(B[1] & 1), ",\n");
     DmValue16(D.Level + 1, ReadU16Le(B + 2), "Range Minimum");
     DmValue16(D.Level + 1, ReadU16Le(B + 4), "Range Maximum");
     DmValue8(D.Level + 1, B[6], "Alignment");
@@ -144,7 +138,7 @@ void DmVendorLargeDescriptor(const DmDescriptor& D) { PrintVendor(D, false); }
 void DmMemory24Descriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    DmWriteAll("Memory24 (", DmKeyword(DmReadWriteKeywords, B[3] & 1), ",\n");
+    DmWriteAll("Memory24 (", RsKeywords::ReadWrite.Text(B[3] & 1), ",\n");
     DmValue16(D.Level + 1, ReadU16Le(B + 4), "Range Minimum");
     DmValue16(D.Level + 1, ReadU16Le(B + 6), "Range Maximum");
     DmValue16(D.Level + 1, ReadU16Le(B + 8), "Alignment");
@@ -155,7 +149,7 @@ void DmMemory24Descriptor(const DmDescriptor& D) {
 void DmMemory32Descriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    DmWriteAll("Memory32 (", DmKeyword(DmReadWriteKeywords, B[3] & 1), ",\n");
+    DmWriteAll("Memory32 (", RsKeywords::ReadWrite.Text(B[3] & 1), ",\n");
     DmValue32(D.Level + 1, ReadU32Le(B + 4), "Range Minimum");
     DmValue32(D.Level + 1, ReadU32Le(B + 8), "Range Maximum");
     DmValue32(D.Level + 1, ReadU32Le(B + 12), "Alignment");
@@ -166,7 +160,7 @@ void DmMemory32Descriptor(const DmDescriptor& D) {
 void DmFixedMemory32Descriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    DmWriteAll("Memory32Fixed (", DmKeyword(DmReadWriteKeywords, B[3] & 1), ",\n");
+    DmWriteAll("Memory32Fixed (", RsKeywords::ReadWrite.Text(B[3] & 1), ",\n");
     DmValue32(D.Level + 1, ReadU32Le(B + 4), "Address Base");
     DmValue32(D.Level + 1, ReadU32Le(B + 8), "Address Length");
     PrintNameLine(D);

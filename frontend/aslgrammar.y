@@ -33,6 +33,7 @@ struct AslNodeList {
 #include "driver/settings.h"
 #include "frontend/keywords.h"
 #include "frontend/lexer.h"
+#include "frontend/resource_keywords.h"
 #include "frontend/parser.h"
 #include "frontend/tree.h"
 
@@ -76,18 +77,19 @@ void CheckIntegerRange(ParseOp* Op, uint32_t Minimum, uint32_t Maximum) {
 }
 
 // The scale of a ClockInput, read from the name segment the scanner made of
-// Hz, kHz or MHz; any other name is reported and taken as Hz.
+// Hz, kHz or MHz (the spelling upper-cased and padded with '_'); any other
+// name is reported and taken as Hz.
 ParseOp* ClockScaleNode(const char* Name) {
-    struct Scale {
-        const char* Segment;
-        uint16_t Code;
-    };
-    static constexpr Scale Scales[] = {
-        {"HZ__", PARSEOP_CLOCKSCALE_HZ}, {"KHZ_", PARSEOP_CLOCKSCALE_KHZ}, {"MHZ_", PARSEOP_CLOCKSCALE_MHZ}};
-    for (const Scale& S : Scales) {
-        if (Name && std::strcmp(Name, S.Segment) == 0) return CreateLeafNode(S.Code);
+    const RsKeywordGroup& Scales = RsKeywords::ClockScale;
+    for (uint8_t I = 0; I < Scales.Count && Name; ++I) {
+        char Segment[5] = {'_', '_', '_', '_', '\0'};
+        for (uint32_t J = 0; J < 4 && Scales.Rows[I].Text[J]; ++J) {
+            char C = Scales.Rows[I].Text[J];
+            Segment[J] = C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+        }
+        if (std::strcmp(Name, Segment) == 0) return CreateLeafNode(Scales.Rows[I].Code);
     }
-    ParseOp* Op = CreateLeafNode(PARSEOP_CLOCKSCALE_HZ);
+    ParseOp* Op = CreateLeafNode(RsKeywords::ClockScale.Rows[0].Code);
     ReportAtNode(LevelError, Msg::InvalidClockScale, Op, nullptr);
     return Op;
 }
