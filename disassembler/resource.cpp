@@ -39,8 +39,8 @@ constexpr Printer Printers[] = {
     DmDmaDescriptor,              // 5 DMA
     DmStartDependentDescriptor,   // 6 StartDependentFn
     nullptr,                      // 7 EndDependentFn
-    DmIoDescriptor,               // 8 IO
-    DmFixedIoDescriptor,          // 9 FixedIO
+    DmRegularDescriptor,          // 8 IO
+    DmRegularDescriptor,          // 9 FixedIO
     DmFixedDmaDescriptor,         // 10 FixedDMA
     nullptr,                      // 11
     nullptr,                      // 12
@@ -48,12 +48,12 @@ constexpr Printer Printers[] = {
     DmVendorSmallDescriptor,      // 14 vendor short
     nullptr,                      // 15 end tag
     nullptr,                      // 16
-    DmMemory24Descriptor,         // 17 Memory24
+    DmRegularDescriptor,          // 17 Memory24
     DmGenericRegisterDescriptor,  // 18 generic register
     nullptr,                      // 19
     DmVendorLargeDescriptor,      // 20 vendor long
-    DmMemory32Descriptor,         // 21 Memory32
-    DmFixedMemory32Descriptor,    // 22 Memory32Fixed
+    DmRegularDescriptor,          // 21 Memory32
+    DmRegularDescriptor,          // 22 Memory32Fixed
     DmDwordDescriptor,            // 23 DWord address
     DmWordDescriptor,             // 24 Word address
     DmInterruptDescriptor,        // 25 extended interrupt

@@ -43,12 +43,9 @@ void DmIrqDescriptor(const DmDescriptor& D);
 void DmDmaDescriptor(const DmDescriptor& D);
 void DmFixedDmaDescriptor(const DmDescriptor& D);
 void DmStartDependentDescriptor(const DmDescriptor& D);
-void DmIoDescriptor(const DmDescriptor& D);
-void DmFixedIoDescriptor(const DmDescriptor& D);
+// A descriptor of a regular macro, printed from the macro's row.
+void DmRegularDescriptor(const DmDescriptor& D);
 void DmVendorSmallDescriptor(const DmDescriptor& D);
-void DmMemory24Descriptor(const DmDescriptor& D);
-void DmMemory32Descriptor(const DmDescriptor& D);
-void DmFixedMemory32Descriptor(const DmDescriptor& D);
 void DmGenericRegisterDescriptor(const DmDescriptor& D);
 void DmVendorLargeDescriptor(const DmDescriptor& D);
 void DmWordDescriptor(const DmDescriptor& D);

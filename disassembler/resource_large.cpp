@@ -292,7 +292,7 @@ DmPinPartList DmPinParts(const uint8_t* B, uint32_t Length, const RsPinLayout& L
 
 void DmPinDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint8_t Index = static_cast<uint8_t>(16 + (B[0] & 0x7F));
+    uint8_t Index = RsIndexOf(B[0]);
     const RsPinLayout& L = *RsPinLayoutOf(Index);
     DmPinPartList Parts = DmPinParts(B, D.Length, L);
     uint32_t Flags = ReadU16Le(B + 4);

@@ -7,6 +7,7 @@
 #include "disassembler/resource_internal.h"
 #include "engine/debug.h"
 #include "engine/tables.h"
+#include "frontend/resource_macros.h"
 
 namespace velt {
 
@@ -111,60 +112,33 @@ void DmStartDependentDescriptor(const DmDescriptor& D) {
     DmWrite("{\n");
 }
 
-void DmIoDescriptor(const DmDescriptor& D) {
+void DmRegularDescriptor(const DmDescriptor& D) {
+    const RsRegularMacro& M = *RsMacros::RegularOfType(RsIndexOf(D.Bytes[0]));
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    DmWriteAll("IO (", RsKeywords::IoDecode.Text(B[1] & 1), ",\n");
-    DmValue16(D.Level + 1, ReadU16Le(B + 2), "Range Minimum");
-    DmValue16(D.Level + 1, ReadU16Le(B + 4), "Range Maximum");
-    DmValue8(D.Level + 1, B[6], "Alignment");
-    DmValue8(D.Level + 1, B[7], "Length");
-    PrintNameLine(D);
-}
-
-void DmFixedIoDescriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWrite("FixedIO (\n");
-    DmValue16(D.Level + 1, ReadU16Le(B + 1), "Address");
-    DmValue8(D.Level + 1, B[3], "Length");
+    DmWriteAll(M.Name, " (");
+    // A flag comes first, on the macro's own line; one value a line follows.
+    for (uint8_t I = 0; I < M.Count; ++I) {
+        const RsArgSpec& A = M.Args[I];
+        if (A.Group != nullptr) {
+            DmWriteAll(A.Group->Text((B[A.Byte] >> A.Shift) & ((1u << A.TagWidth) - 1)), ",");
+        } else if (A.Role != nullptr) {
+            if (I == 0) DmWrite("\n");
+            switch (A.Size) {
+                case 1: DmValue8(D.Level + 1, B[A.Byte], A.Role); break;
+                case 2: DmValue16(D.Level + 1, ReadU16Le(B + A.Byte), A.Role); break;
+                default: DmValue32(D.Level + 1, ReadU32Le(B + A.Byte), A.Role); break;
+            }
+            continue;
+        }
+        if (I == 0) DmWrite("\n");
+    }
     PrintNameLine(D);
 }
 
 void DmVendorSmallDescriptor(const DmDescriptor& D) { PrintVendor(D, true); }
 
 void DmVendorLargeDescriptor(const DmDescriptor& D) { PrintVendor(D, false); }
-
-void DmMemory24Descriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWriteAll("Memory24 (", RsKeywords::ReadWrite.Text(B[3] & 1), ",\n");
-    DmValue16(D.Level + 1, ReadU16Le(B + 4), "Range Minimum");
-    DmValue16(D.Level + 1, ReadU16Le(B + 6), "Range Maximum");
-    DmValue16(D.Level + 1, ReadU16Le(B + 8), "Alignment");
-    DmValue16(D.Level + 1, ReadU16Le(B + 10), "Length");
-    PrintNameLine(D);
-}
-
-void DmMemory32Descriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWriteAll("Memory32 (", RsKeywords::ReadWrite.Text(B[3] & 1), ",\n");
-    DmValue32(D.Level + 1, ReadU32Le(B + 4), "Range Minimum");
-    DmValue32(D.Level + 1, ReadU32Le(B + 8), "Range Maximum");
-    DmValue32(D.Level + 1, ReadU32Le(B + 12), "Alignment");
-    DmValue32(D.Level + 1, ReadU32Le(B + 16), "Length");
-    PrintNameLine(D);
-}
-
-void DmFixedMemory32Descriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWriteAll("Memory32Fixed (", RsKeywords::ReadWrite.Text(B[3] & 1), ",\n");
-    DmValue32(D.Level + 1, ReadU32Le(B + 4), "Address Base");
-    DmValue32(D.Level + 1, ReadU32Le(B + 8), "Address Length");
-    PrintNameLine(D);
-}
 
 void DmGenericRegisterDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
