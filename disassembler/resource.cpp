@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 
 #include "disassembler/emit_internal.h"
 #include "disassembler/resource_internal.h"
@@ -79,6 +81,7 @@ struct CheckState {
     bool DependentOpen = false;
     bool AllNamed = false;
     const std::function<bool(uint32_t)>* Named = nullptr;
+    std::unordered_set<std::string_view> PinGroupLabels;  // the compiler rejects a repeated one
 };
 
 AslStatus CheckDescriptor(const uint8_t* Descriptor, uint32_t Length, uint32_t Offset, uint8_t ResourceIndex,
@@ -100,6 +103,11 @@ AslStatus CheckDescriptor(const uint8_t* Descriptor, uint32_t Length, uint32_t O
             break;
     }
     if (!DmDescriptorFits(Descriptor, Length, ResourceIndex)) return AE_AML_BAD_RESOURCE_LENGTH;
+    if (ResourceIndex == RsIndex::PinGroup) {
+        DmPinPartList Parts = DmPinParts(Descriptor, Length, *RsPinLayoutOf(ResourceIndex));
+        std::string_view Label(reinterpret_cast<const char*>(Descriptor + Parts.Label), Parts.LabelLength);
+        if (!State->PinGroupLabels.insert(Label).second) return AE_AML_BAD_RESOURCE_LENGTH;
+    }
     bool Named = State->AllNamed || (*State->Named && (*State->Named)(Offset));
     if (!DmDescriptorCompiles(Descriptor, Length, ResourceIndex, Named)) return AE_AML_BAD_RESOURCE_LENGTH;
     return AE_OK;
