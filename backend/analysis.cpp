@@ -196,6 +196,15 @@ int VariableIndex(uint16_t Keyword, uint16_t First, int Count) {
 
 bool UnderObjectType(const ParseOp* Op) { return Op->Parent && Op->Parent->Keyword == PARSEOP_OBJECTTYPE; }
 
+// Whether a Local is the object of RefOf or CondRefOf: taking a reference
+// reads nothing, and the method the reference goes to may store through it,
+// so the Local counts as set from there on.
+bool ReferenceTaken(const ParseOp* Op) {
+    const ParseOp* Parent = Op->Parent;
+    if (Parent == nullptr || Parent->Child != Op) return false;
+    return Parent->Keyword == PARSEOP_REFOF || Parent->Keyword == PARSEOP_CONDREFOF;
+}
+
 bool HasEnclosingWhile(const ParseOp* Op) {
     for (const ParseOp* Up = Op->Parent; Up; Up = Up->Parent) {
         if (Up->Keyword == PARSEOP_WHILE) return true;
@@ -310,7 +319,7 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
         // The name is only needed for a diagnostic.
         char Name[16] = "Local0";
         Name[5] = static_cast<char>('0' + Local);
-        if (Op->NodeFlags & NODE_IS_TARGET) {
+        if ((Op->NodeFlags & NODE_IS_TARGET) || ReferenceTaken(Op)) {
             Method->LocalInitialized[Local] = true;
         } else if (!Method->LocalInitialized[Local] && !UnderObjectType(Op)) {
             ReportAtNode(LevelError, Msg::LocalNotInitialized, Op, Name);

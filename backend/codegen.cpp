@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "backend/load.h"
 #include "driver/messages.h"
 #include "backend/opcodes.h"
 #include "backend/operands.h"
@@ -38,6 +39,17 @@ bool WritesNothing(const ParseOp* Op) {
         default:
             return false;
     }
+}
+
+// An External declaration written as an External opcode: the opcode, the
+// name, the object type byte and the argument count byte.
+bool IsExternalOpcode(const ParseOp* Op) { return Op->Keyword == PARSEOP_EXTERNAL && Op->AmlCode == AML_EXTERNAL_OP; }
+
+// The internal name an External opcode writes ("\" alone is '\' and a zero byte).
+uint32_t ExternalNameLength(const ParseOp* Op) {
+    if (Op->InternalPath == nullptr) return 1;
+    size_t Length = std::strlen(Op->InternalPath);
+    return Length <= 1 ? 2 : static_cast<uint32_t>(Length);
 }
 
 uint32_t AddLengths(uint32_t A, uint64_t B) {
@@ -91,8 +103,14 @@ void SizeOneNode(ParseOp* Op) {
         case PARSEOP_DEFINITIONBLOCK:
             Globals.TableLength = AddLengths(Op->SubtreeLength, TableHeaderSize);
             return;
-        case PARSEOP_DEFAULT_ARG:
         case PARSEOP_EXTERNAL:
+            if (IsExternalOpcode(Op)) {
+                Op->OpcodeLength = 1;
+                Op->PkgLengthBytes = 0;
+                Op->DataLength = ExternalNameLength(Op) + 2;
+            }
+            return;
+        case PARSEOP_DEFAULT_ARG:
         case PARSEOP_INCLUDE:
         case PARSEOP_INCLUDE_END:
             return;
@@ -299,7 +317,7 @@ uint32_t LenEncodePkgLength(uint32_t Value, uint8_t Size, uint8_t Out[4]) {
 
 AslStatus LenSizeWalk(ParseOp* Op, uint32_t, void*) {
     SizeOneNode(Op);
-    if (Op->Parent && !WritesNothing(Op)) {
+    if (Op->Parent && (!WritesNothing(Op) || IsExternalOpcode(Op))) {
         uint64_t Own = uint64_t{Op->PkgLengthBytes} + Op->OpcodeLength + Op->SubtreeLength + Op->DataLength;
         Op->Parent->SubtreeLength = AddLengths(Op->Parent->SubtreeLength, Own);
     }
@@ -393,6 +411,18 @@ void GenEmitHeader(ParseOp* Op) {
 
 void GenEmitNode(ParseOp* Op) {
     Op->FinalLength = 0;
+    if (IsExternalOpcode(Op)) {
+        const uint8_t Code = AML_EXTERNAL_OP;
+        GenEmitBytes(&Code, 1, Op);
+        uint32_t NameLength = ExternalNameLength(Op);
+        const char* Name = Op->InternalPath ? Op->InternalPath : "";
+        size_t Available = std::strlen(Name) + 1;
+        GenEmitBytes(Name, NameLength < Available ? NameLength : Available, Op);
+        if (NameLength > Available) EmitData(nullptr, static_cast<uint32_t>(NameLength - Available), Op);
+        const uint8_t Tail[2] = {LdExternalType(Op), Op->ExtraByte};
+        GenEmitBytes(Tail, 2, Op);
+        return;
+    }
     if (WritesNothing(Op)) return;
     switch (Op->AmlCode) {
         case RawByte:

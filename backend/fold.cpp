@@ -65,6 +65,7 @@ AslStatus FoldCheckNode(ParseOp* Op, uint32_t, void* Context) {
         DebugPrint(0, "\n");
         return AE_OK;
     }
+    Walk->Op = Op;  // the first node that cannot be evaluated, for the caller
     if (IsTarget) {
         DebugPrint(0, "**** Valid Target, cannot reduce ****\n");
     } else {
@@ -284,6 +285,14 @@ AslStatus FoldConstantWalk(ParseOp* Op, uint32_t, void*) {
     AslStatus Status = BackendWalk(Op, WalkOrder::Pre, FoldCheckNode, nullptr, Walk);
     if (Status == AE_TYPE) {
         if (Kind == WalkKindConstOptional) {
+            // Every operand between this node and the first node that cannot
+            // be evaluated fails its own check the same way (the nodes before
+            // that one in a walk of its subtree are the ones checked here), so
+            // the walk need not check them again: a long chain of operators
+            // (A + B + C ...) is checked once, not once per operator.
+            for (ParseOp* Between = Walk->Op; Between != nullptr && Between != Op; Between = Between->Parent) {
+                if ((Between->NodeFlags & NODE_IS_TERM_ARG) != 0) Between->NodeFlags &= ~NODE_COMPILE_TIME_CONST;
+            }
             DsDeleteWalkState(Walk);
             return AE_OK;  // its children may still hold constant subexpressions
         }

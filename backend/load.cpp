@@ -52,6 +52,12 @@ const char* ExternalName(const ParseOp* Op) {
 }
 
 // Enters the units of a Field, IndexField or BankField.
+// Whether Node so far stands only for an External written as an opcode.
+bool DeclaredByExternalOpcode(const NamespaceNode* Node) {
+    return (Node->Flags & NodeExternal) != 0 && Node->Op != nullptr && Node->Op->Keyword == PARSEOP_EXTERNAL &&
+           Node->Op->AmlCode == AML_EXTERNAL_OP;
+}
+
 AslStatus LoadFieldUnits(ParseOp* Op, LdScopeStack& Scopes) {
     uint32_t Skip = Op->Keyword == PARSEOP_FIELD ? 4 : Op->Keyword == PARSEOP_INDEXFIELD ? 5 : 6;
     ParseOp* Element = Op->Child;
@@ -67,6 +73,13 @@ AslStatus LoadFieldUnits(ParseOp* Op, LdScopeStack& Scopes) {
         NamespaceNode* Node = nullptr;
         AslStatus Status = NsLookup(Scopes.Current(), Seg.c_str(), TypeRegionField, InterpreterMode::LoadPass1,
                                     LookupErrorIfFound | LookupNoScopePush, nullptr, &Node);
+        if (Status == AE_ALREADY_EXISTS && Node && DeclaredByExternalOpcode(Node)) {
+            // Only an External opcode's declaration gives way to a field
+            // unit: tables declare their own field units that way.
+            Node->Flags &= static_cast<uint8_t>(~NodeExternal);
+            Node->Type = TypeRegionField;
+            Status = AE_OK;
+        }
         if (Status == AE_ALREADY_EXISTS) {
             ReportName(LevelError, Msg::NameExists, Element, Text ? Text : Seg.c_str());
             continue;
@@ -162,13 +175,6 @@ AslStatus LoadScope(ParseOp* Op, LdScopeStack& Scopes) {
 }
 
 // The declared type of an External: the value of its object-type operand.
-uint8_t ExternalDeclaredType(const ParseOp* Op) {
-    const ParseOp* Name = Op->Child;
-    const ParseOp* Type = Name ? Name->Next : nullptr;
-    if (!Type) return TypeAny;
-    uint64_t Value = Type->Value.Integer;
-    return Value <= TypeMax ? static_cast<uint8_t>(Value) : TypeAny;
-}
 
 bool OpensScopeFor(const ParseOp* Op, uint8_t Type) {
     if (LdIsResourceName(Op)) return true;
@@ -198,6 +204,27 @@ bool LoadActsOn(const ParseOp* Op) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the parent prefixes of an internal name climb above the root from Scope.
+bool ReachesBeyondRoot(const char* Internal, const NamespaceNode* Scope) {
+    for (; Internal != nullptr && *Internal == '^'; ++Internal) {
+        if (Scope == nullptr || Scope->Parent == nullptr) return true;
+        Scope = Scope->Parent;
+    }
+    return false;
+}
+
+}  // namespace
+
+uint8_t LdExternalType(const ParseOp* Op) {
+    const ParseOp* Name = Op->Child;
+    const ParseOp* Type = Name ? Name->Next : nullptr;
+    if (!Type) return TypeAny;
+    uint64_t Value = Type->Value.Integer;
+    return Value <= TypeMax ? static_cast<uint8_t>(Value) : TypeAny;
+}
 
 NamespaceNode* LdScopeStack::Current() const { return Scopes.empty() ? RootNode : Scopes.back().Node; }
 
@@ -235,6 +262,12 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     if (Op->Keyword == PARSEOP_SCOPE) return LoadScope(Op, Scopes);
 
     bool IsExternal = Op->Keyword == PARSEOP_EXTERNAL;
+    if (IsExternal && Op->AmlCode == AML_EXTERNAL_OP && ReachesBeyondRoot(Op->InternalPath, Scopes.Current())) {
+        // Tables hold External opcodes whose parent prefixes climb past the
+        // root; such a name declares nothing, and the opcode is written as it
+        // stands.
+        return AE_OK;
+    }
     uint8_t Type = LdDeclaredType(Op);
     uint32_t Flags = LookupErrorIfFound | LookupNoScopePush;
     if (IsExternal) Flags |= LookupExternal;
@@ -249,6 +282,11 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     if (Status == AE_ALREADY_EXISTS && Node) {
         if (Node->Type == TypeScope) {
             Node->Type = Type;
+        } else if (IsExternal && Op->AmlCode == AML_EXTERNAL_OP) {
+            // An External opcode repeats a declaration as a table held it:
+            // a name declared before, or declared twice, is no error.
+            if (OpensScopeFor(Op, Node->Type)) Scopes.Push(Node, Op);
+            return AE_OK;
         } else if (!(Node->Flags & NodeExternal) || IsExternal) {
             ReportName(LevelError, Msg::NameExists, NameOperand(Op), ExternalName(Op));
             // The op stays unattached, but its scope is still entered so that
@@ -267,7 +305,7 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     Op->NsNode = Node;
     Node->Op = Op;
     if (IsExternal) {
-        Node->Type = ExternalDeclaredType(Op);
+        Node->Type = LdExternalType(Op);
         Node->Value = 255;
         if (!(Node->Flags & NodeExternal) && Node->Op == Op) Node->Flags |= NodeExternal;
     } else if (Op->Keyword == PARSEOP_METHOD) {

@@ -34,6 +34,9 @@ struct LdScopeStack {
     }
 };
 
+/// The object type an External declares (its second operand), Any when none.
+uint8_t LdExternalType(const ParseOp* Op);
+
 // Phase "Create ACPI Namespace": a fresh namespace, then two walks over the
 // tree (names, then scopes and Alias targets).
 AslStatus LdBuildNamespace(ParseOp* Root);

@@ -285,7 +285,17 @@ void CodeAssignOpcode(ParseOp* Op) {
             if (ParseOp* Name = FirstChild(Op)) {
                 Name->AuxValue = Name->Keyword;  // remembered for the name rule
                 CodeSetKeyword(Name, PARSEOP_DEFAULT_ARG);
-                if (ParseOp* Type = Name->Next) CodeSetKeyword(Type, PARSEOP_DEFAULT_ARG);
+                ParseOp* Type = Name->Next;
+                if (Type) CodeSetKeyword(Type, PARSEOP_DEFAULT_ARG);
+                // An argument count in the third place makes the declaration
+                // an External opcode; the writer takes the name, the type
+                // and the count from the External node itself.
+                ParseOp* Count = Type ? Type->Next : nullptr;
+                if (Count && Count->Keyword == PARSEOP_BYTECONST) {
+                    Op->AmlCode = AML_EXTERNAL_OP;
+                    Op->ExtraByte = static_cast<uint8_t>(Count->Value.Integer);
+                    CodeSetKeyword(Count, PARSEOP_DEFAULT_ARG);
+                }
             }
             break;
         case PARSEOP_INCLUDE:

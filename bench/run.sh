@@ -9,9 +9,11 @@
 # The real-derived inputs are made here from the corpus: the largest DSDTs are
 # disassembled, and those that compile back are copied, each copy in a Device
 # of its own with its root paths moved under it (gen_real), into ASL sources of
-# about 1, 5 and 20 MB, compiled in turn to give the AML for -d. The
-# per-process case disassembles every corpus DSDT and SSDT, one process each,
-# against one `cat` of each .dsl.
+# about 1, 5 and 20 MB, compiled in turn to give the AML for -d. Like every
+# input here they are made once in BENCH_DIR, by the first build timed there:
+# two builds compared in one BENCH_DIR time the same bytes. The per-process
+# case disassembles every corpus DSDT and SSDT, one process each, against one
+# `cat` of each .dsl.
 #
 #   sh bench/run.sh [BUILD_DIR]     (default: build)
 # Environment: BENCH_DIR scratch folder (default /tmp/velt-bench),

@@ -21,7 +21,7 @@ constexpr DmTableDescriptor SupportedTables[] = {
     {"CPEP", nullptr, TableCpep, TableCpep, TableCpep, "Corrected Platform Error Polling table"},
     {"CRAT", nullptr, TableCrat, TableCrat, TableCrat, "Component Resource Affinity Table"},
     {"CSRT", nullptr, TableCsrt, TableCsrt, TableCsrt, "Core System Resource Table"},
-    {"DBG2", nullptr, TableDbg2, TableNone, TableNone, "Debug Port table type 2"},
+    {"DBG2", nullptr, TableDbg2, TableDbg2, TableNone, "Debug Port table type 2"},
     {"DBGP", TableInfoDbgp, TableNone, TableNone, TableDbgp, "Debug Port table"},
     {"DMAR", nullptr, TableDmar, TableDmar, TableDmar, "DMA Remapping table"},
     {"ECDT", TableInfoEcdt, TableNone, TableNone, TableEcdt, "Embedded Controller Boot Resources Table"},
@@ -44,7 +44,7 @@ constexpr DmTableDescriptor SupportedTables[] = {
     {"MSDM", nullptr, TableMsdm, TableMsdm, TableMsdm, "Microsoft Data Management table"},
     {"NFIT", nullptr, TableNfit, TableNfit, TableNfit, "NVDIMM Firmware Interface Table"},
     {"NHLT", nullptr, TableNhlt, TableNhlt, TableNhlt, "Non-HD Audio Link Table"},
-    {"PCCT", nullptr, TablePcct, TableNone, TableNone, "Platform Communications Channel Table"},
+    {"PCCT", nullptr, TablePcct, TablePcct, TablePcct, "Platform Communications Channel Table"},
     {"PHAT", nullptr, TablePhat, TablePhat, TablePhat, "Platform Health Assessment Table"},
     {"PMTT", nullptr, TablePmtt, TablePmtt, TablePmtt, "Platform Memory Topology Table"},
     {"PPTT", nullptr, TablePptt, TablePptt, TablePptt, "Processor Properties Topology Table"},
@@ -160,7 +160,9 @@ constexpr const char* AsfTypeNames[] = {"ASF Information",       "ASF Alerts",  
 
 constexpr const char* DmarTypeNames[] = {"Hardware Unit Definition", "Reserved Memory Region",
                                          "Root Port ATS Capability", "Remapping Hardware Static Affinity",
-                                         "Unknown SubTable Type"};
+                                         "ACPI Namespace Device Declaration",
+                                         "SoC Integrated Address Translation Cache",
+                                         "SoC Integrated Device Property", "Unknown SubTable Type"};
 
 constexpr const char* EinjActionNames[] = {"Begin Operation",   "Get Trigger Table", "Set Error Type",
                                            "Get Error Type",    "End Operation",     "Execute Operation",
@@ -197,10 +199,13 @@ constexpr const char* HestTypeNames[] = {"IA-32 Machine Check Exception",
                                          "PCI Express AER (AER Endpoint)",
                                          "PCI Express/PCI-X Bridge AER",
                                          "Generic Hardware Error Source",
+                                         "Generic Hardware Error Source V2",
+                                         "IA-32 Deferred Machine Check",
                                          "Unknown SubTable Type"};
 
 constexpr const char* HestNotifyNames[] = {"Polled", "External Interrupt", "Local Interrupt", "SCI", "NMI",
-                                           "Unknown Notify Type"};
+                                           "CMCI", "MCE", "GPIO-Signal", "ARMv8 SEA", "ARMv8 SEI", "GSIV",
+                                           "Software Delegated Exception", "Unknown Notify Type"};
 
 constexpr const char* MadtTypeNames[] = {"Processor Local APIC",
                                          "I/O APIC",
@@ -228,14 +233,14 @@ constexpr const char* SratTypeNames[] = {"Processor Local APIC/SAPIC Affinity", 
 static_assert(std::size(AccessWidthNames) == 6);
 static_assert(std::size(SpaceIdNames) == 11);
 static_assert(std::size(AsfTypeNames) == 6);
-static_assert(std::size(DmarTypeNames) == 5);
+static_assert(std::size(DmarTypeNames) == std::size(DmarSubtables) + 1);
 static_assert(std::size(EinjActionNames) == 9);
 static_assert(std::size(EinjInstructionNames) == 6);
 static_assert(std::size(ErstActionNames) == 17);
 static_assert(std::size(ErstInstructionNames) == 20);
 static_assert(std::size(PmProfileNames) == 10);
-static_assert(std::size(HestTypeNames) == 11);
-static_assert(std::size(HestNotifyNames) == 6);
+static_assert(std::size(HestTypeNames) == std::size(HestSubtables) + 1);
+static_assert(std::size(HestNotifyNames) == 13);
 static_assert(std::size(MadtTypeNames) == 14);
 static_assert(std::size(PmttTypeNames) == 4);
 static_assert(std::size(SlicTypeNames) == 3);
@@ -255,7 +260,7 @@ const char* SpaceIdName(uint32_t Value) {
 }
 
 const char* IvrsTypeName(uint32_t Value) {
-    if (Value == 0x10) return "Hardware Definition Block";
+    if (Value == 0x10 || Value == 0x11 || Value == 0x40) return "Hardware Definition Block";
     if (Value >= 0x20 && Value <= 0x22) return "Memory Definition Block";
     return "Unknown SubTable Type";
 }
@@ -329,6 +334,30 @@ DtFieldKind DtGetFieldKind(const DmTableInfo& Row) {
         default:
             return DtFieldKind::Integer;
     }
+}
+
+uint32_t DmHestBankCountOffset(uint32_t Type) {
+    switch (Type) {
+        case 0: return 32;
+        case 1: case 11: return 44;
+        default: return 0;
+    }
+}
+
+const DmTableInfo* DmGetIvrsBlockInfo(uint32_t Type) {
+    if (Type == 0x10) return TableInfoIvrs0;
+    if (Type == 0x11 || Type == 0x40) return TableInfoIvrs2;
+    if (Type >= 0x20 && Type <= 0x22) return TableInfoIvrs1;
+    return nullptr;
+}
+
+const DmTableInfo* DmGetIvrsEntryInfo(uint32_t Type) {
+    if (Type <= 4) return TableInfoIvrs4;
+    if (Type == 64 || Type == 70 || Type == 71) return TableInfoIvrs8b;
+    if (Type == 66 || Type == 67) return TableInfoIvrs8a;
+    if (Type == 72) return TableInfoIvrs8c;
+    if (Type == 0xF0) return TableInfoIvrsHid;
+    return nullptr;
 }
 
 const char* DmGetFieldValueName(uint8_t FieldType, uint32_t Value) {

@@ -183,6 +183,12 @@ inline constexpr size_t UuidTextLength = 36;
 // Writes the 36-character text and a NUL into Text (37 bytes).
 void DmFormatUuid(const uint8_t* Bytes, char* Text);
 
+// Names of the hex lines that carry bytes no row describes, so that they
+// compile back: bytes after the last structure the catalog knows for a
+// table, and the rest of a subtable of a type without rows.
+inline constexpr const char* DmRawTailName = "Trailing Data";
+inline constexpr const char* DmRawSubtableName = "Subtable Data";
+
 // Prints the list of supported tables shown by the -ht option.
 void DmDisplaySupportedTables(std::FILE* Out);
 
@@ -201,7 +207,9 @@ inline constexpr uint32_t FacsReservedLength = 24;  // trailing bytes no row des
 extern const DmTableInfo TableInfoFadt1[];
 extern const DmTableInfo TableInfoFadt2[];
 extern const DmTableInfo TableInfoFadt3[];
+extern const DmTableInfo TableInfoFadt3Reserved[];  // the form with "Reserved" for the ARM flags and minor version
 extern const DmTableInfo TableInfoFadt5[];
+extern const DmTableInfo TableInfoFadt6[];
 
 extern const DmTableInfo TableInfoAsfHeader[];
 extern const DmTableInfo TableInfoAsf0[];
@@ -229,16 +237,22 @@ extern const DmTableInfo TableInfoDbg2Device[];
 extern const DmTableInfo TableInfoDbg2Addr[];
 extern const DmTableInfo TableInfoDbg2Size[];
 extern const DmTableInfo TableInfoDbg2Name[];
+extern const DmTableInfo TableInfoNamepathPadding[];
+extern const DmTableInfo TableInfoDbg2OemData[];
 
 extern const DmTableInfo TableInfoDbgp[];
 
 extern const DmTableInfo TableInfoDmar[];
 extern const DmTableInfo TableInfoDmarHeader[];
 extern const DmTableInfo TableInfoDmarScope[];
+extern const DmTableInfo TableInfoDmarScopeReserved[];  // the form with "Reserved" for the flags byte
 extern const DmTableInfo TableInfoDmar0[];
 extern const DmTableInfo TableInfoDmar1[];
 extern const DmTableInfo TableInfoDmar2[];
 extern const DmTableInfo TableInfoDmar3[];
+extern const DmTableInfo TableInfoDmar4[];
+extern const DmTableInfo TableInfoDmar5[];
+extern const DmTableInfo TableInfoDmar6[];
 extern const DmTableInfo TableInfoDmarPciPath[];
 inline constexpr uint32_t DmarReservedLength = 10;  // body bytes after "Flags" no row describes
 
@@ -261,7 +275,13 @@ extern const DmTableInfo TableInfoHest2[];
 extern const DmTableInfo TableInfoHest6[];
 extern const DmTableInfo TableInfoHest7[];
 extern const DmTableInfo TableInfoHest8[];
+// Types 6-8 without the Global flag row, as sources written before it have them.
+extern const DmTableInfo TableInfoHest6Former[];
+extern const DmTableInfo TableInfoHest7Former[];
+extern const DmTableInfo TableInfoHest8Former[];
 extern const DmTableInfo TableInfoHest9[];
+extern const DmTableInfo TableInfoHest10[];
+extern const DmTableInfo TableInfoHest11[];
 extern const DmTableInfo TableInfoHestBank[];
 
 extern const DmTableInfo TableInfoHpet[];
@@ -274,6 +294,14 @@ extern const DmTableInfo TableInfoIvrs4[];   // device entry, 4 bytes (types 0-4
 extern const DmTableInfo TableInfoIvrs8a[];  // device entry, 8 bytes (types 66, 67)
 extern const DmTableInfo TableInfoIvrs8b[];  // device entry, 8 bytes (types 64, 70, 71)
 extern const DmTableInfo TableInfoIvrs8c[];  // device entry, 8 bytes (type 72)
+extern const DmTableInfo TableInfoIvrs2[];   // hardware definition block (0x11, 0x40)
+extern const DmTableInfo TableInfoIvrsHid[]; // device entry 0xF0, then its UID
+extern const DmTableInfo TableInfoIvrsUid[];
+// The array of an IVRS block type, or null.
+const DmTableInfo* DmGetIvrsBlockInfo(uint32_t Type);
+// The array of an IVRS device entry type, or null; an entry's length is 4
+// bytes for types below 0x40, 8 below 0x80, and for 0xF0 22 plus its UID.
+const DmTableInfo* DmGetIvrsEntryInfo(uint32_t Type);
 
 extern const DmTableInfo TableInfoMadt[];
 extern const DmTableInfo TableInfoMadtHeader[];
@@ -320,6 +348,9 @@ extern const DmTableInfo TableInfoS3ptHeader[];
 extern const DmTableInfo TableInfoS3pt0[];
 extern const DmTableInfo TableInfoS3pt1[];
 
+extern const DmTableInfo TableInfoRawTail[];       // one DmRawTailName buffer line
+extern const DmTableInfo TableInfoRawSubtable[];   // one DmRawSubtableName buffer line
+
 extern const DmTableInfo TableInfoRsdtEntry[];  // one entry of the RSDT list
 extern const DmTableInfo TableInfoXsdtEntry[];  // one entry of the XSDT list
 
@@ -352,9 +383,12 @@ extern const DmTableInfo TableInfoWdrt[];
 // Subtable arrays selected by type, indexed by the type value; null where a
 // type has no array. The header arrays above give where the type is read.
 extern const DmTableInfo* const AsfSubtables[5];
-extern const DmTableInfo* const DmarSubtables[4];
+extern const DmTableInfo* const DmarSubtables[7];
 extern const DmTableInfo* const FpdtSubtables[2];
-extern const DmTableInfo* const HestSubtables[10];
+extern const DmTableInfo* const HestSubtables[12];
+// Offset of the machine-check bank count in a HEST subtable of the type; 0
+// for types without banks.
+uint32_t DmHestBankCountOffset(uint32_t Type);
 extern const DmTableInfo* const MadtSubtables[13];
 extern const DmTableInfo* const PmttSubtables[3];
 extern const DmTableInfo* const S3ptSubtables[2];

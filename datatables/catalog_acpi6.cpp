@@ -474,7 +474,9 @@ constexpr DmTableLayout MsdmLayout = {TableMsdm, 3, TableInfoMsdm, nullptr, "Dat
 
 // ---------------------------------------------------------------------------
 // NHLT: audio endpoints, counted by the body; each starts with its 32-bit
-// length and has no type. Configurations and formats are raw.
+// length and has no type. An endpoint holds its configuration (sized by
+// "Device Config Size"), its formats (counted, each with its sized
+// configuration) and the device information some firmware adds.
 
 constexpr DmTableInfo TableInfoNhlt[] = {
     {FIELD_UINT8, 36, "Endpoint Count", 0},
@@ -500,7 +502,29 @@ constexpr DmTableInfo TableInfoNhlt0[] = {
     End,
 };
 
-constexpr DmSubtableType NhltTypes[] = {{0, "Endpoint", TableInfoNhlt0, nullptr, nullptr, "Endpoint Data"}};
+constexpr DmTableInfo TableInfoNhltFormatCount[] = {
+    {FIELD_UINT8, 0, "Format Count", 0},
+    End,
+};
+
+// One format: the extensible wave format, then the size of its configuration.
+constexpr DmTableInfo TableInfoNhltFormat[] = {
+    {FIELD_UINT16, 0, "Format Tag", 0},
+    {FIELD_UINT16, 2, "Channels", 0},
+    {FIELD_UINT32, 4, "Samples per Second", 0},
+    {FIELD_UINT32, 8, "Avg Bytes per Second", 0},
+    {FIELD_UINT16, 12, "Block Align", 0},
+    {FIELD_UINT16, 14, "Bits per Sample", 0},
+    {FIELD_UINT16, 16, "Extra Size", 0},
+    {FIELD_UINT16, 18, "Valid Bits per Sample", 0},
+    {FIELD_UINT32, 20, "Channel Mask", 0},
+    {FIELD_UUID, 24, "Sub-Format GUID", 0},
+    {FIELD_UINT32, 40, "Format Config Size", 0},
+    End,
+};
+
+constexpr DmSubtableType NhltTypes[] = {{0, "Endpoint", TableInfoNhlt0, nullptr, TableInfoNhltFormat, "Device Info",
+                                        "Device Config", TableInfoNhltFormatCount, "Format Config"}};
 constexpr DmSubtableList NhltSubtables = {TableInfoNhltHeader, 0, 0, 4, NhltTypes};
 constexpr DmTableLayout NhltLayout = {TableNhlt, 0, TableInfoNhlt, &NhltSubtables, "OED Config", 36, 1, 4};
 
@@ -645,12 +669,11 @@ constexpr DmSubtableList NfitSubtables = {TableInfoNfitHeader, 2, 2, 2, NfitType
 constexpr DmTableLayout NfitLayout = {TableNfit, 1, TableInfoNfit, &NfitSubtables, nullptr};
 
 // ---------------------------------------------------------------------------
-// PCCT subspaces of types 1 to 5. Each array covers its whole subspace, type
-// and length included, as the type-0 array of the catalog does.
+// PCCT: communication subspaces, 8-bit types and lengths. The body and the
+// type-0 subspace are the catalog's arrays (the type-0 array past its type
+// and length rows, which the header here prints); the later types follow.
 
 constexpr DmTableInfo TableInfoPcct1[] = {
-    {FIELD_UINT8, 0, "Subtable Type", 0},
-    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
     {FIELD_UINT32, 2, "Platform Interrupt", 0},
     {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 6, "Polarity", 0},
@@ -668,8 +691,6 @@ constexpr DmTableInfo TableInfoPcct1[] = {
 };
 
 constexpr DmTableInfo TableInfoPcct2[] = {
-    {FIELD_UINT8, 0, "Subtable Type", 0},
-    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
     {FIELD_UINT32, 2, "Platform Interrupt", 0},
     {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 6, "Polarity", 0},
@@ -691,8 +712,6 @@ constexpr DmTableInfo TableInfoPcct2[] = {
 
 // Types 3 and 4 (initiator and responder) share one layout.
 constexpr DmTableInfo TableInfoPcct3[] = {
-    {FIELD_UINT8, 0, "Subtable Type", 0},
-    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
     {FIELD_UINT32, 2, "Platform Interrupt", 0},
     {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 6, "Polarity", 0},
@@ -721,8 +740,6 @@ constexpr DmTableInfo TableInfoPcct3[] = {
 };
 
 constexpr DmTableInfo TableInfoPcct5[] = {
-    {FIELD_UINT8, 0, "Subtable Type", 0},
-    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
     {FIELD_UINT16, 2, "Version", 0},
     {FIELD_UINT64, 4, "Base Address", 0},
     {FIELD_UINT64, 12, "Memory Range Length", 0},
@@ -742,6 +759,25 @@ static_assert(DmGetInfoLength(TableInfoPcct1) == 62);
 static_assert(DmGetInfoLength(TableInfoPcct2) == 90);
 static_assert(DmGetInfoLength(TableInfoPcct3) == 164);
 static_assert(DmGetInfoLength(TableInfoPcct5) == 96);
+
+constexpr DmTableInfo TableInfoPcctHeader[] = {
+    {FIELD_UINT8, 0, "Subtable Type", 0},
+    {FIELD_UINT8, 1, "Length", DT_LENGTH_FIELD},
+    End,
+};
+
+// Not constexpr: the type-0 rows are an array of another file, whose
+// address plus an offset is no constant expression of every compiler.
+const DmSubtableType PcctTypes[] = {
+    {0, "Generic Communications Subspace", TableInfoPcct0 + PcctSubspaceHeaderRows},
+    {1, "HW-Reduced Comm Subspace", TableInfoPcct1},
+    {2, "HW-Reduced Comm Subspace Type2", TableInfoPcct2},
+    {3, "Extended PCC Master Subspace", TableInfoPcct3},
+    {4, "Extended PCC Slave Subspace", TableInfoPcct3},
+    {5, "HW Registers based Comm Subspace", TableInfoPcct5},
+};
+constexpr DmSubtableList PcctSubtables = {TableInfoPcctHeader, 1, 1, 1, PcctTypes};
+constexpr DmTableLayout PcctLayout = {TablePcct, 2, TableInfoPcct, &PcctSubtables, nullptr};
 
 // ---------------------------------------------------------------------------
 // PHAT: platform health records.
@@ -1014,9 +1050,14 @@ constexpr DmTableLayout WsmtLayout = {TableWsmt, 1, TableInfoWsmt, nullptr, null
 
 constexpr const DmTableLayout* Layouts[] = {
     &BdatLayout, &CcelLayout, &CditLayout, &CedtLayout, &CratLayout, &HmatLayout, &IortLayout, &LpitLayout,
-    &MsdmLayout, &NfitLayout, &NhltLayout, &PhatLayout, &PpttLayout, &PrmtLayout, &RasfLayout, &SdevLayout,
+    &MsdmLayout, &NfitLayout, &NhltLayout, &PcctLayout, &PhatLayout, &PpttLayout, &PrmtLayout, &RasfLayout, &SdevLayout,
     &ViotLayout, &WpbtLayout, &WsmtLayout,
 };
+
+constexpr bool LastRowIsInteger(const DmTableInfo* Info) {
+    const DmTableInfo* Last = DmLastRow(Info);
+    return Last != nullptr && Last->FieldType >= FIELD_UINT8 && Last->FieldType <= FIELD_UINT32;
+}
 
 // One layout per listed id, in the same order, and the catalog gives each of
 // them this layout's dump, compile and template.
@@ -1035,13 +1076,22 @@ constexpr bool LayoutsMatchTheirIds() {
         }
         // The compiler knows the optional parts of a subtable by their first
         // line: a named line (a GAS starts with its inner rows) that no
-        // header starts with.
+        // header starts with. (The PCCT type-0 rows are in another file and
+        // checked by the unit test.)
+        if (Layouts[I]->Id == TablePcct) continue;
         for (const DmSubtableType& Type : List->Types) {
             for (const DmTableInfo* Info : {Type.Info, Type.Extension, Type.Item}) {
                 if (Info == nullptr) continue;
                 if (Info->FieldType == FIELD_GAS || Info->FieldType == FIELD_EXTRA_TEXT) return false;
                 if (std::string_view(Info->Name) == First.Name) return false;
             }
+            // Items are walked by their size, which must move the walk on.
+            if (Type.Item != nullptr && DmGetInfoLength(Type.Item) == 0) return false;
+            // Sizes and counts are the last rows of their arrays, integers.
+            if (Type.Sized != nullptr && !LastRowIsInteger(Type.Info)) return false;
+            if (Type.Count != nullptr && (!LastRowIsInteger(Type.Count) || Type.Item == nullptr)) return false;
+            if (Type.ItemSized != nullptr && (Type.Item == nullptr || !LastRowIsInteger(Type.Item))) return false;
+            if (Type.Count != nullptr && std::string_view(Type.Count->Name) == First.Name) return false;
         }
     }
     return true;
@@ -1049,10 +1099,6 @@ constexpr bool LayoutsMatchTheirIds() {
 static_assert(LayoutsMatchTheirIds());
 
 }  // namespace
-
-const DmTableInfo* const PcctLaterSubspaces[6] = {
-    nullptr, TableInfoPcct1, TableInfoPcct2, TableInfoPcct3, TableInfoPcct3, TableInfoPcct5,
-};
 
 const DmTableLayout* DmGetTableLayout(DmTableId Id) {
     for (const DmTableLayout* Layout : Layouts) {

@@ -19,6 +19,12 @@ namespace velt {
 // subtable start), optional rows that follow when the subtable is long
 // enough, and an optional fixed-size item repeated while it fits. The
 // compiler finds each of these parts by the name of its first row.
+//
+// Parts sized or counted by a field: raw bytes right after the rows, as
+// many as the last row of Info says; rows before the items whose last row
+// counts them; raw bytes after each item, as many as its last row says.
+// Sizes and counts are printed and compiled as written; where one does not
+// fit the subtable, the walk keeps the bytes from there on raw.
 struct DmSubtableType {
     uint32_t Type;
     const char* Name;  // printed after the type value
@@ -26,6 +32,9 @@ struct DmSubtableType {
     const DmTableInfo* Extension = nullptr;  // offsets from the subtable start too
     const DmTableInfo* Item = nullptr;       // offsets from the item start
     const char* Rest = nullptr;              // name of the raw bytes after all that; null: DmSubtableDataName
+    const char* Sized = nullptr;             // name of the raw bytes sized by Info's last row
+    const DmTableInfo* Count = nullptr;      // offsets from its own start
+    const char* ItemSized = nullptr;         // name of the raw bytes sized by the item's last row
 };
 
 struct DmSubtableList {
@@ -47,19 +56,26 @@ struct DmTableLayout {
     uint8_t TemplateTailLength = 0;    // zero bytes of the tail in the template
 };
 
-inline constexpr const char* DmSubtableDataName = "Subtable Data";
-inline constexpr const char* DmTrailingDataName = "Trailing Data";
+inline constexpr const char* DmSubtableDataName = DmRawSubtableName;
+inline constexpr const char* DmTrailingDataName = DmRawTailName;
 inline constexpr const char* DmUnknownSubtableName = "Unknown SubTable Type";
 
 // The tables that have a layout.
 inline constexpr DmTableId LayoutTableIds[] = {
     TableBdat, TableCcel, TableCdit, TableCedt, TableCrat, TableHmat, TableIort, TableLpit, TableMsdm, TableNfit,
-    TableNhlt, TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableViot, TableWpbt, TableWsmt,
+    TableNhlt, TablePcct, TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableViot, TableWpbt, TableWsmt,
 };
 
-// PCCT subspaces of types 1 to 5, indexed by type (entry 0 is null: type 0
-// is the catalog's TableInfoPcct0).
-extern const DmTableInfo* const PcctLaterSubspaces[6];
+// Rows at the start of TableInfoPcct0 that the PCCT subspace header holds
+// (type and length).
+inline constexpr size_t PcctSubspaceHeaderRows = 2;
+
+// The last row of an array (before its end row), or null for an empty one.
+constexpr const DmTableInfo* DmLastRow(const DmTableInfo* Info) {
+    const DmTableInfo* Last = nullptr;
+    for (; Info->Name != nullptr; ++Info) Last = Info;
+    return Last;
+}
 
 // The layout of a table id, or null.
 const DmTableLayout* DmGetTableLayout(DmTableId Id);

@@ -118,7 +118,9 @@ TEST(DmTableLayout, RowsEndWhereTheLayoutsEnd) {
         {TableLpit, 36, 8, {56}, {0}},
         {TableMsdm, 56, 0, {}, {}},
         {TableNfit, 40, 4, {56, 48, 16, 8, 32, 40, 16, 16}, {0, 0, 4, 0, 0, 0, 8, 0}},
-        {TableNhlt, 37, 4, {23}, {0}},
+        {TableNhlt, 37, 4, {23}, {44}},
+        // The type-0 subspace is the catalog's own array (checked there).
+        {TablePcct, 48, 2, {DmGetInfoLength(TableInfoPcct0), 62, 90, 164, 164, 96}, {0, 0, 0, 0, 0, 0}},
         {TablePhat, 36, 5, {12, 28}, {28, 0}},
         {TablePptt, 36, 4, {20, 24, 30}, {4, 0, 0}},
         {TablePrmt, 60, 4, {38}, {44}},
@@ -146,6 +148,12 @@ TEST(DmTableLayout, RowsEndWhereTheLayoutsEnd) {
             EXPECT_EQ(Item ? DmGetInfoLength(Item) : 0, C.Items[I]) << SignatureOf(C.Id) << " type " << I;
         }
     }
+    // The PCCT subspace header holds the first rows of the catalog's type-0
+    // array, and what follows them can start an optional part.
+    EXPECT_EQ(TableInfoPcct0[0].Offset, 0u);
+    EXPECT_EQ(TableInfoPcct0[1].Offset, 1u);
+    EXPECT_NE(TableInfoPcct0[PcctSubspaceHeaderRows].FieldType, FIELD_GAS);
+    EXPECT_STRNE(TableInfoPcct0[PcctSubspaceHeaderRows].Name, "Subtable Type");
     // The optional rows of the longer forms.
     EXPECT_EQ(DmGetInfoLength(DmGetTableLayout(TablePptt)->Subtables->Types[1].Extension), 28u);
     EXPECT_EQ(DmGetInfoLength(DmGetTableLayout(TableNfit)->Subtables->Types[0].Extension), 64u);
@@ -186,11 +194,18 @@ TEST(DmTableLayout, EveryImageComesBackFromItsText) {
                 const uint32_t Fixed = std::max(HeaderLength, DmGetInfoLength(Type.Info));
                 const uint32_t Item = Type.Item ? DmGetInfoLength(Type.Item) : 0;
                 if (Fixed > HeaderLength) With("too short", {Subtable(*List, Type.Type, Fixed - 1, 0x5A)});
-                Bytes Full = Subtable(*List, Type.Type, Fixed + 2 * Item + 3, 0x00);
+                // Two items after the rows that count them, if any.
+                const uint32_t CountLength = Type.Count ? DmGetInfoLength(Type.Count) : 0;
+                Bytes Full = Subtable(*List, Type.Type, Fixed + CountLength + 2 * Item + 3, 0x00);
+                if (Type.Count) {
+                    const DmTableInfo* Last = DmLastRow(Type.Count);
+                    PutWidth(Full, Fixed + Last->Offset, 2, static_cast<uint8_t>(DmFieldTypeWidth(Last->FieldType)));
+                }
                 for (uint32_t K = 0; Type.Item && K < 2; ++K) {
                     for (const DmTableInfo* Row = Type.Item; Row->Name; ++Row) {
                         if (Row->Flags & DT_LENGTH_FIELD) {
-                            PutWidth(Full, Fixed + K * Item + Row->Offset, Item, static_cast<uint8_t>(DmFieldTypeWidth(Row->FieldType)));
+                            PutWidth(Full, Fixed + CountLength + K * Item + Row->Offset, Item,
+                                     static_cast<uint8_t>(DmFieldTypeWidth(Row->FieldType)));
                         }
                     }
                 }

@@ -168,6 +168,28 @@ constexpr DmTableInfo TableInfoFadt2[] = {
 constexpr DmTableInfo TableInfoFadt3[] = {
     {FIELD_GAS, 116, "Reset Register", 0},
     {FIELD_UINT8, 128, "Value to cause reset", 0},
+    {FIELD_UINT16, 129, "ARM Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 129, "PSCI Compliant", 0},
+    {FIELD_FLAG1, 129, "Must use HVC for PSCI", 0},
+    {FIELD_UINT8, 131, "FADT Minor Version", 0},
+    {FIELD_UINT64, 132, "FACS Address", 0},
+    {FIELD_UINT64, 140, "DSDT Address", 0},
+    {FIELD_GAS, 148, "PM1A Event Block", 0},
+    {FIELD_GAS, 160, "PM1B Event Block", 0},
+    {FIELD_GAS, 172, "PM1A Control Block", 0},
+    {FIELD_GAS, 184, "PM1B Control Block", 0},
+    {FIELD_GAS, 196, "PM2 Control Block", 0},
+    {FIELD_GAS, 208, "PM Timer Block", 0},
+    {FIELD_GAS, 220, "GPE0 Block", 0},
+    {FIELD_GAS, 232, "GPE1 Block", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// FADT part 3 as sources written before the ARM flags and the minor version
+// have it: one reserved field in their place.
+constexpr DmTableInfo TableInfoFadt3Reserved[] = {
+    {FIELD_GAS, 116, "Reset Register", 0},
+    {FIELD_UINT8, 128, "Value to cause reset", 0},
     {FIELD_UINT24, 129, "Reserved", 0},
     {FIELD_UINT64, 132, "FACS Address", 0},
     {FIELD_UINT64, 140, "DSDT Address", 0},
@@ -185,6 +207,12 @@ constexpr DmTableInfo TableInfoFadt3[] = {
 constexpr DmTableInfo TableInfoFadt5[] = {
     {FIELD_GAS, 244, "Sleep Control Register", 0},
     {FIELD_GAS, 256, "Sleep Status Register", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// FADT part 6 (revision 6 and above, 276 bytes).
+constexpr DmTableInfo TableInfoFadt6[] = {
+    {FIELD_UINT64, 268, "Hypervisor Vendor Identity", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -351,7 +379,7 @@ constexpr DmTableInfo TableInfoDbg2[] = {
 
 constexpr DmTableInfo TableInfoDbg2Device[] = {
     {FIELD_UINT8, 0, "Revision", 0},
-    {FIELD_UINT16, 1, "Length", 0},
+    {FIELD_UINT16, 1, "Length", DT_LENGTH_FIELD},
     {FIELD_UINT8, 3, "Register Count", 0},
     {FIELD_UINT16, 4, "Namepath Length", 0},
     {FIELD_UINT16, 6, "Namepath Offset", 0},
@@ -380,6 +408,18 @@ constexpr DmTableInfo TableInfoDbg2Name[] = {
     {FIELD_END, 0, nullptr, 0},
 };
 
+// The bytes of the namepath field after the string's zero byte, and the
+// device's OEM data: both kept as they are.
+constexpr DmTableInfo TableInfoNamepathPadding[] = {
+    {FIELD_BUFFER, 0, "Namepath Padding", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoDbg2OemData[] = {
+    {FIELD_BUFFER, 0, "OEM Data", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
 // DBGP: one body array.
 constexpr DmTableInfo TableInfoDbgp[] = {
     {FIELD_UINT8, 36, "Interface Type", 0},
@@ -404,6 +444,17 @@ constexpr DmTableInfo TableInfoDmarHeader[] = {
 constexpr DmTableInfo TableInfoDmarScope[] = {
     {FIELD_UINT8, 0, "Device Scope Entry Type", 0},
     {FIELD_UINT8, 1, "Entry Length", DT_LENGTH_FIELD},
+    {FIELD_UINT8, 2, "Flags", 0},
+    {FIELD_UINT8, 3, "Reserved", 0},
+    {FIELD_UINT8, 4, "Enumeration ID", 0},
+    {FIELD_UINT8, 5, "PCI Bus Number", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// A device scope as sources written before its flags byte have it.
+constexpr DmTableInfo TableInfoDmarScopeReserved[] = {
+    {FIELD_UINT8, 0, "Device Scope Entry Type", 0},
+    {FIELD_UINT8, 1, "Entry Length", DT_LENGTH_FIELD},
     {FIELD_UINT16, 2, "Reserved", 0},
     {FIELD_UINT8, 4, "Enumeration ID", 0},
     {FIELD_UINT8, 5, "PCI Bus Number", 0},
@@ -412,7 +463,7 @@ constexpr DmTableInfo TableInfoDmarScope[] = {
 
 constexpr DmTableInfo TableInfoDmar0[] = {
     {FIELD_UINT8, 4, "Flags", 0},
-    {FIELD_UINT8, 5, "Reserved", 0},
+    {FIELD_UINT8, 5, "Size", 0},  // bits 0-3: the register set is 2^N pages of 4 KiB
     {FIELD_UINT16, 6, "PCI Segment Number", 0},
     {FIELD_UINT64, 8, "Register Base Address", 0},
     {FIELD_END, 0, nullptr, 0},
@@ -437,6 +488,31 @@ constexpr DmTableInfo TableInfoDmar3[] = {
     {FIELD_UINT32, 4, "Reserved", 0},
     {FIELD_UINT64, 8, "Base Address", 0},
     {FIELD_UINT32, 16, "Proximity Domain", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// ACPI namespace device declaration: its namepath fills the rest of the
+// subtable, zero-padded.
+constexpr DmTableInfo TableInfoDmar4[] = {
+    {FIELD_UINT24, 4, "Reserved", 0},
+    {FIELD_UINT8, 7, "Device Number", 0},
+    {FIELD_STRING, 8, "Namepath", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// SoC integrated address translation cache.
+constexpr DmTableInfo TableInfoDmar5[] = {
+    {FIELD_UINT8, 4, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 4, "ATC Required", 0},
+    {FIELD_UINT8, 5, "Reserved", 0},
+    {FIELD_UINT16, 6, "PCI Segment Number", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// SoC integrated device property.
+constexpr DmTableInfo TableInfoDmar6[] = {
+    {FIELD_UINT16, 4, "Reserved", 0},
+    {FIELD_UINT16, 6, "PCI Segment Number", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -602,6 +678,30 @@ constexpr DmTableInfo TableInfoHest6[] = {
     {FIELD_UINT16, 4, "Reserved", 0},
     {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 6, "Firmware First", 0},
+    {FIELD_FLAG1, 6, "Global", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_UINT32, 16, "Bus", 0},
+    {FIELD_UINT16, 20, "Device", 0},
+    {FIELD_UINT16, 22, "Function", 0},
+    {FIELD_UINT16, 24, "DeviceControl", 0},
+    {FIELD_UINT16, 26, "Reserved", 0},
+    {FIELD_UINT32, 28, "Uncorrectable Mask", 0},
+    {FIELD_UINT32, 32, "Uncorrectable Severity", 0},
+    {FIELD_UINT32, 36, "Correctable Mask", 0},
+    {FIELD_UINT32, 40, "Advanced Capabilities", 0},
+    {FIELD_UINT32, 44, "Root Error Command", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// As sources written before the Global flag have it.
+constexpr DmTableInfo TableInfoHest6Former[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Reserved", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Firmware First", 0},
     {FIELD_UINT8, 7, "Enabled", 0},
     {FIELD_UINT32, 8, "Records To Preallocate", 0},
     {FIELD_UINT32, 12, "Max Sections Per Record", 0},
@@ -624,6 +724,28 @@ constexpr DmTableInfo TableInfoHest7[] = {
     {FIELD_UINT16, 4, "Reserved", 0},
     {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 6, "Firmware First", 0},
+    {FIELD_FLAG1, 6, "Global", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_UINT32, 16, "Bus", 0},
+    {FIELD_UINT16, 20, "Device", 0},
+    {FIELD_UINT16, 22, "Function", 0},
+    {FIELD_UINT16, 24, "DeviceControl", 0},
+    {FIELD_UINT16, 26, "Reserved", 0},
+    {FIELD_UINT32, 28, "Uncorrectable Mask", 0},
+    {FIELD_UINT32, 32, "Uncorrectable Severity", 0},
+    {FIELD_UINT32, 36, "Correctable Mask", 0},
+    {FIELD_UINT32, 40, "Advanced Capabilities", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoHest7Former[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Reserved", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Firmware First", 0},
     {FIELD_UINT8, 7, "Enabled", 0},
     {FIELD_UINT32, 8, "Records To Preallocate", 0},
     {FIELD_UINT32, 12, "Max Sections Per Record", 0},
@@ -640,6 +762,31 @@ constexpr DmTableInfo TableInfoHest7[] = {
 };
 
 constexpr DmTableInfo TableInfoHest8[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Reserved", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Firmware First", 0},
+    {FIELD_FLAG1, 6, "Global", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_UINT32, 16, "Bus", 0},
+    {FIELD_UINT16, 20, "Device", 0},
+    {FIELD_UINT16, 22, "Function", 0},
+    {FIELD_UINT16, 24, "DeviceControl", 0},
+    {FIELD_UINT16, 26, "Reserved", 0},
+    {FIELD_UINT32, 28, "Uncorrectable Mask", 0},
+    {FIELD_UINT32, 32, "Uncorrectable Severity", 0},
+    {FIELD_UINT32, 36, "Correctable Mask", 0},
+    {FIELD_UINT32, 40, "Advanced Capabilities", 0},
+    {FIELD_UINT32, 44, "2nd Uncorrectable Mask", 0},
+    {FIELD_UINT32, 48, "2nd Uncorrectable Severity", 0},
+    {FIELD_UINT32, 52, "2nd Advanced Capabilities", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoHest8Former[] = {
     {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
     {FIELD_UINT16, 2, "Source Id", 0},
     {FIELD_UINT16, 4, "Reserved", 0},
@@ -667,7 +814,7 @@ constexpr DmTableInfo TableInfoHest9[] = {
     {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
     {FIELD_UINT16, 2, "Source Id", 0},
     {FIELD_UINT16, 4, "Related Source Id", 0},
-    {FIELD_UINT8, 6, "Reserved", 0},
+    {FIELD_UINT8, 6, "Flags", 0},  // firmware sets Firmware First and Global here
     {FIELD_UINT8, 7, "Enabled", 0},
     {FIELD_UINT32, 8, "Records To Preallocate", 0},
     {FIELD_UINT32, 12, "Max Sections Per Record", 0},
@@ -675,6 +822,44 @@ constexpr DmTableInfo TableInfoHest9[] = {
     {FIELD_GAS, 20, "Error Status Address", 0},
     {FIELD_HEST_NOTIFY, 32, "Notify", 0},
     {FIELD_UINT32, 60, "Error Status Block Length", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// HEST type 10: a generic hardware error source with a read acknowledgment
+// register.
+constexpr DmTableInfo TableInfoHest10[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Related Source Id", 0},
+    {FIELD_UINT8, 6, "Flags", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_UINT32, 16, "Max Raw Data Length", 0},
+    {FIELD_GAS, 20, "Error Status Address", 0},
+    {FIELD_HEST_NOTIFY, 32, "Notify", 0},
+    {FIELD_UINT32, 60, "Error Status Block Length", 0},
+    {FIELD_GAS, 64, "Read Ack Register", 0},
+    {FIELD_UINT64, 76, "Read Ack Preserve", 0},
+    {FIELD_UINT64, 84, "Read Ack Write", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// HEST type 11 (IA-32 deferred machine check): laid out as type 1, banks
+// after it.
+constexpr DmTableInfo TableInfoHest11[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Reserved1", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Firmware First", 0},
+    {FIELD_FLAG2, 6, "GHES Assist", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_HEST_NOTIFY, 16, "Notify", 0},
+    {FIELD_UINT8, 44, "Num Hardware Banks", 0},
+    {FIELD_UINT24, 45, "Reserved2", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -723,7 +908,20 @@ constexpr DmTableInfo TableInfoIvrs0[] = {
     {FIELD_UINT64, 8, "Base Address", 0},
     {FIELD_UINT16, 16, "PCI Segment Group", 0},
     {FIELD_UINT16, 18, "Virtualization Info", 0},
-    {FIELD_UINT32, 20, "Reserved", 0},
+    {FIELD_UINT32, 20, "Feature Reporting", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Hardware definition blocks of types 0x11 and 0x40: the fixed part grows
+// by two copies of the extended feature register.
+constexpr DmTableInfo TableInfoIvrs2[] = {
+    {FIELD_UINT16, 6, "Capability Offset", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT16, 16, "PCI Segment Group", 0},
+    {FIELD_UINT16, 18, "Virtualization Info", 0},
+    {FIELD_UINT32, 20, "Attributes", 0},
+    {FIELD_UINT64, 24, "EFR Image", 0},
+    {FIELD_UINT64, 32, "EFR Image 2", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -757,6 +955,24 @@ constexpr DmTableInfo TableInfoIvrs8b[] = {
     {FIELD_UINT16, 1, "Device ID", 0},
     {FIELD_UINT8, 3, "Data Setting", 0},
     {FIELD_UINT32, 4, "Extended Data", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Device entry 0xF0 (ACPI HID device): 22 bytes, then "UID Length" bytes
+// of UID.
+constexpr DmTableInfo TableInfoIvrsHid[] = {
+    {FIELD_UINT8, 0, "Entry Type", 0},
+    {FIELD_UINT16, 1, "Device ID", 0},
+    {FIELD_UINT8, 3, "Data Setting", 0},
+    {FIELD_NAME8, 4, "ACPI HID", 0},
+    {FIELD_NAME8, 12, "ACPI CID", 0},
+    {FIELD_UINT8, 20, "UID Format", 0},
+    {FIELD_UINT8, 21, "UID Length", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoIvrsUid[] = {
+    {FIELD_BUFFER, 0, "UID", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1034,6 +1250,9 @@ constexpr DmTableInfo TableInfoPcct0[] = {
     {FIELD_GAS, 24, "Doorbell Register", 0},
     {FIELD_UINT64, 36, "Preserve Mask", 0},
     {FIELD_UINT64, 44, "Write Mask", 0},
+    {FIELD_UINT32, 52, "Latency", 0},
+    {FIELD_UINT32, 56, "Max Access Rate", 0},
+    {FIELD_UINT16, 60, "Min Turnaround Time", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1110,6 +1329,17 @@ constexpr DmTableInfo TableInfoS3pt0[] = {
 constexpr DmTableInfo TableInfoS3pt1[] = {
     {FIELD_UINT64, 4, "Suspend Start", 0},
     {FIELD_UINT64, 12, "Suspend End", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Bytes no row describes, printed and compiled as one line of hex bytes.
+constexpr DmTableInfo TableInfoRawTail[] = {
+    {FIELD_BUFFER, 0, DmRawTailName, 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoRawSubtable[] = {
+    {FIELD_BUFFER, 0, DmRawSubtableName, 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1360,11 +1590,12 @@ constexpr DmTableInfo TableInfoWdrt[] = {
 // Subtable arrays by type value.
 constexpr const DmTableInfo* const AsfSubtables[5] = {TableInfoAsf0, TableInfoAsf1, TableInfoAsf2, TableInfoAsf3,
                                                       TableInfoAsf4};
-constexpr const DmTableInfo* const DmarSubtables[4] = {TableInfoDmar0, TableInfoDmar1, TableInfoDmar2, TableInfoDmar3};
+constexpr const DmTableInfo* const DmarSubtables[7] = {TableInfoDmar0, TableInfoDmar1, TableInfoDmar2, TableInfoDmar3,
+                                                       TableInfoDmar4, TableInfoDmar5, TableInfoDmar6};
 constexpr const DmTableInfo* const FpdtSubtables[2] = {TableInfoFpdt0, TableInfoFpdt1};
-constexpr const DmTableInfo* const HestSubtables[10] = {
-    TableInfoHest0, TableInfoHest1, TableInfoHest2, nullptr,        nullptr,
-    nullptr,        TableInfoHest6, TableInfoHest7, TableInfoHest8, TableInfoHest9,
+constexpr const DmTableInfo* const HestSubtables[12] = {
+    TableInfoHest0, TableInfoHest1, TableInfoHest2, nullptr,        nullptr,         nullptr,
+    TableInfoHest6, TableInfoHest7, TableInfoHest8, TableInfoHest9, TableInfoHest10, TableInfoHest11,
 };
 constexpr const DmTableInfo* const MadtSubtables[13] = {
     TableInfoMadt0, TableInfoMadt1, TableInfoMadt2,  TableInfoMadt3,  TableInfoMadt4,  TableInfoMadt5, TableInfoMadt6,
@@ -1446,8 +1677,10 @@ static_assert(CheckInfo(TableInfoRsdp2, 20, 4, 36));
 static_assert(CheckInfo(TableInfoFacs, 0, 13, 64 - FacsReservedLength));
 static_assert(CheckInfo(TableInfoFadt1, 36, 66, 116));
 static_assert(CheckInfo(TableInfoFadt2, 116, 3, 132));
-static_assert(CheckInfo(TableInfoFadt3, 116, 13, 244));
+static_assert(CheckInfo(TableInfoFadt3, 116, 16, 244));
+static_assert(CheckInfo(TableInfoFadt3Reserved, 116, 13, 244));
 static_assert(CheckInfo(TableInfoFadt5, 244, 2, 268));
+static_assert(CheckInfo(TableInfoFadt6, 268, 1, 276));
 static_assert(CheckInfo(TableInfoAsfHeader, 0, 3, 4));
 static_assert(CheckInfo(TableInfoAsf0, 4, 6, 16));
 static_assert(CheckInfo(TableInfoAsf1, 4, 4, 8));
@@ -1473,11 +1706,15 @@ static_assert(CheckInfo(TableInfoDbg2Name, 0, 1, 0));
 static_assert(CheckInfo(TableInfoDbgp, 36, 3, 52));
 static_assert(CheckInfo(TableInfoDmar, 36, 2, 48 - DmarReservedLength));
 static_assert(CheckInfo(TableInfoDmarHeader, 0, 2, 4));
-static_assert(CheckInfo(TableInfoDmarScope, 0, 5, 6));
+static_assert(CheckInfo(TableInfoDmarScope, 0, 6, 6));
+static_assert(CheckInfo(TableInfoDmarScopeReserved, 0, 5, 6));
 static_assert(CheckInfo(TableInfoDmar0, 4, 4, 16));
 static_assert(CheckInfo(TableInfoDmar1, 4, 4, 24));
 static_assert(CheckInfo(TableInfoDmar2, 4, 3, 8));
 static_assert(CheckInfo(TableInfoDmar3, 4, 3, 20));
+static_assert(CheckInfo(TableInfoDmar4, 4, 3, 8));
+static_assert(CheckInfo(TableInfoDmar5, 4, 4, 8));
+static_assert(CheckInfo(TableInfoDmar6, 4, 2, 8));
 static_assert(CheckInfo(TableInfoDmarPciPath, 0, 1, 2));
 static_assert(CheckInfo(TableInfoEcdt, 36, 5, 65));
 static_assert(CheckInfo(TableInfoEinj, 36, 4, 48));
@@ -1492,10 +1729,15 @@ static_assert(CheckInfo(TableInfoHest, 36, 1, 40));
 static_assert(CheckInfo(TableInfoHest0, 0, 12, 40));
 static_assert(CheckInfo(TableInfoHest1, 0, 11, 48));
 static_assert(CheckInfo(TableInfoHest2, 0, 6, 20));
-static_assert(CheckInfo(TableInfoHest6, 0, 18, 48));
-static_assert(CheckInfo(TableInfoHest7, 0, 17, 44));
-static_assert(CheckInfo(TableInfoHest8, 0, 20, 56));
+static_assert(CheckInfo(TableInfoHest6, 0, 19, 48));
+static_assert(CheckInfo(TableInfoHest6Former, 0, 18, 48));
+static_assert(CheckInfo(TableInfoHest7, 0, 18, 44));
+static_assert(CheckInfo(TableInfoHest7Former, 0, 17, 44));
+static_assert(CheckInfo(TableInfoHest8, 0, 21, 56));
+static_assert(CheckInfo(TableInfoHest8Former, 0, 20, 56));
 static_assert(CheckInfo(TableInfoHest9, 0, 11, 64));
+static_assert(CheckInfo(TableInfoHest10, 0, 14, 92));
+static_assert(CheckInfo(TableInfoHest11, 0, 12, 48));
 static_assert(CheckInfo(TableInfoHestBank, 0, 9, 28));
 static_assert(CheckInfo(TableInfoHpet, 36, 7, 56));
 static_assert(CheckInfo(TableInfoIvrs, 36, 2, 48));
@@ -1506,6 +1748,8 @@ static_assert(CheckInfo(TableInfoIvrs4, 0, 3, 4));
 static_assert(CheckInfo(TableInfoIvrs8a, 0, 6, 8));
 static_assert(CheckInfo(TableInfoIvrs8b, 0, 4, 8));
 static_assert(CheckInfo(TableInfoIvrs8c, 0, 6, 8));
+static_assert(CheckInfo(TableInfoIvrs2, 6, 7, 40));
+static_assert(CheckInfo(TableInfoIvrsHid, 0, 7, 22));
 static_assert(CheckInfo(TableInfoMadt, 36, 3, 44));
 static_assert(CheckInfo(TableInfoMadtHeader, 0, 2, 2));
 static_assert(CheckInfo(TableInfoMadt0, 2, 4, 8));
@@ -1533,7 +1777,7 @@ static_assert(CheckInfo(TableInfoMpst2, 0, 10, 28));
 static_assert(CheckInfo(TableInfoMsct, 36, 4, 56));
 static_assert(CheckInfo(TableInfoMsct0, 0, 6, 22));
 static_assert(CheckInfo(TableInfoPcct, 36, 4, 48));
-static_assert(CheckInfo(TableInfoPcct0, 0, 8, 52));
+static_assert(CheckInfo(TableInfoPcct0, 0, 11, 62));
 static_assert(CheckInfo(TableInfoPmtt, 36, 1, 40));
 static_assert(CheckInfo(TableInfoPmttHeader, 0, 8, 8));
 static_assert(CheckInfo(TableInfoPmtt0, 8, 2, 12));

@@ -94,9 +94,9 @@ TEST(DmGetTableDescriptor, MatchesExactlyFourBytes) {
 
 TEST(DmGetTableDescriptor, EveryTableCanBeCompiledOrIsDispatchedElsewhere) {
     // Without a compile operation a table is compiled from its body; S3PT is
-    // chosen by signature, DBG2 and PCCT are only disassembled.
+    // chosen by signature, DBG2 is only disassembled.
     for (const DmTableDescriptor* D = SupportedTables; D->Signature; ++D) {
-        const bool Elsewhere = D->Template == TableS3pt || D->Dump == TableDbg2 || D->Dump == TablePcct;
+        const bool Elsewhere = D->Template == TableS3pt || D->Dump == TableDbg2;
         if (D->Compile == TableNone && !Elsewhere) {
             EXPECT_NE(D->Info, nullptr) << D->Signature;
         }
@@ -116,8 +116,8 @@ TEST(DmGetTableDescriptor, DescribesOperationsAndBodies) {
     EXPECT_EQ(DmGetTableDescriptor("UEFI")->Compile, TableUefi);
     EXPECT_EQ(DmGetTableDescriptor("UEFI")->Dump, TableNone);
     EXPECT_EQ(DmGetTableDescriptor("DBG2")->Template, TableNone);
-    EXPECT_EQ(DmGetTableDescriptor("PCCT")->Template, TableNone);
-    EXPECT_EQ(DmGetTableDescriptor("PCCT")->Dump, TablePcct);
+    EXPECT_EQ(DmGetTableDescriptor("PCCT")->Template, TablePcct);  // described by a layout
+    EXPECT_EQ(DmGetTableDescriptor("PCCT")->Compile, TablePcct);
     EXPECT_EQ(DmGetTableDescriptor("S3PT")->Compile, TableNone);  // dispatched by signature
     EXPECT_EQ(DmGetTableDescriptor("S3PT")->Template, TableS3pt);
 }
@@ -242,7 +242,8 @@ TEST(DmGetFieldValueName, NamesValuesAndClampsToTheLastEntry) {
         {FIELD_HEST_NOTIFY_TYPE, 4, "NMI"},
         {FIELD_IVRS_TYPE, 0x10, "Hardware Definition Block"},
         {FIELD_IVRS_TYPE, 0x22, "Memory Definition Block"},
-        {FIELD_IVRS_TYPE, 0x11, "Unknown SubTable Type"},
+        {FIELD_IVRS_TYPE, 0x40, "Hardware Definition Block"},
+        {FIELD_IVRS_TYPE, 0x12, "Unknown SubTable Type"},
         {FIELD_MADT_TYPE, 12, "Generic Interrupt Distributor"},
         {FIELD_MADT_TYPE, 0x20, "Unknown SubTable Type"},
         {FIELD_PMTT_TYPE, 2, "Physical Component (DIMM)"},

@@ -122,6 +122,74 @@ void DtResetState() {
     DtState.InputFieldCount = 0;
     DtState.CurrentField = nullptr;
     DtState.TableSignature.clear();
+    DtState.RawData.clear();
+    DtState.RawDataComplete = false;
+    DtState.RawDataSeen = false;
+}
+
+namespace {
+
+int HexDigitValue(char C) {
+    if (C >= '0' && C <= '9') return C - '0';
+    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+    return -1;
+}
+
+// One row of the dump: the offset, a colon, then up to 16 bytes of two hex
+// digits each followed by a blank (the character column after them is not
+// read, since it may hold any text). False when the line is no such row.
+bool ParseRawRow(const std::string& Row, uint32_t* RowOffset, uint8_t* Bytes, uint32_t* Count) {
+    size_t P = Row.find_first_not_of(" \t");
+    if (P == std::string::npos) return false;
+    uint32_t Offset = 0;
+    size_t Digits = 0;
+    for (; P < Row.size() && HexDigitValue(Row[P]) >= 0 && Digits < 8; ++P, ++Digits) {
+        Offset = Offset * 16 + static_cast<uint32_t>(HexDigitValue(Row[P]));
+    }
+    if (Digits == 0 || P + 1 >= Row.size() || Row[P] != ':' || Row[P + 1] != ' ') return false;
+    P += 2;
+    uint32_t N = 0;
+    while (N < 16 && P + 1 < Row.size()) {
+        int High = HexDigitValue(Row[P]);
+        int Low = HexDigitValue(Row[P + 1]);
+        char After = P + 2 < Row.size() ? Row[P + 2] : '\n';
+        if (High < 0 || Low < 0 || (After != ' ' && After != '\n' && After != '\r')) break;
+        Bytes[N++] = static_cast<uint8_t>(High * 16 + Low);
+        P += 3;
+    }
+    *RowOffset = Offset;
+    *Count = N;
+    return N > 0;
+}
+
+}  // namespace
+
+void DtReadRawData(std::FILE* Handle, const char* Heading) {
+    DtState.RawData.clear();
+    DtState.RawDataComplete = false;
+    DtState.RawDataSeen = true;
+    const char* Text = std::strstr(Heading, "Raw Table Data: Length ");
+    if (!Text || !Handle) return;
+    const unsigned long Announced = std::strtoul(Text + std::strlen("Raw Table Data: Length "), nullptr, 10);
+    if (Announced > 0x7FFFFFFF) return;
+    std::string Row;
+    uint8_t Bytes[16];
+    for (;;) {
+        Row.clear();
+        int C;
+        while ((C = std::getc(Handle)) != EOF && C != '\n') Row.push_back(static_cast<char>(C));
+        if (Row.find_first_not_of(" \t\r") == std::string::npos) {
+            if (C == EOF) break;
+            continue;
+        }
+        if (Row.compare(0, 6, "#line ") == 0) continue;  // the preprocessor's mark of dropped lines
+        uint32_t Offset = 0, Count = 0;
+        if (!ParseRawRow(Row, &Offset, Bytes, &Count) || Offset != DtState.RawData.size()) break;
+        DtState.RawData.insert(DtState.RawData.end(), Bytes, Bytes + Count);
+        if (DtState.RawData.size() >= Announced || C == EOF) break;
+    }
+    DtState.RawDataComplete = DtState.RawData.size() == Announced;
 }
 
 bool DtParseLine(const char* LineBuffer, uint32_t Line, uint32_t Offset, DtField** Tail) {
@@ -140,6 +208,9 @@ bool DtParseLine(const char* LineBuffer, uint32_t Line, uint32_t Offset, DtField
         break;
     }
     const char* NameStart = P;
+    // The disassembler's remarks ("**** Unknown ...") are no fields, even
+    // where they hold a colon.
+    if (End - P >= 5 && std::memcmp(P, "**** ", 5) == 0) return false;
     const char* Colon = static_cast<const char*>(std::memchr(P, ':', static_cast<size_t>(End - P)));
     if (!Colon) return false;
 
@@ -205,7 +276,10 @@ DtField* DtScanFile(std::FILE* Handle) {
         if (Settings.DebugLevel & TraceLines) {
             std::printf("Line %2.2u/%4.4X - %s", Globals.CurrentLineNumber, Offset, Line);
         }
-        if (std::strstr(Line, "Raw Table Data")) break;
+        if (std::strstr(Line, "Raw Table Data")) {
+            DtReadRawData(Handle, Line);
+            break;
+        }
         (void)DtParseLine(Line, Globals.CurrentLineNumber, Offset, &Tail);
     }
     return DtState.FieldList;
@@ -256,6 +330,66 @@ AslStatus DtCompileGeneric(DtField** List) {
     return AE_OK;
 }
 
+namespace {
+
+// Cuts the final run of "Trailing Data" lines off the list starting at
+// First and returns its first line (First itself when the whole list is
+// such lines), or null.
+DtField* DetachTrailingData(DtField* First) {
+    DtField* LastOther = nullptr;
+    DtField* Run = nullptr;
+    for (DtField* Field = First; Field; Field = Field->Next) {
+        if (Field->Name == DmRawTailName) {
+            if (!Run) Run = Field;
+        } else {
+            LastOther = Field;
+            Run = nullptr;
+        }
+    }
+    if (Run && LastOther) LastOther->Next = nullptr;
+    return Run;
+}
+
+// A header name prints without the bytes that have no text form (characters
+// that are not printable become blanks, and the text stops at a zero byte).
+// Where the compiled name is exactly what the raw dump's bytes print as, the
+// name was not edited, and the dump's bytes are taken.
+void RestoreHeaderNames(DtSubtable* Root) {
+    const std::vector<uint8_t>& Raw = DtState.RawData;
+    if (!DtState.RawDataComplete || Raw.size() < TableHeaderSize || Root->Buffer.size() < TableHeaderSize) return;
+    if (std::memcmp(Raw.data(), Root->Buffer.data(), 4) != 0) return;
+    static constexpr struct {
+        uint32_t Offset, Width;
+    } Names[] = {{10, 6}, {16, 8}, {28, 4}};
+    for (const auto& Name : Names) {
+        uint8_t Shown[8] = {};
+        for (uint32_t I = 0; I < Name.Width && Raw[Name.Offset + I] != 0; ++I) {
+            const uint8_t C = Raw[Name.Offset + I];
+            Shown[I] = C >= 0x20 && C < 0x7F ? C : ' ';
+        }
+        if (std::memcmp(Shown, &Root->Buffer[Name.Offset], Name.Width) == 0) {
+            std::memcpy(&Root->Buffer[Name.Offset], &Raw[Name.Offset], Name.Width);
+        }
+    }
+}
+
+AslStatus CompileRawBody(DtSubtable* Root) {
+    if (!DtState.RawDataComplete) {
+        char Text[96];
+        std::snprintf(Text, sizeof(Text), "Raw Table Data ends after 0x%X bytes", static_cast<uint32_t>(DtState.RawData.size()));
+        DtError(LevelError, Msg::BufferElement, nullptr, Text);
+        return AE_ERROR;
+    }
+    if (DtState.RawData.size() > TableHeaderSize) {
+        DtSubtable* Body = DtCreateSubtable(DtState.RawData.data() + TableHeaderSize,
+                                            static_cast<uint32_t>(DtState.RawData.size() - TableHeaderSize));
+        DtInsertSubtable(Root, Body);
+    }
+    return AE_OK;
+}
+
+}  // namespace
+
 AslStatus DtBuildTable() {
     DtField* Field = DtState.FieldList;
     if (!Field || Field->Value.empty()) {
@@ -284,9 +418,20 @@ AslStatus DtBuildTable() {
     if (AslFailure(Status)) return Status;
     DtState.RootTable = Root;
     DtPushSubtable(Root);
+    RestoreHeaderNames(Root);
+
+    // The lines of bytes after the last structure the table's rows know are
+    // cut off the list first, so that no compile operation mistakes them for
+    // a subtable; they become the end of the table.
+    DtField* Tail = DetachTrailingData(Field);
+    if (Tail == Field) Field = nullptr;
 
     const DmTableDescriptor* Descriptor = DmGetTableDescriptor(Signature);
-    if (!Descriptor || Settings.CompileGeneric) {
+    if ((!Descriptor || Settings.CompileGeneric) && !Field && !Tail && DtState.RawDataSeen) {
+        // A table shown as a raw dump alone (a signature without a layout)
+        // compiles back from the dump's bytes after the header.
+        Status = CompileRawBody(Root);
+    } else if (!Descriptor || Settings.CompileGeneric) {
         Status = DtCompileGeneric(&Field);
     } else if (DtCompileOperation Operation = DtGetCompileOperation(Descriptor->Compile)) {
         Status = Operation(&Field);
@@ -302,6 +447,12 @@ AslStatus DtBuildTable() {
         return AE_ERROR;
     }
     if (AslFailure(Status)) return Status;
+    while (Tail) {
+        DtSubtable* Bytes = nullptr;
+        Status = DtCompileFieldArray(&Tail, TableInfoRawTail, &Bytes, true);
+        if (AslFailure(Status)) return Status;
+        DtInsertSubtable(Root, Bytes);
+    }
 
     DtSetTableLength();
     if (Root->Buffer.size() > TableChecksumOffset) DtSetTableChecksum(&Root->Buffer[TableChecksumOffset]);
@@ -317,7 +468,7 @@ int DtCompileSourceFile() {
 
     uint32_t Phase = BeginPhase("Preprocess input file");
     if (Settings.Preprocess) {
-        (void)PreprocessFile();
+        (void)PreprocessFile(true);
         if (Settings.PreprocessOnly) {
             EndPhase(Phase);
             FinishAndCleanUp();

@@ -61,6 +61,11 @@ struct DtCompilerState {
     uint32_t InputFieldCount = 0;
     const DtField* CurrentField = nullptr;
     std::string TableSignature;
+    // Bytes of the "Raw Table Data" dump that ends a disassembly, when its
+    // rows give as many bytes as its heading announces.
+    std::vector<uint8_t> RawData;
+    bool RawDataComplete = false;
+    bool RawDataSeen = false;
 };
 
 extern DtCompilerState DtState;
@@ -74,6 +79,11 @@ int DtCompileSourceFile();
 /// Reads the stream through the line scanner into the field list; returns its
 /// head (null when no field line was found).
 DtField* DtScanFile(std::FILE* Handle);
+
+/// Reads the rows of a "Raw Table Data" dump ("  0010: 44 65 ...  text")
+/// from the stream, which stands just after the heading line; Heading is that
+/// line. The bytes go to DtState.RawData.
+void DtReadRawData(std::FILE* Handle, const char* Heading);
 
 /// Parses one logical line (with its newline) into a field appended to the
 /// list; false when the line is no field line. Tail is the list's last field.

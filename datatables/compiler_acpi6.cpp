@@ -62,8 +62,11 @@ AslStatus CompileSubtable(DtField** List, const DmSubtableList& Layout, DtSubtab
     if (Type != nullptr) {
         Status = CompileOptional(List, Type->Info, Header);
         if (AslSuccess(Status) && Type->Extension) Status = CompileOptional(List, Type->Extension, Header);
+        if (AslSuccess(Status) && Type->Sized) Status = CompileRaw(List, Type->Sized, Header);
+        if (AslSuccess(Status) && Type->Count) Status = CompileOptional(List, Type->Count, Header);
         while (AslSuccess(Status) && Type->Item && StartsWith(*List, Type->Item[0].Name)) {
             Status = CompileInto(List, Type->Item, Header);
+            if (AslSuccess(Status) && Type->ItemSized) Status = CompileRaw(List, Type->ItemSized, Header);
         }
         if (AslFailure(Status)) return Status;
     }

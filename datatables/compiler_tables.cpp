@@ -45,6 +45,22 @@ uint64_t ReadValue(const DtSubtable* Subtable, uint32_t Offset, uint32_t Width) 
     return Value;
 }
 
+// Whether the current line is the first row of Info (for optional lines).
+bool NextLineIs(const DtField* Field, const DmTableInfo* Info) { return Field && Field->Name == Info->Name; }
+
+// Of two forms of one structure, the one whose row at Row has the name of
+// the source line that row would consume (sources written before a reserved
+// field was split keep compiling to the same bytes). Rows before Row take
+// one line each, a Generic Address Structure five.
+const DmTableInfo* ChooseForm(const DtField* Field, const DmTableInfo* Form, const DmTableInfo* OtherForm, uint32_t Row) {
+    for (uint32_t I = 0; I < Row && Field; ++I) {
+        const uint32_t Lines = Form[I].FieldType == FIELD_GAS ? 5 : Form[I].FieldType == FIELD_EXTRA_TEXT ? 0 : 1;
+        for (uint32_t L = 0; L < Lines && Field; ++L) Field = Field->Next;
+    }
+    if (Field && Field->Name != Form[Row].Name && Field->Name == OtherForm[Row].Name) return OtherForm;
+    return Form;
+}
+
 // A list of subtables, each a header whose first field gives the type of the
 // body that follows.
 struct TypedList {
@@ -69,8 +85,8 @@ AslStatus CompileTypedList(DtField** List, const TypedList& Table) {
         DtPushSubtable(Header);
         uint64_t Type = ReadValue(Header, 0, Table.TypeWidth);
         const DmTableInfo* Info = Type < Table.SubtableCount ? Table.Subtables[Type] : nullptr;
-        if (!Info) return UnknownSubtable(TypeField, Table.Name);
-        Status = CompileInto(List, Info, Header);
+        if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, Table.Name);
+        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
     }
@@ -118,9 +134,10 @@ AslStatus CompileAsf(DtField** List) {
         DtPushSubtable(Header);
         uint32_t Type = static_cast<uint32_t>(ReadValue(Header, 0, 1)) & 0x7F;
         const DmTableInfo* Info = Type < std::size(AsfSubtables) ? AsfSubtables[Type] : nullptr;
-        if (!Info) return UnknownSubtable(TypeField, "ASF!");
+        if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "ASF!");
+        if (!Info) Type = std::size(AsfSubtables);  // no entries follow
         DtSubtable* Body = nullptr;
-        Status = CompileInto(List, Info, Header, &Body);
+        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header, &Body);
         if (AslFailure(Status)) return Status;
         switch (Type) {
             case 1: Status = CompileCounted(List, TableInfoAsf1a, Header, ReadValue(Body, 2, 1)); break;
@@ -138,6 +155,9 @@ AslStatus CompileAsf(DtField** List) {
                 break;
             }
             default: break;
+        }
+        if (AslSuccess(Status) && Info && NextLineIs(*List, TableInfoRawSubtable)) {
+            Status = CompileInto(List, TableInfoRawSubtable, Header);
         }
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
@@ -176,14 +196,19 @@ AslStatus CompileDmar(DtField** List) {
         DtPushSubtable(Header);
         uint64_t Type = ReadValue(Header, 0, 2);
         const DmTableInfo* Info = Type < std::size(DmarSubtables) ? DmarSubtables[Type] : nullptr;
-        if (!Info) return UnknownSubtable(TypeField, "DMAR");
-        Status = CompileInto(List, Info, Header);
+        if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "DMAR");
+        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
+        if (NextLineIs(*List, TableInfoNamepathPadding)) {
+            Status = CompileInto(List, TableInfoNamepathPadding, Header);
+            if (AslFailure(Status)) return Status;
+        }
         // Device scopes, each with its PCI path entries; both lists end at
         // the first line that does not start another entry.
         for (;;) {
             DtSubtable* Scope = nullptr;
-            Status = DtCompileFieldArray(List, TableInfoDmarScope, &Scope, false);
+            Status = DtCompileFieldArray(List, ChooseForm(*List, TableInfoDmarScope, TableInfoDmarScopeReserved, 2), &Scope,
+                                         false);
             if (Status == AE_NOT_FOUND || Status == AE_BAD_PARAMETER) break;
             if (AslFailure(Status)) return Status;
             DtInsertSubtable(Header, Scope);
@@ -209,9 +234,13 @@ AslStatus CompileFadt(DtField** List) {
     uint64_t Revision = ReadValue(Root, 8, 1);
     if (Revision == 2) return CompileInto(List, TableInfoFadt2, Root);
     if (Revision >= 3) {
-        Status = CompileInto(List, TableInfoFadt3, Root);
+        Status = CompileInto(List, ChooseForm(*List, TableInfoFadt3, TableInfoFadt3Reserved, 2), Root);
         if (AslFailure(Status)) return Status;
-        if (Revision >= 5) return CompileInto(List, TableInfoFadt5, Root);
+        // The later parts follow when the source lists them: firmware has
+        // revision-5 FADTs of the 244-byte size and revision-6 ones of 268.
+        if (Revision >= 5 && *List) Status = CompileInto(List, TableInfoFadt5, Root);
+        if (AslFailure(Status)) return Status;
+        if (Revision >= 6 && *List) return CompileInto(List, TableInfoFadt6, Root);
     }
     return AE_OK;
 }
@@ -225,12 +254,13 @@ AslStatus CompileHest(DtField** List) {
         uint64_t Type = DtPeekIntegerValue(*List, 2);
         const DmTableInfo* Info = Type < std::size(HestSubtables) ? HestSubtables[Type] : nullptr;
         if (!Info) return UnknownSubtable(TypeField, "HEST");
+        static constexpr const DmTableInfo* Former[] = {TableInfoHest6Former, TableInfoHest7Former, TableInfoHest8Former};
+        if (Type >= 6 && Type <= 8) Info = ChooseForm(*List, Info, Former[Type - 6], 5);
         DtSubtable* Subtable = nullptr;
         Status = CompileInto(List, Info, Root, &Subtable);
         if (AslFailure(Status)) return Status;
-        uint64_t Banks = 0;
-        if (Type == 0) Banks = ReadValue(Subtable, 32, 1);
-        if (Type == 1) Banks = ReadValue(Subtable, 44, 1);
+        const uint32_t BankCount = DmHestBankCountOffset(static_cast<uint32_t>(Type));
+        const uint64_t Banks = BankCount != 0 ? ReadValue(Subtable, BankCount, 1) : 0;
         for (uint64_t I = 0; I < Banks; ++I) {
             if (!*List) return AE_BAD_PARAMETER;
             Status = CompileInto(List, TableInfoHestBank, Root);
@@ -251,23 +281,25 @@ AslStatus CompileIvrs(DtField** List) {
         if (AslFailure(Status)) return Status;
         DtPushSubtable(Header);
         uint64_t Type = ReadValue(Header, 0, 1);
-        const DmTableInfo* Info = nullptr;
-        if (Type == 0x10) Info = TableInfoIvrs0;
-        if (Type >= 0x20 && Type <= 0x22) Info = TableInfoIvrs1;
-        if (!Info) return UnknownSubtable(TypeField, "IVRS");
-        Status = CompileInto(List, Info, Header);
+        const DmTableInfo* Info = DmGetIvrsBlockInfo(static_cast<uint32_t>(Type));
+        if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "IVRS");
+        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
-        if (Type == 0x10) {
+        if (Info == TableInfoIvrs0 || Info == TableInfoIvrs2) {
+            // Device entries; an entry of a type without rows is its first
+            // three rows and its other bytes.
             while (*List && (*List)->Name == "Entry Type") {
                 const DtField* EntryField = *List;
-                uint64_t EntryType = DtPeekIntegerValue(*List, 1);
-                const DmTableInfo* Entry = nullptr;
-                if (EntryType <= 4) Entry = TableInfoIvrs4;
-                if (EntryType == 64 || EntryType == 70 || EntryType == 71) Entry = TableInfoIvrs8b;
-                if (EntryType == 66 || EntryType == 67) Entry = TableInfoIvrs8a;
-                if (EntryType == 72) Entry = TableInfoIvrs8c;
-                if (!Entry) return UnknownSubtable(EntryField, "IVRS Device Entry");
-                Status = CompileInto(List, Entry, Header);
+                const uint64_t EntryType = DtPeekIntegerValue(*List, 1);
+                const DmTableInfo* Entry = DmGetIvrsEntryInfo(static_cast<uint32_t>(EntryType));
+                if (!Entry && !(EntryField->Next && EntryField->Next->Next && EntryField->Next->Next->Next &&
+                                EntryField->Next->Next->Next->Name == DmRawSubtableName)) {
+                    return UnknownSubtable(EntryField, "IVRS Device Entry");
+                }
+                Status = CompileInto(List, Entry ? Entry : TableInfoIvrs4, Header);
+                if (AslSuccess(Status) && (NextLineIs(*List, TableInfoIvrsUid) || NextLineIs(*List, TableInfoRawSubtable))) {
+                    Status = CompileInto(List, NextLineIs(*List, TableInfoIvrsUid) ? TableInfoIvrsUid : TableInfoRawSubtable, Header);
+                }
                 if (AslFailure(Status)) return Status;
             }
         }
@@ -404,10 +436,37 @@ AslStatus CompileFpdt(DtField** List) {
         uint64_t Type = ReadValue(Header, 0, 2);
         const DmTableInfo* Info = Type < std::size(FpdtSubtables) ? FpdtSubtables[Type] : nullptr;
         if (Type == 0 && ReadValue(Header, 2, 1) == FpdtPointerRecordLength) Info = TableInfoFpdtBootPointer;
-        if (!Info) return UnknownSubtable(TypeField, "FPDT");
-        Status = CompileInto(List, Info, Header);
+        if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "FPDT");
+        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
+    }
+    return AE_OK;
+}
+
+// DBG2: the body, then devices while lines remain. Each device is its
+// header (whose length covers the whole device), its base address registers
+// and address sizes (as many as "Register Count"), its namepath when
+// "Namepath Length" is not zero, with the field's padding, and its OEM data.
+// The offsets in the header are written as given.
+AslStatus CompileDbg2(DtField** List) {
+    AslStatus Status = CompileInto(List, TableInfoDbg2, DtPeekSubtable());
+    if (AslFailure(Status)) return Status;
+    while (*List) {
+        DtSubtable* Device = nullptr;
+        Status = CompileInto(List, TableInfoDbg2Device, DtPeekSubtable(), &Device);
+        if (AslFailure(Status)) return Status;
+        const uint64_t Registers = ReadValue(Device, 3, 1);
+        Status = CompileCounted(List, TableInfoDbg2Addr, Device, Registers);
+        if (AslSuccess(Status)) Status = CompileCounted(List, TableInfoDbg2Size, Device, Registers);
+        if (AslSuccess(Status) && ReadValue(Device, 4, 2) != 0) Status = CompileInto(List, TableInfoDbg2Name, Device);
+        if (AslSuccess(Status) && NextLineIs(*List, TableInfoNamepathPadding)) {
+            Status = CompileInto(List, TableInfoNamepathPadding, Device);
+        }
+        if (AslSuccess(Status) && NextLineIs(*List, TableInfoDbg2OemData)) {
+            Status = CompileInto(List, TableInfoDbg2OemData, Device);
+        }
+        if (AslFailure(Status)) return Status;
     }
     return AE_OK;
 }
@@ -416,8 +475,8 @@ AslStatus CompileUefi(DtField** List) {
     DtSubtable* Body = nullptr;
     AslStatus Status = CompileInto(List, TableInfoUefi, DtPeekSubtable(), &Body);
     if (AslFailure(Status)) return Status;
-    // The data always starts right after the identifier and this offset.
-    if (Body->Buffer.size() >= 18) PutU16Le(Body->Buffer.data() + 16, 54);
+    // "Data Offset" is written as given: firmware puts the data at 54 or,
+    // after two bytes of padding, at 56.
     return DtCompileGeneric(List);
 }
 
@@ -435,7 +494,7 @@ struct OperationEntry {
 
 constexpr OperationEntry OperationList[] = {
     {TableAsf, CompileAsf},   {TableCpep, CompileCpep}, {TableCsrt, CompileCsrt}, {TableDmar, CompileDmar},
-    {TableEinj, CompileEinj}, {TableErst, CompileErst}, {TableFadt, CompileFadt}, {TableFpdt, CompileFpdt},
+    {TableDbg2, CompileDbg2}, {TableEinj, CompileEinj}, {TableErst, CompileErst}, {TableFadt, CompileFadt}, {TableFpdt, CompileFpdt},
     {TableHest, CompileHest}, {TableIvrs, CompileIvrs}, {TableMadt, CompileMadt}, {TableMcfg, CompileMcfg},
     {TableMpst, CompileMpst}, {TableMsct, CompileMsct}, {TablePmtt, CompilePmtt}, {TableRsdt, CompileRsdt},
     {TableSlic, CompileSlic}, {TableSlit, CompileSlit}, {TableSrat, CompileSrat}, {TableUefi, CompileUefi},
@@ -460,7 +519,7 @@ constexpr bool OperationsMatchCatalogIds() {
             if (OperationList[I].Id == OperationList[J].Id) return false;
         }
     }
-    return std::size(OperationList) == 22;
+    return std::size(OperationList) == 23;
 }
 static_assert(OperationsMatchCatalogIds());
 

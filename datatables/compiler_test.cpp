@@ -27,6 +27,7 @@ struct Compiled {
     uint32_t Errors = 0;
     uint32_t Warnings = 0;
     std::vector<uint8_t> MessageIds;
+    std::string FirstError;  // text and extra text of the first error
 };
 
 // Scans and builds Source in-process, as the compile phase does.
@@ -49,7 +50,12 @@ Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
     std::fclose(Stream);
     Result.Errors = Globals.ExceptionCount[LevelError];
     Result.Warnings = Globals.ExceptionCount[LevelWarning];
-    for (const ErrorRecord* R = DiagnosticLogHead(); R; R = R->Next) Result.MessageIds.push_back(R->MessageId);
+    for (const ErrorRecord* R = DiagnosticLogHead(); R; R = R->Next) {
+        Result.MessageIds.push_back(R->MessageId);
+        if (R->Level == LevelError && Result.FirstError.empty()) {
+            Result.FirstError = std::string(MessageText(R->MessageId)) + " (" + (R->Message ? R->Message : "") + ")";
+        }
+    }
     ClearDiagnosticLog();
     DtResetState();
     return Result;
@@ -177,20 +183,53 @@ TEST(DtCompile, BodyOnlyTablesHaveTheirCatalogSize) {
 }
 
 TEST(DtCompile, FadtSizeFollowsRevision) {
+    // The parts after part 3 are compiled when the source lists them: real
+    // revision-5 FADTs of 244 bytes and revision-6 ones of 268 exist.
     const struct {
         uint32_t Revision;
         size_t Size;
-    } Cases[] = {{1, 116}, {2, 132}, {3, 244}, {4, 244}, {5, 268}};
+        uint32_t LastPart;
+    } Cases[] = {{1, 116, 1}, {2, 132, 2}, {3, 244, 3}, {4, 244, 3}, {5, 268, 5},
+                 {5, 244, 3}, {6, 276, 6}, {6, 268, 5}, {7, 276, 6}};
     for (const auto& C : Cases) {
         std::string Source = Header("FACP", C.Revision) + LinesFor(TableInfoFadt1);
         if (C.Revision == 2) Source += LinesFor(TableInfoFadt2);
         if (C.Revision >= 3) Source += LinesFor(TableInfoFadt3);
-        if (C.Revision >= 5) Source += LinesFor(TableInfoFadt5);
+        if (C.LastPart >= 5) Source += LinesFor(TableInfoFadt5);
+        if (C.LastPart >= 6) Source += LinesFor(TableInfoFadt6);
         Compiled Result = Compile(Source);
         ASSERT_EQ(Result.Status, AE_OK) << C.Revision;
         EXPECT_EQ(Result.Bytes.size(), C.Size) << C.Revision;
         EXPECT_EQ(Result.Errors, 0u) << C.Revision;
     }
+}
+
+// Sources that name a split field by its former single "Reserved" row
+// compile to the same bytes as those with the later rows.
+TEST(DtCompile, FormerReservedRowsStillCompile) {
+    const std::string Fadt = Header("FACP", 5) + LinesFor(TableInfoFadt1);
+    const Compiled Later = Compile(Fadt + LinesFor(TableInfoFadt3) + LinesFor(TableInfoFadt5));
+    const Compiled Former = Compile(Fadt + LinesFor(TableInfoFadt3Reserved) + LinesFor(TableInfoFadt5));
+    ASSERT_EQ(Former.Status, AE_OK);
+    EXPECT_EQ(Former.Errors, 0u);
+    EXPECT_EQ(Former.Bytes.size(), 268u);
+    EXPECT_EQ(Former.Bytes, Later.Bytes);
+
+    const std::string Dmar = Header("DMAR") + LinesFor(TableInfoDmar) + "Subtable Type : 0\nLength : 0\n" +
+                             LinesFor(TableInfoDmar0);
+    const Compiled Scope = Compile(Dmar + LinesFor(TableInfoDmarScope) + "PCI Path : 1F 02\n");
+    const Compiled FormerScope = Compile(Dmar + LinesFor(TableInfoDmarScopeReserved) + "PCI Path : 1F 02\n");
+    ASSERT_EQ(FormerScope.Status, AE_OK);
+    EXPECT_EQ(FormerScope.Bytes.size(), 48u + 16u + 8u);
+    EXPECT_EQ(FormerScope.Bytes, Scope.Bytes);
+
+    const std::string Hest = Header("HEST") + "Error Source Count : 1\n";
+    auto Type7 = [](std::string Lines) { return Lines.replace(Lines.find(": 0"), 3, ": 7"); };
+    const Compiled Aer = Compile(Hest + Type7(LinesFor(TableInfoHest7)));
+    const Compiled FormerAer = Compile(Hest + Type7(LinesFor(TableInfoHest7Former)));
+    ASSERT_EQ(FormerAer.Status, AE_OK);
+    EXPECT_EQ(FormerAer.Bytes.size(), 40u + 44u);
+    EXPECT_EQ(FormerAer.Bytes, Aer.Bytes);
 }
 
 TEST(DtCompile, HeaderRules) {
@@ -264,7 +303,7 @@ TEST(DtCompile, BuffersUuidAndUnicode) {
     ASSERT_EQ(Uefi.Status, AE_OK);
     ASSERT_EQ(Uefi.Bytes.size(), 54u + 6u + 1u);
     for (uint8_t I = 0; I < 16; ++I) EXPECT_EQ(Uefi.Bytes[36 + I], I);
-    EXPECT_EQ(ReadU16Le(&Uefi.Bytes[52]), 54u);
+    EXPECT_EQ(ReadU16Le(&Uefi.Bytes[52]), 0x1234u);  // as given: real tables hold 54 or 56
     EXPECT_EQ(std::vector<uint8_t>(Uefi.Bytes.begin() + 54, Uefi.Bytes.end()),
               (std::vector<uint8_t>{'A', 0, 'B', 0, 0, 0, 60}));
 
@@ -379,6 +418,46 @@ TEST(DtCompile, GenericTablesAndLabels) {
     EXPECT_EQ(Bad.MessageIds, (std::vector<uint8_t>{157, 153}));
 }
 
+// A table of an unknown signature with no lines after its header compiles
+// from the rows of its raw dump (the header from its lines); a dump whose
+// rows stop short of its announced length, or skip an offset, is an error.
+TEST(DtCompile, UnknownTableFromItsRawDump) {
+    const std::string Rows0 =
+        "  0000: 58 59 5A 57 2A 00 00 00 01 00 4F 45 4D 00 00 00  XYZW*...\n"
+        "  0010: 54 41 42 4C 45 00 00 00 01 00 00 00 41 42 43 44  TABLE...\n";
+    const std::string Row20 = "  0020: 01 00 00 00 22 2F 2A 0A 3A 7D                    ....\"/*\n";
+    struct Case {
+        const char* Name;
+        std::string Dump;
+        bool Ok;
+    } Cases[] = {
+        {"complete", Rows0 + "#line 14\n" + Row20, true},
+        {"short", Rows0, false},
+        {"offset skipped", Rows0.substr(0, Rows0.find('\n') + 1) + Row20, false},
+    };
+    for (const Case& C : Cases) {
+        Compiled Out = Compile(Header("XYZW") + "\nRaw Table Data: Length 42 (0x2A)\n\n" + C.Dump, true);
+        if (!C.Ok) {
+            EXPECT_EQ(Out.MessageIds, std::vector<uint8_t>{148}) << C.Name;
+            continue;
+        }
+        ASSERT_EQ(Out.Status, AE_OK) << C.Name;
+        ASSERT_EQ(Out.Bytes.size(), 42u) << C.Name;
+        EXPECT_EQ(std::vector<uint8_t>(Out.Bytes.begin() + 36, Out.Bytes.end()),
+                  (std::vector<uint8_t>{0x22, 0x2F, 0x2A, 0x0A, 0x3A, 0x7D})) << C.Name;
+        EXPECT_EQ(std::memcmp(&Out.Bytes[10], "OEM", 4), 0) << C.Name;  // the header comes from its lines
+    }
+    // Lines after the header describe the body; the dump is then not read.
+    Compiled Typed = Compile(Header("XYZW") + "UINT8 : 7\nRaw Table Data: Length 42 (0x2A)\n\n" + Rows0 + Row20);
+    ASSERT_EQ(Typed.Status, AE_OK);
+    EXPECT_EQ(Typed.Bytes.size(), 37u);
+    // Bytes after the last field of a known table come back from their line.
+    Compiled Boot = Compile(Header("BOOT") + "Boot Register Index : 35\nReserved : 0\nTrailing Data : AA BB CC\n");
+    ASSERT_EQ(Boot.Status, AE_OK);
+    EXPECT_EQ(std::vector<uint8_t>(Boot.Bytes.begin() + 36, Boot.Bytes.end()),
+              (std::vector<uint8_t>{0x35, 0, 0, 0, 0xAA, 0xBB, 0xCC}));
+}
+
 TEST(DtCompile, EmptyAndHeaderlessSources) {
     EXPECT_EQ(Compile("// only a comment\n").Status, AE_NOT_FOUND);
     Compiled Truncated = Compile("Signature : \"BOOT\"\nTable Length : 0\n");
@@ -418,23 +497,81 @@ bool IsAmlSignature(const uint8_t* S) {
     return std::memcmp(S, "DSDT", 4) == 0 || std::memcmp(S, "SSDT", 4) == 0 || std::memcmp(S, "PSDT", 4) == 0;
 }
 
-// Tables the compiler can build: a body array or a compile operation, or
-// one of the structures without the common header.
-bool IsCompilable(const uint8_t* S) {
-    for (const char* Special : {"FACS", "RSD ", "S3PT"}) {
-        if (std::memcmp(S, Special, 4) == 0) return true;
-    }
-    char Signature[5] = {};
-    std::memcpy(Signature, S, 4);
-    const DmTableDescriptor* D = DmGetTableDescriptor(Signature);
-    return D && (D->Info || D->Compile != TableNone);
+// Header names print without their unprintable bytes and stop at a zero
+// byte; an unedited name takes its bytes from the raw dump, an edited one
+// is compiled from its text.
+TEST(DtCompileRaw, HeaderNamesComeBackFromTheDump) {
+    std::vector<uint8_t> Table(40, 0);
+    std::memcpy(Table.data(), "BOOT", 4);
+    Table[4] = 40;
+    Table[8] = 1;
+    const uint8_t OemId[6] = {'A', 'B', 0, 'C', 0x01, 0};
+    std::memcpy(&Table[10], OemId, 6);
+    std::memcpy(&Table[16], "T\x84\x85LE   ", 8);
+    std::memcpy(&Table[28], "ABCD", 4);
+    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    test::ResetDriverState();
+    std::string Text = Disassemble(Table);
+    EXPECT_EQ(Compile(Text, true).Bytes, Table);
+    Text.replace(Text.find("\"AB\""), 4, "\"XY\"");
+    const Compiled Edited = Compile(Text, true);
+    ASSERT_EQ(Edited.Bytes.size(), 40u);
+    EXPECT_EQ(std::vector<uint8_t>(Edited.Bytes.begin() + 10, Edited.Bytes.begin() + 24),
+              (std::vector<uint8_t>{'X', 'Y', 0, 0, 0, 0, 'T', 0x84, 0x85, 'L', 'E', ' ', ' ', ' '}));
 }
 
-// Every data table of the firmware corpus that the catalog can compile is
-// disassembled and recompiled: with -z to the original bytes (checksum
-// repaired when the firmware got it wrong), without it with the compiler ID
-// and revision replaced.
-TEST(DtCompileCorpus, DisassemblyRecompilesToTheSameBytes) {
+// Subtables the walk cannot decode keep their bytes: a type without rows
+// in the middle (its bytes after the header), and a last subtable whose
+// length is zero or runs past the end (the rest of the table).
+TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
+    const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 1, 0, 0, 0, 0, 8, 1, 2, 1, 0, 0, 0};
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Tail;
+    } Cases[] = {
+        {"type 0x7F", {0x7F, 6, 0xAA, 0xBB, 0xCC, 0xDD, 1, 12, 5, 0, 0, 0, 0xC0, 0xFE, 0, 0, 0, 0}},
+        {"too long", {1, 12, 5, 0, 0, 0, 0xC0, 0xFE}},
+        {"zero length", {9, 0, 1, 2, 3}},
+        {"header cut", {9}},
+    };
+    for (const auto& C : Cases) {
+        std::vector<uint8_t> Table(TableHeaderSize, 0);
+        std::memcpy(Table.data(), "APIC", 4);
+        Table[8] = 1;
+        std::memcpy(&Table[28], "ABCD", 4);
+        Table.insert(Table.end(), Body.begin(), Body.end());
+        Table.insert(Table.end(), C.Tail.begin(), C.Tail.end());
+        PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
+        Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+        test::ResetDriverState();
+        const std::string Text = Disassemble(Table);
+        const Compiled Out = Compile(Text, true);
+        EXPECT_EQ(Out.Status, AE_OK) << C.Name << "\n" << Text;
+        EXPECT_EQ(Out.Bytes, Table) << C.Name << "\n" << Text;
+    }
+}
+
+// Tables that do not come back byte for byte yet, with the cause.
+struct Remaining {
+    const char* Path;  // folder/file in the corpus
+    const char* Cause;
+};
+constexpr Remaining KnownRemaining[] = {
+    {"asus-x555lf-5105F6/APIC.dat", "bytes differ from offset 0x37"},
+    {"fujitsu-primergy-41B1E7/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
+    {"hp-proliant-dl360-g7-60DCEE/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
+    {"starlabs-starlite-728634/APIC.dat", "bytes differ from offset 0x28"},
+    {"starlabs-starlite-728634/FACS.dat", "bytes differ from offset 0x21"},
+};
+
+// Every data table of the firmware corpus (every signature but the AML
+// tables) is disassembled and recompiled with -z: it must come back as the
+// original bytes (checksum repaired when the firmware got it wrong), except
+// for reserved fields that firmware set non-zero and the compiler clears
+// with a warning, and the tables listed above. The causes of what remains
+// are printed. A table that comes back is compiled once more without -z,
+// with the compiler ID and revision replaced.
+TEST(DtCompileCorpus, EveryDataTableRecompilesToTheSameBytes) {
     const std::filesystem::path Corpus = std::filesystem::path(VELT_CORPUS_DIR) / "tables";
     if (!std::filesystem::exists(Corpus)) GTEST_SKIP() << "no corpus";
     std::vector<std::filesystem::path> Files;
@@ -442,61 +579,77 @@ TEST(DtCompileCorpus, DisassemblyRecompilesToTheSameBytes) {
         if (Entry.is_regular_file() && Entry.path().extension() == ".dat") Files.push_back(Entry.path());
     }
     std::sort(Files.begin(), Files.end());
-    uint32_t Count = 0;
+    uint32_t Tables = 0, Same = 0, ReservedOnly = 0;
+    std::vector<std::string> Causes;
+    std::vector<std::string> Unexpected;
+    std::vector<bool> Listed(std::size(KnownRemaining));
     for (const auto& Path : Files) {
         std::vector<uint8_t> Table = ReadTable(Path);
-        if (Table.empty()) continue;
-        if (IsAmlSignature(Table.data()) || !IsCompilable(Table.data())) continue;
-        bool Header = !TbHasNoStandardHeader(Table);
+        if (Table.empty() || IsAmlSignature(Table.data())) continue;
+        ++Tables;
+        const std::string Name = Path.parent_path().filename().string() + "/" + Path.filename().string();
+        const bool Header = !TbHasNoStandardHeader(Table);
         test::ResetDriverState();
-        std::string Text = Disassemble(Table);
-        // Parts the disassembler could not decode are marked; such a table
-        // cannot come back from its text.
-        // So are inconsistencies it warns about (a FADT shorter than its revision).
-        if (Text.find("**** ") != std::string::npos || Text.find("// ACPI Warning") != std::string::npos) continue;
-        // Header names with bytes that have no text form (non-printable
-        // characters, text after a zero byte) cannot come back either.
-        bool Printable = true;
-        for (size_t I = 10; Header && I < 32 && I < Table.size(); ++I) {
-            if (I >= 24 && I < 28) continue;
-            bool NameStart = I == 10 || I == 16 || I == 28;
-            if (Table[I] != 0 && (Table[I] < 0x20 || Table[I] > 0x7E)) Printable = false;
-            if (Table[I] != 0 && !NameStart && Table[I - 1] == 0) Printable = false;
-        }
-        if (!Printable) continue;
-        // Firmware that sets flag bits no flag row describes: the compiler
-        // builds every flags word from its flag lines alone.
-        static constexpr const char* UndescribedFlagBits[] = {
-            "asus-x555lf-5105F6/APIC.dat", "starlabs-starlite-728634/APIC.dat", "dell-poweredge-r820-E5985C/HEST.dat"};
-        bool Skip = false;
-        for (const char* Name : UndescribedFlagBits) Skip |= Path.string().ends_with(Name);
-        if (Skip) continue;
+        const std::string Text = Disassemble(Table);
 
         std::vector<uint8_t> Expected = Table;
         if (Header && Expected.size() >= TableHeaderSize) {
             Expected[TableChecksumOffset] = 0;
             Expected[TableChecksumOffset] = static_cast<uint8_t>(-TbSumBytes(Expected));
         }
-        Compiled Kept = Compile(Text, true);
-        // A non-zero reserved field is set to zero on purpose, with a warning.
-        if (std::find(Kept.MessageIds.begin(), Kept.MessageIds.end(), 156) != Kept.MessageIds.end()) continue;
-        // Data past the fields the catalog describes is only in the raw dump.
-        if (Kept.Status == AE_OK && Kept.Bytes.size() < Table.size()) continue;
-        EXPECT_EQ(Kept.Status, AE_OK) << Path;
-        EXPECT_EQ(Kept.Errors, 0u) << Path;
-        EXPECT_EQ(Kept.Bytes, Expected) << Path;
-        ++Count;
-
-        if (!Header || Expected.size() < TableHeaderSize) continue;
-        std::memcpy(&Expected[28], "ORVN", 4);
-        PutU32Le(&Expected[32], VeltVersion);
-        Expected[TableChecksumOffset] = 0;
-        Expected[TableChecksumOffset] = static_cast<uint8_t>(-TbSumBytes(Expected));
-        Compiled Replaced = Compile(Text);
-        EXPECT_EQ(Replaced.Bytes, Expected) << Path;
+        const Compiled Kept = Compile(Text, true);
+        std::string Cause;
+        if (Kept.Status != AE_OK || Kept.Errors) {
+            Cause = "compile error: " + Kept.FirstError;
+        } else if (Kept.Bytes.size() != Expected.size()) {
+            Cause = std::to_string(Kept.Bytes.size()) + " bytes instead of " + std::to_string(Expected.size());
+        } else if (Kept.Bytes != Expected) {
+            // Reserved fields are cleared on purpose: every differing byte is
+            // zero in the result, and the compiler warned.
+            const bool Warned = std::find(Kept.MessageIds.begin(), Kept.MessageIds.end(), Msg::ReservedValue) !=
+                                Kept.MessageIds.end();
+            size_t First = 0;
+            bool OnlyCleared = Warned;
+            bool Found = false;
+            for (size_t I = 0; I < Expected.size(); ++I) {
+                if (Kept.Bytes[I] == Expected[I] || I == TableChecksumOffset) continue;
+                if (!Found) First = I;
+                Found = true;
+                if (Kept.Bytes[I] != 0) OnlyCleared = false;
+            }
+            if (!Found || OnlyCleared) {
+                ++ReservedOnly;
+                continue;
+            }
+            char Where[64];
+            std::snprintf(Where, sizeof(Where), "bytes differ from offset 0x%zX", First);
+            Cause = Where;
+        }
+        if (Cause.empty()) {
+            ++Same;
+            if (!Header || Expected.size() < TableHeaderSize) continue;
+            std::memcpy(&Expected[28], "ORVN", 4);
+            PutU32Le(&Expected[32], VeltVersion);
+            Expected[TableChecksumOffset] = 0;
+            Expected[TableChecksumOffset] = static_cast<uint8_t>(-TbSumBytes(Expected));
+            EXPECT_EQ(Compile(Text).Bytes, Expected) << Name;
+            continue;
+        }
+        Causes.push_back(Name + ": " + Cause);
+        bool Known = false;
+        for (size_t I = 0; I < std::size(KnownRemaining); ++I) {
+            if (Name == KnownRemaining[I].Path) Known = true, Listed[I] = true;
+        }
+        if (!Known) Unexpected.push_back(Name + ": " + Cause);
     }
-    std::printf("Recompiled %u disassembled corpus tables to their bytes\n", Count);
-    EXPECT_GT(Count, 0u);
+    std::printf("%u data tables: %u recompiled to their bytes, %u but for reserved fields set to zero, %zu remain\n",
+                Tables, Same, ReservedOnly, Causes.size());
+    for (const std::string& Line : Causes) std::printf("  %s\n", Line.c_str());
+    for (const std::string& Line : Unexpected) ADD_FAILURE() << "does not come back: " << Line;
+    for (size_t I = 0; I < std::size(KnownRemaining); ++I) {
+        if (*KnownRemaining[I].Path && !Listed[I]) ADD_FAILURE() << "comes back now: " << KnownRemaining[I].Path;
+    }
+    EXPECT_GT(Tables, 0u);
 }
 
 }  // namespace

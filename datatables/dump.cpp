@@ -2,6 +2,7 @@
 // and the tables without a standard header (RSDP, FACS, S3PT).
 #include "datatables/dump.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "driver/settings.h"
@@ -273,6 +274,34 @@ void DmPrintBlankPrefix() { ConsolePrint(DmTemplateMode ? "%41s   " : "%44s   ",
 
 void DmPrintTruncated() { ConsolePrint("%s\n", DmTruncatedMessage); }
 
+void DmDumpRawBytes(std::span<const uint8_t> Table, uint32_t Offset, uint32_t Count, const char* Name) {
+    if (Offset >= Table.size() || Count == 0) return;
+    if (Count > Table.size() - Offset) Count = static_cast<uint32_t>(Table.size() - Offset);
+    DmPrintFieldPrefix(Offset, Count, Name);
+    PrintBufferBytes(Table.data() + Offset, Count);
+}
+
+void DmDumpTrailingData(std::span<const uint8_t> Table, uint32_t From) {
+    if (From >= Table.size()) return;
+    ConsolePrint("\n");
+    DmDumpRawBytes(Table, From, static_cast<uint32_t>(Table.size() - From), DmRawTailName);
+}
+
+uint32_t DmGetStructureEnd(std::span<const uint8_t> Table, uint32_t Offset, const DmTableInfo* Info) {
+    uint32_t End = Offset;
+    for (; Info->Name != nullptr; ++Info) {
+        uint32_t Width = DmFieldTypeWidth(Info->FieldType);
+        const uint32_t Position = Offset + Info->Offset;
+        if (Info->FieldType == FIELD_STRING && Position < Table.size()) {
+            const void* Nul = std::memchr(Table.data() + Position, 0, Table.size() - Position);
+            Width = Nul ? static_cast<uint32_t>(static_cast<const uint8_t*>(Nul) - (Table.data() + Position)) + 1
+                        : static_cast<uint32_t>(Table.size() - Position);
+        }
+        if (Info->FieldType <= FIELD_FLAGS4 || Info->FieldType == FIELD_EXTRA_TEXT) continue;
+        End = std::max(End, Position + Width);
+    }
+    return End;
+}
 void DmPrintBufferBytes(const uint8_t* Bytes, uint32_t Count) { PrintBufferBytes(Bytes, Count); }
 
 void DmDumpRawTable(std::span<const uint8_t> Table, uint32_t Length) {
@@ -462,8 +491,8 @@ void DmDumpDataTable(std::span<const uint8_t> Table) {
             }
         } else if (Descriptor->Dump != TableNone && DmDumpOperations[Descriptor->Dump] != nullptr) {
             DmDumpOperations[Descriptor->Dump](Bytes);
-        } else {
-            (void)DmDumpFields(Bytes, 0, 0, Descriptor->Info);
+        } else if (AslSuccess(DmDumpFields(Bytes, 0, 0, Descriptor->Info))) {
+            DmDumpTrailingData(Bytes, DmGetStructureEnd(Bytes, 0, Descriptor->Info));
         }
     }
 

@@ -47,6 +47,15 @@ void DmPrintBlankPrefix();
 inline constexpr const char* DmTruncatedMessage = "**** ACPI table terminates in the middle of a data structure!";
 void DmPrintTruncated();
 
+// Count bytes at Offset as one line of hex bytes named Name, which the
+// compiler reads back as those bytes (cut at the table's end).
+void DmDumpRawBytes(std::span<const uint8_t> Table, uint32_t Offset, uint32_t Count, const char* Name);
+// The bytes from From to the table's end, after a blank line, as a
+// DmRawTailName line; nothing when From is at or past the end.
+void DmDumpTrailingData(std::span<const uint8_t> Table, uint32_t From);
+// End (offset in the table) of the structure at Offset that Info describes:
+// the end of its furthest row, a string row ending after its NUL.
+uint32_t DmGetStructureEnd(std::span<const uint8_t> Table, uint32_t Offset, const DmTableInfo* Info);
 // Bytes as hex pairs, 16 a line with continuations, after a field prefix;
 // the compiler reads them back as a buffer.
 void DmPrintBufferBytes(const uint8_t* Bytes, uint32_t Count);

@@ -45,6 +45,57 @@ bool Dump(Table T, uint64_t Offset, uint32_t Length, const DmTableInfo* Info) {
 
 // One subtable of Length bytes at Offset, which lies inside the table and
 // holds at least its header.
+// The value of the last row of Info for the structure at Offset.
+uint32_t LastRowValue(Table T, uint64_t Offset, const DmTableInfo* Info) {
+    const DmTableInfo* Last = DmLastRow(Info);
+    return ReadWidth(T, Offset + Last->Offset, static_cast<uint8_t>(DmFieldTypeWidth(Last->FieldType)));
+}
+
+// The parts of a subtable of a known type after its rows, from Done up to
+// End; Done ends where the decoded parts end. False when the dump failed.
+bool DumpParts(Table T, uint64_t Offset, uint64_t End, const DmSubtableType& Type, uint64_t* Done) {
+    if (Type.Sized != nullptr) {
+        const uint32_t Size = LastRowValue(T, Offset, Type.Info);
+        if (*Done + Size > End) return true;
+        DumpRaw(T, *Done, Size, Type.Sized);
+        *Done += Size;
+    }
+    if (Type.Item == nullptr) return true;
+    uint64_t Count = UINT64_MAX;
+    if (Type.Count != nullptr) {
+        const uint32_t CountLength = DmGetInfoLength(Type.Count);
+        if (*Done + CountLength > End) return true;
+        ConsolePrint("\n");
+        if (!Dump(T, *Done, CountLength, Type.Count)) return false;
+        Count = LastRowValue(T, *Done, Type.Count);
+        *Done += CountLength;
+    }
+    const uint32_t ItemLength = DmGetInfoLength(Type.Item);
+    const DmTableInfo* LengthRow = LengthRowOf(Type.Item);
+    for (; Count > 0 && *Done + ItemLength <= End; --Count) {
+        // An item whose own length is not its size is left to the raw rest:
+        // the compiler would set that length.
+        if (LengthRow != nullptr &&
+            ReadWidth(T, *Done + LengthRow->Offset, static_cast<uint8_t>(DmFieldTypeWidth(LengthRow->FieldType))) !=
+                ItemLength) {
+            return true;
+        }
+        ConsolePrint("\n");
+        if (!Dump(T, *Done, ItemLength, Type.Item)) return false;
+        const uint64_t Item = *Done;
+        *Done += ItemLength;
+        if (Type.ItemSized != nullptr) {
+            const uint32_t Size = LastRowValue(T, Item, Type.Item);
+            if (*Done + Size > End) return true;
+            DumpRaw(T, *Done, Size, Type.ItemSized);
+            *Done += Size;
+        }
+    }
+    return true;
+}
+
+// One subtable of Length bytes at Offset, which lies inside the table and
+// holds at least its header.
 void DumpSubtable(Table T, uint64_t Offset, uint32_t Length, const DmSubtableList& List) {
     ConsolePrint("\n");
     const uint32_t TypeValue = ReadWidth(T, Offset, List.TypeWidth);
@@ -67,21 +118,7 @@ void DumpSubtable(Table T, uint64_t Offset, uint32_t Length, const DmSubtableLis
             if (!Dump(T, Offset, Length, Type->Extension)) return;
             Done = Offset + DmGetInfoLength(Type->Extension);
         }
-        if (Type->Item != nullptr) {
-            const uint32_t ItemLength = DmGetInfoLength(Type->Item);
-            const DmTableInfo* LengthRow = LengthRowOf(Type->Item);
-            for (; Done + ItemLength <= End; Done += ItemLength) {
-                // An item whose own length is not its size is left to the
-                // raw rest: the compiler would set that length.
-                if (LengthRow != nullptr &&
-                    ReadWidth(T, Done + LengthRow->Offset, static_cast<uint8_t>(DmFieldTypeWidth(LengthRow->FieldType))) !=
-                        ItemLength) {
-                    break;
-                }
-                ConsolePrint("\n");
-                if (!Dump(T, Done, ItemLength, Type->Item)) return;
-            }
-        }
+        if (!DumpParts(T, Offset, End, *Type, &Done)) return;
     }
     if (Done < End) {
         DumpRaw(T, Done, End - Done, Type != nullptr && Type->Rest != nullptr ? Type->Rest : DmSubtableDataName);

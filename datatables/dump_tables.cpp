@@ -73,7 +73,6 @@ struct SubtableLayout {
     uint8_t LengthWidth;   // 1, 2 or 4
     const char* Name;      // in the unknown-type message
     bool BlankAfterUnknown;
-    bool SkipUnknown;      // unknown types are skipped by their length; otherwise the walk stops
 };
 
 uint32_t ReadWidth(Table T, uint64_t Offset, uint8_t Width) {
@@ -85,21 +84,37 @@ using SelectFn = const DmTableInfo* (*)(uint32_t Type, uint32_t Length);
 using NestedFn = bool (*)(Table T, uint64_t Offset, uint32_t Length, uint32_t Type);
 
 void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, NestedFn Nested = nullptr) {
+    const uint32_t HeaderLength = DmGetInfoLength(Layout.Header);
     for (uint64_t Offset = Layout.Start; Offset < T.size();) {
         const uint32_t Length = ReadWidth(T, Offset + Layout.LengthOffset, Layout.LengthWidth);
+        // A length the walk cannot follow: the rest of the table is kept as
+        // its bytes, and what can be decoded of the subtable is shown in a
+        // comment, up to the message that ends the walk.
+        const bool Broken = Offset + HeaderLength > T.size() || Length < HeaderLength || Offset + Length > T.size();
+        if (Broken) {
+            DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
+            ConsolePrint("/*");
+        }
         ConsolePrint("\n");
-        // A zero length is reported here ("Invalid zero length subtable").
-        if (!Dump(T, Offset, Length, Layout.Header)) return;
-        const uint32_t Type = ReadWidth(T, Offset, Layout.TypeWidth);
-        const DmTableInfo* Info = Select(Type, Length);
-        if (Info == nullptr) {
+        bool Go = Dump(T, Offset, Length, Layout.Header);
+        const uint32_t Type = Go ? ReadWidth(T, Offset, Layout.TypeWidth) : 0;
+        const DmTableInfo* Info = Go ? Select(Type, Length) : nullptr;
+        if (!Go) {
+        } else if (Info == nullptr) {
             ConsolePrint("\n**** Unknown %s sub-table type 0x%X\n%s", Layout.Name, Type,
                          Layout.BlankAfterUnknown ? "\n" : "");
-            if (!Layout.SkipUnknown) return;
+            // The rest of the subtable as one line of bytes that compiles
+            // back; the walk goes on by the subtable's length.
+            if (!Broken) DmDumpRawBytes(T, static_cast<uint32_t>(Offset + HeaderLength), Length - HeaderLength, DmRawSubtableName);
         } else {
-            if (!Dump(T, Offset, Length, Info)) return;
-            if (Nested != nullptr && !Nested(T, Offset, Length, Type)) return;
+            Go = Dump(T, Offset, Length, Info) && (Nested == nullptr || Nested(T, Offset, Length, Type));
         }
+        if (Broken) {
+            if (Go) DmPrintTruncated();
+            ConsolePrint("*/\n");
+            return;
+        }
+        if (!Go) return;
         Offset += Length;
     }
 }
@@ -131,36 +146,41 @@ const DmTableInfo* FromList(const DmTableInfo* const (&List)[N], uint32_t Type) 
 
 void DumpMadt(Table T) {
     if (!DumpBody(T, TableInfoMadt)) return;
-    DumpSubtables(T, {44, TableInfoMadtHeader, 1, 1, 1, "MADT", true, true},
+    DumpSubtables(T, {44, TableInfoMadtHeader, 1, 1, 1, "MADT", true},
                   [](uint32_t Type, uint32_t) { return FromList(MadtSubtables, Type); });
 }
 
 void DumpSrat(Table T) {
     if (!DumpBody(T, TableInfoSrat)) return;
-    DumpSubtables(T, {48, TableInfoSratHeader, 1, 1, 1, "SRAT", false, true},
+    DumpSubtables(T, {48, TableInfoSratHeader, 1, 1, 1, "SRAT", false},
                   [](uint32_t Type, uint32_t) { return FromList(SratSubtables, Type); });
 }
 
 void DumpSlic(Table T) {
-    DumpSubtables(T, {36, TableInfoSlicHeader, 4, 4, 4, "SLIC", false, true},
+    DumpSubtables(T, {36, TableInfoSlicHeader, 4, 4, 4, "SLIC", false},
                   [](uint32_t Type, uint32_t) { return FromList(SlicSubtables, Type); });
 }
 
 void DumpFpdt(Table T) {
     // Firmware writes type 0 as the 16-byte pointer record; the 48-byte form
     // holds the boot performance values themselves.
-    DumpSubtables(T, {36, TableInfoFpdtHeader, 2, 2, 1, "FPDT", true, true},
+    DumpSubtables(T, {36, TableInfoFpdtHeader, 2, 2, 1, "FPDT", true},
                   [](uint32_t Type, uint32_t Length) -> const DmTableInfo* {
                       if (Type == 0 && Length == FpdtPointerRecordLength) return TableInfoFpdtBootPointer;
                       return FromList(FpdtSubtables, Type);
                   });
 }
 
-// DMAR device scopes after the fixed part, each with its PCI path.
+// DMAR device scopes after the fixed part, each with its PCI path; a
+// namespace device declaration has its namepath's padding instead.
 bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
-    static constexpr uint32_t FixedLength[] = {16, 24, 8, 20};
     const uint64_t End = Offset + Length;
-    for (uint64_t Scope = Offset + FixedLength[Type]; Scope < End;) {
+    if (DmarSubtables[Type] == TableInfoDmar4) {
+        const uint32_t Used = DmGetStructureEnd(T, static_cast<uint32_t>(Offset), TableInfoDmar4);
+        if (Used < End) DmDumpRawBytes(T, Used, static_cast<uint32_t>(End - Used), TableInfoNamepathPadding->Name);
+        return true;
+    }
+    for (uint64_t Scope = Offset + DmGetInfoLength(DmarSubtables[Type]); Scope < End;) {
         const uint32_t ScopeLength = ByteAt(T, Scope + 1);
         ConsolePrint("\n");
         if (!Dump(T, Scope, ScopeLength, TableInfoDmarScope)) return false;
@@ -179,64 +199,54 @@ bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 
 void DumpDmar(Table T) {
     if (!DumpBody(T, TableInfoDmar)) return;
-    DumpSubtables(T, {48, TableInfoDmarHeader, 2, 2, 2, "DMAR", true, false},
+    DumpSubtables(T, {48, TableInfoDmarHeader, 2, 2, 2, "DMAR", true},
                   [](uint32_t Type, uint32_t) { return FromList(DmarSubtables, Type); }, DumpDmarScopes);
 }
 
+// HEST: as many error sources as "Error Source Count" says, each as long as
+// its type's array and its machine-check banks; bytes after them are kept.
 void DumpHest(Table T) {
     if (!DumpBody(T, TableInfoHest)) return;
     constexpr uint32_t BankLength = 28;
-    for (uint64_t Offset = 40; Offset < T.size();) {
+    const uint32_t Count = U32At(T, 36);
+    uint64_t Offset = 40;
+    for (uint32_t Source = 0; Source < Count && Offset < T.size(); ++Source) {
         const uint32_t Type = U16At(T, Offset);
-        uint32_t Length = 0;
-        uint32_t BankCountOffset = 0;  // 0: no banks
-        switch (Type) {
-            case 0: Length = 40; BankCountOffset = 32; break;
-            case 1: Length = 48; BankCountOffset = 44; break;
-            case 2: Length = 20; break;
-            case 6: Length = 48; break;
-            case 7: Length = 44; break;
-            case 8: Length = 56; break;
-            case 9: Length = 64; break;
-            default: break;
-        }
-        if (Length == 0 || Offset + 2 > T.size()) {
+        const DmTableInfo* Info = Type < std::size(HestSubtables) ? HestSubtables[Type] : nullptr;
+        if (Info == nullptr || Offset + 2 > T.size()) {
             if (Offset + 2 > T.size()) {
                 DmPrintTruncated();
             } else {
                 ConsolePrint("\n**** Unknown HEST sub-table type 0x%X\n", Type);
+                DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
             }
             return;
         }
-        const uint32_t Banks = BankCountOffset != 0 ? ByteAt(T, Offset + BankCountOffset) : 0;
+        const uint32_t Length = DmGetInfoLength(Info);
+        const uint32_t BankCount = DmHestBankCountOffset(Type);
+        const uint32_t Banks = BankCount != 0 ? ByteAt(T, Offset + BankCount) : 0;
         const uint32_t Total = Length + Banks * BankLength;
         ConsolePrint("\n");
-        if (!Dump(T, Offset, Total, HestSubtables[Type])) return;
+        if (!Dump(T, Offset, Total, Info)) return;
         for (uint32_t Bank = 0; Bank < Banks; ++Bank) {
             ConsolePrint("\n");
             if (!Dump(T, Offset + Length + Bank * BankLength, BankLength, TableInfoHestBank)) return;
         }
         Offset += Total;
     }
+    DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
 }
 
 // IVRS device entries inside a hardware definition block.
 bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
-    if (Type != 0x10) return true;
+    const DmTableInfo* Block = DmGetIvrsBlockInfo(Type);
+    if (Block == TableInfoIvrs1) return true;
     const uint64_t End = Offset + Length;
-    for (uint64_t Entry = Offset + 24; Entry < End;) {
+    for (uint64_t Entry = Offset + DmGetInfoLength(Block); Entry < End;) {
         const uint32_t EntryType = ByteAt(T, Entry);
-        const uint32_t EntryLength = 4u << (EntryType >> 6);
-        const DmTableInfo* Info = nullptr;
-        if (EntryType <= 4) {
-            Info = TableInfoIvrs4;
-        } else if (EntryType == 64 || EntryType == 70 || EntryType == 71) {
-            Info = TableInfoIvrs8b;
-        } else if (EntryType == 66 || EntryType == 67) {
-            Info = TableInfoIvrs8a;
-        } else if (EntryType == 72) {
-            Info = TableInfoIvrs8c;
-        }
+        const DmTableInfo* Info = DmGetIvrsEntryInfo(EntryType);
+        uint32_t EntryLength = EntryType < 0x80 ? 4u << (EntryType >> 6) : 0;
+        if (Info == TableInfoIvrsHid) EntryLength = DmGetInfoLength(Info) + ByteAt(T, Entry + 21);
         if (Info == nullptr) {
             ConsolePrint("\n**** Unknown IVRS device entry type/length: 0x%.2X/0x%X at offset 0x%.4X: (header below)\n",
                          EntryType, EntryLength, static_cast<uint32_t>(Entry));
@@ -244,7 +254,12 @@ bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
         } else {
             ConsolePrint("\n");
         }
+        // An entry of unknown length keeps the rest of the block as its bytes.
+        if (EntryLength == 0 || Entry + EntryLength > End) EntryLength = static_cast<uint32_t>(End - Entry);
+        const uint32_t Fixed = std::min(DmGetInfoLength(Info), EntryLength);
         if (!Dump(T, Entry, EntryLength, Info)) return false;
+        const char* Rest = Info == TableInfoIvrsHid ? TableInfoIvrsUid->Name : DmRawSubtableName;
+        DmDumpRawBytes(T, static_cast<uint32_t>(Entry + Fixed), EntryLength - Fixed, Rest);
         Entry += EntryLength;
     }
     return true;
@@ -252,13 +267,8 @@ bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 
 void DumpIvrs(Table T) {
     if (!DumpBody(T, TableInfoIvrs)) return;
-    DumpSubtables(T, {48, TableInfoIvrsHeader, 1, 2, 2, "IVRS", false, true},
-                  [](uint32_t Type, uint32_t) -> const DmTableInfo* {
-                      if (Type == 0x10) return TableInfoIvrs0;
-                      if (Type >= 0x20 && Type <= 0x22) return TableInfoIvrs1;
-                      return nullptr;
-                  },
-                  DumpIvrsDevices);
+    DumpSubtables(T, {48, TableInfoIvrsHeader, 1, 2, 2, "IVRS", false},
+                  [](uint32_t Type, uint32_t) { return DmGetIvrsBlockInfo(Type); }, DumpIvrsDevices);
 }
 
 // One PMTT structure of the expected type: header and body. False stops.
@@ -305,44 +315,70 @@ void DumpPmtt(Table T) {
     }
 }
 
+// One ASF! subtable; false stops the walk. Bytes of the subtable after its
+// fixed part and entries are kept as a Subtable Data line.
+bool DumpAsfSubtable(Table T, uint64_t Offset, uint32_t Length, bool Keep) {
+    if (!Dump(T, Offset, Length, TableInfoAsfHeader)) return false;
+    const uint32_t Type = ByteAt(T, Offset) & 0x7F;
+    const DmTableInfo* Info = FromList(AsfSubtables, Type);
+    const uint32_t HeaderLength = DmGetInfoLength(TableInfoAsfHeader);
+    if (Info == nullptr) {
+        ConsolePrint("\n**** Unknown ASF sub-table type 0x%X\n", Type);
+        if (Keep) DmDumpRawBytes(T, static_cast<uint32_t>(Offset + HeaderLength), Length - HeaderLength, DmRawSubtableName);
+        return Keep;
+    }
+    if (!Dump(T, Offset, Length, Info)) return false;
+    uint64_t End = Offset + DmGetInfoLength(Info);
+    if (Type == 1 || Type == 2) {
+        // Alert or control entries: their count and size are in the fixed part.
+        const uint32_t Count = ByteAt(T, Offset + (Type == 1 ? 6 : 4));
+        const uint32_t EntrySize = ByteAt(T, Offset + (Type == 1 ? 7 : 5));
+        const DmTableInfo* EntryInfo = Type == 1 ? TableInfoAsf1a : TableInfoAsf2a;
+        for (uint32_t I = 0; I < Count; ++I) {
+            ConsolePrint("\n");
+            if (!Dump(T, Offset + 8 + I * EntrySize, EntrySize, EntryInfo)) return false;
+        }
+        End = Offset + 8 + static_cast<uint64_t>(Count) * EntrySize;
+    } else if (Type == 4) {
+        const uint32_t Count = ByteAt(T, Offset + 5);
+        const uint64_t First = Offset + 6;
+        if (First + Count > T.size()) {
+            DmPrintTruncated();
+            return false;
+        }
+        for (uint32_t Row = 0; Row < Count; Row += 16) {
+            DmPrintFieldPrefix(static_cast<uint32_t>(First + Row), 1, "Addresses");
+            for (uint32_t I = Row; I < Count && I < Row + 16; ++I) ConsolePrint("%2.2X ", T[First + I]);
+            ConsolePrint("\n");
+        }
+        End = First + Count;
+    }
+    if (Keep && End < Offset + Length) {
+        DmDumpRawBytes(T, static_cast<uint32_t>(End), static_cast<uint32_t>(Offset + Length - End), DmRawSubtableName);
+    }
+    ConsolePrint("\n");
+    return true;
+}
+
+// ASF!: subtables by their 16-bit length. One whose length the walk cannot
+// follow keeps the rest of the table as its bytes, with what can be decoded
+// of it in a comment.
 void DumpAsf(Table T) {
     for (uint64_t Offset = 36; Offset < T.size();) {
         const uint32_t Length = U16At(T, Offset + 2);
-        if (Offset + 4 <= T.size() && Length == 0) {
-            ConsolePrint("%s\n", "Invalid zero subtable header length");
-            return;
-        }
-        if (!Dump(T, Offset, Length, TableInfoAsfHeader)) return;
-        const uint32_t Type = ByteAt(T, Offset) & 0x7F;
-        const DmTableInfo* Info = FromList(AsfSubtables, Type);
-        if (Info == nullptr) {
-            ConsolePrint("\n**** Unknown ASF sub-table type 0x%X\n", Type);
-            return;
-        }
-        if (!Dump(T, Offset, Length, Info)) return;
-        if (Type == 1 || Type == 2) {
-            // Alert or control entries: their count and size are in the fixed part.
-            const uint32_t Count = ByteAt(T, Offset + (Type == 1 ? 6 : 4));
-            const uint32_t EntrySize = ByteAt(T, Offset + (Type == 1 ? 7 : 5));
-            const DmTableInfo* EntryInfo = Type == 1 ? TableInfoAsf1a : TableInfoAsf2a;
-            for (uint32_t I = 0; I < Count; ++I) {
-                ConsolePrint("\n");
-                if (!Dump(T, Offset + 8 + I * EntrySize, EntrySize, EntryInfo)) return;
-            }
-        } else if (Type == 4) {
-            const uint32_t Count = ByteAt(T, Offset + 5);
-            const uint64_t First = Offset + 6;
-            if (First + Count > T.size()) {
+        const bool Broken = Offset + 4 > T.size() || Length < 4 || Offset + Length > T.size();
+        if (Broken) {
+            DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
+            ConsolePrint("/*\n");
+            if (Offset + 4 <= T.size() && Length == 0) {
+                ConsolePrint("%s\n", "Invalid zero subtable header length");
+            } else if (DumpAsfSubtable(T, Offset, Length, false)) {
                 DmPrintTruncated();
-                return;
             }
-            for (uint32_t Row = 0; Row < Count; Row += 16) {
-                DmPrintFieldPrefix(static_cast<uint32_t>(First + Row), 1, "Addresses");
-                for (uint32_t I = Row; I < Count && I < Row + 16; ++I) ConsolePrint("%2.2X ", T[First + I]);
-                ConsolePrint("\n");
-            }
+            ConsolePrint("*/\n");
+            return;
         }
-        ConsolePrint("\n");
+        if (!DumpAsfSubtable(T, Offset, Length, true)) return;
         Offset += Length;
     }
 }
@@ -395,12 +431,18 @@ void DumpDbg2(Table T) {
         const uint32_t NameLength = U16At(T, Device + 4);
         if (NameLength != 0) {
             ConsolePrint("\n");
-            if (!Dump(T, Device + U16At(T, Device + 6), NameLength, TableInfoDbg2Name)) return;
+            const uint64_t Name = Device + U16At(T, Device + 6);
+            if (!Dump(T, Name, NameLength, TableInfoDbg2Name)) return;
+            // Bytes of the field after the string's zero byte.
+            const uint32_t Used = DmGetStructureEnd(T, static_cast<uint32_t>(Name), TableInfoDbg2Name) - static_cast<uint32_t>(Name);
+            if (Used < NameLength) {
+                DmDumpRawBytes(T, static_cast<uint32_t>(Name) + Used, NameLength - Used, TableInfoNamepathPadding->Name);
+            }
         }
         const uint32_t OemLength = U16At(T, Device + 8);
         if (OemLength != 0) {
             ConsolePrint("\n");
-            if (!DumpByteRows(T, Device + U16At(T, Device + 10), OemLength, "OEM Data")) return;
+            DmDumpRawBytes(T, static_cast<uint32_t>(Device + U16At(T, Device + 10)), OemLength, TableInfoDbg2OemData->Name);
         }
         Device += Length;
     }
@@ -443,11 +485,6 @@ void DumpMpst(Table T) {
 void DumpCpep(Table T) {
     if (!DumpBody(T, TableInfoCpep)) return;
     DumpLengthEntries(T, 44, TableInfoCpep0);
-}
-
-void DumpPcct(Table T) {
-    if (!DumpBody(T, TableInfoPcct)) return;
-    DumpLengthEntries(T, 48, TableInfoPcct0);
 }
 
 void DumpMcfg(Table T) {
@@ -535,7 +572,9 @@ void DumpFadt(Table T) {
     const uint32_t Length = Size(T);
     if (DumpBody(T, TableInfoFadt1) && Length > 116) {
         if (Length > 132) {
-            if (DumpBody(T, TableInfoFadt3) && Length > 244) (void)DumpBody(T, TableInfoFadt5);
+            if (DumpBody(T, TableInfoFadt3) && Length > 244 && DumpBody(T, TableInfoFadt5) && Length > 268) {
+                (void)DumpBody(T, TableInfoFadt6);
+            }
         } else {
             (void)DumpBody(T, TableInfoFadt2);
         }
@@ -552,9 +591,13 @@ void DumpFadt(Table T) {
         case 2: Expected = 132; break;
         case 3: case 4: Expected = 244; break;
         case 5: Expected = 268; break;
-        default: return;
+        default: Expected = 276; break;
     }
-    if (Length != Expected) {
+    if (Revision >= 6 && Length == 268) {
+        // Firmware ships such tables: the 5.0 layout under the later revision.
+        ConsolePrint("\n// ACPI Remark: FADT revision %X without the Hypervisor Vendor Identity: length %X\n", Revision,
+                     Length);
+    } else if (Length != Expected) {
         ConsolePrint("\n// ACPI Warning: FADT revision %X does not match length: found %X expected %X\n", Revision,
                      Length, Expected);
     }
@@ -569,7 +612,7 @@ constexpr OperationRow OperationRows[] = {
     {TableAsf, DumpAsf},   {TableCpep, DumpCpep}, {TableCsrt, DumpCsrt}, {TableDbg2, DumpDbg2},
     {TableDmar, DumpDmar}, {TableEinj, DumpEinj}, {TableErst, DumpErst}, {TableFadt, DumpFadt},
     {TableFpdt, DumpFpdt}, {TableHest, DumpHest}, {TableIvrs, DumpIvrs}, {TableMadt, DumpMadt},
-    {TableMcfg, DumpMcfg}, {TableMpst, DumpMpst}, {TableMsct, DumpMsct}, {TablePcct, DumpPcct},
+    {TableMcfg, DumpMcfg}, {TableMpst, DumpMpst}, {TableMsct, DumpMsct},
     {TablePmtt, DumpPmtt}, {TableRsdt, DumpRsdt}, {TableSlic, DumpSlic}, {TableSlit, DumpSlit},
     {TableSrat, DumpSrat}, {TableWdat, DumpWdat}, {TableXsdt, DumpXsdt},
 };

@@ -224,6 +224,9 @@ TEST(DmDumpDataTable, FadtPartsAndRevisionChecks) {
         {1, 116, false, nullptr},
         {0, 116, false, "// ACPI Warning: Invalid FADT revision: 0\n"},
         {5, 244, true, "FADT revision 5 does not match length: found F4 expected 10C"},
+        {6, 276, true, nullptr},
+        {6, 268, true, "// ACPI Remark: FADT revision 6 without the Hypervisor Vendor Identity: length 10C"},
+        {6, 244, true, "FADT revision 6 does not match length: found F4 expected 114"},
     };
     QuietStderr Quiet;
     for (const Case& C : Cases) {
@@ -232,7 +235,8 @@ TEST(DmDumpDataTable, FadtPartsAndRevisionChecks) {
         const std::string Text = DumpText(MakeTable("FACP", C.Revision, Body));
         EXPECT_EQ(Contains(Text, "PM1A Event Block : [Generic Address Structure]"), C.Part3) << int(C.Revision);
         EXPECT_EQ(Contains(Text, "Reset Register : [Generic Address Structure]"), C.Length > 116);
-        EXPECT_FALSE(Contains(Text, "Sleep Control Register"));
+        EXPECT_EQ(Contains(Text, "Sleep Control Register"), C.Length > 244);
+        EXPECT_EQ(Contains(Text, "Hypervisor Vendor Identity : 0000000000000000"), C.Length > 268);
         if (C.Warning != nullptr) {
             EXPECT_TRUE(Contains(Text, C.Warning)) << Text;
         } else {

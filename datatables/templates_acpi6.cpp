@@ -2,7 +2,7 @@
 // by a layout, built from the layout's rows on first use: the standard
 // template header, the body, one subtable of each type (with its extension
 // rows and one item), then the template tail; every value zero but the
-// types, lengths and the subtable count.
+// types, lengths, the subtable count and the item counts.
 #include <array>
 #include <cstring>
 #include <iterator>
@@ -51,11 +51,17 @@ std::vector<uint8_t> BuildImage(const DmTableLayout& Layout, const char* Signatu
             for (const DmTableInfo* Info : {Type.Info, Type.Extension}) {
                 if (Info != nullptr && DmGetInfoLength(Info) > Length) Length = DmGetInfoLength(Info);
             }
+            // One item, after the rows that count it (the sized parts are empty).
+            const uint32_t CountLength = Type.Count != nullptr ? DmGetInfoLength(Type.Count) : 0;
             const uint32_t ItemLength = Type.Item != nullptr ? DmGetInfoLength(Type.Item) : 0;
             const size_t Start = Bytes.size();
-            AddStructure(Bytes, Start, Length + ItemLength, List->Header);
+            AddStructure(Bytes, Start, Length + CountLength + ItemLength, List->Header);
             Put(Bytes, Start, Type.Type, List->TypeWidth);
-            if (Type.Item != nullptr) AddStructure(Bytes, Start + Length, ItemLength, Type.Item);
+            if (Type.Count != nullptr) {
+                const DmTableInfo* Last = DmLastRow(Type.Count);
+                Put(Bytes, Start + Length + Last->Offset, 1, DmFieldTypeWidth(Last->FieldType));
+            }
+            if (Type.Item != nullptr) AddStructure(Bytes, Start + Length + CountLength, ItemLength, Type.Item);
             ++Count;
         }
         if (Layout.CountWidth != 0) Put(Bytes, Layout.CountOffset, Count, Layout.CountWidth);

@@ -15,6 +15,7 @@
 #include "disassembler/externals.h"
 #include "disassembler/names.h"
 #include "disassembler/resource.h"
+#include "disassembler/tableset.h"
 #include "driver/settings.h"
 #include "engine/amlcodes.h"
 #include "engine/cache.h"
@@ -38,13 +39,26 @@ constexpr const char* ModuleName = "dmdeferred";
 bool EngineReady = false;
 bool TableListReady = false;
 uint32_t TableListInitialCount = 4;
-// The tables given to -e, whose names every input of the run sees.
-std::vector<std::string> ExternalTableNames;
-// A plain -d input (not -da) left its own names and table behind.
-bool InputNamesLoaded = false;
-
-// Table files whose names an earlier input loaded, by their table index.
-std::map<std::string, uint32_t> LoadedFiles;
+// What the disassembler keeps across the inputs of one run; AdResetRun
+// starts a run from none of it.
+struct DisassemblerRun {
+    // The tables given to -e, whose names every input of the run sees.
+    std::vector<std::string> ExternalTableNames;
+    // A plain -d input (not -da) left its own names and table behind.
+    bool InputNamesLoaded = false;
+    // Table files whose names an earlier input loaded, by their table index.
+    std::map<std::string, uint32_t> LoadedFiles;
+    // The parse tree of the last input that was only disassembled. It is
+    // deleted when the next input starts or the engine shuts down after a
+    // compilation; at the end of the process it goes with the record pools
+    // that hold it (its ops own no other memory), instead of being taken
+    // apart op by op just before the process ends.
+    ParseOp* RetiredTree = nullptr;
+    // The names given to the tables of dumps: the tables of two dumps in one
+    // folder are numbered apart instead of overwriting each other.
+    AdUniqueNames DumpOutputNames;
+};
+DisassemblerRun Run;
 
 AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External,
                        const uint32_t* StoredIndex);
@@ -202,16 +216,9 @@ AslStatus ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
     return ParseDeferredList(std::vector<ParseOp*>(Listed.rbegin(), Listed.rend()), OwnerId);
 }
 
-// The parse tree of the last input that was only disassembled. It is
-// deleted when the next input starts or the engine shuts down after a
-// compilation; at the end of the process it goes with the record pools that
-// hold it (its ops own no other memory), instead of being taken apart op by
-// op just before the process ends.
-ParseOp* RetiredTree = nullptr;
-
 void DeleteRetiredTree() {
-    PsDeleteParseTree(RetiredTree);
-    RetiredTree = nullptr;
+    PsDeleteParseTree(Run.RetiredTree);
+    Run.RetiredTree = nullptr;
 }
 
 void ReportExternalScope(const char* InternalPath, uint8_t Type) { DmAddExternal(nullptr, InternalPath, Type, 0); }
@@ -224,59 +231,25 @@ struct InputTable {
     std::string AmlName;
 };
 
-// The OEM table id of a table header as a part of a file name: up to 8
-// characters, ending at a blank or NUL. It comes from firmware, so any
-// character that could lead the name out of the current folder ('/', '.'),
-// or that is not a letter, digit, '_' or '-', becomes '_'.
-std::string FileNameTableId(const uint8_t* Header) {
-    std::string Id;
-    for (int I = 0; I < 8 && Header[16 + I] != ' ' && Header[16 + I] != 0; ++I) {
-        uint8_t C = Header[16 + I];
-        bool Plain = (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_' || C == '-';
-        Id.push_back(Plain ? static_cast<char>(C) : '_');
-    }
-    return Id;
-}
-
-// Writes the running system's RSDT, FACP and DSDT (those it has) as
-// <signature>_<OEM table id>.dat. A file that cannot be written whole is
-// removed and reported.
-AslStatus WriteHostTables() {
-    AslStatus Result = AE_OK;
-    for (const char* Signature : {"RSDT", "FACP", "DSDT"}) {
-        std::vector<uint8_t> Table;
-        AslStatus Status = HostReadTable(Signature, 1, &Table);
-        // A system without an RSDT (one with an XSDT only) has nothing to
-        // write for it; a table that cannot be read ends the run.
-        if (Status == AE_NOT_FOUND || (AslSuccess(Status) && Table.size() < TableHeaderSize)) continue;
-        if (AslFailure(Status)) return Status;
-        std::string Name = std::string(Signature) + "_" + FileNameTableId(Table.data()) + ".dat";
-        std::FILE* File = std::fopen(Name.c_str(), "wb");
-        bool Written = File != nullptr && std::fwrite(Table.data(), 1, Table.size(), File) == Table.size();
-        if (File != nullptr && std::fclose(File) != 0) Written = false;
-        if (!Written) {
-            std::fprintf(stderr, "Could not write %s\n", Name.c_str());
-            if (File != nullptr) std::remove(Name.c_str());
-            Result = AE_ERROR;
-        }
-    }
-    return Result;
-}
-
-void LoadExternalTable(const std::string& Name) {
-    std::vector<uint8_t> Image;
-    AslStatus Status = TbReadTableFile(Name, &Image);
-    if (AslFailure(Status)) return;
+// Enters the names of one table that only supplies them; Name (when not
+// empty) records its file for a later -da input of the same file.
+void LoadExternalImage(std::span<const uint8_t> Image, const std::string& Name) {
     uint8_t OwnerId = 0;
-    Status = AdLoadAndParse(std::span<const uint8_t>(Image), &OwnerId, true, true);
+    AslStatus Status = AdLoadAndParse(Image, &OwnerId, true, true);
     if (AslFailure(Status)) {
         std::fprintf(stderr, "Could not parse external ACPI tables, %s\n", FormatStatus(Status));
     } else {
         (void)AdEnterNamespace(AdParseRoot, OwnerId);
-        LoadedFiles[Name] = RootTables.CurrentTableCount - 1;
+        if (!Name.empty()) Run.LoadedFiles[Name] = RootTables.CurrentTableCount - 1;
     }
     PsDeleteParseTree(AdParseRoot);
     AdParseRoot = nullptr;
+}
+
+void LoadExternalTable(const std::string& Name) {
+    std::vector<uint8_t> Image;
+    if (AslFailure(TbReadTableFile(Name, &Image))) return;
+    LoadExternalImage(Image, Name);
 }
 
 void LoadExternalTables(const char* Filename, std::deque<std::string>* ExternalFiles) {
@@ -284,7 +257,7 @@ void LoadExternalTables(const char* Filename, std::deque<std::string>* ExternalF
     for (const std::string& Name : *ExternalFiles) {
         if (Filename != nullptr && Name == Filename) continue;
         LoadExternalTable(Name);
-        if (!Settings.DisassembleAll) ExternalTableNames.push_back(Name);
+        if (!Settings.DisassembleAll) Run.ExternalTableNames.push_back(Name);
     }
     ExternalFiles->clear();
 }
@@ -294,17 +267,20 @@ void LoadExternalTables(const char* Filename, std::deque<std::string>* ExternalF
 // the same file given twice, would otherwise clash, and a long list of
 // inputs would run out of owner ids), and the tables of -e are loaded
 // again. With -da all inputs share one namespace on purpose.
-void ForgetPreviousInput() {
-    if (!InputNamesLoaded) return;
-    InputNamesLoaded = false;
+void ForgetNames() {
+    Run.InputNamesLoaded = false;
     NsTerminate();
     (void)NsRootInitialize();
     TbTerminate();
     TableListReady = false;
     (void)AdCreateTableList(TableListInitialCount);
     UtResetOwnerIds();
-    LoadedFiles.clear();
-    for (const std::string& Name : ExternalTableNames) LoadExternalTable(Name);
+    Run.LoadedFiles.clear();
+    for (const std::string& Name : Run.ExternalTableNames) LoadExternalTable(Name);
+}
+
+void ForgetPreviousInput() {
+    if (Run.InputNamesLoaded) ForgetNames();
 }
 
 }  // namespace
@@ -518,6 +494,88 @@ void AdDefinitionBlockLine(const char* AmlName, std::span<const uint8_t> Table) 
                  static_cast<unsigned short>(Header.Revision), Header.OemId, Header.OemTableId, Header.OemRevision);
 }
 
+namespace {
+
+AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, const std::string& InputName,
+                           const std::string& AmlName, const std::string& OutputName, std::string* OutFilename);
+
+// The compiler looks for the AML file name next to the source it compiles,
+// so the name carries no folder: "sub/t.dat" gives "t.aml", which -dc then
+// writes as sub/t.aml again.
+std::string AmlFileName(const std::string& Input) {
+    std::string Name = AdMakeFilename(Input, "aml");
+    size_t Slash = Name.find_last_of("/\\");
+    if (Slash != std::string::npos) Name.erase(0, Slash + 1);
+    return Name;
+}
+
+// A set is disassembled, never compiled in the same step: there is no one
+// file to hand to the compiler.
+bool RefuseCompile(const char* What) {
+    if (!Settings.DoCompile) return false;
+    std::fprintf(stderr,
+                 "%s holds several tables: disassemble them with -d, then compile each .dsl file\n", What);
+    return true;
+}
+
+// -g: every table of the running system as a binary file, and its DSDT
+// disassembled with the names of the other AML tables. -d without a file:
+// every table disassembled. A table that cannot be read is reported and the
+// others still come out.
+AslStatus DisassembleHostTables(bool WriteFiles, std::deque<std::string>* ExternalFiles) {
+    if (RefuseCompile("The running system")) return AE_BAD_PARAMETER;
+    std::vector<SetTable> Tables;
+    AslStatus Result = AdReadHostTables(&Tables);
+    if (Tables.empty()) {
+        std::fprintf(stderr, "Could not get ACPI tables, %s\n", FormatStatus(Result));
+        return Result;
+    }
+    bool HasDsdt = false;
+    for (SetTable& Table : Tables) {
+        bool IsDsdt = TbCompareSignature(Table.Image, "DSDT");
+        HasDsdt = HasDsdt || IsDsdt;
+        // -g disassembles the DSDT alone, as it always did; -dx only writes.
+        if (WriteFiles) Table.Disassemble = IsDsdt && !Settings.ExtractTables;
+    }
+    if (WriteFiles && AslFailure(AdWriteBinaryTables(Tables))) Result = AE_ERROR;
+    if (!HasDsdt) {
+        std::fprintf(stderr, "Could not get DSDT, %s\n", FormatStatus(AE_NOT_FOUND));
+        Result = AE_NOT_FOUND;
+    }
+    if (AslFailure(AdDisassembleTableSet(Tables, ExternalFiles))) Result = AE_ERROR;
+    return Result;
+}
+
+// Where the files made from a dump's tables go: beside the dump, or under
+// the -p prefix (which, shared by several inputs, holds the dump's name).
+std::string DumpOutputBase(const std::string& Filename, const std::string& Prefix) {
+    if (Settings.OutputPrefixPerInput) {
+        std::string Stem = AdMakeFilename(Prefix, "");  // "out/m1." of "out/m1.txt"
+        Stem.pop_back();
+        return Stem + "_";
+    }
+    if (!Settings.UseDefaultAmlFilename) return Prefix;
+    const std::string& Path = Filename;
+    size_t Slash = Path.find_last_of("/\\");
+    return Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
+}
+
+// Every table of a hex-text dump, disassembled as one set (-d) or written as
+// binary files (-dx).
+AslStatus DisassembleDumpFile(const char* Filename, const std::string& Prefix, std::deque<std::string>* ExternalFiles) {
+    if (RefuseCompile(Filename)) return AE_BAD_PARAMETER;
+    std::vector<SetTable> Tables;
+    AslStatus Result = AdReadDumpFile(Filename, DumpOutputBase(Filename, Prefix), &Run.DumpOutputNames, &Tables);
+    if (Settings.ExtractTables) {
+        if (AslFailure(AdWriteBinaryTables(Tables))) Result = AE_ERROR;
+    } else if (AslFailure(AdDisassembleTableSet(Tables, ExternalFiles))) {
+        Result = AE_ERROR;
+    }
+    return Result;
+}
+
+}  // namespace
+
 AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::string& Prefix,
                             std::string* OutFilename, bool GetAllTables, std::deque<std::string>* ExternalFiles) {
     (void)WriteToFile;
@@ -526,44 +584,35 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
     std::vector<uint8_t> Image;
     std::string InputName;
     std::string AmlName;
-    std::string OutputPrefix = Prefix;
+    const std::string& OutputPrefix = Prefix;
     AslStatus Status;
 
-    if (Filename != nullptr && !GetAllTables) {
-        Status = TbReadTableFile(Filename, &Image);
-        if (AslFailure(Status)) return Status;
-        InputName = Filename;
-        // The compiler looks for the AML file name next to the source it
-        // compiles, so the name carries no folder: "sub/t.dat" gives
-        // "t.aml", which -dc then writes as sub/t.aml again.
-        AmlName = AdMakeFilename(Filename, "aml");
-        size_t Slash = AmlName.find_last_of("/\\");
-        if (Slash != std::string::npos) AmlName.erase(0, Slash + 1);
-        if (!Settings.DisassembleAll) ForgetPreviousInput();
-        LoadExternalTables(Filename, ExternalFiles);
-    } else {
-        if (GetAllTables) {
-            Status = WriteHostTables();
-            if (AslFailure(Status)) {
-                std::fprintf(stderr, "Could not get ACPI tables, %s\n", FormatStatus(Status));
-                return Status;
-            }
-        }
-        std::vector<uint8_t> Raw;
-        Status = HostReadTable("DSDT", 1, &Raw);
-        if (AslSuccess(Status)) Status = TbReadTableImage(Raw, &Image);
-        if (AslFailure(Status)) {
-            std::fprintf(stderr, "Could not get DSDT, %s\n", FormatStatus(Status));
-            return Status;
-        }
-        std::fprintf(stderr, "\nDisassembly of DSDT\n");
-        OutputPrefix = "dsdt_" + (Image.size() >= TableHeaderSize ? FileNameTableId(Image.data()) : std::string());
-        InputName = "DSDT";
-        AmlName = "DSDT.aml";
+    if (Filename == nullptr || GetAllTables) return DisassembleHostTables(GetAllTables, ExternalFiles);
+    if (AdIsDumpFile(Filename)) return DisassembleDumpFile(Filename, Prefix, ExternalFiles);
+    if (Settings.ExtractTables) {
+        std::fprintf(stderr, "%s is no hex-text dump of tables: -dx writes the tables of a dump\n", Filename);
+        return AE_BAD_PARAMETER;
     }
-    if (Image.size() < 4) return AE_BAD_HEADER;
 
+    Status = TbReadTableFile(Filename, &Image);
+    if (AslFailure(Status)) return Status;
+    InputName = Filename;
+    AmlName = AmlFileName(Filename);
+    if (!Settings.DisassembleAll) ForgetPreviousInput();
+    LoadExternalTables(Filename, ExternalFiles);
+    if (Image.size() < 4) return AE_BAD_HEADER;
     std::string OutputName = AdMakeFilename(OutputPrefix.empty() ? InputName : OutputPrefix, "dsl");
+    return DisassembleImage(Image, Filename, InputName, AmlName, OutputName, OutFilename);
+}
+
+namespace {
+
+// Disassembles one table image into OutputName. Filename: the input file,
+// whose names an earlier -da input may have loaded (nullptr for a table
+// that did not come from a file of its own).
+AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, const std::string& InputName,
+                           const std::string& AmlName, const std::string& OutputName, std::string* OutFilename) {
+    AslStatus Status;
     std::FILE* Output = std::fopen(OutputName.c_str(), "w+");
     if (Output == nullptr) {
         std::fprintf(stderr, "Could not open output file %s\n", OutputName.c_str());
@@ -573,14 +622,14 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
     std::span<const uint8_t> Table(Image);
 
     if (IsAmlTable(Table)) {
-        if (!Settings.DisassembleAll) InputNamesLoaded = true;
-        auto Loaded = Filename != nullptr ? LoadedFiles.find(Filename) : LoadedFiles.end();
-        Status = LoadAndParse(Table, nullptr, true, false, Loaded != LoadedFiles.end() ? &Loaded->second : nullptr);
+        if (!Settings.DisassembleAll) Run.InputNamesLoaded = true;
+        auto Loaded = Filename != nullptr ? Run.LoadedFiles.find(Filename) : Run.LoadedFiles.end();
+        Status = LoadAndParse(Table, nullptr, true, false, Loaded != Run.LoadedFiles.end() ? &Loaded->second : nullptr);
         if (AslFailure(Status)) {
             std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
         } else {
             uint32_t TableIndex =
-                Loaded != LoadedFiles.end() ? Loaded->second : RootTables.CurrentTableCount - 1;
+                Loaded != Run.LoadedFiles.end() ? Loaded->second : RootTables.CurrentTableCount - 1;
             uint8_t OwnerId = 0;
             (void)TbGetOwnerId(TableIndex, &OwnerId);
             (void)AcpiGetTableByIndex(TableIndex, &Table);
@@ -636,11 +685,92 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
     if (Settings.DoCompile) {
         PsDeleteParseTree(AdParseRoot);
     } else {
-        RetiredTree = AdParseRoot;
+        Run.RetiredTree = AdParseRoot;
     }
     AdParseRoot = nullptr;
     if (AslSuccess(Status)) *OutFilename = OutputName;
     return Status;
+}
+
+}  // namespace
+
+AslStatus AdDisassembleFiles(const std::vector<SetInput>& Inputs, std::deque<std::string>* ExternalFiles) {
+    std::vector<SetTable> Tables;
+    AslStatus Result = AE_OK;
+    for (const SetInput& Input : Inputs) {
+        if (AdIsDumpFile(Input.Path)) {
+            if (AslFailure(AdReadDumpFile(Input.Path, DumpOutputBase(Input.Path, Input.Prefix), &Run.DumpOutputNames,
+                                          &Tables))) {
+                Result = AE_ERROR;
+            }
+            continue;
+        }
+        SetTable Table;
+        if (AslFailure(TbReadTableFile(Input.Path, &Table.Image))) {
+            std::fprintf(stderr, "Could not read table file %s, it is left out\n", Input.Path.c_str());
+            Result = AE_ERROR;
+            continue;
+        }
+        Table.InputName = Input.Path;
+        Table.AmlName = AmlFileName(Input.Path);
+        Table.OutputName = AdMakeFilename(Input.Prefix, "dsl");
+        Tables.push_back(std::move(Table));
+    }
+    if (AslFailure(AdDisassembleTableSet(Tables, ExternalFiles))) Result = AE_ERROR;
+    return Result;
+}
+
+AslStatus AdDisassembleTableSet(std::vector<SetTable>& Tables, std::deque<std::string>* ExternalFiles) {
+    // The -e tables are loaded for every table of the set, before the set's own.
+    if (ExternalFiles != nullptr) {
+        for (const std::string& Name : *ExternalFiles) Run.ExternalTableNames.push_back(Name);
+        ExternalFiles->clear();
+    }
+    std::vector<size_t> Aml;
+    for (size_t I = 0; I < Tables.size(); ++I) {
+        if (IsAmlTable(Tables[I].Image)) Aml.push_back(I);
+    }
+    bool Resolve = Aml.size() <= AdMaxResolvedTables;
+    if (!Resolve) {
+        std::fprintf(stderr, "%zu AML tables are more than %zu that can supply each other's names: each is "
+                     "disassembled on its own\n", Aml.size(), AdMaxResolvedTables);
+    }
+    AslStatus Result = AE_OK;
+    for (size_t I = 0; I < Tables.size(); ++I) {
+        SetTable& Table = Tables[I];
+        if (!Table.Disassemble) continue;
+        DeleteRetiredTree();
+        // Each table's output is the one a run of its own gives, wherever it
+        // stands in the set.
+        DmResetGeneratedNames();
+        if (IsAmlTable(Table.Image)) {
+            ForgetNames();
+            // In the order -e loads a list that names them in set order.
+            for (auto Other = Aml.rbegin(); Resolve && Other != Aml.rend(); ++Other) {
+                if (*Other != I) LoadExternalImage(Tables[*Other].Image, std::string());
+            }
+        }
+        std::string Written;
+        if (AslFailure(DisassembleImage(Table.Image, nullptr, Table.InputName, Table.AmlName, Table.OutputName,
+                                        &Written))) {
+            Result = AE_ERROR;
+        }
+    }
+    return Result;
+}
+
+void AdResetRun() {
+    PsDeleteParseTree(AdParseRoot);
+    AdParseRoot = nullptr;
+    DeleteRetiredTree();
+    Run = DisassemblerRun{};
+    DmResetGeneratedNames();
+    // The namespace is built again by the next set-up; the tables and owner
+    // ids of the run's inputs go with it.
+    NsTerminate();
+    TbTerminate();
+    TableListReady = false;
+    UtResetOwnerIds();
 }
 
 }  // namespace velt

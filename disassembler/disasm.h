@@ -33,6 +33,11 @@ AslStatus AdParseDeferredOps(ParseOp* Root, uint8_t OwnerId);
 // clean-up after an input.
 AslStatus AdSetupEngine();
 void AdShutdownEngine();
+// Starts a run afresh: forgets what the disassembler and the engine keep
+// across the inputs of a run (the -e tables and their names, the tables
+// earlier inputs loaded, the last tree, the names given to dump tables, the
+// generated descriptor names, the namespace, the table list, the owner ids).
+void AdResetRun();
 // The table manager's list, created once a run.
 AslStatus AdCreateTableList(uint32_t InitialCount);
 

@@ -193,9 +193,9 @@ void CheckNameForEisaId(ParseOp* NameOp) {
 
 const char* const RegionSpaces[] = {
     "SystemMemory", "SystemIO", "PCI_Config", "EmbeddedControl", "SMBus", "SystemCMOS",
-    "PCIBARTarget", "IPMI", "GeneralPurposeIo", "GenericSerialBus", "PCC",
+    "PCIBARTarget", "IPMI", "GeneralPurposeIo", "GenericSerialBus", "PCC", "PlatformRtMechanism",
 };
-static_assert(std::size(RegionSpaces) == 11);
+static_assert(std::size(RegionSpaces) == 12);
 
 void PrintRegionSpace(uint64_t Space) {
     if (Space < std::size(RegionSpaces)) {
@@ -352,11 +352,44 @@ void PrintOpenBrace(uint32_t Level) {
     ConsoleWrite(Text, static_cast<size_t>(Width) + 3);
 }
 
+// An External opcode, where it stands, in the form that makes the compiler
+// write it again: External (name, type keyword, argument count). A type
+// byte no keyword writes is only named in a comment; the declaration block
+// at the top then declares the name.
+void PrintExternalOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
+    const ParseOp* Name = Op->Value.Arg;
+    const ParseOp* Type = Name != nullptr ? Name->Next : nullptr;
+    const ParseOp* Count = Type != nullptr ? Type->Next : nullptr;
+    if (Name == nullptr || Name->AmlCode != AML_NAMEPATH_OP || Name->Value.String == nullptr || Count == nullptr) {
+        return;
+    }
+    DmIndent(Level);
+    Info->LastLevel = Level;
+    Info->Count = 0;
+    const char* Keyword = Type->Value.Integer <= 0xFF ? DmObjectTypeKeyword(static_cast<uint8_t>(Type->Value.Integer))
+                                                      : nullptr;
+    if (Keyword == nullptr) {
+        DmWrite("/* External opcode for ");
+        DmPrintNamePath(Name->Value.String);
+        ConsolePrint(" with object type 0x%2.2X: no type keyword writes it */\n",
+                     static_cast<unsigned>(Type->Value.Integer & 0xFF));
+        return;
+    }
+    DmWrite("External (");
+    DmPrintNamePath(Name->Value.String);
+    ConsolePrint(", %s, %u)\n", Keyword, static_cast<unsigned>(Count->Value.Integer & 0xFF));
+    // A blank line parts a run of them from the terms that follow.
+    if (Op->Next != nullptr && Op->Next->AmlCode != AML_EXTERNAL_OP) DmWrite("\n");
+}
+
 // Down callback of the printer. Row is the op's catalog row, Parent what
 // the walk knows of the op's parent.
 AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFacts& Parent, const OpcodeInfo* Row) {
-    // External ops are printed in the External block.
-    if ((Op->DisplayFlags & DISPLAY_IGNORE) || Op->AmlCode == AML_EXTERNAL_OP) return AE_CTRL_DEPTH;
+    if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_CTRL_DEPTH;
+    if (Op->AmlCode == AML_EXTERNAL_OP) {
+        PrintExternalOp(Op, Level, Info);
+        return AE_CTRL_DEPTH;
+    }
 
     if (Level == 0 && Op->Parent == nullptr && Op->AmlCode == AML_SCOPE_OP) {
         DmWrite("{\n");
@@ -378,6 +411,9 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFa
         Info->Count = 0;
     }
 
+    if (Op->OpFlags & ParseOpPastParentEnd) {
+        DmWrite("/* Its package length in the table reached past the end of the enclosing package */ ");
+    }
     if (Info->Symbolic && DmPrintSymbolic(Op, Info, Level)) return AE_CTRL_DEPTH;
     DmPrintOneOp(Op, Info, Row);
     if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_CTRL_DEPTH;  // printed whole (Connection)
@@ -641,7 +677,21 @@ void DmPrintOperand(ParseOp* Arg, DmWalkInfo* Info, uint32_t Level) {
     Inline.Level = Level;
     Inline.InlineRoot = Arg;
     Inline.SymbolicDepth++;
-    (void)PrintTree(Arg, &Inline);
+    const OpcodeInfo* Row = PsGetOpcodeInfo(Arg->AmlCode);
+    if (!HasArgs(Row) || Arg->Value.Arg == nullptr || DmHasSymbolicForm(Arg, &Inline)) {
+        // An operand printed without walking its arguments (most are
+        // Locals, constants and names) needs none of the walk's path: the
+        // two callbacks as the walk would call them.
+        OpFacts Parent = FactsOf(Arg->Parent);
+        Inline.WalkParent = Arg->Parent;
+        AslStatus Status = DescendingOp(Arg, Level, &Inline, Parent, Row);
+        bool Printed = (Arg->DisplayFlags & DISPLAY_IGNORE) != 0 || Arg->AmlCode == AML_EXTERNAL_OP;
+        if ((Status == AE_OK || Status == AE_CTRL_DEPTH) && !Printed) {
+            (void)AscendingOp(Arg, Level, &Inline, Parent, FactsOf(Arg));
+        }
+    } else {
+        (void)PrintTree(Arg, &Inline);
+    }
     // The line-breaking count goes on across the operands of a line.
     Info->Count = Inline.Count;
     Info->LastLevel = Inline.LastLevel;

@@ -106,6 +106,8 @@ static_assert(DmByteLineMax <= TextPiece::Capacity);
 // Prints Op in its symbolic form when Info asks for those and one gives
 // the same AML there; false when the classic form is to be printed.
 bool DmPrintSymbolic(ParseOp* Op, DmWalkInfo* Info, uint32_t Level);
+// Whether DmPrintSymbolic prints Op, an argument of its parent, whole.
+bool DmHasSymbolicForm(const ParseOp* Op, const DmWalkInfo* Info);
 // Prints one operand subtree inline at Level, with no comma after it.
 void DmPrintOperand(ParseOp* Arg, DmWalkInfo* Info, uint32_t Level);
 // DmPrintOneOp for the printer's walk, which knows the op's catalog row.

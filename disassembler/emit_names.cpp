@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "disassembler/emit.h"
 #include "disassembler/emit_internal.h"
 #include "engine/amlcodes.h"
 #include "engine/debug.h"
+#include "frontend/lexer.h"
 
 namespace velt {
 
@@ -330,6 +332,23 @@ uint32_t SegmentLength(const char* Seg) {
     return Length;
 }
 
+// The characters a single segment standing alone prints as: without its
+// trailing underscores unless that spells a keyword ("ONE_", "IF__" keep
+// them), and a segment that is a four-letter keyword gets an underscore
+// more ("ONES_"), which the compiler reads as that name.
+uint32_t SegmentSpelling(const char* Seg, char Out[5]) {
+    uint32_t Length = SegmentLength(Seg);
+    uint32_t Shown = 0;
+    while (Shown < Length && Seg[Shown] != 0) ++Shown;
+    std::memcpy(Out, Seg, Shown);
+    if (Shown != Length || LookupKeyword(std::string_view(Seg, Shown)) == 0) return Shown;
+    uint32_t Full = 0;
+    while (Full < 4 && Seg[Full] != 0) ++Full;
+    std::memcpy(Out, Seg, Full);
+    if (Full == 4 && LookupKeyword(std::string_view(Seg, 4)) != 0) Out[Full++] = '_';
+    return Full;
+}
+
 }  // namespace
 
 const char* DmPredefinedDescription(const char* Name, const char** FamilyName) {
@@ -359,12 +378,11 @@ const char* DmPredefinedDescription(const char* Name, const char** FamilyName) {
 }
 
 uint32_t DmPrintNameSeg(const char* Seg) {
-    uint32_t Length = SegmentLength(Seg);
     // Stops at a NUL as "%.*s" does.
-    uint32_t Shown = 0;
-    while (Shown < Length && Seg[Shown] != 0) ++Shown;
-    ConsoleWrite(Seg, Shown);
-    return Length;
+    char Text[5];
+    uint32_t Shown = SegmentSpelling(Seg, Text);
+    ConsoleWrite(Text, Shown);
+    return std::max(Shown, SegmentLength(Seg));
 }
 
 void DmPrintNamePath(const char* NameString) {
@@ -387,6 +405,14 @@ void DmPrintNamePath(const char* NameString) {
         return;
     } else {
         Count = 1;
+        if (Cursor == NameString) {
+            // A segment alone must not read as a keyword.
+            char Text[5];
+            uint32_t Shown = SegmentSpelling(Cursor, Text);
+            Out.Reserve(Shown);
+            for (uint32_t J = 0; J < Shown; ++J) Out.Put(Text[J]);
+            return;
+        }
     }
     for (uint32_t I = 0; I < Count; ++I) {
         Out.Reserve(5);

@@ -257,15 +257,24 @@ SymbolicChoice SymbolicChoiceOf(const ParseOp* Op, Place Where) {
 // Writes Text between blanks: " + ".
 void WriteOperator(const char* Text, const char* After) { DmWriteAll(" ", Text, After); }
 
-}  // namespace
-
-bool DmPrintSymbolic(ParseOp* Op, DmWalkInfo* Info, uint32_t Level) {
-    if (!Info->Symbolic || Info->SymbolicDepth >= MaxSymbolicDepth || RowOf(Op->AmlCode) == nullptr) return false;
+// The form of Op as the walk that came down from WalkParent meets it.
+SymbolicChoice ChoiceInWalk(const ParseOp* Op, const DmWalkInfo* Info, const ParseOp* WalkParent) {
+    if (!Info->Symbolic || Info->SymbolicDepth >= MaxSymbolicDepth || RowOf(Op->AmlCode) == nullptr) return {};
     // Where an op stands is read from its parent's argument list; an op
     // whose parent link does not lead where the walk came from keeps the
     // classic form.
-    if (Op->Parent == nullptr || Op->Parent != Info->WalkParent) return false;
-    SymbolicChoice Choice = SymbolicChoiceOf(Op, PlaceOf(Op));
+    if (Op->Parent == nullptr || Op->Parent != WalkParent) return {};
+    return SymbolicChoiceOf(Op, PlaceOf(Op));
+}
+
+}  // namespace
+
+bool DmHasSymbolicForm(const ParseOp* Op, const DmWalkInfo* Info) {
+    return ChoiceInWalk(Op, Info, Op->Parent).Row != nullptr;
+}
+
+bool DmPrintSymbolic(ParseOp* Op, DmWalkInfo* Info, uint32_t Level) {
+    SymbolicChoice Choice = ChoiceInWalk(Op, Info, Info->WalkParent);
     const SymbolicRow* Row = Choice.Row;
     if (Row == nullptr) return false;
     Op->DisplayAs = SHOW_SYMBOLIC;

@@ -4,6 +4,7 @@
 #include "disassembler/externals.h"
 
 #include <cctype>
+#include <iterator>
 #include <map>
 #include <set>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/amlcodes.h"
 #include "engine/catalog.h"
 #include "engine/debug.h"
+#include "frontend/lexer.h"
 #include "engine/namespace.h"
 #include "engine/objects.h"
 #include "engine/parseop.h"
@@ -129,6 +131,21 @@ void DmAddResolvedExternal(ParseOp* Op, const char* InternalName, uint8_t Type, 
     AddExternal(Op, InternalName, Type, Value, ExternalInNamespace);
 }
 
+void DmAddInPlaceExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value) {
+    AddExternal(Op, InternalName, Type, Value, ExternalInNamespace | ExternalPrintedInPlace);
+}
+
+const char* DmObjectTypeKeyword(uint8_t Type) {
+    // Indexed by the type byte; the compiler's object type keywords write
+    // exactly these values.
+    static constexpr const char* Keywords[] = {
+        "UnknownObj", "IntObj",   "StrObj",      "BuffObj",      "PkgObj",         "FieldUnitObj",
+        "DeviceObj",  "EventObj", "MethodObj",   "MutexObj",     "OpRegionObj",    "PowerResObj",
+        "ProcessorObj", "ThermalZoneObj", "BuffFieldObj", "DDBHandleObj"};
+    static_assert(std::size(Keywords) == TypeDdbHandle + 1);
+    return Type < std::size(Keywords) ? Keywords[Type] : nullptr;
+}
+
 namespace {
 
 void AddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value, uint8_t Origin) {
@@ -161,10 +178,18 @@ void AddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t V
                         Entry->Value, Value);
         }
         if (Entry->Type == TypeAny && Type != TypeAny) {
+            // A type the in-place declaration does not give is declared in
+            // the list after all.
+            if ((Origin & ExternalPrintedInPlace) == 0) Entry->Flags &= static_cast<uint8_t>(~ExternalPrintedInPlace);
+            if (Type == TypeMethod && (Entry->Flags & ExternalInNamespace) == 0 &&
+                (Origin & ExternalInNamespace) == 0) {
+                ++MethodCount;
+            }
             Entry->Type = Type;
             Entry->Value = Value;
             Entry->Flags |= Origin;
-            if (Type == TypeMethod && (Entry->Flags & ExternalInNamespace) == 0) ++MethodCount;
+        } else if ((Origin & ExternalPrintedInPlace) != 0 && Entry->Type == Type) {
+            Entry->Flags |= ExternalPrintedInPlace;
         }
         return;
     }
@@ -252,15 +277,21 @@ void DmAddExternalsToNamespace(const std::vector<bool>& Keep) {
 }
 
 void DmEmitExternals() {
+    size_t Printed = 0;
     for (const auto& [Path, Entry] : EntriesInOrder) {
-        ConsolePrint("    External (%s%s", Entry->Path.c_str(), DmExternalTypeSuffix(Entry->Type));
+        if (Entry->Flags & ExternalPrintedInPlace) continue;
+        ++Printed;
+        // A segment that is a four-letter keyword ("ZERO") is written with
+        // an underscore more, the compiler's form of that name.
+        const char* Keyword = Entry->Path.size() == 4 && LookupKeyword(Entry->Path) != 0 ? "_" : "";
+        ConsolePrint("    External (%s%s%s", Entry->Path.c_str(), Keyword, DmExternalTypeSuffix(Entry->Type));
         if (Entry->Type == TypeMethod) {
             ConsolePrint(")    // %u Arguments\n", Entry->Value);
         } else {
             ConsolePrint(")\n");
         }
     }
-    if (!EntriesInOrder.empty()) ConsolePrint("\n");
+    if (Printed != 0) ConsolePrint("\n");
     PrintedMethods.clear();
     for (const auto& [Path, Entry] : EntriesByPath) {
         if (Entry->Type == TypeMethod) PrintedMethods.insert(Path);

@@ -23,11 +23,16 @@ struct ExternalEntry {
 };
 inline constexpr uint8_t ExternalOwnsInternalPath = 0x01;
 inline constexpr uint8_t ExternalInNamespace = 0x02;  // found in another table's names
+inline constexpr uint8_t ExternalPrintedInPlace = 0x04;  // declared by an External opcode printed where it stands
 
 // Records an external name found at Op (used to resolve "^" prefixes).
 void DmAddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value);
 // The same for a name that was found in the names of another table.
 void DmAddResolvedExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value);
+// The same for the name of an External opcode that is printed where it
+// stands with this type: the list then leaves the name out, unless other
+// uses give it another type.
+void DmAddInPlaceExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value);
 // Number of recorded methods that the namespace does not know yet (those
 // that make a reparse necessary).
 uint32_t DmExternalMethodCount();
@@ -56,5 +61,8 @@ void DmClearExternals();
 
 // The type suffix of a declaration (", MethodObj"), empty for none.
 const char* DmExternalTypeSuffix(uint8_t Type);
+// The object type keyword that compiles to exactly this type byte
+// ("UnknownObj" for 0), nullptr for a type no keyword writes.
+const char* DmObjectTypeKeyword(uint8_t Type);
 
 }  // namespace velt

@@ -113,6 +113,58 @@ TEST_F(HostTables, TableIdsFromFirmwareNameFilesInTheCurrentFolderOnly) {
     EXPECT_NE(ReadText(Root / "out" / "dsdt_A_B.dsl").find("Method (M000, 0, NotSerialized)"), std::string::npos);
 }
 
+// The folder holds every table of the machine, the dynamic ones in a
+// folder of their own: -g writes them all, -d disassembles them all, each
+// AML table with the names of the others.
+TEST_F(HostTables, EveryTableOfTheFolder) {
+    fs::create_directories(Root / "tables" / "dynamic");
+    // Method (M001) { Return (M000) }, M000 being the DSDT's.
+    Write(Root / "tables" / "SSDT1", Table("SSDT", "Calls", {0x14, 0x0B, 'M', '0', '0', '1', 0x00, 0xA4, 'M', '0', '0', '0'}));
+    Write(Root / "tables" / "SSDT2", Table("SSDT", "Calls", {0x08, 'N', '0', '0', '2', 0x01}));
+    Write(Root / "tables" / "APIC", Table("APIC", "Madt", std::vector<uint8_t>(8, 0)));
+    Write(Root / "tables" / "dynamic" / "SSDT1", Table("SSDT", "Cpu0Ist", {0x08, 'N', '0', '0', '3', 0x01}));
+    // Not a table: the folder's other subfolders are left alone.
+    fs::create_directories(Root / "tables" / "data");
+    Write(Root / "tables" / "data" / "BERT", {1, 2, 3});
+
+    ASSERT_EQ(RunHost(Root / "out", Root / "tables", "-g", false), 0) << ReadText(Root / "out" / "log.txt");
+    EXPECT_EQ(Listing(Root / "out"),
+              (std::set<std::string>{"APIC_Madt.dat", "DSDT_A_B.dat", "FACP____EVIL.dat", "SSDT_Calls.dat",
+                                     "SSDT_Calls2.dat", "SSDT_Cpu0Ist.dat", "dsdt_A_B.dsl", "log.txt"}));
+    EXPECT_EQ(ReadText(Root / "out" / "SSDT_Calls.dat"), ReadText(Root / "tables" / "SSDT1"));
+    EXPECT_EQ(ReadText(Root / "out" / "SSDT_Calls2.dat"), ReadText(Root / "tables" / "SSDT2"));
+    EXPECT_EQ(ReadText(Root / "out" / "SSDT_Cpu0Ist.dat"), ReadText(Root / "tables" / "dynamic" / "SSDT1"));
+
+    fs::remove_all(Root / "out");
+    fs::create_directories(Root / "out");
+    ASSERT_EQ(RunHost(Root / "out", Root / "tables", "-d", false), 0) << ReadText(Root / "out" / "log.txt");
+    EXPECT_EQ(Listing(Root / "out"),
+              (std::set<std::string>{"APIC_Madt.dsl", "FACP____EVIL.dsl", "SSDT_Calls.dsl", "SSDT_Calls2.dsl",
+                                     "SSDT_Cpu0Ist.dsl", "dsdt_A_B.dsl", "log.txt"}));
+    // The DSDT supplied the method and its argument count.
+    std::string Calls = ReadText(Root / "out" / "SSDT_Calls.dsl");
+    EXPECT_NE(Calls.find("External (M000, MethodObj)"), std::string::npos) << Calls;
+    EXPECT_NE(ReadText(Root / "out" / "SSDT_Cpu0Ist.dsl").find("Name (N003, One)"), std::string::npos);
+}
+
+TEST_F(HostTables, AnUnreadableTableIsReportedAndTheOthersComeOut) {
+    Write(Root / "tables" / "SSDT", Table("SSDT", "Locked"));
+    fs::permissions(Root / "tables" / "SSDT", fs::perms::none);
+    for (const char* Option : {"-g", "-d"}) {
+        SCOPED_TRACE(Option);
+        fs::remove_all(Root / "out");
+        fs::create_directories(Root / "out");
+        fs::permissions(Root / "out", fs::perms::all);
+        int Exit = RunHost(Root / "out", Root / "tables", Option, true);
+        if (Exit == CannotDropRoot) GTEST_SKIP() << "root here cannot become user 65534";
+        EXPECT_EQ(Exit, 255);
+        std::string Log = ReadText(Root / "out" / "log.txt");
+        EXPECT_NE(Log.find("SSDT (Permission denied): the system's tables can be read as root"), std::string::npos)
+            << Log;
+        EXPECT_EQ(Listing(Root / "out").count("dsdt_A_B.dsl"), 1u);
+    }
+}
+
 TEST_F(HostTables, UnreadableTablesEndTheRunWithoutFiles) {
     fs::permissions(Root / "tables" / "DSDT", fs::perms::none);
     fs::permissions(Root / "tables" / "FACP", fs::perms::none);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,15 @@ struct PassContext {
     WalkState* Walk = nullptr;
     uint8_t OwnerId = 0;
     std::vector<ParseOp*> Pushed;  // ops whose scope is on the walk's scope stack
+    bool SawDeclaration = false;   // a named op came before in the walk
 };
 
 // Unresolved names in term position, and operators with targets that have an
 // unresolved name among their operands, kept for the orphan-method search.
 std::vector<ParseOp*> UnresolvedTerms;
 std::vector<ParseOp*> TargetHolders;
+// Unresolved names stored to: a target is an object, never a method.
+std::vector<ParseOp*> StoredNames;
 
 // Marks of the search, kept in bits of the ops that the printer never reads.
 constexpr uint8_t DISPLAY_UNRESOLVED = 0x80;
@@ -82,6 +86,12 @@ void PopScope(ParseOp* Op, PassContext* Context) {
     }
 }
 
+// A name this table declares is its own, even where a table given with -e
+// declares it too: it gets no External declaration.
+void ClaimDeclaredNode(NamespaceNode* Node, PassContext* Context) {
+    if (Node != nullptr && Node->OwnerId != 0 && Node->OwnerId != Context->OwnerId) Node->OwnerId = Context->OwnerId;
+}
+
 AslStatus EnterOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
     if ((Row->Flags & OpFlagCreate) != 0) {
         // The name a Create...Field declares is its last argument.
@@ -94,6 +104,7 @@ AslStatus EnterOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context)
         AslStatus Status = NsLookup(CurrentScope(Context), NameOp->Value.String, TypeBufferField,
                                     InterpreterMode::LoadPass1, LookupNoScopePush, Context->Walk, &Node);
         if (AslSuccess(Status) && Node != nullptr && NameOp->NsNode == nullptr) NameOp->NsNode = Node;
+        ClaimDeclaredNode(Node, Context);
         return AE_OK;
     }
     if ((Row->Flags & OpFlagNamed) == 0 || IsRoot(Op)) return AE_OK;
@@ -104,6 +115,7 @@ AslStatus EnterOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context)
                                 LookupNoScopePush, Context->Walk, &Node);
     if (AslSuccess(Status) && Node != nullptr) {
         if (Op->NsNode == nullptr) Op->NsNode = Node;
+        if (Op->AmlCode != AML_SCOPE_OP) ClaimDeclaredNode(Node, Context);
         PushScope(Op, Node, Context);
     }
     return AE_OK;
@@ -128,6 +140,17 @@ bool InTermPosition(const ParseOp* Op) {
     const ParseOp* Parent = Op->Parent;
     if (!IsTermListHolder(Parent)) return false;
     return Parent->AmlCode == AML_ELSE_OP || Parent->Value.Arg != Op;
+}
+
+// Whether Op is the target of a Store or CopyObject statement. Only there
+// does a target tell that the name is an object: targets of other operators
+// are as often the next statement, taken in while a call's arguments were
+// still unknown.
+bool IsStoreTarget(const ParseOp* Op) {
+    const ParseOp* Parent = Op->Parent;
+    if (Parent == nullptr || Op->Next != nullptr || Parent->Value.Arg == Op) return false;
+    if (Parent->AmlCode != AML_STORE_OP && Parent->AmlCode != AML_COPYOBJECT_OP) return false;
+    return InTermPosition(Parent);
 }
 
 uint32_t MethodArgumentCount(const NamespaceNode* Node) {
@@ -158,7 +181,16 @@ void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
         Node->OwnerId == Context->OwnerId) {
         return;
     }
-    DmAddResolvedExternal(NameOp, NameOp->Value.String, Type, Type == TypeMethod ? Count : 0);
+    // The emitter prints an External opcode where it stands when a keyword
+    // writes its type byte again; the list then leaves the name out.
+    // Once a declaration came before, a Scope may have used the name
+    // already: the list, which stands first, then declares it as well.
+    if (!Context->SawDeclaration && DmObjectTypeKeyword(static_cast<uint8_t>(Declared)) != nullptr &&
+        Declared == Type) {
+        DmAddInPlaceExternal(NameOp, NameOp->Value.String, Type, Type == TypeMethod ? Count : 0);
+    } else {
+        DmAddResolvedExternal(NameOp, NameOp->Value.String, Type, Type == TypeMethod ? Count : 0);
+    }
 }
 
 AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
@@ -170,6 +202,7 @@ AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Contex
         return AE_CTRL_DEPTH;
     }
     if ((Row->Flags & OpFlagNamed) != 0 && !IsRoot(Op)) {
+        Context->SawDeclaration = true;
         // A Scope opens an object that another table may define: that
         // object is then an External of this one.
         NamespaceNode* Node = Op->NsNode;
@@ -194,6 +227,7 @@ AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Contex
         DmAddExternal(Op, Op->Value.String, Region ? TypeRegion : TypeAny, 0);
         Op->DisplayFlags |= DISPLAY_UNRESOLVED;
         if (InTermPosition(Op)) UnresolvedTerms.push_back(Op);
+        if ((Op->OpFlags & ParseOpTarget) != 0 && IsStoreTarget(Op)) StoredNames.push_back(Op);
         if (Op->Parent != nullptr && (Op->Parent->OpFlags & ParseOpCheckTargets) == 0 &&
             ((PsGetOpcodeInfo(Op->Parent->AmlCode)->Flags & OpFlagHasTarget) != 0 || InTermPosition(Op->Parent))) {
             Op->Parent->OpFlags |= ParseOpCheckTargets;
@@ -344,6 +378,7 @@ AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) {
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
     UnresolvedTerms.clear();
     TargetHolders.clear();
+    StoredNames.clear();
     DmMarkResourceBegin();
     AslStatus Status = RunPass<ResolveOneName>(Root, OwnerId);
     if (AslSuccess(Status)) DmMarkResourceEnd(Root);
@@ -361,11 +396,15 @@ void AdFindOrphanMethods(ParseOp*) {
     };
     std::map<std::string, Votes> Found;
     std::vector<std::string> Order;
-    auto Vote = [&](ParseOp* Call, uint32_t Count) {
+    auto KeyOf = [](const ParseOp* Name) {
         std::string Internal;
-        if (!EnclosingExternal(Call, &Internal)) {
-            Internal.assign(Call->Value.String, DmNameStringLength(Call->Value.String));
+        if (!EnclosingExternal(Name, &Internal)) {
+            Internal.assign(Name->Value.String, DmNameStringLength(Name->Value.String));
         }
+        return Internal;
+    };
+    auto Vote = [&](ParseOp* Call, uint32_t Count) {
+        std::string Internal = KeyOf(Call);
         auto [Entry, Added] = Found.try_emplace(Internal);
         if (Added) {
             Entry->second.First = Call;
@@ -416,8 +455,11 @@ void AdFindOrphanMethods(ParseOp*) {
         if (InTermPosition(Holder)) {
             // The operator keeps as many operands after the call as it has
             // now, so the call takes as many as stand after the operator.
+            // An unresolved name standing as a term starts a call of its
+            // own, which the terms after it belong to.
             uint32_t Following = 0;
             for (const ParseOp* Next = Holder->Next; Next != nullptr && IsOperandTerm(Next); Next = Next->Next) {
+                if (Next->AmlCode == AML_NAMEPATH_OP && (Next->DisplayFlags & DISPLAY_UNRESOLVED) != 0) break;
                 ++Following;
             }
             if (Following != 0) Vote(Call, Following);
@@ -427,7 +469,14 @@ void AdFindOrphanMethods(ParseOp*) {
     }
     TargetHolders.clear();
 
+    // A name that is stored to somewhere is an object: what looked like its
+    // arguments are terms of their own.
+    std::set<std::string> Stored;
+    for (const ParseOp* Name : StoredNames) Stored.insert(KeyOf(Name));
+    StoredNames.clear();
+
     for (const std::string& Key : Order) {
+        if (Stored.count(Key) != 0) continue;
         const Votes& V = Found[Key];
         uint32_t Best = 0;
         for (uint32_t Count = 1; Count <= MaxMethodArguments; ++Count) {

@@ -42,6 +42,9 @@ void DmForgetResourceMarks();
 // right after DmMarkResourceTemplates of the same tree (Root), before the
 // tree is printed.
 void DmResourceTagReferences(ParseOp* Root);
+// The generated names start again from the first ("_Y00"); they go on
+// counting across the inputs of a run otherwise.
+void DmResetGeneratedNames();
 
 // Prints the descriptors of a byte list at a nesting level.
 void DmResourceTemplate(const uint8_t* Bytes, uint32_t Length, uint32_t Level);

@@ -342,6 +342,8 @@ void DmMarkResourceEnd(const ParseOp* Root) { MarkedRoot = Root; }
 void DmForgetResourceMarks() { MarkedRoot = nullptr; }
 
 
+void DmResetGeneratedNames() { NextGeneratedName = 0; }
+
 void DmResourceTagReferences(ParseOp*) {
     std::vector<Candidate> Found = std::move(Candidates);
     Candidates.clear();

@@ -93,7 +93,20 @@ std::string Trimmed(const std::string& Line) {
 }
 
 // The first error of a compiler log, with the source line it points at.
-std::string FirstCompileError(const fs::path& Log, std::string& Cause) {
+// Whether the text is a NameString alone, such as "OLDV" or "\\_SB.PCI0.FLAG".
+bool IsBareName(const std::string& Text) {
+    if (Text.empty()) return false;
+    for (char C : Text) {
+        if (!(std::isupper(static_cast<unsigned char>(C)) || std::isdigit(static_cast<unsigned char>(C)) ||
+              C == '_' || C == '.' || C == '\\' || C == '^')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Dsl is the compiled source, for the line before the one an error points at.
+std::string FirstCompileError(const fs::path& Log, const fs::path& Dsl, std::string& Cause) {
     std::vector<std::string> Lines = ReadLines(Log);
     for (size_t I = 0; I < Lines.size(); ++I) {
         if (Lines[I].rfind("Error ", 0) != 0) continue;
@@ -116,13 +129,25 @@ std::string FirstCompileError(const fs::path& Log, std::string& Cause) {
         // after a Return, or operands a wrong argument count left over).
         static const char* const DataTerms[] = {"PACKAGE", "ZERO", "ONE", "ONES", "INTEGER", "LOCAL", "ARG",
                                                 "STRING_LITERAL", "BUFFER"};
+        bool DataTerm = false;
         for (const char* Term : DataTerms) {
-            if (Lines[I].find(std::string("unexpected PARSEOP_") + Term) != std::string::npos) {
-                Cause += ", a data term stands as a statement";
+            DataTerm = DataTerm || Lines[I].find(std::string("unexpected PARSEOP_") + Term) != std::string::npos;
+        }
+        std::string Source = I > 0 ? Trimmed(Lines[I - 1]) : std::string();
+        // A name alone as a statement reads as a call without its
+        // parentheses: the error comes at the term after it.
+        if (!DataTerm && Lines[I].find("expecting (") != std::string::npos) {
+            std::vector<std::string> Text = ReadLines(Dsl);
+            size_t Colon = Source.find(':');
+            size_t Number = Colon == std::string::npos ? 0 : std::strtoul(Source.substr(Source.rfind(' ', Colon) + 1).c_str(), nullptr, 10);
+            for (size_t L = Number > 1 ? Number - 2 : 0; L > 0 && L < Text.size(); --L) {
+                std::string Before = Trimmed(Text[L]);
+                if (Before.empty()) continue;
+                DataTerm = IsBareName(Before);
                 break;
             }
         }
-        std::string Source = I > 0 ? Trimmed(Lines[I - 1]) : std::string();
+        if (DataTerm) Cause += ", a data term stands as a statement";
         return "error " + Number + " " + Message + " at `" + Source + "`";
     }
     Cause = "compile failed without an error";
@@ -147,26 +172,18 @@ std::string WithoutIntegerWidths(const std::string& Line) {
 }
 
 // The body of a disassembly (from the DefinitionBlock line on: the header
-// comments name different files) without its External declarations, with
-// the number of each line kept. A table may hold External opcodes, whose
-// declarations are printed apart from where they stood; the compiler emits
-// none, so the declarations and a block that held only them ("If (Zero)"
-// with nothing else inside, a common wrapper) cannot come back alike.
+// comments name different files), with the number of each line kept.
 struct BodyLine {
     size_t Number;
     std::string Text;
 };
 
-std::vector<BodyLine> Body(const std::vector<std::string>& Lines, std::vector<std::string>& Externals) {
+std::vector<BodyLine> Body(const std::vector<std::string>& Lines) {
     size_t I = 0;
     while (I < Lines.size() && Lines[I].rfind("DefinitionBlock", 0) != 0) ++I;
     std::vector<BodyLine> Out;
     for (++I; I < Lines.size(); ++I) {
         std::string Text = Trimmed(Lines[I]);
-        if (Text.rfind("External (", 0) == 0) {
-            Externals.push_back(Text);
-            continue;
-        }
         if (Text == "{" && I + 1 < Lines.size() && Trimmed(Lines[I + 1]) == "}" && !Out.empty()) {
             Out.back().Text += " {}";
             ++I;
@@ -208,13 +225,10 @@ bool HasExternalOpcodes(const std::vector<uint8_t>& Table) {
 }
 
 // Sets the disassembly of the input against that of the recompiled table
-// and names the first construct that did not come back. Externals tells
-// whether the input holds External opcodes.
-std::string CompareDisassemblies(const fs::path& First, const fs::path& Second, bool Externals, std::string& Cause) {
-    std::vector<std::string> ExternalsA, ExternalsB;
-    std::vector<BodyLine> A = Body(ReadLines(First), ExternalsA);
-    std::vector<BodyLine> B = Body(ReadLines(Second), ExternalsB);
-    Externals = Externals || ExternalsA != ExternalsB;
+// and names the first construct that did not come back.
+std::string CompareDisassemblies(const fs::path& First, const fs::path& Second, std::string& Cause) {
+    std::vector<BodyLine> A = Body(ReadLines(First));
+    std::vector<BodyLine> B = Body(ReadLines(Second));
     size_t FirstWidth = SIZE_MAX;
     for (size_t I = 0; I < std::min(A.size(), B.size()); ++I) {
         if (A[I].Text == B[I].Text) continue;
@@ -222,27 +236,18 @@ std::string CompareDisassemblies(const fs::path& First, const fs::path& Second, 
             if (FirstWidth == SIZE_MAX) FirstWidth = I;
             continue;
         }
-        // Without the table's External opcodes the disassembler guesses
-        // anew which names of the recompiled table are calls, and with how
-        // many arguments: its text can differ where the AML does not.
-        Cause = Externals ? "External opcodes in the table, calls guessed anew" : "ASL text differs";
+        Cause = "ASL text differs";
         return "t.dsl line " + std::to_string(A[I].Number) + " `" + A[I].Text + "` comes back as `" + B[I].Text + "`";
     }
     if (A.size() != B.size()) {
-        Cause = Externals ? "External opcodes in the table, calls guessed anew" : "ASL text differs";
+        Cause = "ASL text differs";
         return "the recompiled table disassembles to " + std::to_string(B.size()) + " lines instead of " +
                std::to_string(A.size());
     }
     std::string Detail;
-    if (Externals) {
-        Cause = "External opcodes in the table";
-        Detail = "External opcodes in the table (the compiler emits none)";
-    }
     if (FirstWidth != SIZE_MAX) {
-        Cause += Cause.empty() ? "" : ", ";
-        Cause += "integers encoded wider than their values";
-        Detail += Detail.empty() ? "" : "; ";
-        Detail += "integers wider than their values, first at t.dsl line " + std::to_string(A[FirstWidth].Number) +
+        Cause = "integers encoded wider than their values";
+        Detail = "integers wider than their values, first at t.dsl line " + std::to_string(A[FirstWidth].Number) +
                   " `" + A[FirstWidth].Text + "`";
     }
     if (!Detail.empty()) return Detail;
@@ -279,11 +284,10 @@ std::string SiblingOption(const std::vector<fs::path>& Siblings, const fs::path&
 
 // One round trip of Table in the folder Work. With WithSiblings the other
 // tables of its machine are given to -e, so that calls to their methods get
-// the right argument count; Externals tells whether the table holds External
-// opcodes; with Symbolic the disassembly uses -ds. When the AML differs, the
-// recompiled table is disassembled the same way and its text set against the
-// first.
-Result RoundTrip(const fs::path& Table, const fs::path& Work, bool WithSiblings, bool Externals, bool Symbolic) {
+// the right argument count; with Symbolic the disassembly uses -ds. When the
+// AML differs, the recompiled table is disassembled the same way and its text
+// set against the first.
+Result RoundTrip(const fs::path& Table, const fs::path& Work, bool WithSiblings, bool Symbolic) {
     std::vector<fs::path> Siblings = SiblingsOf(Table);
     Result R;
     R.Table = Table.parent_path().filename().string() + "/" + Table.filename().string();
@@ -319,7 +323,7 @@ Result RoundTrip(const fs::path& Table, const fs::path& Work, bool WithSiblings,
     if (Again.size() >= HeaderSize) R.AmlHash = HashOf(Again);
     if (Again.size() < HeaderSize) {
         R.What = Outcome::CompileFailed;
-        R.Detail = FirstCompileError(Work / "out.txt", R.Cause);
+        R.Detail = FirstCompileError(Work / "out.txt", Work / "t.dsl", R.Cause);
         return R;
     }
     uint32_t Length = Original.size() >= 8 ? Original[4] | (Original[5] << 8) | (Original[6] << 16) |
@@ -340,7 +344,7 @@ Result RoundTrip(const fs::path& Table, const fs::path& Work, bool WithSiblings,
         // one, names the construct that did not come back.
         fs::copy_file(Work / "t.aml", Work / "r.aml", fs::copy_options::overwrite_existing);
         Run(Work, (WithSiblings ? SiblingOption(Siblings, Work) : std::string()) + Mode + "-d r.aml");
-        R.Detail += "; " + CompareDisassemblies(Work / "t.dsl", Work / "r.dsl", Externals, R.Cause);
+        R.Detail += "; " + CompareDisassemblies(Work / "t.dsl", Work / "r.dsl", R.Cause);
         return R;
     }
     fs::remove_all(Work);
@@ -351,11 +355,11 @@ Result RoundTrip(const fs::path& Table, const fs::path& Work, bool WithSiblings,
 // other definition blocks of its machine given to -e, the way a user
 // disassembles an SSDT whose calls go to methods of the DSDT. The second try
 // counts when it comes back or at least compiles where the first did not.
-Result RoundTripWithSiblings(const fs::path& Table, const fs::path& Work, bool Externals, bool Symbolic) {
-    Result Alone = RoundTrip(Table, Work, false, Externals, Symbolic);
+Result RoundTripWithSiblings(const fs::path& Table, const fs::path& Work, bool Symbolic) {
+    Result Alone = RoundTrip(Table, Work, false, Symbolic);
     if (Alone.What == Outcome::Match || Alone.What == Outcome::DisassemblyCrashed) return Alone;
     if (SiblingsOf(Table).empty()) return Alone;
-    Result Together = RoundTrip(Table, Work / "e", true, Externals, Symbolic);
+    Result Together = RoundTrip(Table, Work / "e", true, Symbolic);
     bool Better = Together.What == Outcome::Match || Together.What == Outcome::DisassemblyCrashed ||
                   (Alone.What == Outcome::CompileFailed && Together.What == Outcome::Differs);
     if (!Better) {
@@ -385,15 +389,13 @@ std::vector<fs::path> CorpusTables() {
 // The round trip of every table, in parallel, table I in Temp/I.
 std::vector<Result> RoundTrips(const std::vector<fs::path>& Tables, const fs::path& Temp, bool Symbolic) {
     std::vector<Result> Results(Tables.size());
-    std::vector<char> Externals(Tables.size());
-    for (size_t I = 0; I < Tables.size(); ++I) Externals[I] = HasExternalOpcodes(ReadFile(Tables[I]));
     std::atomic<size_t> NextTable{0};
     unsigned Workers = std::max(2u, std::thread::hardware_concurrency());
     std::vector<std::thread> Pool;
     for (unsigned W = 0; W < Workers; ++W) {
         Pool.emplace_back([&] {
             for (size_t I; (I = NextTable++) < Tables.size();) {
-                Results[I] = RoundTripWithSiblings(Tables[I], Temp / std::to_string(I), Externals[I] != 0, Symbolic);
+                Results[I] = RoundTripWithSiblings(Tables[I], Temp / std::to_string(I), Symbolic);
             }
         });
     }
@@ -412,6 +414,10 @@ TEST(DmRoundTripCorpus, TablesCompileBackToTheSameAml) {
     std::vector<fs::path> Tables = CorpusTables();
     if (Tables.empty()) GTEST_SKIP() << "no corpus";
 
+    // Classified before the round trips start: the engine's globals are
+    // not shared between threads.
+    std::vector<char> Externals(Tables.size());
+    for (size_t I = 0; I < Tables.size(); ++I) Externals[I] = HasExternalOpcodes(ReadFile(Tables[I]));
     fs::path Temp = fs::temp_directory_path() / ("velt-roundtrip-" + std::to_string(::getpid()));
     std::vector<Result> Results = RoundTrips(Tables, Temp, false);
 
@@ -426,10 +432,17 @@ TEST(DmRoundTripCorpus, TablesCompileBackToTheSameAml) {
     }
 
     size_t Counts[5] = {};
-    for (const Result& R : Results) ++Counts[static_cast<int>(R.What)];
+    size_t WithExternals = 0;
+    size_t WithExternalsMatched = 0;
+    for (size_t I = 0; I < Results.size(); ++I) {
+        ++Counts[static_cast<int>(Results[I].What)];
+        WithExternals += Externals[I] != 0;
+        WithExternalsMatched += Externals[I] != 0 && Results[I].What == Outcome::Match;
+    }
     std::printf("Round trip: %zu of %zu tables give identical AML; %zu crashed, %zu not disassembled, "
-                "%zu not compiled, %zu differ\n",
-                Counts[0], Tables.size(), Counts[1], Counts[2], Counts[3], Counts[4]);
+                "%zu not compiled, %zu differ; %zu of the %zu tables with External opcodes identical\n",
+                Counts[0], Tables.size(), Counts[1], Counts[2], Counts[3], Counts[4], WithExternalsMatched,
+                WithExternals);
     // Every failure is listed with its cause; the first ones stay in their
     // folders for a closer look, the rest go.
     std::map<std::string, size_t> Causes;
@@ -452,10 +465,10 @@ TEST(DmRoundTripCorpus, TablesCompileBackToTheSameAml) {
     std::printf("Causes:\n");
     for (const auto& [Cause, Count] : Causes) std::printf("  %4zu  %s\n", Count, Cause.c_str());
     EXPECT_EQ(Counts[static_cast<int>(Outcome::DisassemblyCrashed)], 0u);
-    // Tables with integers wider than their values, External opcodes, wider
-    // package lengths or constructs the compiler rejects cannot come back
-    // (the causes above); the rest must.
-    EXPECT_GE(Counts[static_cast<int>(Outcome::Match)], 245u);
+    // Tables with integers or package lengths wider than needed, or
+    // constructs the compiler rejects, cannot come back (the causes above);
+    // the rest must.
+    EXPECT_GE(Counts[static_cast<int>(Outcome::Match)], 304u);
 }
 
 }  // namespace

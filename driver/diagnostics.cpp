@@ -2,6 +2,7 @@
 // the IDE form, the per-level counters, the error limit and the summary.
 #include "driver/diagnostics.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -246,8 +247,15 @@ void DeferredReports::Log() {
     while (Next < Held.size()) LogRecord(Held[Next++]);
 }
 
+bool MessageSilenced(uint8_t Level, uint8_t MessageId) {
+    const std::vector<uint32_t>& Silenced = Settings.SilencedMessages;
+    return !Silenced.empty() &&
+           std::find(Silenced.begin(), Silenced.end(), MessageNumber(Level, MessageId)) != Silenced.end();
+}
+
 void ReportAtPosition(uint8_t Level, uint8_t MessageId, uint32_t LineNumber, uint32_t LogicalLineNumber,
                       uint32_t LogicalByteOffset, uint32_t Column, const char* Filename, const char* ExtraText) {
+    if (MessageSilenced(Level, MessageId)) return;
     ErrorRecord* Record =
         MakeRecord(Level, MessageId, LineNumber, LogicalLineNumber, LogicalByteOffset, Column, Filename, ExtraText);
     if (DeferredRecords) {
@@ -277,6 +285,7 @@ void LogRecord(ErrorRecord* Record) {
 }
 
 void ReportPreprocessorError(uint8_t Level, uint8_t MessageId, uint32_t Column) {
+    if (MessageSilenced(Level, MessageId)) return;
     if (Column > 120) Column = 0;
     const std::string& Name = FileTable[FileInput].Filename;
     ErrorRecord* Record = MakeRecord(Level, MessageId, Globals.CurrentLineNumber, Globals.CurrentLineNumber, 0,

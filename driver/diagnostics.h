@@ -35,6 +35,8 @@ inline constexpr unsigned MessageCount = Msg::Count;
 const char* MessageText(uint8_t Id);
 // Number shown to the user: (level + 1) * 1000 + id.
 uint32_t MessageNumber(uint8_t Level, uint8_t Id);
+// Whether -vw silenced the message: it is then neither reported nor counted.
+bool MessageSilenced(uint8_t Level, uint8_t MessageId);
 
 void ReportAtNode(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const char* ExtraText);
 // Enters a made record into the log and counts it; past the error limit the

@@ -5,12 +5,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
 #include "driver/pipeline.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "frontend/preprocessor.h"
 
@@ -48,20 +51,26 @@ extern "C" void HandleConsoleBreak(int) {
 
 int RunVelt(int Argc, char** Argv) {
     std::signal(SIGINT, HandleConsoleBreak);
-    ClearExternalFileList();
-    ResetOptionState();
-    Settings.DebugLevel = 0;
-    InitializeFileTable();
+    ResetRunState();
 
     int First = ParseCommandLine(Argc, Argv);
 
     AllocateLineBuffers();
-    ResetPreprocessorState();
 
     // -g, and a disassembly with no input file, work on the running
     // system's tables (its DSDT for -d).
     if (Settings.GetAllTables || (Settings.DisassembleFlag && First >= Argc)) {
         return AslFailure(ProcessOneFile(nullptr)) ? -1 : 0;
+    }
+    // The whole list of inputs is known before the first is processed when
+    // their outputs must be named apart, or when they are one set of tables.
+    std::vector<std::string> Inputs;
+    if (Settings.TableSet || !Settings.UseDefaultAmlFilename) {
+        for (int I = First; I < Argc; ++I) ExpandPathname(Argv[I], &Inputs);
+        if (!ShareOutputPrefix(Inputs)) return 1;
+    }
+    if (Settings.TableSet && !Settings.DisassembleAll && !Inputs.empty()) {
+        return AslFailure(ProcessTableSet(Inputs)) ? -1 : 0;
     }
     if (Settings.DisassembleAll) {
         for (int I = First; I < Argc; ++I) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "driver/diagnostics.h"
 #include "driver/driver.h"
 #include "driver/files.h"
 #include "driver/globals.h"
@@ -54,6 +55,7 @@ constexpr HelpRow HelpRows[] = {
     {"-vi", "Less verbose errors and warnings for use with IDEs"},
     {"-vo", "Enable optimization comments"},
     {"-vr", "Disable remarks"},
+    {"-vw <number>", "Do not report the message with this number (repeatable)"},
     {"-vs", "Disable signon"},
     {"-w1 -w2 -w3", "Set warning reporting level"},
     {"-we", "Report warnings as errors"},
@@ -82,6 +84,8 @@ constexpr HelpRow HelpRows[] = {
     {"-dc [file]", "Disassemble AML and immediately compile it"},
     {"-ds", "Disassemble with symbolic operators (x = a + b)"},
     {"", "(Obtain DSDT from current system if no input file)"},
+    {"-dm [f1 f2]", "Disassemble the tables of one machine, each with the others"},
+    {"-dx [dump]", "Extract the tables of a hex-text dump to files (*.dat)"},
     {"-e  [f1,f2]", "Include ACPI table(s) for external symbol resolution"},
     {"-g", "Get ACPI tables and write to files (*.dat)"},
     {"-vt", "Dump binary table data in hex format within output file"},
@@ -99,7 +103,7 @@ constexpr HelpRow HelpRows[] = {
     {"-x <level>", "Set debug level for trace output"},
     {"-z", "Do not insert new compiler ID for DataTables"},
 };
-static_assert(std::size(HelpRows) == 60);
+static_assert(std::size(HelpRows) == 63);
 
 void DisplayOptionList() {
     for (const HelpRow& Row : HelpRows) {
@@ -154,6 +158,16 @@ constexpr SuboptionRow SuboptionRows[] = {
          Settings.SymbolicDisassembly = true;
          Settings.DisassembleFlag = true;
      }},
+    {'d', 'm', [] {
+         Settings.DoCompile = false;
+         Settings.DisassembleFlag = true;
+         Settings.TableSet = true;
+     }},
+    {'d', 'x', [] {
+         Settings.DoCompile = false;
+         Settings.DisassembleFlag = true;
+         Settings.ExtractTables = true;
+     }},
     {'i', 'a', [] { Settings.AsmIncludeOutput = true; }},
     {'i', 'c', [] { Settings.CIncludeOutput = true; }},
     {'l', '^', [] { Settings.ListingOutput = true; }},
@@ -203,6 +217,24 @@ bool ApplySuboption(char Letter, const char* Suboption) {
     }
     UnknownOption(Letter, Suboption);
     return false;
+}
+
+// -vw: a number that names a message of velt ((level + 1) * 1000 + id) is
+// not reported from now on; any other gets one warning and is ignored, since
+// build files written for other tools pass numbers of their own.
+void SilenceMessage(const char* Text) {
+    uint32_t Number = 0;
+    bool Digits = *Text != 0;
+    for (const char* C = Text; *C && Digits; ++C) {
+        Digits = *C >= '0' && *C <= '9' && Number < 100000;
+        Number = Number * 10 + static_cast<uint32_t>(*C - '0');
+    }
+    uint32_t Level = Number / 1000, Id = Number % 1000;
+    if (!Digits || Level < 1 || Level > LevelCount || Id == 0 || Id >= MessageCount) {
+        std::printf("Warning: -vw %s names no message of velt, ignored\n", Text);
+        return;
+    }
+    Settings.SilencedMessages.push_back(Number);
 }
 
 // Help texts end the run with status 0; an unknown one is a bad command line.
@@ -330,6 +362,19 @@ int ProcessOptions(int Argc, char** Argv, bool IsCommandFile) {
                 if (OptionArgument[0] == '^') {
                     DisplayBanner();
                     EndRun(0);
+                }
+                if (OptionArgument[0] == 'w') {
+                    // -vw <number>, or -vw<number> in one word.
+                    const char* Number = OptionArgument + 1;
+                    if (*Number == 0) {
+                        if (OptionIndex >= Argc) {
+                            std::fprintf(stderr, "Option requires an argument: -vw\n");
+                            return -1;
+                        }
+                        Number = Argv[OptionIndex++];
+                    }
+                    SilenceMessage(Number);
+                    break;
                 }
                 if (!ApplySuboption('v', OptionArgument)) return -1;
                 break;

@@ -15,6 +15,7 @@
 #include "backend/typing.h"
 #include "datatables/catalog.h"
 #include "disassembler/disasm.h"
+#include "disassembler/tableset.h"
 #include "datatables/compiler.h"
 #include "datatables/templates.h"
 #include "engine/catalog.h"
@@ -24,10 +25,12 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <unordered_map>
 
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "frontend/parser.h"
 #include "frontend/preprocessor.h"
@@ -167,6 +170,9 @@ uint32_t PhaseMicroseconds(const PhaseTimer& Timer) {
 
 // External-table files given with -e and -da.
 std::deque<std::string> ExternalFiles;
+
+// The -p text when several inputs share it (see ShareOutputPrefix).
+std::string SharedOutputPrefix;
 
 AslStatus AddExternalFile(const char* Filename) { return AddToExternalFileList(Filename); }
 
@@ -556,10 +562,7 @@ uint8_t ClassifyInputFile(FileEntry* Entry) {
 }
 
 AslStatus ProcessOneFile(const char* Filename) {
-    ResetCompilerGlobals();
-    CloseLeftoverFiles();
-    ResetInputFileEntries();
-    ResetPreprocessorState();
+    ResetInputState();
     FileTable[FileInput].Filename = Filename ? Filename : "";
 
     if (Settings.DisassembleFlag || Settings.GetAllTables) {
@@ -638,9 +641,65 @@ AslStatus ExpandAndProcessPathname(const std::string& Pathname, PerFileOperation
     for (const std::string& Name : Names) {
         std::string FullPath = Directory + Name;
         if (Settings.UseDefaultAmlFilename) Settings.OutputFilenamePrefix = FullPath;
+        if (Settings.OutputPrefixPerInput) Settings.OutputFilenamePrefix = SharedOutputPrefix + Name;
         Result |= Operation(FullPath.c_str());
     }
     return AslStatusFromValue(Result);
+}
+
+void ExpandPathname(const std::string& Pathname, std::vector<std::string>* Paths) {
+    std::string Directory;
+    std::string Pattern;
+    if (AslFailure(SplitPathname(Pathname, &Directory, &Pattern))) return;
+    std::vector<std::string> Names;
+    if (AslFailure(HostExpandWildcards(Directory, Pattern, &Names))) return;
+    for (const std::string& Name : Names) Paths->push_back(Directory + Name);
+}
+
+std::string OutputPrefixOf(const std::string& Path) {
+    if (Settings.UseDefaultAmlFilename) return Path;
+    if (!Settings.OutputPrefixPerInput) return Settings.OutputFilenamePrefix;
+    size_t Slash = Path.find_last_of("/\\:");
+    return SharedOutputPrefix + (Slash == std::string::npos ? Path : Path.substr(Slash + 1));
+}
+
+bool ShareOutputPrefix(const std::vector<std::string>& Paths) {
+    if (Settings.UseDefaultAmlFilename || Paths.size() < 2) return true;
+    SharedOutputPrefix = Settings.OutputFilenamePrefix;
+    Settings.OutputPrefixPerInput = true;
+    // Inputs of one file name in two folders would still share their outputs
+    // ("a/t.dat" and "b/t.dat" both give <prefix>t.dsl); so would "t.asl"
+    // and "t.dat", whose outputs differ only in the extension a later -dc
+    // gives them. Nothing is written then.
+    std::unordered_map<std::string, const std::string*> Stems;
+    for (const std::string& Path : Paths) {
+        std::string Stem = AdMakeFilename(OutputPrefixOf(Path), "");
+        auto [Found, Added] = Stems.emplace(Stem, &Path);
+        if (!Added) {
+            std::printf("The outputs of %s and %s would have the same names under -p %s: name the inputs apart "
+                        "or give them in separate runs\n",
+                        Found->second->c_str(), Path.c_str(), SharedOutputPrefix.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+AslStatus ProcessTableSet(const std::vector<std::string>& Paths) {
+    ResetInputState();
+    AslStatus Status = PrepareEngine();
+    if (AslFailure(Status)) return Status;
+    Status = CreateTableList(4);
+    if (AslFailure(Status)) {
+        std::printf("Could not initialize ACPI Table Manager, %s\n", FormatStatus(Status));
+        return Status;
+    }
+    std::vector<SetInput> Inputs;
+    for (const std::string& Path : Paths) Inputs.push_back(SetInput{Path, OutputPrefixOf(Path)});
+    Status = AdDisassembleFiles(Inputs, &ExternalFiles);
+    ClearDiagnosticLog();
+    ShutdownEngine();
+    return Status;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/status.h"
 
@@ -15,6 +16,18 @@ using PerFileOperation = AslStatus (*)(const char* Filename);
 // Expands the file-name part of a path as a wildcard pattern and runs the
 // operation on every match; returns the OR of their statuses.
 AslStatus ExpandAndProcessPathname(const std::string& Pathname, PerFileOperation Operation);
+// The files a command-line word names, after wildcard expansion (none when
+// it matches nothing; the processing of the word reports that).
+void ExpandPathname(const std::string& Pathname, std::vector<std::string>* Paths);
+// With -p and several inputs, each input's output prefix becomes the -p text
+// followed by the input's file name; false (with a message, before anything
+// is written) when two inputs would still get the same output names.
+bool ShareOutputPrefix(const std::vector<std::string>& Paths);
+// The output prefix of one input.
+std::string OutputPrefixOf(const std::string& Path);
+// -dm: disassembles the given table files and dumps as the tables of one
+// machine, each AML table with the names of the others.
+AslStatus ProcessTableSet(const std::vector<std::string>& Paths);
 // Compiles, disassembles or data-table-compiles one file (none: the host's tables).
 AslStatus ProcessOneFile(const char* Filename);
 // FileType of an opened input: rejected, ASL or data table.

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velt {
 
@@ -12,6 +13,8 @@ struct CompilerSettings {
     bool NoResourceDisassembly = false;
     bool SymbolicDisassembly = false;  // -ds: operators printed as x = a + b
     bool GetAllTables = false;
+    bool ExtractTables = false;  // -dx: a dump's tables as binary files only
+    bool TableSet = false;       // -dm: the input files are the tables of one machine
     bool IgnoreErrors = false;
     bool CompileGeneric = false;
     bool AsmIncludeOutput = false;
@@ -30,6 +33,9 @@ struct CompilerSettings {
     bool CompileTimes = false;
     std::string OutputFilenamePrefix;  // empty: taken from each input file
     bool UseDefaultAmlFilename = true;
+    // Several inputs under one -p: each output prefix is the -p text followed
+    // by the input's file name, so that no input's output overwrites another's.
+    bool OutputPrefixPerInput = false;
     uint8_t RevisionOverride = 0;
     bool AsmOutput = false;
     bool COutput = false;
@@ -44,6 +50,8 @@ struct CompilerSettings {
     bool VerboseTemplates = false;
     uint8_t WarningLevel = 0;
     bool WarningsAsErrors = false;
+    // Numbers of the messages -vw silences ((level + 1) * 1000 + id).
+    std::vector<uint32_t> SilencedMessages;
     bool DebugFlag = false;
     // ASL parser, data-table expression parser, preprocessor expression parser.
     bool ParserTrace[3] = {false, false, false};

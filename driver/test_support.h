@@ -10,16 +10,15 @@
 #include "driver/driver.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 
 namespace velt::test {
 
-// Fresh settings, file table and per-run globals for every test.
+// Fresh settings, file table and per-run globals for every test: the reset
+// a run of the program starts with.
 inline void ResetDriverState() {
-    ResetOptionState();
-    InitializeFileTable();
-    ResetCompilerGlobals();
-    ClearIncludeDirectories();
+    ResetRunState();
     AllocateLineBuffers();
 }
 

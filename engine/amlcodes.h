@@ -133,6 +133,21 @@ inline constexpr uint16_t AML_TIMER_OP = 0x5B33;
 inline constexpr uint16_t AML_CONNECTFIELD_OP = 0x0038;
 inline constexpr uint16_t AML_EXTACCESSFIELD_OP = 0x0039;
 
+// Whether a one-byte value is one of the codes above that stand for parse
+// ops of this program only (name paths, calls, field elements, byte lists):
+// in AML such a byte is an invalid opcode. (0xA6 to 0xA8 are read as the
+// combined compares.)
+constexpr bool AmlIsPseudoOpcode(uint16_t Opcode) {
+    switch (Opcode) {
+        case AML_NAMEPATH_OP: case AML_NAMEDFIELD_OP: case AML_RESERVEDFIELD_OP: case AML_ACCESSFIELD_OP:
+        case AML_BYTELIST_OP: case AML_STATICSTRING_OP: case AML_METHODCALL_OP: case AML_RETURN_VALUE_OP:
+        case AML_EVALSUBTREE_OP: case AML_CONNECTFIELD_OP: case AML_EXTACCESSFIELD_OP:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Prefixes and name-string bytes.
 inline constexpr uint8_t AML_EXTENDED_OP_PREFIX = 0x5B;
 inline constexpr uint8_t AML_ROOT_PREFIX = 0x5C;

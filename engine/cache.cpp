@@ -81,9 +81,16 @@ struct PoolBlock {
         }
     }
 };
+// The blocks stay to the end of the process, which gives them back whole;
+// only the checking builds free them one by one at exit (TeardownAtExit).
 std::vector<PoolBlock>& PoolBlocks() {
-    static std::vector<PoolBlock> Blocks;
-    return Blocks;
+    if constexpr (TeardownAtExit) {
+        static std::vector<PoolBlock> Blocks;
+        return Blocks;
+    } else {
+        static auto* Kept = new std::vector<PoolBlock>();
+        return *Kept;
+    }
 }
 
 // A block of Bytes bytes: mapped when it is larger than the first block and

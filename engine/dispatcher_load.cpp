@@ -1,6 +1,7 @@
 // engine/dispatcher_load.cpp: walk initialisation, load pass 1 (names enter
 // the namespace) and load pass 2 (objects are created), and the complete
 // parse of a table's AML.
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -265,7 +266,19 @@ AslStatus DsLoad1BeginOp(WalkState* Walk, ParseOp** OutOp) {
             // name that one declares too (firmware declares some objects in
             // either table, under a condition). The disassembly only needs
             // the name, so the other table's node serves, as this table's own.
+            // Where the two declare different kinds of object, this table's
+            // declaration wins: its scope is the one its body opens.
             Node->OwnerId = Walk->OwnerId;
+            if (Node->Type != Type && Type != TypeAny) {
+                char Segment[5] = {};
+                std::memcpy(Segment, &Node->Name, 4);
+                ReportWarning(ModuleName, __LINE__,
+                              "[%s] is declared as %s by an external table and as %s by this one; this "
+                              "table's declaration is used",
+                              Segment, UtGetTypeName(Node->Type), UtGetTypeName(Type));
+                if (NsGetAttachedObject(Node) != nullptr) NsDetachObject(Node);
+                Node->Type = Type;
+            }
             Status = NsOpensScope(Node->Type) ? DsScopeStackPush(Node, Node->Type, Walk) : AE_OK;
         }
         if (AslFailure(Status)) {

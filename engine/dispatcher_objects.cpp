@@ -562,6 +562,15 @@ AslStatus DsCreateBufferField(ParseOp* Op, WalkState* Walk) {
         if (Walk->MethodNode != nullptr && (Walk->WalkFlags & WalkModuleLevel) == 0) Flags |= LookupTemporary;
         AslStatus Status = NsLookup(DsCurrentScope(Walk), NameArg->Value.String, TypeAny, InterpreterMode::LoadPass1,
                                     Flags, Walk, &Node);
+        if (Status == AE_ALREADY_EXISTS && Node != nullptr && Node->OwnerId != 0 && Node->OwnerId != Walk->OwnerId &&
+            (Node->Flags & NodeExternal) == 0) {
+            // A name another loaded table (one given to -e) declares too:
+            // this table's buffer field takes the node over.
+            if (NsGetAttachedObject(Node) != nullptr) NsDetachObject(Node);
+            Node->OwnerId = Walk->OwnerId;
+            Node->Type = TypeBufferField;
+            Status = AE_OK;
+        }
         if (AslFailure(Status)) {
             ReportNamespaceError(ModuleName, __LINE__, NameArg->Value.String, Status);
             return Status;

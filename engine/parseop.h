@@ -17,6 +17,9 @@ inline constexpr uint8_t ParseOpNamed = 0x02;
 inline constexpr uint8_t ParseOpDeferred = 0x04;
 inline constexpr uint8_t ParseOpByteList = 0x08;
 inline constexpr uint8_t ParseOpTarget = 0x20;
+// Disassembly: the op's package length reaches past the end of the package
+// that holds it; the op was parsed whole and the holder ends after it.
+inline constexpr uint8_t ParseOpPastParentEnd = 0x40;
 
 // NodeFlags of the compiler side.
 inline constexpr uint32_t NODE_VISITED = 0x1;

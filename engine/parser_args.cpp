@@ -77,7 +77,7 @@ AslStatus PsGetNextPackageEnd(ParserState* State, const uint8_t** PackageEnd) {
     if (AslFailure(Status)) return Status;
     // The package may neither end before its own length bytes nor reach past
     // the package that contains it.
-    size_t Room = static_cast<size_t>(State->PackageEnd - Start);
+    size_t Room = Start < State->PackageEnd ? static_cast<size_t>(State->PackageEnd - Start) : 0;
     if (Length > Room || Start + Length < State->Cursor) {
         State->Cursor = Start;
         return AE_AML_PACKAGE_LIMIT;
@@ -358,6 +358,23 @@ AslStatus PsGetNextArg(WalkState* Walk, ParserState* State, uint32_t ArgType, Pa
         case static_cast<uint32_t>(ParseArgType::PkgLength): {
             const uint8_t* End = nullptr;
             Status = PsGetNextPackageEnd(State, &End);
+            if (Status == AE_AML_PACKAGE_LIMIT && (Walk->WalkFlags & WalkDisassemble) != 0 && Walk->Op != nullptr) {
+                // A disassembly keeps the bytes of a package whose length
+                // reaches past its holder's end (firmware has such If
+                // blocks): the package is read whole, within the range
+                // parsed, and the holder ends after it.
+                const uint8_t* HolderEnd = State->PackageEnd;
+                State->PackageEnd = State->RangeEnd;
+                Status = PsGetNextPackageEnd(State, &End);
+                State->PackageEnd = HolderEnd;
+                if (AslSuccess(Status)) {
+                    Walk->Op->OpFlags |= ParseOpPastParentEnd;
+                    ReportWarning(ModuleName, __LINE__,
+                                  "The package length of %s reaches %u byte(s) past the end of its enclosing package; "
+                                  "the bytes are kept whole",
+                                  Walk->Op->OpName, static_cast<uint32_t>(End - HolderEnd));
+                }
+            }
             if (AslFailure(Status)) return Status;
             State->PackageEnd = End;
             return AE_OK;

@@ -136,7 +136,9 @@ AslStatus PsGetAmlOpcode(WalkState* Walk) {
     const OpcodeInfo* Row = PsGetOpcodeInfo(Opcode);
     Walk->Opcode = Opcode;
     Walk->OpRow = Row;
-    switch (Row->Class) {
+    // A byte that only names one of the parser's own ops is invalid AML.
+    OpcodeClass Class = AmlIsPseudoOpcode(Opcode) ? OpcodeClass::Unknown : Row->Class;
+    switch (Class) {
         case OpcodeClass::Ascii:
         case OpcodeClass::Prefix:
             Walk->Opcode = AML_NAMEPATH_OP;

@@ -187,10 +187,10 @@ AslStatus TbFindDsdt(std::span<const uint8_t>* Table);
 void TbTerminate();
 
 // ---------------------------------------------------------------------------
-// The local FADT: a copy brought to the ACPI 5.0 size with the 32-bit and
+// The local FADT: a copy brought to the ACPI 6.0 size with the 32-bit and
 // 64-bit register addresses reconciled.
 
-inline constexpr uint32_t FadtLocalSize = 268;
+inline constexpr uint32_t FadtLocalSize = 276;
 
 // A Generic Address Structure as held in a FADT (12 bytes at its offset).
 struct GenericAddress {

@@ -69,10 +69,10 @@ AslStatus TbPrepareFadt(std::span<const uint8_t> Fadt, uint32_t Length) {
     Length = static_cast<uint32_t>(std::min<size_t>(Length, Fadt.size()));
     uint8_t* Local = LocalFadt.Bytes.data();
 
-    // The copy: at most the ACPI 5.0 size, zero beyond the source.
+    // The copy: at most the ACPI 6.0 size, zero beyond the source.
     if (Length > FadtLocalSize) {
         ReportBiosWarning(ModuleName, __LINE__,
-                          "FADT (revision %u) is longer than ACPI 5.0 version, truncating length %u to %u",
+                          "FADT (revision %u) is longer than ACPI 6.0 version, truncating length %u to %u",
                           static_cast<uint32_t>(Fadt[FadtRevisionOffset]), Length, FadtLocalSize);
     }
     LocalFadt = LocalFadtState();

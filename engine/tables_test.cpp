@@ -523,9 +523,7 @@ TEST(TbPrepareFadt, CorpusTablesOfEveryRevision) {
          "ACPI Error: Gpe0Block - 32-bit FADT register is too long (32 bytes, 256 bits) to convert to GAS "
          "struct - 255 bits max, truncating (20121220/tbfadt-N)\n"
          "ACPI BIOS Bug: Warning: 32/64X length mismatch in FADT/Gpe0Block: 256/255 (20121220/tbfadt-N)\n"},
-        {"asus-minipc-pn50-8F8267", 276,
-         "ACPI BIOS Bug: Warning: FADT (revision 6) is longer than ACPI 5.0 version, truncating length 276 to "
-         "268 (20121220/tbfadt-N)\n"},
+        {"asus-minipc-pn50-8F8267", 276, ""},  // the 6.0 size
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Folder);

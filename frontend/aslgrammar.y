@@ -10,6 +10,7 @@
 %define api.token.prefix {TOK_}
 %define parse.error custom
 %define parse.trace
+%define parse.lac full
 %expect 96
 
 %code requires {
@@ -26,6 +27,8 @@ struct AslNodeList {
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/diagnostics.h"
 #include "driver/files.h"
@@ -104,6 +107,225 @@ ParseOp* TermArgNode(ParseOp* Op) { return SetNodeFlags(Op, NODE_IS_TERM_ARG); }
 
 ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONST); }
 
+// The symbolic operators. Each builds exactly the tree of the classic
+// operator it spells, flags included, so both compile to the same AML.
+
+constexpr uint32_t OperandFlags = NODE_IS_TERM_ARG | NODE_COMPILE_TIME_CONST;
+
+// Whether a node may stand where a target (SuperName) stands.
+bool IsTargetShape(const ParseOp* Op) {
+    switch (Op->Keyword) {
+        case PARSEOP_NAMESEG: case PARSEOP_NAMESTRING: case PARSEOP_DEBUG: case PARSEOP_INDEX:
+        case PARSEOP_REFOF: case PARSEOP_DEREFOF: case PARSEOP_METHODCALL:
+        case PARSEOP_LOCAL0: case PARSEOP_LOCAL1: case PARSEOP_LOCAL2: case PARSEOP_LOCAL3:
+        case PARSEOP_LOCAL4: case PARSEOP_LOCAL5: case PARSEOP_LOCAL6: case PARSEOP_LOCAL7:
+        case PARSEOP_ARG0: case PARSEOP_ARG1: case PARSEOP_ARG2: case PARSEOP_ARG3:
+        case PARSEOP_ARG4: case PARSEOP_ARG5: case PARSEOP_ARG6:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A node written as the operand of an assignment, an increment or a
+// decrement: reports it when it cannot be written to.
+// Such an operand becomes an error node in its place, so that no
+// later phase reports it again or tries to evaluate it.
+ParseOp* CheckTarget(ParseOp* Op, const char* Operator) {
+    if (!Op || IsTargetShape(Op)) return Op;
+    ReportAtNode(LevelError, Msg::InvalidTarget, Op, Operator);
+    UpdateNode(Op, PARSEOP_ERRORNODE);
+    Op->Child = nullptr;
+    Op->Value.Integer = 0;
+    return Op;
+}
+
+// A target operand as the classic forms flag it: a target, not an operand.
+ParseOp* AsTarget(ParseOp* Op, uint32_t Flags) {
+    Op->NodeFlags &= ~OperandFlags;
+    return SetNodeFlags(Op, Flags);
+}
+
+// A node in an operand (TermArg) position, flagged as the classic grammar
+// flags it there: the data-yielding operators count as constant expressions.
+ParseOp* AsOperand(ParseOp* Op) {
+    switch (Op->Keyword) {
+        case PARSEOP_STORE: case PARSEOP_DEREFOF: case PARSEOP_REFOF: case PARSEOP_METHODCALL:
+        case PARSEOP_CONDREFOF: case PARSEOP_COPYOBJECT: case PARSEOP_OBJECTTYPE: case PARSEOP_SIZEOF:
+        case PARSEOP_ACQUIRE: case PARSEOP_WAIT: case PARSEOP_TIMER:
+            break;
+        default:
+            if (!IsTargetShape(Op) || Op->Keyword == PARSEOP_INDEX) SetNodeFlags(Op, NODE_COMPILE_TIME_CONST);
+            break;
+    }
+    return SetNodeFlags(Op, NODE_IS_TERM_ARG);
+}
+
+// A statement: the node as a term of its own, without operand flags.
+ParseOp* AsStatement(ParseOp* Op) {
+    Op->NodeFlags &= ~OperandFlags;
+    return Op;
+}
+
+// A copy of a subtree (the destination of a compound assignment stands
+// twice in the tree: as the first operand and as the target).
+ParseOp* CopyTree(const ParseOp* Op) {
+    ParseOp* Copy = CreateLeafNode(Op->Keyword);
+    *Copy = *Op;
+    Copy->Parent = nullptr;
+    Copy->Next = nullptr;
+    Copy->Child = nullptr;
+    ParseOp* Last = nullptr;
+    for (const ParseOp* Child = Op->Child; Child; Child = Child->Next) {
+        ParseOp* ChildCopy = CopyTree(Child);
+        ChildCopy->Parent = Copy;
+        if (Last) Last->Next = ChildCopy; else Copy->Child = ChildCopy;
+        Last = ChildCopy;
+    }
+    return Copy;
+}
+
+// Op (the operator's token node) as the classic operator Keyword with the
+// given operands; operators with a target operand get an omitted target.
+// Each counts in the statistics as the classic keyword would.
+ParseOp* Symbolic(ParseOp* Op, uint16_t Keyword, std::initializer_list<ParseOp*> Operands) {
+    ++Globals.TotalKeywords;
+    ++Globals.TotalExecutableOpcodes;
+    UpdateNode(Op, Keyword);
+    LinkChildren(Op, Operands);
+    return Op;
+}
+
+ParseOp* BinaryOperator(ParseOp* Op, uint16_t Keyword, ParseOp* Left, ParseOp* Right) {
+    switch (Keyword) {
+        case PARSEOP_DIVIDE:
+            return Symbolic(Op, Keyword, {Left, Right, NullTarget(), NullTarget()});
+        case PARSEOP_LAND: case PARSEOP_LOR: case PARSEOP_LEQUAL: case PARSEOP_LLESS: case PARSEOP_LGREATER:
+            return Symbolic(Op, Keyword, {Left, Right});
+        default:
+            return Symbolic(Op, Keyword, {Left, Right, NullTarget()});
+    }
+}
+
+// A != B, A <= B and A >= B: LNot over LEqual, LGreater or LLess, as the
+// classic LNotEqual, LLessEqual and LGreaterEqual build them.
+ParseOp* NegatedComparison(ParseOp* Op, uint16_t Keyword, ParseOp* Left, ParseOp* Right) {
+    return CreateNode(PARSEOP_LNOT, {BinaryOperator(Op, Keyword, Left, Right)});
+}
+
+// The target operand that an assignment fills in: the omitted target of an
+// operator that stores its result (the quotient of Divide), or none.
+ParseOp* OmittedResultTarget(ParseOp* Op) {
+    switch (Op->Keyword) {
+        case PARSEOP_ADD: case PARSEOP_SUBTRACT: case PARSEOP_MULTIPLY: case PARSEOP_DIVIDE: case PARSEOP_MOD:
+        case PARSEOP_SHIFTLEFT: case PARSEOP_SHIFTRIGHT: case PARSEOP_AND: case PARSEOP_OR: case PARSEOP_XOR:
+        case PARSEOP_NAND: case PARSEOP_NOR: case PARSEOP_NOT: case PARSEOP_FINDSETLEFTBIT:
+        case PARSEOP_FINDSETRIGHTBIT: case PARSEOP_FROMBCD: case PARSEOP_TOBCD: case PARSEOP_TOBUFFER:
+        case PARSEOP_TODECIMALSTRING: case PARSEOP_TOHEXSTRING: case PARSEOP_TOINTEGER: case PARSEOP_TOSTRING:
+        case PARSEOP_CONCATENATE: case PARSEOP_CONCATENATERESTEMPLATE: case PARSEOP_MID: case PARSEOP_INDEX:
+            break;
+        default:
+            return nullptr;
+    }
+    ParseOp* Last = Op->Child;
+    while (Last && Last->Next) Last = Last->Next;
+    constexpr uint32_t Omitted = NODE_IS_TARGET | NODE_COMPILE_TIME_CONST;
+    if (!Last || Last->Keyword != PARSEOP_ZERO || (Last->NodeFlags & Omitted) != Omitted) return nullptr;
+    return Last;
+}
+
+void ReplaceChild(ParseOp* Parent, ParseOp* Old, ParseOp* New) {
+    New->Parent = Parent;
+    New->Next = Old->Next;
+    if (Parent->Child == Old) {
+        Parent->Child = New;
+        return;
+    }
+    for (ParseOp* Child = Parent->Child; Child; Child = Child->Next) {
+        if (Child->Next == Old) {
+            Child->Next = New;
+            return;
+        }
+    }
+}
+
+// Destination = Source: the source operator's omitted target becomes the
+// destination (Local0 = Arg0 + 1 is Add (Arg0, 1, Local0)); any other
+// source is stored (Store (Source, Destination)). Op is the '=' token node.
+ParseOp* Assignment(ParseOp* Op, ParseOp* Destination, ParseOp* Source) {
+    CheckTarget(Destination, "=");
+    AsTarget(Destination, NODE_IS_TARGET);
+    if (ParseOp* Slot = OmittedResultTarget(Source)) {
+        ReplaceChild(Source, Slot, Destination);
+        return AsStatement(Source);
+    }
+    return Symbolic(Op, PARSEOP_STORE, {Source, Destination});
+}
+
+// Destination op= Source: Op (Destination, Source, Destination).
+ParseOp* CompoundAssignment(ParseOp* Op, uint16_t Keyword, ParseOp* Destination, ParseOp* Source) {
+    CheckTarget(Destination, ParseOpName(Op->Keyword));
+    ParseOp* First = AsOperand(AsTarget(CopyTree(Destination), 0));
+    AsTarget(Destination, NODE_IS_TARGET);
+    ParseOp* Result = Keyword == PARSEOP_DIVIDE
+                          ? Symbolic(Op, Keyword, {First, Source, NullTarget(), Destination})
+                          : Symbolic(Op, Keyword, {First, Source, Destination});
+    return Result;
+}
+
+// Printf ("a %o b", X) and Fprintf (Target, ...): the text split at each %o,
+// the pieces and the arguments joined by Concatenate in order, and the
+// result stored into Debug or the target. Op is the Printf node (its
+// position serves the new nodes and the argument-count errors).
+ParseOp* PrintfStore(ParseOp* Op, ParseOp* Target, ParseOp* Format, AslNodeList Arguments) {
+    std::vector<ParseOp*> Pieces;
+    std::string_view Text = Format->Value.String ? Format->Value.String : "";
+    ParseOp* Argument = Arguments.Head;
+    size_t Start = 0;
+    bool Short = false;
+    for (size_t At = Text.find("%o"); ; At = Text.find("%o", Start)) {
+        std::string_view Literal = Text.substr(Start, At == std::string_view::npos ? std::string_view::npos : At - Start);
+        if (!Literal.empty()) {
+            Pieces.push_back(TermArgNode(CreateValuedLeafNode(PARSEOP_STRING_LITERAL, CacheString(Literal))));
+        }
+        if (At == std::string_view::npos) break;
+        Start = At + 2;
+        if (!Argument) {
+            Short = true;
+            continue;
+        }
+        ParseOp* Next = Argument->Next;
+        Argument->Next = nullptr;
+        Pieces.push_back(Argument);
+        Argument = Next;
+    }
+    if (Short) ReportAtNode(LevelError, Msg::TooFewArguments, Op, "more %o than arguments");
+    if (Argument) ReportAtNode(LevelError, Msg::TooManyArguments, Op, "more arguments than %o");
+    ParseOp* Value = Pieces.empty() ? TermArgNode(CreateValuedLeafNode(PARSEOP_STRING_LITERAL, CacheString("")))
+                                    : Pieces[0];
+    for (size_t I = 1; I < Pieces.size(); ++I) {
+        Value = AsOperand(CreateNode(PARSEOP_CONCATENATE, {Value, Pieces[I], NullTarget()}));
+    }
+    UpdateNode(Op, PARSEOP_STORE);
+    return LinkChildren(Op, {Value, SetNodeFlags(Target, NODE_IS_TARGET)});
+}
+
+// For (Initializer, Predicate, Update) { Body }: the initializer, then
+// While (Predicate) { Body Update }; an empty predicate is One.
+ParseOp* ForLoop(ParseOp* Loop, ParseOp* Initializer, ParseOp* Predicate, ParseOp* Update, AslNodeList Body) {
+    if (!Predicate) Predicate = TermArgNode(CreateValuedLeafNode(PARSEOP_ONE, uint64_t{1}));
+    Body = ListAdd(Body, Update);
+    UpdateNode(Loop, PARSEOP_WHILE);
+    LinkChildren(Loop, {Predicate, Body.Head});
+    return Initializer ? LinkPeerNode(Initializer, Loop) : Loop;
+}
+
+// X++ and X--: Increment (X) and Decrement (X).
+ParseOp* IncrementOperator(ParseOp* Op, uint16_t Keyword, ParseOp* Operand) {
+    CheckTarget(Operand, Keyword == PARSEOP_INCREMENT ? "++" : "--");
+    return Symbolic(Op, Keyword, {AsTarget(Operand, 0)});
+}
+
 }  // namespace
 }
 
@@ -119,6 +341,21 @@ ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONS
 /* @KEYWORD-TOKENS@ */
 %type <i> PARSEOP_INTEGER
 %type <s> PARSEOP_NAMESEG PARSEOP_NAMESTRING PARSEOP_STRING_LITERAL
+
+// The symbolic operators, from the lowest to the highest precedence (the
+// assignments are statements, or stand in parentheses).
+%left PARSEOP_EXP_LOGICAL_OR
+%left PARSEOP_EXP_LOGICAL_AND
+%left PARSEOP_EXP_OR
+%left PARSEOP_EXP_XOR
+%left PARSEOP_EXP_AND
+%left PARSEOP_EXP_EQUAL PARSEOP_EXP_NOT_EQUAL
+%left PARSEOP_EXP_LESS PARSEOP_EXP_GREATER PARSEOP_EXP_LESS_EQUAL PARSEOP_EXP_GREATER_EQUAL
+%left PARSEOP_EXP_SHIFT_LEFT PARSEOP_EXP_SHIFT_RIGHT
+%left PARSEOP_EXP_ADD PARSEOP_EXP_SUBTRACT
+%left PARSEOP_EXP_MULTIPLY PARSEOP_EXP_DIVIDE PARSEOP_EXP_MODULO
+%precedence PARSEOP_EXP_NOT PARSEOP_EXP_LOGICAL_NOT
+%precedence PARSEOP_EXP_INCREMENT PARSEOP_EXP_DECREMENT PARSEOP_EXP_INDEX_LEFT
 
 %type <l> ArgList ByteConstExprList ByteList CaseDefaultTermList DWordConstExprList DWordList FieldUnitList ObjectList PackageElementList PackageList ParameterTypeList ResourceMacroList TermList
 %type <n> ASLCode AccessAsTerm AccessAttribKeyword AccessAttribSizedTerm AccessTypeKeyword AcquireTerm AddTerm AddressKeyword
@@ -143,7 +380,7 @@ ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONS
 %type <n> ObjectTypeName ObjectTypeTerm OffsetTerm OpRegionSpaceIdTerm OpRegionTerm OptBusMaster OptDecodeType OptMaxType
 %type <n> OptMemType OptMinType OptRangeType OptReadWrite OptResourceType OptionalAccessAttribTerm OptionalAccessSize OptionalAddressRange
 %type <n> OptionalBuffer_Last OptionalByteConstExpr OptionalCount OptionalDWordConstExpr OptionalListString OptionalNameString OptionalNameString_First OptionalNameString_Last
-%type <n> OptionalObjectTypeKeyword OptionalParameterTypePackage OptionalParameterTypesPackage OptionalQWordConstExpr OptionalReference OptionalResourceType OptionalResourceType_First OptionalReturnArg
+%type <n> OptionalExternalResult OptionalObjectTypeKeyword OptionalParameterTypePackage OptionalParameterTypesPackage OptionalQWordConstExpr OptionalReference OptionalResourceType OptionalResourceType_First OptionalReturnArg
 %type <n> OptionalSerializeRuleKeyword OptionalShareType OptionalShareType_First OptionalStringData OptionalTermArg OptionalTranslationType_Last OptionalType OptionalType_Last
 %type <n> OptionalWordConst OptionalXferSize OrTerm PackageData PackageElement PackageTerm ParameterTypeElement ParameterTypePackage
 %type <n> ParityTypeKeyword PinConfigByte PinConfigKeyword PowerResTerm ProcessorTerm QWordConst QWordConstExpr QWordIOTerm
@@ -157,6 +394,9 @@ ParseOp* ConstExpr(ParseOp* Op) { return SetNodeFlags(Op, NODE_COMPILE_TIME_CONS
 %type <n> Type2StringOpcode Type5Opcode Type6Opcode TypeKeyword UartSerialBusTerm UnicodeTerm UnloadTerm UpdateRuleKeyword
 %type <n> VarPackageLengthTerm VendorLongTerm VendorShortTerm WaitTerm WhileTerm WireModeKeyword WordBusNumberTerm WordConst
 %type <n> WordConstExpr WordIOTerm WordSpaceTerm XOrTerm XferSizeKeyword XferTypeKeyword
+%type <n> SymbolicExpression SymbolicStatement Destination CompoundOperator
+%type <n> PrintfTerm FprintfTerm ForTerm ForPart ForPredicate OptionalUpdateRule OptionalSyncLevel
+%type <l> PrintfArgList
 
 
 %start ASLCode
@@ -196,7 +436,72 @@ Term
     | Type2StringOpcode {$$ = $1;}
     | Type2BufferOpcode {$$ = $1;}
     | Type2BufferOrStringOpcode {$$ = $1;}
+    | SymbolicStatement {$$ = $1;}
     | error {$$ = AslDoError(); yyclearin;}
+    ;
+
+/* Symbolic operators */
+
+// Statements: assignments, compound assignments, increments and decrements.
+SymbolicStatement
+    : Destination PARSEOP_EXP_EQUALS TermArg {$$ = Assignment($2, $1, $3);}
+    | Destination CompoundOperator TermArg {$$ = CompoundAssignment($2, $2->Keyword, $1, $3);}
+    | Destination PARSEOP_EXP_INCREMENT {$$ = AsStatement(IncrementOperator($2, PARSEOP_INCREMENT, $1));}
+    | Destination PARSEOP_EXP_DECREMENT {$$ = AsStatement(IncrementOperator($2, PARSEOP_DECREMENT, $1));}
+    ;
+
+// What a statement writes to. Constants are taken here too, so that writing
+// to one is reported as such rather than as a syntax error.
+Destination
+    : SuperName {$$ = $1;}
+    | Destination PARSEOP_EXP_INDEX_LEFT TermArg PARSEOP_EXP_INDEX_RIGHT
+        {$$ = Symbolic($2, PARSEOP_INDEX, {AsOperand(AsTarget($1, 0)), $3, NullTarget()});}
+    | Integer {$$ = $1;}
+    | ConstTerm {$$ = $1;}
+    | String {$$ = $1;}
+    ;
+
+// The token node of a compound operator, its keyword already the classic
+// operator's.
+CompoundOperator
+    : PARSEOP_EXP_ADD_EQ {$$ = UpdateNode($1, PARSEOP_ADD);}
+    | PARSEOP_EXP_SUB_EQ {$$ = UpdateNode($1, PARSEOP_SUBTRACT);}
+    | PARSEOP_EXP_MUL_EQ {$$ = UpdateNode($1, PARSEOP_MULTIPLY);}
+    | PARSEOP_EXP_DIV_EQ {$$ = UpdateNode($1, PARSEOP_DIVIDE);}
+    | PARSEOP_EXP_MOD_EQ {$$ = UpdateNode($1, PARSEOP_MOD);}
+    | PARSEOP_EXP_SHL_EQ {$$ = UpdateNode($1, PARSEOP_SHIFTLEFT);}
+    | PARSEOP_EXP_SHR_EQ {$$ = UpdateNode($1, PARSEOP_SHIFTRIGHT);}
+    | PARSEOP_EXP_AND_EQ {$$ = UpdateNode($1, PARSEOP_AND);}
+    | PARSEOP_EXP_OR_EQ {$$ = UpdateNode($1, PARSEOP_OR);}
+    | PARSEOP_EXP_XOR_EQ {$$ = UpdateNode($1, PARSEOP_XOR);}
+    ;
+
+// Expressions, in any operand position.
+SymbolicExpression
+    : TermArg PARSEOP_EXP_ADD TermArg {$$ = BinaryOperator($2, PARSEOP_ADD, $1, $3);}
+    | TermArg PARSEOP_EXP_SUBTRACT TermArg {$$ = BinaryOperator($2, PARSEOP_SUBTRACT, $1, $3);}
+    | TermArg PARSEOP_EXP_MULTIPLY TermArg {$$ = BinaryOperator($2, PARSEOP_MULTIPLY, $1, $3);}
+    | TermArg PARSEOP_EXP_DIVIDE TermArg {$$ = BinaryOperator($2, PARSEOP_DIVIDE, $1, $3);}
+    | TermArg PARSEOP_EXP_MODULO TermArg {$$ = BinaryOperator($2, PARSEOP_MOD, $1, $3);}
+    | TermArg PARSEOP_EXP_SHIFT_LEFT TermArg {$$ = BinaryOperator($2, PARSEOP_SHIFTLEFT, $1, $3);}
+    | TermArg PARSEOP_EXP_SHIFT_RIGHT TermArg {$$ = BinaryOperator($2, PARSEOP_SHIFTRIGHT, $1, $3);}
+    | TermArg PARSEOP_EXP_AND TermArg {$$ = BinaryOperator($2, PARSEOP_AND, $1, $3);}
+    | TermArg PARSEOP_EXP_OR TermArg {$$ = BinaryOperator($2, PARSEOP_OR, $1, $3);}
+    | TermArg PARSEOP_EXP_XOR TermArg {$$ = BinaryOperator($2, PARSEOP_XOR, $1, $3);}
+    | TermArg PARSEOP_EXP_LOGICAL_AND TermArg {$$ = BinaryOperator($2, PARSEOP_LAND, $1, $3);}
+    | TermArg PARSEOP_EXP_LOGICAL_OR TermArg {$$ = BinaryOperator($2, PARSEOP_LOR, $1, $3);}
+    | TermArg PARSEOP_EXP_EQUAL TermArg {$$ = BinaryOperator($2, PARSEOP_LEQUAL, $1, $3);}
+    | TermArg PARSEOP_EXP_NOT_EQUAL TermArg {$$ = NegatedComparison($2, PARSEOP_LEQUAL, $1, $3);}
+    | TermArg PARSEOP_EXP_LESS TermArg {$$ = BinaryOperator($2, PARSEOP_LLESS, $1, $3);}
+    | TermArg PARSEOP_EXP_GREATER TermArg {$$ = BinaryOperator($2, PARSEOP_LGREATER, $1, $3);}
+    | TermArg PARSEOP_EXP_LESS_EQUAL TermArg {$$ = NegatedComparison($2, PARSEOP_LGREATER, $1, $3);}
+    | TermArg PARSEOP_EXP_GREATER_EQUAL TermArg {$$ = NegatedComparison($2, PARSEOP_LLESS, $1, $3);}
+    | PARSEOP_EXP_LOGICAL_NOT TermArg {$$ = Symbolic($1, PARSEOP_LNOT, {$2});}
+    | PARSEOP_EXP_NOT TermArg {$$ = Symbolic($1, PARSEOP_NOT, {$2, NullTarget()});}
+    | TermArg PARSEOP_EXP_INDEX_LEFT TermArg PARSEOP_EXP_INDEX_RIGHT
+        {$$ = Symbolic($2, PARSEOP_INDEX, {$1, $3, NullTarget()});}
+    | TermArg PARSEOP_EXP_INCREMENT {$$ = IncrementOperator($2, PARSEOP_INCREMENT, $1);}
+    | TermArg PARSEOP_EXP_DECREMENT {$$ = IncrementOperator($2, PARSEOP_DECREMENT, $1);}
     ;
 
 Object
@@ -256,6 +561,9 @@ Type1Opcode
     | SwitchTerm {$$ = $1;}
     | UnloadTerm {$$ = $1;}
     | WhileTerm {$$ = $1;}
+    | ForTerm {$$ = $1;}
+    | PrintfTerm {$$ = $1;}
+    | FprintfTerm {$$ = $1;}
     ;
 
 Type2Opcode
@@ -332,6 +640,9 @@ TermArg
     | NameString {$$ = TermArgNode($1);}
     | ArgTerm {$$ = TermArgNode($1);}
     | LocalTerm {$$ = TermArgNode($1);}
+    | SymbolicExpression {$$ = AsOperand($1);}
+    | '(' TermArg ')' {$$ = $2;}
+    | '(' TermArg PARSEOP_EXP_EQUALS TermArg ')' {$$ = AsOperand(Assignment($3, $2, $4));}
     ;
 
 TermArgItem
@@ -643,9 +954,11 @@ IncludeEndTerm
     : PARSEOP_INCLUDE_END {$$ = CreateLeafNode(PARSEOP_INCLUDE_END);}
     ;
 
+/* An argument count in place of the result type, External (NAME, MethodObj, 2),
+   asks for an External opcode in the AML where the declaration stands. */
 ExternalTerm
     : PARSEOP_EXTERNAL '(' {$<n>$ = CreateLeafNode(PARSEOP_EXTERNAL);}
-        NameString OptionalObjectTypeKeyword OptionalParameterTypePackage OptionalParameterTypesPackage ')'
+        NameString OptionalObjectTypeKeyword OptionalExternalResult OptionalParameterTypesPackage ')'
         {$$ = LinkChildren($<n>3, {Declared($4), $5, $6, $7});}
     | PARSEOP_EXTERNAL '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
@@ -849,8 +1162,8 @@ EndDependentFnTerm
 
 BankFieldTerm
     : PARSEOP_BANKFIELD '(' {$<n>$ = CreateLeafNode(PARSEOP_BANKFIELD);}
-        NameString NameStringItem TermArgItem ',' AccessTypeKeyword ',' LockRuleKeyword ',' UpdateRuleKeyword ')' '{' FieldUnitList '}'
-        {$$ = LinkChildren($<n>3, {$4, $5, $6, $8, $10, $12, $15.Head});}
+        NameString NameStringItem TermArgItem ',' AccessTypeKeyword ',' LockRuleKeyword OptionalUpdateRule ')' '{' FieldUnitList '}'
+        {$$ = LinkChildren($<n>3, {$4, $5, $6, $8, $10, $11, $14.Head});}
     | PARSEOP_BANKFIELD '(' error ')' '{' FieldUnitList '}' {$$ = AslDoError(); yyclearin;}
     ;
 
@@ -919,22 +1232,22 @@ EventTerm
 
 FieldTerm
     : PARSEOP_FIELD '(' {$<n>$ = CreateLeafNode(PARSEOP_FIELD);}
-        NameString ',' AccessTypeKeyword ',' LockRuleKeyword ',' UpdateRuleKeyword ')' '{' FieldUnitList '}'
-        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $13.Head});}
+        NameString ',' AccessTypeKeyword ',' LockRuleKeyword OptionalUpdateRule ')' '{' FieldUnitList '}'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $9, $12.Head});}
     | PARSEOP_FIELD '(' error ')' '{' FieldUnitList '}' {$$ = AslDoError(); yyclearin;}
     ;
 
 IndexFieldTerm
     : PARSEOP_INDEXFIELD '(' {$<n>$ = CreateLeafNode(PARSEOP_INDEXFIELD);}
-        NameString NameStringItem ',' AccessTypeKeyword ',' LockRuleKeyword ',' UpdateRuleKeyword ')' '{' FieldUnitList '}'
-        {$$ = LinkChildren($<n>3, {$4, $5, $7, $9, $11, $14.Head});}
+        NameString NameStringItem ',' AccessTypeKeyword ',' LockRuleKeyword OptionalUpdateRule ')' '{' FieldUnitList '}'
+        {$$ = LinkChildren($<n>3, {$4, $5, $7, $9, $10, $13.Head});}
     | PARSEOP_INDEXFIELD '(' error ')' '{' FieldUnitList '}' {$$ = AslDoError(); yyclearin;}
     ;
 
 MutexTerm
     : PARSEOP_MUTEX '(' {$<n>$ = CreateLeafNode(PARSEOP_MUTEX);}
-        NameString ',' ByteConstExpr ')'
-        {$$ = LinkChildren($<n>3, {SetNodeFlags($4, NODE_IS_NAME_DECLARATION), $6});}
+        NameString OptionalSyncLevel ')'
+        {$$ = LinkChildren($<n>3, {SetNodeFlags($4, NODE_IS_NAME_DECLARATION), $5});}
     | PARSEOP_MUTEX '(' error ')' {$$ = AslDoError(); yyclearin;}
     ;
 
@@ -1062,6 +1375,42 @@ CaseTerm
         DataObject ')' '{' TermList '}'
         {$$ = LinkChildren($<n>3, {$4, $7.Head});}
     | PARSEOP_CASE '(' error ')' '{' TermList '}' {$$ = AslDoError(); yyclearin;}
+    ;
+
+PrintfTerm
+    : PARSEOP_PRINTF '(' {$<n>$ = CreateLeafNode(PARSEOP_PRINTF);} String PrintfArgList ')'
+        {$$ = PrintfStore($<n>3, CreateLeafNode(PARSEOP_DEBUG), $4, $5);}
+    | PARSEOP_PRINTF '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+FprintfTerm
+    : PARSEOP_FPRINTF '(' {$<n>$ = CreateLeafNode(PARSEOP_FPRINTF);} SuperName ',' String PrintfArgList ')'
+        {$$ = PrintfStore($<n>3, $4, $6, $7);}
+    | PARSEOP_FPRINTF '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+PrintfArgList
+    : %empty {$$ = ListEmpty();}
+    | PrintfArgList ',' TermArg {$$ = ListAdd($1, $3);}
+    ;
+
+ForTerm
+    : PARSEOP_FOR '(' {$<n>$ = CreateLeafNode(PARSEOP_FOR);}
+        ForPart ',' ForPredicate ',' ForPart ')' '{' TermList '}'
+        {$$ = ForLoop($<n>3, $4, $6, $8, $11);}
+    | PARSEOP_FOR '(' error ')' '{' TermList '}' {$$ = AslDoError(); yyclearin;}
+    ;
+
+ForPart
+    : %empty {$$ = nullptr;}
+    | SymbolicStatement {$$ = $1;}
+    | Type2Opcode {$$ = $1;}
+    | Type2IntegerOpcode {$$ = $1;}
+    ;
+
+ForPredicate
+    : %empty {$$ = nullptr;}
+    | TermArg {$$ = $1;}
     ;
 
 WhileTerm
@@ -1397,6 +1746,8 @@ BufferTerm
     : PARSEOP_BUFFER '(' {$<n>$ = CreateLeafNode(PARSEOP_BUFFER);}
         OptionalTermArg ')' '{' BufferTermData '}'
         {$$ = LinkChildren($<n>3, {$4, $7});}
+    | PARSEOP_BUFFER '{' {$<n>$ = CreateLeafNode(PARSEOP_BUFFER);} BufferTermData '}'
+        {$$ = LinkChildren($<n>3, {nullptr, $4});}
     | PARSEOP_BUFFER '(' error ')' '{' BufferTermData '}' {$$ = AslDoError(); yyclearin;}
     ;
 
@@ -1404,6 +1755,8 @@ PackageTerm
     : PARSEOP_PACKAGE '(' {$<n>$ = CreateLeafNode(PARSEOP_PACKAGE);}
         VarPackageLengthTerm ')' '{' PackageList '}'
         {UpdateNode($<n>3, PARSEOP_VAR_PACKAGE); $$ = LinkChildren($<n>3, {$4, $7.Head});}
+    | PARSEOP_PACKAGE '{' {$<n>$ = CreateLeafNode(PARSEOP_VAR_PACKAGE);} PackageList '}'
+        {$$ = LinkChildren($<n>3, {nullptr, $4.Head});}
     | PARSEOP_PACKAGE '(' error ')' '{' PackageList '}' {$$ = AslDoError(); yyclearin;}
     ;
 
@@ -1742,6 +2095,19 @@ LockRuleKeyword
     | PARSEOP_LOCKRULE_NOLOCK {$$ = CreateLeafNode(PARSEOP_LOCKRULE_NOLOCK);}
     ;
 
+// Field, IndexField and BankField without an update rule preserve.
+OptionalUpdateRule
+    : %empty {$$ = CreateLeafNode(PARSEOP_UPDATERULE_PRESERVE);}
+    | ',' {$$ = CreateLeafNode(PARSEOP_UPDATERULE_PRESERVE);}
+    | ',' UpdateRuleKeyword {$$ = $2;}
+    ;
+
+// Mutex without a sync level has level 0.
+OptionalSyncLevel
+    : %empty {$$ = UpdateNode(CreateValuedLeafNode(PARSEOP_INTEGER, uint64_t{0}), PARSEOP_BYTECONST);}
+    | ',' ByteConstExpr {$$ = $2;}
+    ;
+
 UpdateRuleKeyword
     : PARSEOP_UPDATERULE_PRESERVE {$$ = CreateLeafNode(PARSEOP_UPDATERULE_PRESERVE);}
     | PARSEOP_UPDATERULE_ONES {$$ = CreateLeafNode(PARSEOP_UPDATERULE_ONES);}
@@ -1750,6 +2116,7 @@ UpdateRuleKeyword
 
 RegionSpaceKeyword
     : PARSEOP_REGIONSPACE_IO {$$ = CreateLeafNode(PARSEOP_REGIONSPACE_IO);}
+    | PARSEOP_REGIONSPACE_PRM {$$ = CreateLeafNode(PARSEOP_REGIONSPACE_PRM);}
     | PARSEOP_REGIONSPACE_MEM {$$ = CreateLeafNode(PARSEOP_REGIONSPACE_MEM);}
     | PARSEOP_REGIONSPACE_PCI {$$ = CreateLeafNode(PARSEOP_REGIONSPACE_PCI);}
     | PARSEOP_REGIONSPACE_EC {$$ = CreateLeafNode(PARSEOP_REGIONSPACE_EC);}
@@ -2153,6 +2520,13 @@ OptionalParameterTypePackage
     | ',' ParameterTypePackage {$$ = $2;}
     ;
 
+OptionalExternalResult
+    : %empty {$$ = nullptr;}
+    | ',' {$$ = nullptr;}
+    | ',' ParameterTypePackage {$$ = $2;}
+    | ',' ByteConst {CheckIntegerRange($2, 0, 0xFF); $$ = $2;}
+    ;
+
 OptionalParameterTypesPackage
     : %empty {$$ = nullptr;}
     | ',' {$$ = nullptr;}
@@ -2279,6 +2653,10 @@ MidOptionalByteConstExpr
 
 int AslParserlex() {
     int Token = NextToken();
+    if (ParseOpIsOperator(Token)) {
+        AslParserlval.n = CreateLeafNode(static_cast<uint16_t>(Token));
+        return Token;
+    }
     const TokenValue& Value = LastTokenValue();
     switch (Token) {
         case PARSEOP_INTEGER: AslParserlval.i = Value.Integer; break;
@@ -2303,12 +2681,24 @@ static std::string SymbolText(yysymbol_kind_t Symbol) {
     return Name;
 }
 
+// The operator tokens are the only ones named by their spelling.
+static bool IsOperatorSymbol(yysymbol_kind_t Symbol) {
+    char First = yysymbol_name(Symbol)[0];
+    return First != 0 && First != '\'' && First != '$' && !(First >= 'A' && First <= 'Z') && !(First >= 'a' && First <= 'z');
+}
+
 static int yyreport_syntax_error(const yypcontext_t* Context) {
     std::string Message = "syntax error, unexpected ";
     Message += SymbolText(yypcontext_token(Context));
-    yysymbol_kind_t Expected[4];
-    int Count = yypcontext_expected_tokens(Context, Expected, 4);
+    // The operator symbols that could continue an operand are left out of
+    // the expected tokens: the list names what the construct itself needs.
+    yysymbol_kind_t Expected[YYNTOKENS];
+    int Count = yypcontext_expected_tokens(Context, Expected, YYNTOKENS);
+    int Kept = 0;
     for (int I = 0; I < Count; ++I) {
+        if (!IsOperatorSymbol(Expected[I])) Expected[Kept++] = Expected[I];
+    }
+    for (int I = 0; Kept <= 4 && I < Kept; ++I) {
         Message += I == 0 ? ", expecting " : " or ";
         Message += SymbolText(Expected[I]);
     }

@@ -47,9 +47,10 @@ int main(int ArgCount, char** Args) {
             Out << Line << '\n';
             continue;
         }
-        // An operator token carries its spelling as its name in messages.
+        // An operator token carries the node the scanner made for it, and
+        // its spelling is its name in messages.
         for (const TokenRow& Row : TokenRows) {
-            Out << "%token PARSEOP_" << Row.Name;
+            Out << (Row.Operator ? "%token <n> PARSEOP_" : "%token PARSEOP_") << Row.Name;
             if (Row.Operator) Out << " \"" << Row.Spelling << '"';
             Out << '\n';
         }

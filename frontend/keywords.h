@@ -36,6 +36,27 @@ inline constexpr const char* ParseOpNames[] = {
 };
 static_assert(std::size(ParseOpNames) == ParseOpCount);
 
+// Whether a code is one of the operator symbols (class Operator).
+inline constexpr bool ParseOpOperators[] = {
+#define VELT_KEYWORD_SPELLING(Name, Spelling)
+#define VELT_KEYWORD(Name, Spelling, Class, AmlCode, TypeMask, DefaultValue, MapFlags) VELT_KEYWORD_IS_##Class,
+#define VELT_KEYWORD_IS_Plain false
+#define VELT_KEYWORD_IS_Named false
+#define VELT_KEYWORD_IS_Exec false
+#define VELT_KEYWORD_IS_Operator true
+#include "frontend/keywords.def"
+#undef VELT_KEYWORD_IS_Plain
+#undef VELT_KEYWORD_IS_Named
+#undef VELT_KEYWORD_IS_Exec
+#undef VELT_KEYWORD_IS_Operator
+#undef VELT_KEYWORD
+#undef VELT_KEYWORD_SPELLING
+};
+static_assert(std::size(ParseOpOperators) == ParseOpCount);
+constexpr bool ParseOpIsOperator(uint32_t Code) {
+    return Code >= ParseOpFirst && Code <= ParseOpLast && ParseOpOperators[Code - ParseOpFirst];
+}
+
 // Name of a keyword code, or "" for a value outside the list.
 constexpr const char* ParseOpName(uint32_t Code) {
     return (Code >= ParseOpFirst && Code <= ParseOpLast) ? ParseOpNames[Code - ParseOpFirst] : "";

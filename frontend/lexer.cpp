@@ -188,6 +188,7 @@ struct ScannerState {
     InputSource Input;
     std::vector<InputStackEntry> Stack;
     bool Ended = false;
+    int LastToken = 0;  // the token returned before, for the caret's two meanings
     TokenValue Value;
     std::string Text;  // scratch for the current token's text
     char StringBuffer[StringLimit + 1] = {};
@@ -488,6 +489,65 @@ int ScanInteger() {
     return PARSEOP_INTEGER;
 }
 
+// The operator symbols of frontend/keywords.def, grouped by their first
+// character and, within a group, longest spelling first.
+struct OperatorTable {
+    KeywordEntry Rows[std::size(KeywordRows)];
+    uint8_t First[256];  // first row of each character's group
+    uint8_t Count[256];  // rows in the group
+};
+constexpr OperatorTable Operators = [] {
+    OperatorTable Table{};
+    size_t At = 0;
+    for (int C = 1; C < 256; ++C) {
+        Table.First[C] = static_cast<uint8_t>(At);
+        for (size_t Length = 3; Length >= 1; --Length) {
+            for (const auto& Row : KeywordRows) {
+                if (Row.Class == KeywordOperator && static_cast<unsigned char>(Row.Spelling[0]) == C &&
+                    std::char_traits<char>::length(Row.Spelling) == Length) {
+                    Table.Rows[At++] = Row;
+                    ++Table.Count[C];
+                }
+            }
+        }
+    }
+    return Table;
+}();
+static_assert(Operators.Count['<'] == 4 && Operators.Rows[Operators.First['<']].Spelling[2] == '=');
+
+// Whether a token can end an operand, so that an operator may follow it.
+bool EndsOperand(int Token) {
+    switch (Token) {
+        case PARSEOP_INTEGER: case PARSEOP_STRING_LITERAL: case PARSEOP_NAMESEG: case PARSEOP_NAMESTRING:
+        case ')': case PARSEOP_EXP_INDEX_RIGHT: case PARSEOP_EXP_INCREMENT: case PARSEOP_EXP_DECREMENT:
+        case PARSEOP_ZERO: case PARSEOP_ONE: case PARSEOP_ONES: case PARSEOP_REVISION: case PARSEOP_DEBUG:
+        case PARSEOP_TIMER: case PARSEOP___LINE__: case PARSEOP___FILE__: case PARSEOP___PATH__: case PARSEOP___DATE__:
+        case PARSEOP_LOCAL0: case PARSEOP_LOCAL1: case PARSEOP_LOCAL2: case PARSEOP_LOCAL3:
+        case PARSEOP_LOCAL4: case PARSEOP_LOCAL5: case PARSEOP_LOCAL6: case PARSEOP_LOCAL7:
+        case PARSEOP_ARG0: case PARSEOP_ARG1: case PARSEOP_ARG2: case PARSEOP_ARG3:
+        case PARSEOP_ARG4: case PARSEOP_ARG5: case PARSEOP_ARG6:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The longest operator spelled at the current position, or 0.
+int ScanOperator() {
+    int C = Peek(0);
+    if (C < 0 || C > 255) return 0;
+    for (size_t I = Operators.First[C], End = I + Operators.Count[C]; I < End; ++I) {
+        const char* Spelling = Operators.Rows[I].Spelling;
+        size_t Length = 1;
+        while (Spelling[Length] && Peek(Length) == static_cast<unsigned char>(Spelling[Length])) ++Length;
+        if (Spelling[Length] == 0) {
+            TakeCount(Length);
+            return Operators.Rows[I].Code;
+        }
+    }
+    return 0;
+}
+
 // Name path: prefix characters and/or dotted segments; the decision that a
 // path starts here has been made by the caller.
 int ScanNamePath() {
@@ -540,6 +600,17 @@ int ScanWord() {
     size_t Limit = std::min(Run, MaxKeywordLength);
     for (size_t I = 0; I < Limit; ++I) Lower[I] = ToLower(static_cast<unsigned char>(Word[I]));
     size_t Segment = std::min<size_t>(Run, 4);
+    // A four-letter keyword with one underscore after it ("ONES_", "ZERO_")
+    // is the name segment of those four letters: the one way to write a
+    // name that spells a keyword, which the disassembler prints so.
+    if (Run == 5 && Word[4] == '_' && FindKeyword(Lower, 4) != nullptr && FindKeyword(Lower, 5) == nullptr) {
+        char Name[5] = {0};
+        for (size_t I = 0; I < 4; ++I) Name[I] = ToUpper(static_cast<unsigned char>(Word[I]));
+        TakePlainRun(5);
+        Scanner.Value.String = CacheString(Name);
+        DebugPrint(1, "NameSeg: %s\n", Scanner.Value.String);
+        return PARSEOP_NAMESEG;
+    }
     for (size_t Length = Limit; Length >= Segment && Length > 0; --Length) {
         const KeywordEntry* Entry = FindKeyword(Lower, Length);
         if (!Entry) continue;
@@ -599,6 +670,7 @@ void LexerBegin(std::FILE* Stream) {
     BeginInput(Scanner.Input, Stream);
     Scanner.Stack.clear();
     Scanner.Ended = false;
+    Scanner.LastToken = 0;
     Scanner.Value = TokenValue{};
     const std::string& Name =
         FileTable[FileInput].Filename.empty() ? Globals.CurrentFilename : FileTable[FileInput].Filename;
@@ -637,7 +709,7 @@ void LexerFlushLookahead() {
     In.Peeked = 0;
 }
 
-int NextToken() {
+static int ScanToken() {
     for (;;) {
         if (Scanner.Ended) return 0;
         int C = Peek(0);
@@ -661,10 +733,10 @@ int NextToken() {
                     continue;
                 }
                 [[fallthrough]];
-            case '*':
-                Take();
-                Report(LevelError, Msg::Syntax, "Parse error, expecting ASL keyword or name");
-                continue;
+            case '*': case '+': case '-': case '%': case '<': case '>': case '&': case '|': case '~': case '!':
+            case '=': case '[': case ']':
+                if (int Code = ScanOperator()) return Code;
+                break;
             case '"':
                 if (!ScanString()) {
                     Scanner.Ended = true;
@@ -674,7 +746,18 @@ int NextToken() {
             case ';': case '{': case '}': case ',': case '(': case ')':
                 Take();
                 return C;
-            case '\\': case '^':
+            case '^': {
+                // After an operand, a caret before a blank or '=' is the
+                // exclusive-or operator; otherwise it begins a name path with
+                // parent prefixes (a term may begin with one: ^^ABC.M ()).
+                int After = Peek(1);
+                if (EndsOperand(Scanner.LastToken) &&
+                    (After == ' ' || After == '\t' || After == '\r' || After == '\n' || After == '=')) {
+                    if (int Code = ScanOperator()) return Code;
+                }
+                return ScanNamePath();
+            }
+            case '\\':
                 return ScanNamePath();
             case '#':
                 if (ToLower(Peek(1)) == 'l' && ToLower(Peek(2)) == 'i' && ToLower(Peek(3)) == 'n' &&
@@ -693,6 +776,11 @@ int NextToken() {
         std::snprintf(Text, sizeof(Text), "Invalid character (0x%2.2X), expecting ASL keyword or name", C);
         Report(LevelError, Msg::Syntax, Text);
     }
+}
+
+int NextToken() {
+    Scanner.LastToken = ScanToken();
+    return Scanner.LastToken;
 }
 
 uint64_t ConvertIntegerLiteral(std::string_view Text) {

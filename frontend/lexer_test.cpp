@@ -88,10 +88,39 @@ TEST(AslLexer, KeywordsNamesAndLongestMatch) {
         {"gpioint __line__ pci_config transfer8_16", "GPIO_INT __LINE__ REGIONSPACE_PCI XFERTYPE_8_16 "},
         {"SMBQuick AttribQuick RawDataBuffer", "ACCESSATTRIB_QUICK ACCESSATTRIB_QUICK DATABUFFER "},
         {"\\_SB.PCI0.lpcb", "NAMESTRING=\\_SB.PCI0.LPCB "},
-        {"^^foo ^ \\", "NAMESTRING=^^FOO NAMESTRING=^ NAMESTRING=\\ "},
+        {"^^foo, ^ \\", "NAMESTRING=^^FOO , NAMESTRING=^ NAMESTRING=\\ "},
         {"abc.def Zero.X", "NAMESTRING=ABC.DEF NAMESTRING=ZERO.X "},
         {"\\ABCDE", "NAMESTRING=\\ABCD NAMESEG=E___ "},
+        // A four-letter keyword with one underscore more is that name.
+        {"ONES_ zero_ Arg0_ ONE_ IF__ ONES__ ABCD_", "NAMESEG=ONES NAMESEG=ZERO NAMESEG=ARG0 NAMESEG=ONE_ NAMESEG=IF__ "
+                                                    "ONES NAMESEG=____ NAMESEG=ABCD NAMESEG=____ "},
         {"( ) , { } ;", "( ) , { } ; "},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(Describe(Lex(C.Source)), C.Tokens) << C.Source;
+        EXPECT_TRUE(Diagnostics().empty()) << C.Source;
+    }
+}
+
+// Operators: the longest spelling wins, comments still begin with / and a
+// caret is exclusive-or only after an operand and before a blank or '='.
+TEST(AslLexer, OperatorsLongestMatch) {
+    struct Case {
+        const char* Source;
+        const char* Tokens;
+    } const Cases[] = {
+        {"a<<=b<<c<=d<e", "NAMESEG=A___ EXP_SHL_EQ NAMESEG=B___ EXP_SHIFT_LEFT NAMESEG=C___ EXP_LESS_EQUAL "
+                          "NAMESEG=D___ EXP_LESS NAMESEG=E___ "},
+        {"x++ - --y", "NAMESEG=X___ EXP_INCREMENT EXP_SUBTRACT EXP_DECREMENT NAMESEG=Y___ "},
+        {"!a != b == c = d", "EXP_LOGICAL_NOT NAMESEG=A___ EXP_NOT_EQUAL NAMESEG=B___ EXP_EQUAL NAMESEG=C___ "
+                             "EXP_EQUALS NAMESEG=D___ "},
+        {"a&&b&c||d|~e", "NAMESEG=A___ EXP_LOGICAL_AND NAMESEG=B___ EXP_AND NAMESEG=C___ EXP_LOGICAL_OR "
+                         "NAMESEG=D___ EXP_OR EXP_NOT NAMESEG=E___ "},
+        {"a/b // c\n*d %e /* f */ [1]", "NAMESEG=A___ EXP_DIVIDE NAMESEG=B___ EXP_MULTIPLY NAMESEG=D___ "
+                                        "EXP_MODULO NAMESEG=E___ EXP_INDEX_LEFT INTEGER=1 EXP_INDEX_RIGHT "},
+        {"Local0 ^ 1 ^= Arg0", "LOCAL0 EXP_XOR INTEGER=1 EXP_XOR_EQ ARG0 "},
+        {"(^) ^^abc (^ )", "( NAMESTRING=^ ) NAMESTRING=^^ABC ( NAMESTRING=^ ) "},
+        {"a ^b", "NAMESEG=A___ NAMESTRING=^B "},
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(Describe(Lex(C.Source)), C.Tokens) << C.Source;
@@ -107,10 +136,10 @@ TEST(AslLexer, StrayCharactersReportAndContinue) {
     EXPECT_EQ(D[0].Level, LevelError);
     EXPECT_EQ(D[0].Text, "Invalid character (0x2E), expecting ASL keyword or name");
 
-    EXPECT_EQ(Describe(Lex("* / Zero")), "ZERO ");
+    EXPECT_EQ(Describe(Lex("@ ` Zero")), "ZERO ");
     D = Diagnostics();
     ASSERT_EQ(D.size(), 2u);
-    EXPECT_EQ(D[1].Text, "Parse error, expecting ASL keyword or name");
+    EXPECT_EQ(D[1].Text, "Invalid character (0x60), expecting ASL keyword or name");
 }
 
 TEST(AslLexer, IntegerForms) {

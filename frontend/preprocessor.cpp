@@ -439,9 +439,32 @@ void ProcessLine() {
     PrState.OutputLineCount++;
 }
 
+// Copies the lines left in the current input file to the output without
+// reading comments, strings or directives in them; blank lines are dropped
+// and marked by a line directive, as for any other source line.
+void CopyRestOfInput() {
+    std::FILE* Input = FileTable[FileInput].Handle;
+    std::string Line;
+    int C = 0;
+    while (C != EOF) {
+        Line.clear();
+        while ((C = std::getc(Input)) != EOF && C != '\n') Line.push_back(static_cast<char>(C));
+        if (C == EOF && Line.empty()) break;
+        ++Globals.CurrentLineNumber;
+        if (Line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        Line.push_back('\n');
+        if (PrState.PreviousLineNumber + 1 < Globals.CurrentLineNumber && FileTable[FilePreprocessor].Handle) {
+            PrintToFile(FilePreprocessor, "#line %u\n", Globals.CurrentLineNumber);
+        }
+        WriteOutput(Line.data(), Line.size());
+        PrState.PreviousLineNumber = Globals.CurrentLineNumber;
+        PrState.OutputLineCount++;
+    }
+}
+
 }  // namespace
 
-bool PreprocessFile() {
+bool PreprocessFile(bool KeepRawDump) {
     DebugPrint(0, "Starting preprocessing phase\n\n");
     SeekFile(FileInput, 0);
     DtResetScanner();
@@ -452,7 +475,13 @@ bool PreprocessFile() {
     }
 
     do {
-        while (DtGetNextLine(FileTable[FileInput].Handle) != DtEndOfFile) ProcessLine();
+        while (DtGetNextLine(FileTable[FileInput].Handle) != DtEndOfFile) {
+            ProcessLine();
+            if (KeepRawDump && !PrState.IgnoringThisCodeBlock && std::strstr(Lines.CurrentLine, "Raw Table Data")) {
+                CopyRestOfInput();
+                break;
+            }
+        }
     } while (PopInputFile());
 
     if (Globals.PreprocessorError) {
@@ -508,6 +537,10 @@ const PrDefineInfo* FirstDefinition() { return DefineListHead; }
 
 void ReleaseDefinitions() {
     while (DefineListHead && !DefineListHead->Persistent) RemoveNode(DefineListHead);
+}
+
+void ReleaseAllDefinitions() {
+    while (DefineListHead) RemoveNode(DefineListHead);
 }
 
 void ResetPreprocessorState() {

@@ -42,7 +42,10 @@ struct PreprocessorState {
 extern PreprocessorState PrState;
 
 // The "Preprocess input file" phase; true when preprocessing reported an error.
-bool PreprocessFile();
+// With KeepRawDump (data-table sources), the lines after a "Raw Table Data"
+// heading are copied unchanged: the hex dump's character column may hold
+// quotes and comment marks that are bytes of the table, not source text.
+bool PreprocessFile(bool KeepRawDump = false);
 // Definitions: -D adds persistent ones with an empty replacement, #define the others.
 void AddDefinition(const std::string& Name, const std::string& Replacement, bool Persistent);
 // Removes a definition; false when the name was not defined.
@@ -53,6 +56,8 @@ const PrDefineInfo* FindDefinition(std::string_view Name);
 const PrDefineInfo* FirstDefinition();
 // Removes every definition up to the first persistent one (end of each input file).
 void ReleaseDefinitions();
+// Every definition, the command line's (-D) too: for a new run.
+void ReleaseAllDefinitions();
 // Per-input reset of the preprocessor state (line number, conditional depth, include stack, error flag).
 void ResetPreprocessorState();
 

@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/globals.h"
-#include "engine/namespace.h"
-#include "engine/tables.h"
+#include "driver/runstate.h"
 
 namespace velt::fuzz {
 
@@ -109,21 +107,11 @@ int RunOnFile(std::initializer_list<const char*> Options, const char* Name, cons
         Status = VeltMain(static_cast<int>(Words.size()), Argv.data());
         std::fflush(nullptr);
     }
-    // A run that ended at the error limit leaves the namespace of its
-    // compilation, whose nodes point into the parse tree; a normal run leaves
-    // a fresh one. Start the next run from a fresh one either way.
-    if (RootNode) {
-        NsTerminate();
-        (void)NsRootInitialize();
-    }
-    // The tables a disassembly stored, and their owner ids, belong to that
-    // run: kept, they filled the 255 owner ids after as many runs, and every
-    // later disassembly stopped at "Could not allocate new OwnerId".
-    (void)TbInitializeRootTableList(4, true);
-    UtResetOwnerIds();
-    // The compiler's memory lives until the process ends; here every run
-    // gives it back so that a long fuzzing session stays small.
-    ReleaseCompilerMemory();
+    // Every run starts from what a fresh process has: the namespace, the
+    // tables and owner ids of a disassembly, and the compiler's memory of
+    // the run before are gone (kept, the owner ids ran out after 255 runs
+    // and the memory grew with every run).
+    ResetRunState();
     ClearScratch();
     return Status;
 }

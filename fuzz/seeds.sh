@@ -7,12 +7,13 @@
 #   asl        ASL of the corpus and of the golden fixtures
 #   dtcompile  data-table source of the golden fixtures
 #   expr       a handful of #if and data-table expressions
+#   dump       the hex-text dumps of the corpus, whole and cut into pieces
 # Usage: fuzz/seeds.sh <out> [corpus-dir]
 set -e
 Out=${1:?usage: seeds.sh <out> [corpus-dir]}
 Root=$(cd "$(dirname "$0")/.." && pwd)
 Corpus=${2:-$Root/../shared/corpus}
-for T in aml dtdump dtroundtrip asl dtcompile expr; do mkdir -p "$Out/$T"; done
+for T in aml dtdump dtroundtrip asl dtcompile expr dump; do mkdir -p "$Out/$T"; done
 
 # Seeds are named by content so that a table found twice is kept once.
 put() {  # put <target> <file>
@@ -26,6 +27,14 @@ if [ -d "$Corpus/tables" ]; then
         DSDT | SSDT | PSDT) [ "$(wc -c < "$F")" -le 65536 ] && put aml "$F" ;;
         *) put dtdump "$F"; put dtroundtrip "$F" ;;
         esac
+    done
+fi
+if [ -d "$Corpus/dumps" ]; then
+    for F in "$Corpus"/dumps/*.txt; do
+        put dump "$F"
+        # The first tables alone, and a table cut in the middle of a line.
+        head -n 60 "$F" > "$Out/dump/head-$(basename "$F")"
+        head -c 3000 "$F" > "$Out/dump/cut-$(basename "$F")"
     done
 fi
 if [ -d "$Corpus/asl" ]; then
@@ -85,6 +94,6 @@ for E in '0' '1+2*3' '($Start + 10) & 0xFF' '$End - $Start' '(1 << 3) | 4' '10 /
     printf '1%s' "$E" > "$Out/expr/seed-dt-$i"
     i=$((i + 1))
 done
-for T in aml dtdump dtroundtrip asl dtcompile expr; do
+for T in aml dtdump dtroundtrip asl dtcompile expr dump; do
     echo "$T: $(ls "$Out/$T" | wc -l) seeds"
 done

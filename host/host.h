@@ -24,7 +24,11 @@ extern std::string HostTableDirectory;
 // Reads instance Instance (1 = first) of a table by signature; AE_NOT_FOUND
 // when the machine does not expose it.
 AslStatus HostReadTable(const char* Signature, uint32_t Instance, std::vector<uint8_t>* Table);
-// Signatures of every table the machine exposes, with instances as "SSDT2".
+// Reads one table by its name in the folder ("SSDT2", "dynamic/SSDT1").
+AslStatus HostReadTableFile(const std::string& Name, std::vector<uint8_t>* Table);
+// Every table the machine exposes, by its name in the folder: signatures
+// with instances as "SSDT2" in instance order, then the tables loaded at run
+// time as "dynamic/SSDT1".
 AslStatus HostListTables(std::vector<std::string>* Names);
 
 }  // namespace velt

@@ -124,4 +124,54 @@ TEST(AslCorpus, ClassicFilesCompile) {
     fs::remove_all(Scratch);
 }
 
+// Symbolic sources whose text has a real error, with the reason.
+constexpr KnownFailure SymbolicKnownFailures[] = {
+    {"symbolic/opencorepkg/Docs/AcpiSamples/Source/SSDT-PLUG.dsl",
+     "one closing brace short: the DefinitionBlock is never closed (premature end of file)"},
+};
+
+std::string ReadBytes(const fs::path& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+}
+
+// Every symbolic file compiles (with its include folders) to a valid table,
+// which disassembles to text that compiles back to the same bytes.
+TEST(AslCorpus, SymbolicFilesCompileAndRoundTrip) {
+    if (!fs::exists(CorpusDir / "TOPLEVEL.tsv")) GTEST_SKIP() << "no ASL corpus at " << CorpusDir;
+    std::vector<CorpusFile> Files;
+    for (const CorpusFile& F : ReadTopLevelList())
+        if (F.Path.rfind("symbolic/", 0) == 0) Files.push_back(F);
+    ASSERT_FALSE(Files.empty());
+
+    fs::path Scratch = fs::temp_directory_path() / ("velt-asl-symbolic-" + std::to_string(getpid()));
+    size_t RoundTrips = 0;
+    for (size_t I = 0; I < Files.size(); ++I) {
+        fs::path Work = Scratch / std::to_string(I);
+        fs::create_directories(Work);
+        std::vector<std::string> Args = {"-vs", "-p", (Work / "out").string()};
+        for (const std::string& Dir : Files[I].IncludeDirs) {
+            Args.push_back("-I");
+            Args.push_back((CorpusDir / Dir).string());
+        }
+        Args.push_back((CorpusDir / Files[I].Path).string());
+        int Status = RunVelt(Args, Work);
+        ASSERT_TRUE(WIFEXITED(Status)) << Files[I].Path << " ended by signal " << WTERMSIG(Status);
+        bool Known = false;
+        for (const KnownFailure& F : SymbolicKnownFailures) Known |= Files[I].Path == F.Path;
+        if (Known) {
+            EXPECT_NE(WEXITSTATUS(Status), 0) << Files[I].Path << " compiles, but has a real error";
+            continue;
+        }
+        ASSERT_EQ(WEXITSTATUS(Status), 0) << Files[I].Path << " failed to compile";
+        ExpectValidTable(Work / "out.aml", Files[I].Path);
+        ASSERT_EQ(WEXITSTATUS(RunVelt({"-vs", "-d", "-p", "dis", "out.aml"}, Work)), 0) << Files[I].Path;
+        ASSERT_EQ(WEXITSTATUS(RunVelt({"-vs", "-p", "again", "dis.dsl"}, Work)), 0) << Files[I].Path;
+        EXPECT_EQ(ReadBytes(Work / "out.aml"), ReadBytes(Work / "again.aml")) << Files[I].Path << ": round trip";
+        ++RoundTrips;
+    }
+    std::printf("%zu of %zu symbolic corpus files compile and round-trip\n", RoundTrips, Files.size());
+    fs::remove_all(Scratch);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 //   --- EXPECT file out.dsl          expected text of an output file
 //   --- EXPECT file out.aml hex      expected bytes of an output file (hex dump)
 //   --- ABSENT out.aml               the file must not exist after the runs
+//   --- SAME a.aml b.aml             two output files must hold the same bytes
 //
 // Lines starting with "#" before the first section are comments. In hex
 // sections, text up to ": " on a line is an offset and "#" starts a comment.
@@ -47,6 +48,7 @@ namespace {
 struct Section {
     std::string Kind;     // FILE, EXPECT, ABSENT
     std::string Target;   // stdout, stderr, or a file name
+    std::string Other;    // the second file of SAME
     bool Hex = false;
     std::string Body;
     size_t HeaderLine = 0;  // index into the fixture's lines, for --update
@@ -106,9 +108,14 @@ bool ParseFixture(const fs::path& Path, Fixture* F, std::string* Error) {
             if (Next < W.size()) S.Kind = W[Next++];
             if (S.Kind == "EXPECT" && Next < W.size() && W[Next] == "file") ++Next;
             if (Next < W.size()) S.Target = W[Next++];
+            if (S.Kind == "SAME" && Next < W.size()) S.Other = W[Next++];
             for (; Next < W.size(); ++Next)
                 if (W[Next] == "hex") S.Hex = true;
-            if (S.Kind != "FILE" && S.Kind != "EXPECT" && S.Kind != "ABSENT") {
+            if (S.Kind == "SAME" && S.Other.empty()) {
+                *Error = "line " + std::to_string(I + 1) + ": SAME needs two file names";
+                return false;
+            }
+            if (S.Kind != "FILE" && S.Kind != "EXPECT" && S.Kind != "ABSENT" && S.Kind != "SAME") {
                 *Error = "line " + std::to_string(I + 1) + ": unknown section " + S.Kind;
                 return false;
             }
@@ -314,6 +321,27 @@ bool RunFixture(const fs::path& Path, const Options& Opt) {
             if (fs::exists(Work / S.Target)) {
                 Ok = false;
                 Report += "  " + S.Target + " exists but should not\n";
+            }
+            continue;
+        }
+        if (S.Kind == "SAME") {
+            bool FirstExists = false, SecondExists = false;
+            std::string First = ReadWhole(Work / S.Target, &FirstExists);
+            std::string Second = ReadWhole(Work / S.Other, &SecondExists);
+            if (!FirstExists || !SecondExists) {
+                Ok = false;
+                Report += "  missing output file " + (FirstExists ? S.Other : S.Target) + "\n";
+            } else if (First != Second) {
+                Ok = false;
+                Report += "  " + S.Target + " and " + S.Other + " differ\n";
+                std::vector<std::string> A = SplitLines(HexDump(First)), B = SplitLines(HexDump(Second));
+                for (size_t L = 0; L < std::max(A.size(), B.size()); ++L) {
+                    std::string X = L < A.size() ? A[L] : "<end>", Y = L < B.size() ? B[L] : "<end>";
+                    if (X == Y) continue;
+                    Report += "    first difference at line " + std::to_string(L + 1) + "\n    " + S.Target + ": " + X +
+                              "\n    " + S.Other + ": " + Y + "\n";
+                    break;
+                }
             }
             continue;
         }

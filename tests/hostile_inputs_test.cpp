@@ -86,6 +86,14 @@ TEST(HostileInputs, ClearMessageStatusAndNoFalseOutput) {
              WriteFile(Dir / "blocks.asl", Text);
          },
          "blocks.asl", 255, ") : error    4124: memory exhausted", {"blocks.aml"}},
+        {"a chain of 200,000 symbolic operators, the tree as deep (checked for folding once, not per operator)",
+         [](const fs::path& Dir) {
+             std::string Text = std::string(Header) + "{ Method (M000, 1) { Local0 = Arg0";
+             for (int Count = 0; Count < 200000; ++Count) Text += " + Arg0";
+             Text += "\n} }\n";
+             WriteFile(Dir / "chain.asl", Text);
+         },
+         "chain.asl", 0, "Compilation complete. 0 Errors", {}},
         {"a table file shorter than its header",
          [](const fs::path& Dir) { WriteFile(Dir / "short.dat", std::string("SSDT\x40\0\0\0", 8)); }, "-d short.dat",
          255, "Could not", {}},
