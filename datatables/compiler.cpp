@@ -464,8 +464,7 @@ AslStatus DtBuildTable() {
 }
 
 int DtCompileSourceFile() {
-    DtResetState();
-
+    // The compiler's state was reset when the input started.
     uint32_t Phase = BeginPhase("Preprocess input file");
     if (Settings.Preprocess) {
         (void)PreprocessFile(true);

@@ -70,10 +70,12 @@ struct DtCompilerState {
 
 extern DtCompilerState DtState;
 
-// Forgets the fields, the tree and the labels (start of a table).
+// Forgets the fields, the tree and the labels: the data-table compiler's
+// part of what one input owns, reset when an input starts.
 void DtResetState();
 
-/// Compiles the current input file as a data table; 0 on success.
+/// Compiles the current input file as a data table, from the state an input
+/// starts with; 0 on success.
 int DtCompileSourceFile();
 
 /// Reads the stream through the line scanner into the field list; returns its

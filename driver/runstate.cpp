@@ -2,6 +2,7 @@
 // each folder that owns a part of them.
 #include "driver/runstate.h"
 
+#include "datatables/compiler.h"
 #include "disassembler/disasm.h"
 #include "driver/driver.h"
 #include "driver/files.h"
@@ -16,6 +17,7 @@ void ResetInputState() {
     CloseLeftoverFiles();
     ResetInputFileEntries();
     ResetPreprocessorState();
+    DtResetState();
 }
 
 void ResetRunState() {
