@@ -314,11 +314,11 @@ void DmResourceTemplate(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
 
 bool DmDescriptorFits(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceIndex) {
     switch (ResourceIndex) {
-        case 25: {  // extended interrupt: count byte, then 32-bit entries
+        case RsIndex::Interrupt: {  // extended interrupt: count byte, then 32-bit entries
             if (Length < 5) return false;
             return 5u + 4u * Bytes[4] <= Length;
         }
-        case 28: {  // GPIO: pin table, source and vendor data inside the descriptor
+        case RsIndex::Gpio: {  // GPIO: pin table, source and vendor data inside the descriptor
             if (Length < 23) return false;
             uint32_t Pins = ReadU16Le(Bytes + 14);
             uint32_t Source = ReadU16Le(Bytes + 17);

@@ -20,19 +20,8 @@ constexpr uint8_t ResourceTypeIo = 1;
 constexpr uint8_t ResourceTypeBus = 2;
 constexpr uint8_t ResourceTypeVendorFirst = 0xC0;
 
-// Where the fields of one address descriptor family live.
-struct AddressLayout {
-    const char* Prefix;
-    uint8_t FieldSize;     // bytes of Granularity ... Length
-    uint8_t FirstField;    // byte of Granularity
-    uint8_t FixedSize;     // total bytes without the resource source
-    bool Extended;         // Type-Specific Attributes, no resource source
-};
-
-constexpr AddressLayout WordLayout{"Word", 2, 6, 16, false};
-constexpr AddressLayout DwordLayout{"DWord", 4, 6, 26, false};
-constexpr AddressLayout QwordLayout{"QWord", 8, 6, 46, false};
-constexpr AddressLayout ExtendedLayout{"Extended", 8, 8, 56, true};
+// Where the fields of one address descriptor family live (the catalog's).
+using AddressLayout = RsAddressLayout;
 
 void PrintAddressValue(uint32_t Level, const uint8_t* Field, uint8_t Size, const char* Role) {
     switch (Size) {
@@ -78,12 +67,12 @@ void PrintAddress(const DmDescriptor& D, const AddressLayout& Layout) {
     static constexpr const char* Roles[] = {"Granularity", "Range Minimum", "Range Maximum", "Translation Offset",
                                             "Length"};
     for (uint32_t I = 0; I < std::size(Roles); ++I) {
-        PrintAddressValue(D.Level + 1, B + Layout.FirstField + I * Layout.FieldSize, Layout.FieldSize, Roles[I]);
+        PrintAddressValue(D.Level + 1, B + Layout.First + I * Layout.FieldSize, Layout.FieldSize, Roles[I]);
     }
-    if (Layout.Extended) DmValue64(D.Level + 1, ReadU64Le(B + 48), "Type-Specific Attributes");
+    if (Layout.Extended) DmValue64(D.Level + 1, ReadU64Le(B + Layout.First + 5 * Layout.FieldSize), "Type-Specific Attributes");
 
     DmIndent(D.Level + 1);
-    if (!Layout.Extended) DmOptionalSource(D, Layout.FixedSize);
+    if (!Layout.Extended) DmOptionalSource(D, Layout.FixedSize());
     DmDescriptorName(D);
     if (Type == ResourceTypeMemory) {
         DmWriteAll(", ", RsKeywords::MemoryType.Text((Specific >> 3) & 3), ", ",
@@ -122,10 +111,10 @@ void PrintVendorData(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
 
 }  // namespace
 
-void DmWordDescriptor(const DmDescriptor& D) { PrintAddress(D, WordLayout); }
-void DmDwordDescriptor(const DmDescriptor& D) { PrintAddress(D, DwordLayout); }
-void DmQwordDescriptor(const DmDescriptor& D) { PrintAddress(D, QwordLayout); }
-void DmExtendedDescriptor(const DmDescriptor& D) { PrintAddress(D, ExtendedLayout); }
+void DmWordDescriptor(const DmDescriptor& D) { PrintAddress(D, RsWordLayout); }
+void DmDwordDescriptor(const DmDescriptor& D) { PrintAddress(D, RsDWordLayout); }
+void DmQwordDescriptor(const DmDescriptor& D) { PrintAddress(D, RsQWordLayout); }
+void DmExtendedDescriptor(const DmDescriptor& D) { PrintAddress(D, RsExtendedLayout); }
 
 void DmInterruptDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
