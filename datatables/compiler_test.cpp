@@ -558,10 +558,8 @@ struct Remaining {
 };
 constexpr Remaining KnownRemaining[] = {
     {"asus-x555lf-5105F6/APIC.dat", "bytes differ from offset 0x37"},
-    {"asus-x555lf-5105F6/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"fujitsu-primergy-41B1E7/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
     {"hp-proliant-dl360-g7-60DCEE/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
-    {"lenovo-thinkpad-t440s-20ars0mv00-0D08FB/PCCT.dat", "compile error: Internal compiler error (Missing table dispatch info)"},
     {"starlabs-starlite-728634/APIC.dat", "bytes differ from offset 0x28"},
     {"starlabs-starlite-728634/FACS.dat", "bytes differ from offset 0x21"},
 };
