@@ -15,6 +15,7 @@
 #include "backend/transform.h"
 #include "driver/diagnostics.h"
 #include "driver/files.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "engine/objects.h"
 #include "engine/parseop.h"
@@ -110,14 +111,14 @@ inline std::string Hex(const std::vector<uint8_t>& Bytes, size_t From = 0) {
     return Out;
 }
 
-// Fresh settings and an empty log for every test.
+// Every test starts as a run of the program does, with the remarks and
+// optimization notes shown.
 class BackendTest : public ::testing::Test {
 public:
     void SetUp() override {
-        Settings = CompilerSettings{};
+        ResetRunState();
         Settings.DisplayRemarks = true;
         Settings.DisplayOptimizations = true;
-        ClearDiagnosticLog();
         BackendResetState();
         IntegerByteWidth = 8;
     }
