@@ -127,8 +127,10 @@ public:
         Settings = CompilerSettings{};
     }
 
-    // Runs every back-end phase over Root and returns the table bytes.
+    // Runs every back-end phase over Root, the back end's state reset as for
+    // a new input (the tree is built already), and returns the table bytes.
     std::vector<uint8_t> Compile(ParseOp* Root) {
+        BackendResetState();
         XformParseTree(Root);
         CodeSetIntegerWidth(Root);
         CodeGenerateOpcodes(Root);
