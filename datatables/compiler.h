@@ -70,10 +70,12 @@ struct DtCompilerState {
 
 extern DtCompilerState DtState;
 
-// Forgets the fields, the tree and the labels (start of a table).
+// Forgets the fields, the tree and the labels: the data-table compiler's
+// part of what one input owns, reset when an input starts.
 void DtResetState();
 
-/// Compiles the current input file as a data table; 0 on success.
+/// Compiles the current input file as a data table, from the state an input
+/// starts with; 0 on success.
 int DtCompileSourceFile();
 
 /// Reads the stream through the line scanner into the field list; returns its
@@ -125,6 +127,9 @@ void DtError(uint8_t Level, uint8_t MessageId, const DtField* Field, const char*
 // The table-specific compile operation of a table id, or null.
 using DtCompileOperation = AslStatus (*)(DtField** List);
 DtCompileOperation DtGetCompileOperation(DmTableId Id);
+/// Of a structure that gained rows where earlier sources had one reserved
+/// field or none, the form the lines at Field follow (Info otherwise).
+const DmTableInfo* DtFormOf(const DtField* Field, const DmTableInfo* Info);
 AslStatus DtCompileGeneric(DtField** List);
 AslStatus DtCompileS3pt(DtField** List);
 // The compile operation of every table described by a layout.

@@ -2,6 +2,8 @@
 // each folder that owns a part of them.
 #include "driver/runstate.h"
 
+#include "backend/operands.h"
+#include "datatables/compiler.h"
 #include "disassembler/disasm.h"
 #include "driver/driver.h"
 #include "driver/files.h"
@@ -16,6 +18,8 @@ void ResetInputState() {
     CloseLeftoverFiles();
     ResetInputFileEntries();
     ResetPreprocessorState();
+    BackendResetState();
+    DtResetState();
 }
 
 void ResetRunState() {

@@ -19,8 +19,20 @@ namespace {
 
 // "KEYWORD=value(child child ...)" with the keyword names as the nodes keep
 // them (cut to 20 characters); integers in hexadecimal.
-std::string Render(const ParseOp* Op) {
+std::string Render(const ParseOp* Op, bool WithFlags = false) {
     std::string Text = ParseOpShortName(Op->Keyword);
+    if (WithFlags) {
+        // The flags the parser sets, as T (target), A (term argument), C
+        // (constant expression) and D (declared name).
+        const uint32_t Flags = Op->NodeFlags;
+        if (Flags & (NODE_IS_TARGET | NODE_IS_TERM_ARG | NODE_COMPILE_TIME_CONST | NODE_IS_NAME_DECLARATION)) {
+            Text += "/";
+            if (Flags & NODE_IS_TARGET) Text += "T";
+            if (Flags & NODE_IS_TERM_ARG) Text += "A";
+            if (Flags & NODE_COMPILE_TIME_CONST) Text += "C";
+            if (Flags & NODE_IS_NAME_DECLARATION) Text += "D";
+        }
+    }
     switch (Op->Keyword) {
         case PARSEOP_NAMESEG: case PARSEOP_NAMESTRING: case PARSEOP_STRING_LITERAL: case PARSEOP_EISAID:
         case PARSEOP_METHODCALL:
@@ -40,7 +52,7 @@ std::string Render(const ParseOp* Op) {
         Text += "(";
         for (const ParseOp* C = Op->Child; C; C = C->Next) {
             if (C != Op->Child) Text += " ";
-            Text += Render(C);
+            Text += Render(C, WithFlags);
         }
         Text += ")";
     }
@@ -52,13 +64,13 @@ const char* Header = "DefinitionBlock (\"t.aml\", \"SSDT\", 2, \"OEMID\", \"TABL
 ParseOp* ParseBody(const std::string& Body) { return ParseString(std::string(Header) + Body + "\n}\n", "t.asl"); }
 
 // The terms of the definition block, rendered one after the other.
-std::string RenderBody(const std::string& Body) {
+std::string RenderBody(const std::string& Body, bool WithFlags = false) {
     ParseOp* Root = ParseBody(Body);
     if (!Root) return "<no root>";
     const ParseOp* Op = Root->Child;
     for (int I = 0; I < 6 && Op; ++I) Op = Op->Next;
     std::string Text;
-    for (; Op; Op = Op->Next) Text += (Text.empty() ? "" : " ") + Render(Op);
+    for (; Op; Op = Op->Next) Text += (Text.empty() ? "" : " ") + Render(Op, WithFlags);
     return Text;
 }
 
@@ -234,6 +246,51 @@ TEST(AslGrammar, NodeFlags) {
     EXPECT_TRUE(FirstTerm()->Child->Next->NodeFlags & NODE_COMPILE_TIME_CONST);
     ParseBody("Store (1, Local2)");
     EXPECT_TRUE(FirstTerm()->Child->Next->NodeFlags & NODE_IS_TARGET);
+}
+
+// A symbolic form builds the tree of its classic spelling, flags included
+// (they steer folding, typing and the checks), in statements and operands.
+TEST(AslGrammar, SymbolicFormsBuildTheClassicTree) {
+    struct Case {
+        const char* Symbolic;
+        const char* Classic;
+    } const Cases[] = {
+        {"Local0 = Arg0 + 1", "Add (Arg0, 1, Local0)"},
+        {"Local0 = Arg0 / Arg1", "Divide (Arg0, Arg1, , Local0)"},
+        {"Local0 = Arg0 + Arg1 * 2", "Add (Arg0, Multiply (Arg1, 2), Local0)"},
+        {"Local0 = Arg0", "Store (Arg0, Local0)"},
+        {"Local0 = DerefOf (Arg0)", "Store (DerefOf (Arg0), Local0)"},
+        {"Local0 = Arg0 [Arg1]", "Index (Arg0, Arg1, Local0)"},
+        {"Arg0 [Arg1] = 5", "Store (5, Index (Arg0, Arg1))"},
+        {"Arg0 [1] [2] = Local0", "Store (Local0, Index (Index (Arg0, 1), 2))"},
+        {"Debug = Arg0 != 1", "Store (LNotEqual (Arg0, 1), Debug)"},
+        {"Local0 += Arg0 [1]", "Add (Local0, Index (Arg0, 1), Local0)"},
+        {"Arg0 [1] -= 2", "Subtract (Index (Arg0, 1), 2, Index (Arg0, 1))"},
+        {"Local0 /= 3", "Divide (Local0, 3, , Local0)"},
+        {"Local0++", "Increment (Local0)"},
+        {"Arg0 [1]--", "Decrement (Index (Arg0, 1))"},
+        {"If (!Arg0 && (Arg1 >= 2 || Arg1 <= 1)) { }",
+         "If (LAnd (LNot (Arg0), LOr (LGreaterEqual (Arg1, 2), LLessEqual (Arg1, 1)))) { }"},
+        {"While (Local0--) { Local1 = ~Local0 % 4 }", "While (Decrement (Local0)) { Mod (Not (Local0), 4, Local1) }"},
+        {"Return ((Local0 = Arg0) << 1)", "Return (ShiftLeft (Store (Arg0, Local0), 1))"},
+        {"Printf (\"a %o b %o\", Arg0, Arg1)",
+         "Store (Concatenate (Concatenate (Concatenate (\"a \", Arg0), \" b \"), Arg1), Debug)"},
+        {"Fprintf (Local0, \"%o\", Arg0)", "Store (Arg0, Local0)"},
+        {"For (Local0 = 0, Local0 < 3, Local0++) { Noop }",
+         "Store (0, Local0) While (LLess (Local0, 3)) { Noop Increment (Local0) }"},
+        {"For (, , ) { }", "While (One) { }"},
+        {"Name (B, Buffer {1}) Name (P, Package {2})", "Name (B, Buffer () {1}) Name (P, Package () {2})"},
+        {"Mutex (MTX0)", "Mutex (MTX0, 0)"},
+    };
+    EXPECT_EQ(RenderBody("Method (M000, 2) { Local0 = Arg0 [1] }", true),
+              "METHOD(NAMESEG/D=M000 BYTECONST=2 DEFAULT_ARG DEFAULT_ARG DEFAULT_ARG DEFAULT_ARG "
+              "INDEX(ARG0/A INTEGER/A=1 LOCAL0/T))");
+    for (const Case& C : Cases) {
+        std::string Method = "Method (M000, 2) { ";
+        EXPECT_EQ(RenderBody(Method + C.Symbolic + " }", true), RenderBody(Method + C.Classic + " }", true))
+            << C.Symbolic;
+        EXPECT_TRUE(Diagnostics().empty()) << C.Symbolic;
+    }
 }
 
 TEST(AslGrammar, ConstantRangeChecks) {

@@ -19,6 +19,7 @@
 #include "driver/driver.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "engine/debug.h"
 #include "engine/tables.h"
@@ -50,13 +51,9 @@ std::string Disassemble(const std::vector<uint8_t>& Table) {
 
 // The compiled table, empty when the text did not compile cleanly.
 std::vector<uint8_t> Compile(const std::string& Text) {
-    ResetOptionState();
-    InitializeFileTable();
-    ResetCompilerGlobals();
+    ResetRunState();
     AllocateLineBuffers();
     Settings.UseOriginalCompilerId = true;
-    ClearDiagnosticLog();
-    DtResetState();
     FileTable[FileInput].Filename = "table.dsl";
     std::vector<uint8_t> Table;
     std::FILE* Stream = std::tmpfile();
@@ -67,9 +64,7 @@ std::vector<uint8_t> Compile(const std::string& Text) {
         DtCollectTable(DtState.RootTable, &Table);
     }
     std::fclose(Stream);
-    ClearDiagnosticLog();
-    DtResetState();
-    ReleaseCompilerMemory();
+    ResetRunState();
     return Table;
 }
 
