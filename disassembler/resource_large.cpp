@@ -138,35 +138,48 @@ void DmInterruptDescriptor(const DmDescriptor& D) {
     DmWrite("}\n");
 }
 
+namespace {
+
+// The printers read the tagged fields where the catalog puts them (looked
+// up while compiling; a missing tag stops the build).
+consteval RsTagField GpioField(const char* Tag, uint8_t Type) { return RsTagOf(RsIndex::Gpio, Tag, Type); }
+consteval RsTagField BusField(const char* Tag, uint8_t Type = RsAlways) {
+    return RsTagOf(RsIndex::SerialBus, Tag, Type);
+}
+uint32_t Field(const uint8_t* B, const RsTagField& F) { return static_cast<uint32_t>(RsFieldValue(B, F)); }
+
+}  // namespace
+
 void DmGpioDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint32_t Flags = ReadU16Le(B + 7);
-    uint8_t PinConfig = B[9];
-    const char* Share = RsKeywords::Share.Text((Flags >> 3) & 3);
+    uint8_t Type = B[4];
     DmIndent(D.Level);
-    switch (B[4]) {
+    switch (Type) {
         case 0:
-            ConsolePrint("GpioInt (%s, %s, %s, ", RsKeywords::Edge.Text(Flags & 1),
-                         RsKeywords::Polarity.Text((Flags >> 1) & 3, "InvalidPolarity"), Share);
+            ConsolePrint("GpioInt (%s, %s, %s, ", RsKeywords::Edge.Text(Field(B, GpioField("_MOD", 0))),
+                         RsKeywords::Polarity.Text(Field(B, GpioField("_POL", 0)), "InvalidPolarity"),
+                         RsKeywords::Share.Text(Field(B, GpioField("_SHR", 0))));
             break;
         case 1:
-            ConsolePrint("GpioIo (%s, ", Share);
+            ConsolePrint("GpioIo (%s, ", RsKeywords::Share.Text(Field(B, GpioField("_SHR", 1))));
             break;
         default:
             ConsolePrint("Unknown GPIO type\n");
             return;
     }
+    static_assert(GpioField("_PPI", 0).Bit == GpioField("_PPI", 1).Bit);
+    uint32_t PinConfig = Field(B, GpioField("_PPI", 0));
     if (PinConfig < RsKeywords::Pull.Count) {
         ConsolePrint("%s, ", RsKeywords::Pull.Text(PinConfig));
     } else {
         ConsolePrint("0x%2.2X, ", PinConfig);
     }
-    if (B[4] == 0) {
-        ConsolePrint("0x%4.4X,\n", ReadU16Le(B + 12));
+    if (Type == 0) {
+        ConsolePrint("0x%4.4X,\n", Field(B, GpioField("_DBT", 0)));
     } else {
-        ConsolePrint("0x%4.4X, ", ReadU16Le(B + 12));
-        ConsolePrint("0x%4.4X, ", ReadU16Le(B + 10));
-        ConsolePrint("%s,\n", RsKeywords::IoRestriction.Text(Flags & 3));
+        ConsolePrint("0x%4.4X, ", Field(B, GpioField("_DBT", 1)));
+        ConsolePrint("0x%4.4X, ", Field(B, GpioField("_DRS", 1)));
+        ConsolePrint("%s,\n", RsKeywords::IoRestriction.Text(Field(B, GpioField("_IOR", 1))));
     }
 
     uint32_t PinOffset = ReadU16Le(B + 14);
@@ -195,9 +208,8 @@ void DmGpioDescriptor(const DmDescriptor& D) {
 void DmSerialBusDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     uint8_t General = B[6];
-    uint32_t Flags = ReadU16Le(B + 7);
     uint32_t TypeLength = ReadU16Le(B + 10);
-    const char* Slave = RsKeywords::SlaveMode.Text(General & 1);
+    const char* Slave = RsKeywords::SlaveMode.Text(Field(B, BusField("_SLV")));
     // A bus type the catalog lacks never gets here (DmDescriptorFits). The
     // macro of revision 2 ends in V2 and takes the sharing bit.
     const RsSerialBus& Bus = *RsSerialBusOf(B[5]);
@@ -207,34 +219,35 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     ConsolePrint("%s%s (", Bus.Name, Revision2 ? "V2" : "");
     switch (B[5]) {
         case 1:
-            ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", ReadU16Le(B + 16), Slave, ReadU32Le(B + 12));
+            ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", Field(B, BusField("_ADR", 1)), Slave, Field(B, BusField("_SPE", 1)));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", RsKeywords::Addressing.Text(Flags & 1));
+            ConsolePrint("%s, ", RsKeywords::Addressing.Text(Field(B, BusField("_MOD", 1))));
             break;
         case 2:
-            ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", ReadU16Le(B + 19),
-                         RsKeywords::DevicePolarity.Text((Flags >> 1) & 1), RsKeywords::WireMode.Text(Flags & 1),
-                         B[16]);
+            ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", Field(B, BusField("_ADR", 2)),
+                         RsKeywords::DevicePolarity.Text(Field(B, BusField("_DPL", 2))),
+                         RsKeywords::WireMode.Text(Field(B, BusField("_MOD", 2))), Field(B, BusField("_LEN", 2)));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, ReadU32Le(B + 12),
-                         RsKeywords::ClockPolarity.Text(B[18], "InvalidClockPolarity"));
+            ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, Field(B, BusField("_SPE", 2)),
+                         RsKeywords::ClockPolarity.Text(Field(B, BusField("_POL", 2)), "InvalidClockPolarity"));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", RsKeywords::ClockPhase.Text(B[17], "InvalidClockPhase"));
+            ConsolePrint("%s, ", RsKeywords::ClockPhase.Text(Field(B, BusField("_PHA", 2)), "InvalidClockPhase"));
             break;
         case 4:
-            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, Flags & 3, (Flags >> 2) & 0x3F);
+            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, Field(B, BusField("_PHY", 4)), Field(B, BusField("_PRT", 4)));
             DmIndent(D.Level + 1);
             break;
         default:
-            ConsolePrint("0x%8.8X, %s, %s,\n", ReadU32Le(B + 12),
-                         RsKeywords::DataBits.Text((Flags >> 4) & 7, "InvalidDataBits"),
-                         RsKeywords::StopBits.Text((Flags >> 2) & 3));
+            ConsolePrint("0x%8.8X, %s, %s,\n", Field(B, BusField("_SPE", 3)),
+                         RsKeywords::DataBits.Text(Field(B, BusField("_LEN", 3)), "InvalidDataBits"),
+                         RsKeywords::StopBits.Text(Field(B, BusField("_STB", 3))));
             DmIndent(D.Level + 1);
-            ConsolePrint("0x%2.2X, %s, %s, %s,\n", B[21], RsKeywords::Endian.Text((Flags >> 7) & 1),
-                         RsKeywords::Parity.Text(B[20], "InvalidParityType"),
-                         RsKeywords::FlowControl.Text(Flags & 3, "InvalidFlowControl"));
+            ConsolePrint("0x%2.2X, %s, %s, %s,\n", Field(B, BusField("_LIN", 3)),
+                         RsKeywords::Endian.Text(Field(B, BusField("_END", 3))),
+                         RsKeywords::Parity.Text(Field(B, BusField("_PAR", 3)), "InvalidParityType"),
+                         RsKeywords::FlowControl.Text(Field(B, BusField("_FLC", 3)), "InvalidFlowControl"));
             DmIndent(D.Level + 1);
-            ConsolePrint("0x%4.4X, 0x%4.4X, ", ReadU16Le(B + 16), ReadU16Le(B + 18));
+            ConsolePrint("0x%4.4X, 0x%4.4X, ", Field(B, BusField("_RXL", 3)), Field(B, BusField("_TXL", 3)));
             break;
     }
     uint32_t SourceStart = 12 + TypeLength;
@@ -243,7 +256,7 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     DmIndent(D.Level + 1);
     ConsolePrint("0x%2.2X, %s, ", B[4], RsKeywords::Consumer.Text((General >> 1) & 1));
     DmDescriptorName(D);
-    if (Revision2) DmWriteAll(", ", RsKeywords::Share.Text((General >> 2) & 1));
+    if (Revision2) DmWriteAll(", ", RsKeywords::Share.Text(Field(B, BusField("_SHR", 2))));
     PrintVendorData(B + VendorStart, SourceStart - VendorStart, D.Level + 1);
     ConsolePrint(")\n");
 }
