@@ -138,48 +138,36 @@ void DmInterruptDescriptor(const DmDescriptor& D) {
     DmWrite("}\n");
 }
 
-namespace {
-
-// The printers read the tagged fields where the catalog puts them (looked
-// up while compiling; a missing tag stops the build).
-consteval RsTagField GpioField(const char* Tag, uint8_t Type) { return RsTagOf(RsIndex::Gpio, Tag, Type); }
-consteval RsTagField BusField(const char* Tag, uint8_t Type = RsAlways) {
-    return RsTagOf(RsIndex::SerialBus, Tag, Type);
-}
-uint32_t Field(const uint8_t* B, const RsTagField& F) { return static_cast<uint32_t>(RsFieldValue(B, F)); }
-
-}  // namespace
-
 void DmGpioDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     uint8_t Type = B[4];
     DmIndent(D.Level);
     switch (Type) {
         case 0:
-            ConsolePrint("GpioInt (%s, %s, %s, ", RsKeywords::Edge.Text(Field(B, GpioField("_MOD", 0))),
-                         RsKeywords::Polarity.Text(Field(B, GpioField("_POL", 0)), "InvalidPolarity"),
-                         RsKeywords::Share.Text(Field(B, GpioField("_SHR", 0))));
+            ConsolePrint("GpioInt (%s, %s, %s, ", RsKeywords::Edge.Text(DmField(B, DmGpioField("_MOD", 0))),
+                         RsKeywords::Polarity.Text(DmField(B, DmGpioField("_POL", 0)), "InvalidPolarity"),
+                         RsKeywords::Share.Text(DmField(B, DmGpioField("_SHR", 0))));
             break;
         case 1:
-            ConsolePrint("GpioIo (%s, ", RsKeywords::Share.Text(Field(B, GpioField("_SHR", 1))));
+            ConsolePrint("GpioIo (%s, ", RsKeywords::Share.Text(DmField(B, DmGpioField("_SHR", 1))));
             break;
         default:
             ConsolePrint("Unknown GPIO type\n");
             return;
     }
-    static_assert(GpioField("_PPI", 0).Bit == GpioField("_PPI", 1).Bit);
-    uint32_t PinConfig = Field(B, GpioField("_PPI", 0));
+    static_assert(DmGpioField("_PPI", 0).Bit == DmGpioField("_PPI", 1).Bit);
+    uint32_t PinConfig = DmField(B, DmGpioField("_PPI", 0));
     if (PinConfig < RsKeywords::Pull.Count) {
         ConsolePrint("%s, ", RsKeywords::Pull.Text(PinConfig));
     } else {
         ConsolePrint("0x%2.2X, ", PinConfig);
     }
     if (Type == 0) {
-        ConsolePrint("0x%4.4X,\n", Field(B, GpioField("_DBT", 0)));
+        ConsolePrint("0x%4.4X,\n", DmField(B, DmGpioField("_DBT", 0)));
     } else {
-        ConsolePrint("0x%4.4X, ", Field(B, GpioField("_DBT", 1)));
-        ConsolePrint("0x%4.4X, ", Field(B, GpioField("_DRS", 1)));
-        ConsolePrint("%s,\n", RsKeywords::IoRestriction.Text(Field(B, GpioField("_IOR", 1))));
+        ConsolePrint("0x%4.4X, ", DmField(B, DmGpioField("_DBT", 1)));
+        ConsolePrint("0x%4.4X, ", DmField(B, DmGpioField("_DRS", 1)));
+        ConsolePrint("%s,\n", RsKeywords::IoRestriction.Text(DmField(B, DmGpioField("_IOR", 1))));
     }
 
     uint32_t PinOffset = ReadU16Le(B + 14);
@@ -209,7 +197,7 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     uint8_t General = B[6];
     uint32_t TypeLength = ReadU16Le(B + 10);
-    const char* Slave = RsKeywords::SlaveMode.Text(Field(B, BusField("_SLV")));
+    const char* Slave = RsKeywords::SlaveMode.Text(DmField(B, DmBusField("_SLV")));
     // A bus type the catalog lacks never gets here (DmDescriptorFits). The
     // macro of revision 2 ends in V2 and takes the sharing bit.
     const RsSerialBus& Bus = *RsSerialBusOf(B[5]);
@@ -219,35 +207,35 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     ConsolePrint("%s%s (", Bus.Name, Revision2 ? "V2" : "");
     switch (B[5]) {
         case 1:
-            ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", Field(B, BusField("_ADR", 1)), Slave, Field(B, BusField("_SPE", 1)));
+            ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", DmField(B, DmBusField("_ADR", 1)), Slave, DmField(B, DmBusField("_SPE", 1)));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", RsKeywords::Addressing.Text(Field(B, BusField("_MOD", 1))));
+            ConsolePrint("%s, ", RsKeywords::Addressing.Text(DmField(B, DmBusField("_MOD", 1))));
             break;
         case 2:
-            ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", Field(B, BusField("_ADR", 2)),
-                         RsKeywords::DevicePolarity.Text(Field(B, BusField("_DPL", 2))),
-                         RsKeywords::WireMode.Text(Field(B, BusField("_MOD", 2))), Field(B, BusField("_LEN", 2)));
+            ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", DmField(B, DmBusField("_ADR", 2)),
+                         RsKeywords::DevicePolarity.Text(DmField(B, DmBusField("_DPL", 2))),
+                         RsKeywords::WireMode.Text(DmField(B, DmBusField("_MOD", 2))), DmField(B, DmBusField("_LEN", 2)));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, Field(B, BusField("_SPE", 2)),
-                         RsKeywords::ClockPolarity.Text(Field(B, BusField("_POL", 2)), "InvalidClockPolarity"));
+            ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, DmField(B, DmBusField("_SPE", 2)),
+                         RsKeywords::ClockPolarity.Text(DmField(B, DmBusField("_POL", 2)), "InvalidClockPolarity"));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", RsKeywords::ClockPhase.Text(Field(B, BusField("_PHA", 2)), "InvalidClockPhase"));
+            ConsolePrint("%s, ", RsKeywords::ClockPhase.Text(DmField(B, DmBusField("_PHA", 2)), "InvalidClockPhase"));
             break;
         case 4:
-            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, Field(B, BusField("_PHY", 4)), Field(B, BusField("_PRT", 4)));
+            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, DmField(B, DmBusField("_PHY", 4)), DmField(B, DmBusField("_PRT", 4)));
             DmIndent(D.Level + 1);
             break;
         default:
-            ConsolePrint("0x%8.8X, %s, %s,\n", Field(B, BusField("_SPE", 3)),
-                         RsKeywords::DataBits.Text(Field(B, BusField("_LEN", 3)), "InvalidDataBits"),
-                         RsKeywords::StopBits.Text(Field(B, BusField("_STB", 3))));
+            ConsolePrint("0x%8.8X, %s, %s,\n", DmField(B, DmBusField("_SPE", 3)),
+                         RsKeywords::DataBits.Text(DmField(B, DmBusField("_LEN", 3)), "InvalidDataBits"),
+                         RsKeywords::StopBits.Text(DmField(B, DmBusField("_STB", 3))));
             DmIndent(D.Level + 1);
-            ConsolePrint("0x%2.2X, %s, %s, %s,\n", Field(B, BusField("_LIN", 3)),
-                         RsKeywords::Endian.Text(Field(B, BusField("_END", 3))),
-                         RsKeywords::Parity.Text(Field(B, BusField("_PAR", 3)), "InvalidParityType"),
-                         RsKeywords::FlowControl.Text(Field(B, BusField("_FLC", 3)), "InvalidFlowControl"));
+            ConsolePrint("0x%2.2X, %s, %s, %s,\n", DmField(B, DmBusField("_LIN", 3)),
+                         RsKeywords::Endian.Text(DmField(B, DmBusField("_END", 3))),
+                         RsKeywords::Parity.Text(DmField(B, DmBusField("_PAR", 3)), "InvalidParityType"),
+                         RsKeywords::FlowControl.Text(DmField(B, DmBusField("_FLC", 3)), "InvalidFlowControl"));
             DmIndent(D.Level + 1);
-            ConsolePrint("0x%4.4X, 0x%4.4X, ", Field(B, BusField("_RXL", 3)), Field(B, BusField("_TXL", 3)));
+            ConsolePrint("0x%4.4X, 0x%4.4X, ", DmField(B, DmBusField("_RXL", 3)), DmField(B, DmBusField("_TXL", 3)));
             break;
     }
     uint32_t SourceStart = 12 + TypeLength;
@@ -256,7 +244,7 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     DmIndent(D.Level + 1);
     ConsolePrint("0x%2.2X, %s, ", B[4], RsKeywords::Consumer.Text((General >> 1) & 1));
     DmDescriptorName(D);
-    if (Revision2) DmWriteAll(", ", RsKeywords::Share.Text(Field(B, BusField("_SHR", 2))));
+    if (Revision2) DmWriteAll(", ", RsKeywords::Share.Text(DmField(B, DmBusField("_SHR", 2))));
     PrintVendorData(B + VendorStart, SourceStart - VendorStart, D.Level + 1);
     ConsolePrint(")\n");
 }
