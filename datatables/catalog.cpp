@@ -11,8 +11,8 @@ namespace velt {
 
 constexpr DmTableDescriptor SupportedTables[] = {
     {"ASF!", nullptr, TableAsf, TableAsf, TableAsf, "Alert Standard Format table"},
-    {"BERT", TableInfoBert, TableNone, TableNone, TableBert, "Boot Error Record Table"},
     {"BDAT", nullptr, TableBdat, TableBdat, TableBdat, "BIOS Data ACPI Table"},
+    {"BERT", TableInfoBert, TableNone, TableNone, TableBert, "Boot Error Record Table"},
     {"BGRT", TableInfoBgrt, TableNone, TableNone, TableBgrt, "Boot Graphics Resource Table"},
     {"BOOT", TableInfoBoot, TableNone, TableNone, TableBoot, "Simple Boot Flag Table"},
     {"CCEL", nullptr, TableCcel, TableCcel, TableCcel, "Confidential Computing Event Log table"},
@@ -60,7 +60,7 @@ constexpr DmTableDescriptor SupportedTables[] = {
     {"SPMI", TableInfoSpmi, TableNone, TableNone, TableSpmi, "Server Platform Management Interface table"},
     {"SRAT", nullptr, TableSrat, TableSrat, TableSrat, "System Resource Affinity Table"},
     {"TCPA", TableInfoTcpa, TableNone, TableNone, TableTcpa, "Trusted Computing Platform Alliance table"},
-    {"TPM2", TableInfoTpm2, TableNone, TableNone, TableTpm2, "Trusted Platform Module hardware interface table"},
+    {"TPM2", TableInfoTpm2, TableTpm2, TableTpm2, TableTpm2, "Trusted Platform Module hardware interface table"},
     {"UEFI", TableInfoUefi, TableNone, TableUefi, TableUefi, "UEFI Boot Optimization Table"},
     {"VIOT", nullptr, TableViot, TableViot, TableViot, "Virtual I/O Translation Table"},
     {"WAET", TableInfoWaet, TableNone, TableNone, TableWaet, "Windows ACPI Emulated Devices Table"},
@@ -220,6 +220,21 @@ constexpr const char* MadtTypeNames[] = {"Processor Local APIC",
                                          "Local x2APIC NMI",
                                          "Generic Interrupt Controller",
                                          "Generic Interrupt Distributor",
+                                         "Generic MSI Frame",
+                                         "Generic Interrupt Redistributor",
+                                         "Generic Interrupt Translator",
+                                         "Multiprocessor Wakeup",
+                                         "CPU Core Interrupt Controller",
+                                         "Legacy I/O Interrupt Controller",
+                                         "HT Interrupt Controller",
+                                         "Extend I/O Interrupt Controller",
+                                         "MSI Interrupt Controller",
+                                         "Bridge I/O Interrupt Controller",
+                                         "LPC Interrupt Controller",
+                                         "RISC-V Interrupt Controller",
+                                         "RISC-V Incoming MSI Controller",
+                                         "RISC-V APLIC",
+                                         "RISC-V PLIC",
                                          "Unknown SubTable Type"};
 
 constexpr const char* PmttTypeNames[] = {"Socket", "Memory Controller", "Physical Component (DIMM)",
@@ -228,7 +243,10 @@ constexpr const char* PmttTypeNames[] = {"Socket", "Memory Controller", "Physica
 constexpr const char* SlicTypeNames[] = {"Public Key Structure", "Windows Marker Structure", "Unknown SubTable Type"};
 
 constexpr const char* SratTypeNames[] = {"Processor Local APIC/SAPIC Affinity", "Memory Affinity",
-                                         "Processor Local x2APIC Affinity", "Unknown SubTable Type"};
+                                         "Processor Local x2APIC Affinity",     "GICC Affinity",
+                                         "GIC ITS Affinity",                    "Generic Initiator Affinity",
+                                         "Generic Port Affinity",               "RINTC Affinity",
+                                         "Unknown SubTable Type"};
 
 static_assert(std::size(AccessWidthNames) == 6);
 static_assert(std::size(SpaceIdNames) == 11);
@@ -241,10 +259,10 @@ static_assert(std::size(ErstInstructionNames) == 20);
 static_assert(std::size(PmProfileNames) == 10);
 static_assert(std::size(HestTypeNames) == std::size(HestSubtables) + 1);
 static_assert(std::size(HestNotifyNames) == 13);
-static_assert(std::size(MadtTypeNames) == 14);
+static_assert(std::size(MadtTypeNames) == std::size(MadtSubtables) + 1);
 static_assert(std::size(PmttTypeNames) == 4);
 static_assert(std::size(SlicTypeNames) == 3);
-static_assert(std::size(SratTypeNames) == 4);
+static_assert(std::size(SratTypeNames) == std::size(SratSubtables) + 1);
 
 template <size_t N>
 const char* ListName(const char* const (&Names)[N], uint32_t Value) {
@@ -334,6 +352,23 @@ DtFieldKind DtGetFieldKind(const DmTableInfo& Row) {
         default:
             return DtFieldKind::Integer;
     }
+}
+
+const DmTableInfo* DmGetInfoExtension(const DmTableInfo* Info) {
+    static constexpr struct {
+        const DmTableInfo* Base;
+        const DmTableInfo* Extension;
+    } Extensions[] = {
+        {TableInfoMadt11, TableInfoMadt11Gicc76},
+        {TableInfoMadt11Gicc76, TableInfoMadt11Gicc80},
+        {TableInfoMadt11Gicc80, TableInfoMadt11Gicc82},
+        {TableInfoMadt16, TableInfoMadt16Reset},
+        {TableInfoSpcr, TableInfoSpcr4},
+    };
+    for (const auto& E : Extensions) {
+        if (E.Base == Info) return E.Extension;
+    }
+    return nullptr;
 }
 
 uint32_t DmHestBankCountOffset(uint32_t Type) {

@@ -223,6 +223,7 @@ extern const DmTableInfo TableInfoAsfAddress[];
 
 extern const DmTableInfo TableInfoBert[];
 extern const DmTableInfo TableInfoBgrt[];
+extern const DmTableInfo TableInfoBgrtFormer[];  // "Status" as one plain byte
 extern const DmTableInfo TableInfoBoot[];
 
 extern const DmTableInfo TableInfoCpep[];
@@ -318,6 +319,31 @@ extern const DmTableInfo TableInfoMadt9[];
 extern const DmTableInfo TableInfoMadt10[];
 extern const DmTableInfo TableInfoMadt11[];
 extern const DmTableInfo TableInfoMadt12[];
+extern const DmTableInfo TableInfoMadt13[];
+extern const DmTableInfo TableInfoMadt14[];
+extern const DmTableInfo TableInfoMadt15[];
+extern const DmTableInfo TableInfoMadt16[];
+extern const DmTableInfo TableInfoMadt17[];
+extern const DmTableInfo TableInfoMadt18[];
+extern const DmTableInfo TableInfoMadt19[];
+extern const DmTableInfo TableInfoMadt20[];
+extern const DmTableInfo TableInfoMadt21[];
+extern const DmTableInfo TableInfoMadt22[];
+extern const DmTableInfo TableInfoMadt23[];
+extern const DmTableInfo TableInfoMadt24[];
+extern const DmTableInfo TableInfoMadt25[];
+extern const DmTableInfo TableInfoMadt26[];
+extern const DmTableInfo TableInfoMadt27[];
+// Rows that follow a subtable's array when the subtable is long enough.
+extern const DmTableInfo TableInfoMadt11Gicc76[];
+extern const DmTableInfo TableInfoMadt11Gicc80[];
+extern const DmTableInfo TableInfoMadt11Gicc82[];
+extern const DmTableInfo TableInfoMadt16Reset[];
+// Forms of subtables as sources written before a later flag or field have them.
+extern const DmTableInfo TableInfoMadt0Former[];
+extern const DmTableInfo TableInfoMadt9Former[];
+extern const DmTableInfo TableInfoMadt11Former[];
+extern const DmTableInfo TableInfoMadt12Former[];
 
 extern const DmTableInfo TableInfoMcfg[];
 extern const DmTableInfo TableInfoMcfg0[];
@@ -362,6 +388,7 @@ extern const DmTableInfo TableInfoSlic1[];
 
 extern const DmTableInfo TableInfoSlit[];
 extern const DmTableInfo TableInfoSpcr[];
+extern const DmTableInfo TableInfoSpcr4[];  // revision 4: after the first 80 bytes
 extern const DmTableInfo TableInfoSpmi[];
 
 extern const DmTableInfo TableInfoSrat[];
@@ -369,9 +396,18 @@ extern const DmTableInfo TableInfoSratHeader[];
 extern const DmTableInfo TableInfoSrat0[];
 extern const DmTableInfo TableInfoSrat1[];
 extern const DmTableInfo TableInfoSrat2[];
+extern const DmTableInfo TableInfoSrat3[];
+extern const DmTableInfo TableInfoSrat4[];
+extern const DmTableInfo TableInfoSrat5[];  // types 5 and 6
+extern const DmTableInfo TableInfoSrat7[];
+extern const DmTableInfo TableInfoSrat1Former[];  // without the specific-purpose flag
 
 extern const DmTableInfo TableInfoTcpa[];
 extern const DmTableInfo TableInfoTpm2[];
+extern const DmTableInfo TableInfoTpm2Parameters[];
+extern const DmTableInfo TableInfoTpm2Log[];
+// Tables of at least this length end in the log area.
+inline constexpr uint32_t Tpm2LogTableLength = 76;
 extern const DmTableInfo TableInfoUefi[];
 extern const DmTableInfo TableInfoWaet[];
 
@@ -389,11 +425,14 @@ extern const DmTableInfo* const HestSubtables[12];
 // Offset of the machine-check bank count in a HEST subtable of the type; 0
 // for types without banks.
 uint32_t DmHestBankCountOffset(uint32_t Type);
-extern const DmTableInfo* const MadtSubtables[13];
+extern const DmTableInfo* const MadtSubtables[28];
+// The rows that continue the structure Info describes when it is long
+// enough (offsets from the structure's start), or null.
+const DmTableInfo* DmGetInfoExtension(const DmTableInfo* Info);
 extern const DmTableInfo* const PmttSubtables[3];
 extern const DmTableInfo* const S3ptSubtables[2];
 extern const DmTableInfo* const SlicSubtables[2];
-extern const DmTableInfo* const SratSubtables[3];
+extern const DmTableInfo* const SratSubtables[8];
 
 // Fixed byte length of the structure an array describes: the end of its
 // furthest row (a row of variable width ends at its Offset). Used for the

@@ -304,6 +304,19 @@ constexpr DmTableInfo TableInfoBert[] = {
 
 constexpr DmTableInfo TableInfoBgrt[] = {
     {FIELD_UINT16, 36, "Version", 0},
+    {FIELD_UINT8, 38, "Status (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 38, "Displayed", 0},
+    {FIELD_FLAGS1, 38, "Orientation Offset", 0},
+    {FIELD_UINT8, 39, "Image Type", 0},
+    {FIELD_UINT64, 40, "Image Address", 0},
+    {FIELD_UINT32, 48, "Image OffsetX", 0},
+    {FIELD_UINT32, 52, "Image OffsetY", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// BGRT as sources written before the status bits were decoded have it.
+constexpr DmTableInfo TableInfoBgrtFormer[] = {
+    {FIELD_UINT16, 36, "Version", 0},
     {FIELD_UINT8, 38, "Status", 0},
     {FIELD_UINT8, 39, "Image Type", 0},
     {FIELD_UINT64, 40, "Image Address", 0},
@@ -1006,6 +1019,17 @@ constexpr DmTableInfo TableInfoMadt0[] = {
     {FIELD_UINT8, 3, "Local Apic ID", 0},
     {FIELD_UINT32, 4, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 4, "Processor Enabled", 0},
+    {FIELD_FLAG1, 4, "Runtime Online Capable", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Local APIC and x2APIC as sources written before the online-capable flag
+// have them.
+constexpr DmTableInfo TableInfoMadt0Former[] = {
+    {FIELD_UINT8, 2, "Processor ID", 0},
+    {FIELD_UINT8, 3, "Local Apic ID", 0},
+    {FIELD_UINT32, 4, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 4, "Processor Enabled", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1089,6 +1113,16 @@ constexpr DmTableInfo TableInfoMadt9[] = {
     {FIELD_UINT32, 4, "Processor x2Apic ID", 0},
     {FIELD_UINT32, 8, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 8, "Processor Enabled", 0},
+    {FIELD_FLAG1, 8, "Runtime Online Capable", 0},
+    {FIELD_UINT32, 12, "Processor UID", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt9Former[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "Processor x2Apic ID", 0},
+    {FIELD_UINT32, 8, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 8, "Processor Enabled", 0},
     {FIELD_UINT32, 12, "Processor UID", 0},
     {FIELD_END, 0, nullptr, 0},
 };
@@ -1105,6 +1139,23 @@ constexpr DmTableInfo TableInfoMadt10[] = {
 
 constexpr DmTableInfo TableInfoMadt11[] = {
     {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "CPU Interface Number", 0},
+    {FIELD_UINT32, 8, "Processor UID", 0},
+    {FIELD_UINT32, 12, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 12, "Processor Enabled", 0},
+    {FIELD_FLAG1, 12, "Performance Interrupt Mode", 0},
+    {FIELD_FLAG2, 12, "Virtual GIC Interrupt Mode", 0},
+    {FIELD_FLAG3, 12, "Online Capable", 0},
+    {FIELD_UINT32, 16, "Parking Protocol Version", 0},
+    {FIELD_UINT32, 20, "Performance Interrupt", 0},
+    {FIELD_UINT64, 24, "Parked Address", 0},
+    {FIELD_UINT64, 32, "Base Address", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// The GIC CPU interface as sources written before its later flags have it.
+constexpr DmTableInfo TableInfoMadt11Former[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
     {FIELD_UINT32, 4, "Local GIC Hardware ID", 0},
     {FIELD_UINT32, 8, "Processor UID", 0},
     {FIELD_UINT32, 12, "Flags (decoded below)", DT_FLAGS_WORD},
@@ -1116,12 +1167,202 @@ constexpr DmTableInfo TableInfoMadt11[] = {
     {FIELD_END, 0, nullptr, 0},
 };
 
+// The GIC CPU interface grows with the length of the subtable: to 76, 80
+// and 82 bytes (offsets from the subtable start).
+constexpr DmTableInfo TableInfoMadt11Gicc76[] = {
+    {FIELD_UINT64, 40, "Virtual GIC Base Address", 0},
+    {FIELD_UINT64, 48, "Hypervisor GIC Base Address", 0},
+    {FIELD_UINT32, 56, "Virtual GIC Interrupt", 0},
+    {FIELD_UINT64, 60, "Redistributor Base Address", 0},
+    {FIELD_UINT64, 68, "ARM MPIDR", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt11Gicc80[] = {
+    {FIELD_UINT8, 76, "Efficiency Class", 0},
+    {FIELD_UINT8, 77, "Reserved", 0},
+    {FIELD_UINT16, 78, "SPE Overflow Interrupt", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt11Gicc82[] = {
+    {FIELD_UINT16, 80, "TRBE Interrupt", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
 constexpr DmTableInfo TableInfoMadt12[] = {
     {FIELD_UINT16, 2, "Reserved", 0},
     {FIELD_UINT32, 4, "Local GIC Hardware ID", 0},
     {FIELD_UINT64, 8, "Base Address", 0},
     {FIELD_UINT32, 16, "Interrupt Base", 0},
+    {FIELD_UINT8, 20, "Version", 0},
+    {FIELD_UINT24, 21, "Reserved", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// The GIC distributor as sources written before its version byte have it.
+constexpr DmTableInfo TableInfoMadt12Former[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "Local GIC Hardware ID", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT32, 16, "Interrupt Base", 0},
     {FIELD_UINT32, 20, "Reserved", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// GIC MSI frame.
+constexpr DmTableInfo TableInfoMadt13[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "MSI Frame ID", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT32, 16, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 16, "Select SPI", 0},
+    {FIELD_UINT16, 20, "SPI Count", 0},
+    {FIELD_UINT16, 22, "SPI Base", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// GIC redistributor.
+constexpr DmTableInfo TableInfoMadt14[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT64, 4, "Base Address", 0},
+    {FIELD_UINT32, 12, "Range Length", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// GIC interrupt translation service.
+constexpr DmTableInfo TableInfoMadt15[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "Translation ID", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT32, 16, "Reserved", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Multiprocessor wakeup; the reset vector follows in 24-byte subtables.
+constexpr DmTableInfo TableInfoMadt16[] = {
+    {FIELD_UINT16, 2, "Mailbox Version", 0},
+    {FIELD_UINT32, 4, "Reserved", 0},
+    {FIELD_UINT64, 8, "Mailbox Address", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt16Reset[] = {
+    {FIELD_UINT64, 16, "Reset Vector", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// LoongArch interrupt controllers: a version byte right after the header.
+constexpr DmTableInfo TableInfoMadt17[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT32, 3, "Processor ID", 0},
+    {FIELD_UINT32, 7, "Core ID", 0},
+    {FIELD_UINT32, 11, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 11, "Enabled", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt18[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT64, 3, "Base Address", 0},
+    {FIELD_UINT16, 11, "Size", 0},
+    {FIELD_UINT16, 13, "Cascade Vector", 0},
+    {FIELD_UINT64, 15, "Cascade Vector Mapping", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt19[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT64, 3, "Base Address", 0},
+    {FIELD_UINT16, 11, "Size", 0},
+    {FIELD_UINT64, 13, "Cascade Vector", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt20[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT8, 3, "Cascade Vector", 0},
+    {FIELD_UINT8, 4, "Node", 0},
+    {FIELD_UINT64, 5, "Node Map", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt21[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT64, 3, "Message Address", 0},
+    {FIELD_UINT32, 11, "Start", 0},
+    {FIELD_UINT32, 15, "Count", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt22[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT64, 3, "Base Address", 0},
+    {FIELD_UINT16, 11, "Size", 0},
+    {FIELD_UINT16, 13, "Hardware ID", 0},
+    {FIELD_UINT16, 15, "GSI Base", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt23[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT64, 3, "Base Address", 0},
+    {FIELD_UINT16, 11, "Size", 0},
+    {FIELD_UINT16, 13, "Cascade Vector", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// RISC-V interrupt controllers.
+constexpr DmTableInfo TableInfoMadt24[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT8, 3, "Reserved", 0},
+    {FIELD_UINT32, 4, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 4, "Enabled", 0},
+    {FIELD_FLAG1, 4, "Online Capable", 0},
+    {FIELD_UINT64, 8, "Hart ID", 0},
+    {FIELD_UINT32, 16, "Processor UID", 0},
+    {FIELD_UINT32, 20, "External Interrupt Controller ID", 0},
+    {FIELD_UINT64, 24, "IMSIC Base Address", 0},
+    {FIELD_UINT32, 32, "IMSIC Size", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt25[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT8, 3, "Reserved", 0},
+    {FIELD_UINT32, 4, "Flags", 0},
+    {FIELD_UINT16, 8, "Supervisor Interrupt Identities", 0},
+    {FIELD_UINT16, 10, "Guest Interrupt Identities", 0},
+    {FIELD_UINT8, 12, "Guest Index Bits", 0},
+    {FIELD_UINT8, 13, "Hart Index Bits", 0},
+    {FIELD_UINT8, 14, "Group Index Bits", 0},
+    {FIELD_UINT8, 15, "Group Index Shift", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt26[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT8, 3, "APLIC ID", 0},
+    {FIELD_UINT32, 4, "Flags", 0},
+    {FIELD_NAME8, 8, "Hardware ID", 0},
+    {FIELD_UINT16, 16, "Number of IDCs", 0},
+    {FIELD_UINT16, 18, "Number of Sources", 0},
+    {FIELD_UINT32, 20, "GSI Base", 0},
+    {FIELD_UINT64, 24, "Base Address", 0},
+    {FIELD_UINT32, 32, "Size", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoMadt27[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT8, 3, "PLIC ID", 0},
+    {FIELD_NAME8, 4, "Hardware ID", 0},
+    {FIELD_UINT16, 12, "Number of Sources", 0},
+    {FIELD_UINT16, 14, "Max Priority", 0},
+    {FIELD_UINT32, 16, "Flags", 0},
+    {FIELD_UINT32, 20, "Size", 0},
+    {FIELD_UINT64, 24, "Base Address", 0},
+    {FIELD_UINT32, 32, "GSI Base", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1419,7 +1660,16 @@ constexpr DmTableInfo TableInfoSpcr[] = {
     {FIELD_UINT8, 70, "PCI Function", 0},
     {FIELD_UINT32, 71, "PCI Flags", 0},
     {FIELD_UINT8, 75, "PCI Segment", 0},
-    {FIELD_UINT32, 76, "Reserved", 0},
+    {FIELD_UINT32, 76, "UART Clock Frequency", 0},  // reserved before revision 3
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// SPCR revision 4: rows after the 80 bytes of the earlier revisions; the
+// namespace string they point at follows as the table's trailing bytes.
+constexpr DmTableInfo TableInfoSpcr4[] = {
+    {FIELD_UINT32, 80, "Precise Baud Rate", 0},
+    {FIELD_UINT16, 84, "Namepath Length", 0},
+    {FIELD_UINT16, 86, "Namepath Offset", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1476,6 +1726,22 @@ constexpr DmTableInfo TableInfoSrat1[] = {
     {FIELD_FLAG0, 28, "Enabled", 0},
     {FIELD_FLAG1, 28, "Hot Pluggable", 0},
     {FIELD_FLAG2, 28, "Non-Volatile", 0},
+    {FIELD_FLAG3, 28, "Specific Purpose", 0},
+    {FIELD_UINT64, 32, "Reserved3", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Memory affinity as sources written before the specific-purpose flag have it.
+constexpr DmTableInfo TableInfoSrat1Former[] = {
+    {FIELD_UINT32, 2, "Proximity Domain", 0},
+    {FIELD_UINT16, 6, "Reserved1", 0},
+    {FIELD_UINT64, 8, "Base Address", 0},
+    {FIELD_UINT64, 16, "Address Length", 0},
+    {FIELD_UINT32, 24, "Reserved2", 0},
+    {FIELD_UINT32, 28, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 28, "Enabled", 0},
+    {FIELD_FLAG1, 28, "Hot Pluggable", 0},
+    {FIELD_FLAG2, 28, "Non-Volatile", 0},
     {FIELD_UINT64, 32, "Reserved3", 0},
     {FIELD_END, 0, nullptr, 0},
 };
@@ -1491,6 +1757,49 @@ constexpr DmTableInfo TableInfoSrat2[] = {
     {FIELD_END, 0, nullptr, 0},
 };
 
+// GICC affinity: no reserved bytes after the header.
+constexpr DmTableInfo TableInfoSrat3[] = {
+    {FIELD_UINT32, 2, "Proximity Domain", 0},
+    {FIELD_UINT32, 6, "Processor UID", 0},
+    {FIELD_UINT32, 10, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 10, "Enabled", 0},
+    {FIELD_UINT32, 14, "Clock Domain", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// GIC ITS affinity.
+constexpr DmTableInfo TableInfoSrat4[] = {
+    {FIELD_UINT32, 2, "Proximity Domain", 0},
+    {FIELD_UINT16, 6, "Reserved", 0},
+    {FIELD_UINT32, 8, "ITS ID", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// Generic initiator and generic port affinity: the device handle's layout
+// depends on its type, so it is kept as its 16 bytes.
+constexpr DmTableInfo TableInfoSrat5[] = {
+    {FIELD_UINT8, 2, "Reserved1", 0},
+    {FIELD_UINT8, 3, "Device Handle Type", 0},
+    {FIELD_UINT32, 4, "Proximity Domain", 0},
+    {FIELD_BUF16, 8, "Device Handle", 0},
+    {FIELD_UINT32, 24, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 24, "Enabled", 0},
+    {FIELD_FLAG1, 24, "Architectural Transactions", 0},
+    {FIELD_UINT32, 28, "Reserved2", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// RINTC affinity.
+constexpr DmTableInfo TableInfoSrat7[] = {
+    {FIELD_UINT16, 2, "Reserved", 0},
+    {FIELD_UINT32, 4, "Proximity Domain", 0},
+    {FIELD_UINT32, 8, "Processor UID", 0},
+    {FIELD_UINT32, 12, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 12, "Enabled", 0},
+    {FIELD_UINT32, 16, "Clock Domain", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
 // TCPA, TPM2, UEFI, WAET: one body array each.
 constexpr DmTableInfo TableInfoTcpa[] = {
     {FIELD_UINT16, 36, "Reserved", 0},
@@ -1503,6 +1812,20 @@ constexpr DmTableInfo TableInfoTpm2[] = {
     {FIELD_UINT32, 36, "Flags", 0},
     {FIELD_UINT64, 40, "Control Address", 0},
     {FIELD_UINT32, 48, "Start Method", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// TPM2 after the start method (later revisions): the start method's
+// parameters, as many bytes as the table holds before the log area, then
+// the log area when the table is long enough for it.
+constexpr DmTableInfo TableInfoTpm2Parameters[] = {
+    {FIELD_BUFFER, 0, "Method Parameters", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoTpm2Log[] = {
+    {FIELD_UINT32, 0, "Minimum Log Length", 0},
+    {FIELD_UINT64, 4, "Log Address", 0},
     {FIELD_END, 0, nullptr, 0},
 };
 
@@ -1597,14 +1920,17 @@ constexpr const DmTableInfo* const HestSubtables[12] = {
     TableInfoHest0, TableInfoHest1, TableInfoHest2, nullptr,        nullptr,         nullptr,
     TableInfoHest6, TableInfoHest7, TableInfoHest8, TableInfoHest9, TableInfoHest10, TableInfoHest11,
 };
-constexpr const DmTableInfo* const MadtSubtables[13] = {
-    TableInfoMadt0, TableInfoMadt1, TableInfoMadt2,  TableInfoMadt3,  TableInfoMadt4,  TableInfoMadt5, TableInfoMadt6,
-    TableInfoMadt7, TableInfoMadt8, TableInfoMadt9, TableInfoMadt10, TableInfoMadt11, TableInfoMadt12,
+constexpr const DmTableInfo* const MadtSubtables[28] = {
+    TableInfoMadt0,  TableInfoMadt1,  TableInfoMadt2,  TableInfoMadt3,  TableInfoMadt4,  TableInfoMadt5,  TableInfoMadt6,
+    TableInfoMadt7,  TableInfoMadt8,  TableInfoMadt9,  TableInfoMadt10, TableInfoMadt11, TableInfoMadt12, TableInfoMadt13,
+    TableInfoMadt14, TableInfoMadt15, TableInfoMadt16, TableInfoMadt17, TableInfoMadt18, TableInfoMadt19, TableInfoMadt20,
+    TableInfoMadt21, TableInfoMadt22, TableInfoMadt23, TableInfoMadt24, TableInfoMadt25, TableInfoMadt26, TableInfoMadt27,
 };
 constexpr const DmTableInfo* const PmttSubtables[3] = {TableInfoPmtt0, TableInfoPmtt1, TableInfoPmtt2};
 constexpr const DmTableInfo* const S3ptSubtables[2] = {TableInfoS3pt0, TableInfoS3pt1};
 constexpr const DmTableInfo* const SlicSubtables[2] = {TableInfoSlic0, TableInfoSlic1};
-constexpr const DmTableInfo* const SratSubtables[3] = {TableInfoSrat0, TableInfoSrat1, TableInfoSrat2};
+constexpr const DmTableInfo* const SratSubtables[8] = {TableInfoSrat0, TableInfoSrat1, TableInfoSrat2, TableInfoSrat3,
+                                                       TableInfoSrat4, TableInfoSrat5, TableInfoSrat5, TableInfoSrat7};
 
 namespace {
 
@@ -1691,7 +2017,8 @@ static_assert(CheckInfo(TableInfoAsf3, 4, 7, 23));
 static_assert(CheckInfo(TableInfoAsf4, 4, 2, 6));
 static_assert(CheckInfo(TableInfoAsfAddress, 0, 1, 0));
 static_assert(CheckInfo(TableInfoBert, 36, 2, 48));
-static_assert(CheckInfo(TableInfoBgrt, 36, 6, 56));
+static_assert(CheckInfo(TableInfoBgrt, 36, 8, 56));
+static_assert(CheckInfo(TableInfoBgrtFormer, 36, 6, 56));
 static_assert(CheckInfo(TableInfoBoot, 36, 2, 40));
 static_assert(CheckInfo(TableInfoCpep, 36, 1, 44));
 static_assert(CheckInfo(TableInfoCpep0, 0, 5, 8));
@@ -1752,7 +2079,8 @@ static_assert(CheckInfo(TableInfoIvrs2, 6, 7, 40));
 static_assert(CheckInfo(TableInfoIvrsHid, 0, 7, 22));
 static_assert(CheckInfo(TableInfoMadt, 36, 3, 44));
 static_assert(CheckInfo(TableInfoMadtHeader, 0, 2, 2));
-static_assert(CheckInfo(TableInfoMadt0, 2, 4, 8));
+static_assert(CheckInfo(TableInfoMadt0, 2, 5, 8));
+static_assert(CheckInfo(TableInfoMadt0Former, 2, 4, 8));
 static_assert(CheckInfo(TableInfoMadt1, 2, 4, 12));
 static_assert(CheckInfo(TableInfoMadt2, 2, 6, 10));
 static_assert(CheckInfo(TableInfoMadt3, 2, 4, 8));
@@ -1761,10 +2089,32 @@ static_assert(CheckInfo(TableInfoMadt5, 2, 2, 12));
 static_assert(CheckInfo(TableInfoMadt6, 2, 4, 16));
 static_assert(CheckInfo(TableInfoMadt7, 2, 8, 16));
 static_assert(CheckInfo(TableInfoMadt8, 2, 10, 16));
-static_assert(CheckInfo(TableInfoMadt9, 2, 5, 16));
+static_assert(CheckInfo(TableInfoMadt9, 2, 6, 16));
+static_assert(CheckInfo(TableInfoMadt9Former, 2, 5, 16));
 static_assert(CheckInfo(TableInfoMadt10, 2, 6, 12));
-static_assert(CheckInfo(TableInfoMadt11, 2, 9, 40));
-static_assert(CheckInfo(TableInfoMadt12, 2, 5, 24));
+static_assert(CheckInfo(TableInfoMadt11, 2, 12, 40));
+static_assert(CheckInfo(TableInfoMadt11Former, 2, 9, 40));
+static_assert(CheckInfo(TableInfoMadt11Gicc76, 40, 5, 76));
+static_assert(CheckInfo(TableInfoMadt11Gicc80, 76, 3, 80));
+static_assert(CheckInfo(TableInfoMadt11Gicc82, 80, 1, 82));
+static_assert(CheckInfo(TableInfoMadt12, 2, 6, 24));
+static_assert(CheckInfo(TableInfoMadt12Former, 2, 5, 24));
+static_assert(CheckInfo(TableInfoMadt13, 2, 7, 24));
+static_assert(CheckInfo(TableInfoMadt14, 2, 3, 16));
+static_assert(CheckInfo(TableInfoMadt15, 2, 4, 20));
+static_assert(CheckInfo(TableInfoMadt16, 2, 3, 16));
+static_assert(CheckInfo(TableInfoMadt16Reset, 16, 1, 24));
+static_assert(CheckInfo(TableInfoMadt17, 2, 5, 15));
+static_assert(CheckInfo(TableInfoMadt18, 2, 5, 23));
+static_assert(CheckInfo(TableInfoMadt19, 2, 4, 21));
+static_assert(CheckInfo(TableInfoMadt20, 2, 4, 13));
+static_assert(CheckInfo(TableInfoMadt21, 2, 4, 19));
+static_assert(CheckInfo(TableInfoMadt22, 2, 5, 17));
+static_assert(CheckInfo(TableInfoMadt23, 2, 4, 15));
+static_assert(CheckInfo(TableInfoMadt24, 2, 10, 36));
+static_assert(CheckInfo(TableInfoMadt25, 2, 9, 16));
+static_assert(CheckInfo(TableInfoMadt26, 2, 9, 36));
+static_assert(CheckInfo(TableInfoMadt27, 2, 9, 36));
 static_assert(CheckInfo(TableInfoMcfg, 36, 1, 44));
 static_assert(CheckInfo(TableInfoMcfg0, 0, 5, 16));
 static_assert(CheckInfo(TableInfoMchi, 36, 12, 69));
@@ -1796,14 +2146,21 @@ static_assert(CheckInfo(TableInfoSlic0, 8, 8, 156));
 static_assert(CheckInfo(TableInfoSlic1, 8, 7, 182));
 static_assert(CheckInfo(TableInfoSlit, 36, 1, 44));
 static_assert(CheckInfo(TableInfoSpcr, 36, 20, 80));
+static_assert(CheckInfo(TableInfoSpcr4, 80, 3, 88));
 static_assert(CheckInfo(TableInfoSpmi, 36, 14, 65));
 static_assert(CheckInfo(TableInfoSrat, 36, 2, 48));
 static_assert(CheckInfo(TableInfoSratHeader, 0, 2, 2));
 static_assert(CheckInfo(TableInfoSrat0, 2, 7, 16));
-static_assert(CheckInfo(TableInfoSrat1, 2, 10, 40));
+static_assert(CheckInfo(TableInfoSrat1, 2, 11, 40));
+static_assert(CheckInfo(TableInfoSrat1Former, 2, 10, 40));
+static_assert(CheckInfo(TableInfoSrat3, 2, 5, 18));
+static_assert(CheckInfo(TableInfoSrat4, 2, 3, 12));
+static_assert(CheckInfo(TableInfoSrat5, 2, 8, 32));
+static_assert(CheckInfo(TableInfoSrat7, 2, 6, 20));
 static_assert(CheckInfo(TableInfoSrat2, 2, 7, 24));
 static_assert(CheckInfo(TableInfoTcpa, 36, 3, 50));
 static_assert(CheckInfo(TableInfoTpm2, 36, 3, 52));
+static_assert(CheckInfo(TableInfoTpm2Log, 0, 2, 12));
 static_assert(CheckInfo(TableInfoUefi, 36, 2, 54));
 static_assert(CheckInfo(TableInfoWaet, 36, 3, 40));
 static_assert(CheckInfo(TableInfoWdat, 36, 14, 68));

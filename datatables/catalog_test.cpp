@@ -34,7 +34,7 @@ TEST(DmSupportedTables, ListsTheTablesInCatalogOrder) {
     while (SupportedTables[Count].Signature) ++Count;
     EXPECT_EQ(Count, 60u);
     EXPECT_STREQ(SupportedTables[0].Signature, "ASF!");
-    EXPECT_STREQ(SupportedTables[2].Signature, "BDAT");
+    EXPECT_STREQ(SupportedTables[1].Signature, "BDAT");
     EXPECT_STREQ(SupportedTables[17].Signature, "FACP");
     EXPECT_STREQ(SupportedTables[25].Signature, "LPIT");
     EXPECT_STREQ(SupportedTables[26].Signature, "APIC");  // listed under its MADT position
@@ -53,7 +53,8 @@ TEST(DmSupportedTables, PrintsTheHelpList) {
         "       4) SSDT    Secondary System Description Table\n"
         "\n  Standard ACPI data tables:\n"
         "       5) ASF!    Alert Standard Format table\n"
-        "       6) BERT    Boot Error Record Table\n";
+        "       6) BDAT    BIOS Data ACPI Table\n"
+        "       7) BERT    Boot Error Record Table\n";
     EXPECT_EQ(Text.substr(0, Head.size()), Head);
     EXPECT_NE(Text.find("      31) APIC    Multiple APIC Description Table (MADT)\n"), std::string::npos);
     const std::string Tail = "      64) XSDT    Extended System Description Table\n";

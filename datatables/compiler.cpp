@@ -5,6 +5,7 @@
 #include "datatables/compiler.h"
 #include "backend/hex.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -373,6 +374,30 @@ void RestoreHeaderNames(DtSubtable* Root) {
     }
 }
 
+// Firmware ships tables that end before the last rows of their body, and
+// their disassembly lists only the rows the table holds. When the lines
+// left end at a row and the raw dump shows the table ending there too, the
+// body is compiled from those rows alone; otherwise all rows are required.
+const DmTableInfo* BodyRowsInDump(const DtField* Field, const DmTableInfo* Info, std::vector<DmTableInfo>* Rows) {
+    uint32_t Lines = 0;
+    for (; Field; Field = Field->Next) ++Lines;
+    uint32_t Needed = 0;
+    uint32_t End = TableHeaderSize;
+    for (const DmTableInfo* Row = Info; Row->Name; ++Row) {
+        if (Needed == Lines) {
+            if (!DtState.RawDataComplete || DtState.RawData.size() != End) return Info;
+            Rows->assign(Info, Row);
+            Rows->push_back({FIELD_END, 0, nullptr, 0});
+            return Rows->data();
+        }
+        Needed += Row->FieldType == FIELD_GAS ? 5 : Row->FieldType == FIELD_HEST_NOTIFY ? 9
+                  : Row->FieldType == FIELD_EXTRA_TEXT ? 0 : 1;
+        if (DmFieldTypeWidth(Row->FieldType) != 0) End = std::max<uint32_t>(End, Row->Offset + DmFieldTypeWidth(Row->FieldType));
+        if (Needed > Lines) return Info;
+    }
+    return Info;
+}
+
 AslStatus CompileRawBody(DtSubtable* Root) {
     if (!DtState.RawDataComplete) {
         char Text[96];
@@ -436,10 +461,18 @@ AslStatus DtBuildTable() {
     } else if (DtCompileOperation Operation = DtGetCompileOperation(Descriptor->Compile)) {
         Status = Operation(&Field);
     } else if (Descriptor->Info) {
+        std::vector<DmTableInfo> Rows;
         DtSubtable* Body = nullptr;
-        Status = DtCompileFieldArray(&Field, Descriptor->Info, &Body, true);
+        Status = DtCompileFieldArray(&Field, BodyRowsInDump(Field, DtFormOf(Field, Descriptor->Info), &Rows), &Body, true);
         if (AslSuccess(Status)) {
             DtInsertSubtable(Root, Body);
+            // Rows of the later revisions the source lists.
+            for (const DmTableInfo* More = DmGetInfoExtension(Descriptor->Info);
+                 AslSuccess(Status) && More && Field && Field->Name == More->Name; More = DmGetInfoExtension(More)) {
+                DtSubtable* Part = nullptr;
+                Status = DtCompileFieldArray(&Field, More, &Part, true);
+                if (AslSuccess(Status)) DtInsertSubtable(Root, Part);
+            }
             DtPopSubtable();
         }
     } else {

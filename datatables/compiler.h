@@ -127,6 +127,9 @@ void DtError(uint8_t Level, uint8_t MessageId, const DtField* Field, const char*
 // The table-specific compile operation of a table id, or null.
 using DtCompileOperation = AslStatus (*)(DtField** List);
 DtCompileOperation DtGetCompileOperation(DmTableId Id);
+/// Of a structure that gained rows where earlier sources had one reserved
+/// field or none, the form the lines at Field follow (Info otherwise).
+const DmTableInfo* DtFormOf(const DtField* Field, const DmTableInfo* Info);
 AslStatus DtCompileGeneric(DtField** List);
 AslStatus DtCompileS3pt(DtField** List);
 // The compile operation of every table described by a layout.

@@ -98,7 +98,8 @@ AslStatus DtCompileLayoutTable(DtField** List) {
     // Nothing the layout can place follows the tail (or the body of a
     // table without subtables); such lines are not dropped silently.
     if (*List) {
-        const std::string Text = "\"" + (*List)->Name + "\" after the last field of the " + DtState.TableSignature + " table";
+        const std::string Text =
+            "\"" + (*List)->Name + "\" after the last field of the " + DtState.TableSignature + " table";
         DtError(LevelError, Msg::InvalidFieldName, *List, Text.c_str());
         return AE_BAD_DATA;
     }

@@ -26,10 +26,42 @@ AslStatus UnknownSubtable(const DtField* Field, const char* Name) {
     return AE_ERROR;
 }
 
-// Compiles an array and inserts the result under Parent.
+// Of two forms of one structure, the one whose row at Row has the name of
+// the source line that row would consume (sources written before a reserved
+// field was split keep compiling to the same bytes). Rows before Row take
+// one line each, a Generic Address Structure five.
+const DmTableInfo* ChooseForm(const DtField* Field, const DmTableInfo* Form, const DmTableInfo* OtherForm, uint32_t Row) {
+    for (uint32_t I = 0; I < Row && Field; ++I) {
+        const uint32_t Lines = Form[I].FieldType == FIELD_GAS ? 5 : Form[I].FieldType == FIELD_EXTRA_TEXT ? 0 : 1;
+        for (uint32_t L = 0; L < Lines && Field; ++L) Field = Field->Next;
+    }
+    if (Field && Field->Name == Form[Row].Name) return Form;
+    if (!OtherForm[Row].Name || (Field && Field->Name == OtherForm[Row].Name)) return OtherForm;
+    return Form;
+}
+
+// Structures that gained rows where sources written before had one
+// reserved field, or none: the form the source's lines follow is compiled.
+struct FormerForm {
+    const DmTableInfo* Form;
+    const DmTableInfo* Former;
+    uint32_t Row;  // first row where the two differ
+};
+constexpr FormerForm FormerForms[] = {
+    {TableInfoFadt3, TableInfoFadt3Reserved, 2},  {TableInfoHest6, TableInfoHest6Former, 5},
+    {TableInfoHest7, TableInfoHest7Former, 5},    {TableInfoHest8, TableInfoHest8Former, 5},
+    {TableInfoMadt0, TableInfoMadt0Former, 4},    {TableInfoMadt9, TableInfoMadt9Former, 4},
+    {TableInfoMadt11, TableInfoMadt11Former, 5},  {TableInfoMadt12, TableInfoMadt12Former, 4},
+    {TableInfoSrat1, TableInfoSrat1Former, 9},     {TableInfoBgrt, TableInfoBgrtFormer, 1},
+};
+
+
+
+// Compiles an array (in the form the source's lines follow) and inserts the
+// result under Parent.
 AslStatus CompileInto(DtField** List, const DmTableInfo* Info, DtSubtable* Parent, DtSubtable** Out = nullptr) {
     DtSubtable* Subtable = nullptr;
-    AslStatus Status = DtCompileFieldArray(List, Info, &Subtable, true);
+    AslStatus Status = DtCompileFieldArray(List, DtFormOf(*List, Info), &Subtable, true);
     if (AslFailure(Status)) return Status;
     DtInsertSubtable(Parent, Subtable);
     if (Out) *Out = Subtable;
@@ -46,20 +78,7 @@ uint64_t ReadValue(const DtSubtable* Subtable, uint32_t Offset, uint32_t Width) 
 }
 
 // Whether the current line is the first row of Info (for optional lines).
-bool NextLineIs(const DtField* Field, const DmTableInfo* Info) { return Field && Field->Name == Info->Name; }
-
-// Of two forms of one structure, the one whose row at Row has the name of
-// the source line that row would consume (sources written before a reserved
-// field was split keep compiling to the same bytes). Rows before Row take
-// one line each, a Generic Address Structure five.
-const DmTableInfo* ChooseForm(const DtField* Field, const DmTableInfo* Form, const DmTableInfo* OtherForm, uint32_t Row) {
-    for (uint32_t I = 0; I < Row && Field; ++I) {
-        const uint32_t Lines = Form[I].FieldType == FIELD_GAS ? 5 : Form[I].FieldType == FIELD_EXTRA_TEXT ? 0 : 1;
-        for (uint32_t L = 0; L < Lines && Field; ++L) Field = Field->Next;
-    }
-    if (Field && Field->Name != Form[Row].Name && Field->Name == OtherForm[Row].Name) return OtherForm;
-    return Form;
-}
+bool NextLineIs(const DtField* Field, const DmTableInfo* Info) { return Field && Info && Field->Name == Info->Name; }
 
 // A list of subtables, each a header whose first field gives the type of the
 // body that follows.
@@ -87,6 +106,14 @@ AslStatus CompileTypedList(DtField** List, const TypedList& Table) {
         const DmTableInfo* Info = Type < Table.SubtableCount ? Table.Subtables[Type] : nullptr;
         if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, Table.Name);
         Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
+        // Rows of the later forms the source lists, then bytes past the rows.
+        for (const DmTableInfo* More = Info ? DmGetInfoExtension(Info) : nullptr; AslSuccess(Status) && NextLineIs(*List, More);
+             More = DmGetInfoExtension(More)) {
+            Status = CompileInto(List, More, Header);
+        }
+        if (AslSuccess(Status) && Info && NextLineIs(*List, TableInfoRawSubtable)) {
+            Status = CompileInto(List, TableInfoRawSubtable, Header);
+        }
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
     }
@@ -234,7 +261,7 @@ AslStatus CompileFadt(DtField** List) {
     uint64_t Revision = ReadValue(Root, 8, 1);
     if (Revision == 2) return CompileInto(List, TableInfoFadt2, Root);
     if (Revision >= 3) {
-        Status = CompileInto(List, ChooseForm(*List, TableInfoFadt3, TableInfoFadt3Reserved, 2), Root);
+        Status = CompileInto(List, TableInfoFadt3, Root);
         if (AslFailure(Status)) return Status;
         // The later parts follow when the source lists them: firmware has
         // revision-5 FADTs of the 244-byte size and revision-6 ones of 268.
@@ -254,8 +281,6 @@ AslStatus CompileHest(DtField** List) {
         uint64_t Type = DtPeekIntegerValue(*List, 2);
         const DmTableInfo* Info = Type < std::size(HestSubtables) ? HestSubtables[Type] : nullptr;
         if (!Info) return UnknownSubtable(TypeField, "HEST");
-        static constexpr const DmTableInfo* Former[] = {TableInfoHest6Former, TableInfoHest7Former, TableInfoHest8Former};
-        if (Type >= 6 && Type <= 8) Info = ChooseForm(*List, Info, Former[Type - 6], 5);
         DtSubtable* Subtable = nullptr;
         Status = CompileInto(List, Info, Root, &Subtable);
         if (AslFailure(Status)) return Status;
@@ -471,6 +496,18 @@ AslStatus CompileDbg2(DtField** List) {
     return AE_OK;
 }
 
+// TPM2: the body, then the start method's parameters and the log area when
+// the source lists them.
+AslStatus CompileTpm2(DtField** List) {
+    DtSubtable* Root = DtPeekSubtable();
+    AslStatus Status = CompileInto(List, TableInfoTpm2, Root);
+    if (AslSuccess(Status) && NextLineIs(*List, TableInfoTpm2Parameters)) {
+        Status = CompileInto(List, TableInfoTpm2Parameters, Root);
+    }
+    if (AslSuccess(Status) && *List) Status = CompileInto(List, TableInfoTpm2Log, Root);
+    return Status;
+}
+
 AslStatus CompileUefi(DtField** List) {
     DtSubtable* Body = nullptr;
     AslStatus Status = CompileInto(List, TableInfoUefi, DtPeekSubtable(), &Body);
@@ -497,7 +534,7 @@ constexpr OperationEntry OperationList[] = {
     {TableDbg2, CompileDbg2}, {TableEinj, CompileEinj}, {TableErst, CompileErst}, {TableFadt, CompileFadt}, {TableFpdt, CompileFpdt},
     {TableHest, CompileHest}, {TableIvrs, CompileIvrs}, {TableMadt, CompileMadt}, {TableMcfg, CompileMcfg},
     {TableMpst, CompileMpst}, {TableMsct, CompileMsct}, {TablePmtt, CompilePmtt}, {TableRsdt, CompileRsdt},
-    {TableSlic, CompileSlic}, {TableSlit, CompileSlit}, {TableSrat, CompileSrat}, {TableUefi, CompileUefi},
+    {TableSlic, CompileSlic}, {TableSlit, CompileSlit}, {TableSrat, CompileSrat}, {TableTpm2, CompileTpm2}, {TableUefi, CompileUefi},
     {TableWdat, CompileWdat}, {TableXsdt, CompileXsdt},
 };
 
@@ -519,11 +556,18 @@ constexpr bool OperationsMatchCatalogIds() {
             if (OperationList[I].Id == OperationList[J].Id) return false;
         }
     }
-    return std::size(OperationList) == 23;
+    return std::size(OperationList) == 24;
 }
 static_assert(OperationsMatchCatalogIds());
 
 }  // namespace
+
+const DmTableInfo* DtFormOf(const DtField* Field, const DmTableInfo* Info) {
+    for (const FormerForm& F : FormerForms) {
+        if (F.Form == Info) return ChooseForm(Field, F.Form, F.Former, F.Row);
+    }
+    return Info;
+}
 
 DtCompileOperation DtGetCompileOperation(DmTableId Id) {
     return Id < TableIdCount ? Operations.ById[Id] : nullptr;

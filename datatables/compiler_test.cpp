@@ -335,7 +335,7 @@ TEST(DtCompile, SubtableStructure) {
     const std::string Component = LinesFor(TableInfoPmtt2);
     const Case Cases[] = {
         {"madt header and body", MadtBody, AE_OK, 44, {}},
-        {"madt unknown type", MadtBody + "Subtable Type : 0D\nLength : 0\n", AE_ERROR, 0, {158}},
+        {"madt unknown type", MadtBody + "Subtable Type : 2A\nLength : 0\n", AE_ERROR, 0, {158}},
         {"madt lines run out", MadtBody + "Subtable Type : 0\nLength : 0\nProcessor ID : 0\n", AE_BAD_DATA, 0, {10}},
         {"slit rows", Header("SLIT") + "Localities : 3\nRow : 0A 10 20\nRow : 10 0A 10\nRow : 20 10 0A\n", AE_OK,
          36 + 8 + 9, {}},
@@ -520,9 +520,28 @@ TEST(DtCompileRaw, HeaderNamesComeBackFromTheDump) {
               (std::vector<uint8_t>{'X', 'Y', 0, 0, 0, 0, 'T', 0x84, 0x85, 'L', 'E', ' ', ' ', ' '}));
 }
 
+// A table that ends before the last rows of its body compiles from the rows
+// its disassembly lists when its raw dump ends there too; a source that
+// merely lacks lines still fails.
+TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
+    std::vector<uint8_t> Table(37, 0);
+    std::memcpy(Table.data(), "BOOT", 4);
+    Table[4] = 37;
+    Table[8] = 1;
+    std::memcpy(&Table[28], "ABCD", 4);
+    Table[36] = 0x35;
+    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    test::ResetDriverState();
+    const std::string Text = Disassemble(Table);
+    EXPECT_EQ(Compile(Text, true).Bytes, Table) << Text;
+    const Compiled NoDump = Compile(Text.substr(0, Text.find("Raw Table Data")), true);
+    EXPECT_NE(NoDump.Status, AE_OK);
+}
+
 // Subtables the walk cannot decode keep their bytes: a type without rows
-// in the middle (its bytes after the header), and a last subtable whose
-// length is zero or runs past the end (the rest of the table).
+// in the middle (its bytes after the header), one longer than its rows
+// (the bytes after them), and a last subtable whose length is zero or runs
+// past the end (the rest of the table).
 TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
     const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 1, 0, 0, 0, 0, 8, 1, 2, 1, 0, 0, 0};
     const struct {
@@ -530,6 +549,7 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         std::vector<uint8_t> Tail;
     } Cases[] = {
         {"type 0x7F", {0x7F, 6, 0xAA, 0xBB, 0xCC, 0xDD, 1, 12, 5, 0, 0, 0, 0xC0, 0xFE, 0, 0, 0, 0}},
+        {"longer than its rows", {1, 14, 5, 0, 0, 0, 0xC0, 0xFE, 0, 0, 0, 0, 0xAA, 0xBB}},
         {"too long", {1, 12, 5, 0, 0, 0, 0xC0, 0xFE}},
         {"zero length", {9, 0, 1, 2, 3}},
         {"header cut", {9}},
@@ -557,11 +577,9 @@ struct Remaining {
     const char* Cause;
 };
 constexpr Remaining KnownRemaining[] = {
-    {"asus-x555lf-5105F6/APIC.dat", "bytes differ from offset 0x37"},
-    {"fujitsu-primergy-41B1E7/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
-    {"hp-proliant-dl360-g7-60DCEE/SPMI.dat", "compile error: Internal compiler error (Found NULL field - Field name \"Reserved\" needed)"},
-    {"starlabs-starlite-728634/APIC.dat", "bytes differ from offset 0x28"},
-    {"starlabs-starlite-728634/FACS.dat", "bytes differ from offset 0x21"},
+    {"asus-x555lf-5105F6/APIC.dat", "flag bits no row describes (reserved), set by firmware"},
+    {"starlabs-starlite-728634/APIC.dat", "flag bits no row describes (reserved), set by firmware"},
+    {"starlabs-starlite-728634/FACS.dat", "reserved bytes and flag bits set by firmware"},
 };
 
 // Every data table of the firmware corpus (every signature but the AML

@@ -302,7 +302,6 @@ uint32_t DmGetStructureEnd(std::span<const uint8_t> Table, uint32_t Offset, cons
     }
     return End;
 }
-void DmPrintBufferBytes(const uint8_t* Bytes, uint32_t Count) { PrintBufferBytes(Bytes, Count); }
 
 void DmDumpRawTable(std::span<const uint8_t> Table, uint32_t Length) {
     if (Length > Table.size()) Length = static_cast<uint32_t>(Table.size());
@@ -492,7 +491,14 @@ void DmDumpDataTable(std::span<const uint8_t> Table) {
         } else if (Descriptor->Dump != TableNone && DmDumpOperations[Descriptor->Dump] != nullptr) {
             DmDumpOperations[Descriptor->Dump](Bytes);
         } else if (AslSuccess(DmDumpFields(Bytes, 0, 0, Descriptor->Info))) {
-            DmDumpTrailingData(Bytes, DmGetStructureEnd(Bytes, 0, Descriptor->Info));
+            // Rows of the later revisions as far as the table goes.
+            uint32_t End = DmGetStructureEnd(Bytes, 0, Descriptor->Info);
+            for (const DmTableInfo* More = DmGetInfoExtension(Descriptor->Info);
+                 More && DmGetInfoLength(More) <= Bytes.size() && AslSuccess(DmDumpFields(Bytes, 0, 0, More));
+                 More = DmGetInfoExtension(More)) {
+                End = DmGetStructureEnd(Bytes, 0, More);
+            }
+            DmDumpTrailingData(Bytes, End);
         }
     }
 

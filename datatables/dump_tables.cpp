@@ -107,7 +107,20 @@ void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, Neste
             // back; the walk goes on by the subtable's length.
             if (!Broken) DmDumpRawBytes(T, static_cast<uint32_t>(Offset + HeaderLength), Length - HeaderLength, DmRawSubtableName);
         } else {
-            Go = Dump(T, Offset, Length, Info) && (Nested == nullptr || Nested(T, Offset, Length, Type));
+            Go = Dump(T, Offset, Length, Info);
+            // Rows of the later, longer forms, as far as the subtable goes.
+            uint32_t End = DmGetStructureEnd(T, static_cast<uint32_t>(Offset), Info);
+            for (const DmTableInfo* More = DmGetInfoExtension(Info); Go && More && Offset + DmGetInfoLength(More) <= Offset + Length;
+                 More = DmGetInfoExtension(More)) {
+                Go = Dump(T, Offset, Length, More);
+                End = DmGetStructureEnd(T, static_cast<uint32_t>(Offset), More);
+            }
+            if (Go && Nested != nullptr) {
+                Go = Nested(T, Offset, Length, Type);
+            } else if (Go && !Broken && End < Offset + Length) {
+                // Bytes of the subtable past its rows.
+                DmDumpRawBytes(T, End, static_cast<uint32_t>(Offset + Length - End), DmRawSubtableName);
+            }
         }
         if (Broken) {
             if (Go) DmPrintTruncated();
@@ -448,6 +461,21 @@ void DumpDbg2(Table T) {
     }
 }
 
+// TPM2: the body, the start method's parameters, and the log area when the
+// table is long enough to end in one.
+void DumpTpm2(Table T) {
+    if (!DumpBody(T, TableInfoTpm2)) return;
+    const uint32_t Size = static_cast<uint32_t>(T.size());
+    const uint32_t LogLength = DmGetInfoLength(TableInfoTpm2Log);
+    const uint32_t Start = DmGetInfoLength(TableInfoTpm2);
+    const uint32_t ParametersEnd = Size >= Tpm2LogTableLength ? Size - LogLength : Size;
+    if (ParametersEnd > Start) {
+        ConsolePrint("\n");
+        DmDumpRawBytes(T, Start, ParametersEnd - Start, TableInfoTpm2Parameters->Name);
+    }
+    if (Size >= Tpm2LogTableLength) (void)Dump(T, ParametersEnd, LogLength, TableInfoTpm2Log);
+}
+
 void DumpMpst(Table T) {
     if (!DumpBody(T, TableInfoMpst)) return;
     constexpr uint32_t NodeLength = 32;
@@ -614,7 +642,7 @@ constexpr OperationRow OperationRows[] = {
     {TableFpdt, DumpFpdt}, {TableHest, DumpHest}, {TableIvrs, DumpIvrs}, {TableMadt, DumpMadt},
     {TableMcfg, DumpMcfg}, {TableMpst, DumpMpst}, {TableMsct, DumpMsct},
     {TablePmtt, DumpPmtt}, {TableRsdt, DumpRsdt}, {TableSlic, DumpSlic}, {TableSlit, DumpSlit},
-    {TableSrat, DumpSrat}, {TableWdat, DumpWdat}, {TableXsdt, DumpXsdt},
+    {TableSrat, DumpSrat}, {TableTpm2, DumpTpm2}, {TableWdat, DumpWdat}, {TableXsdt, DumpXsdt},
 };
 
 constexpr std::array<DmDumpOperation, TableIdCount> BuildOperations() {
