@@ -126,6 +126,7 @@ void DtResetState() {
     DtState.RawData.clear();
     DtState.RawDataComplete = false;
     DtState.RawDataSeen = false;
+    DtState.TrailingData = false;
 }
 
 namespace {
@@ -450,6 +451,7 @@ AslStatus DtBuildTable() {
     // a subtable; they become the end of the table.
     DtField* Tail = DetachTrailingData(Field);
     if (Tail == Field) Field = nullptr;
+    DtState.TrailingData = Tail != nullptr;
 
     const DmTableDescriptor* Descriptor = DmGetTableDescriptor(Signature);
     if ((!Descriptor || Settings.CompileGeneric) && !Field && !Tail && DtState.RawDataSeen) {

@@ -214,7 +214,9 @@ AslStatus CompileDmar(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
     AslStatus Status = CompileInto(List, TableInfoDmar, Root);
     if (AslFailure(Status)) return Status;
-    DtInsertSubtable(Root, DtCreateSubtable(nullptr, DmarReservedLength));
+    // The reserved bytes after the body, unless the table ends before them
+    // (then its trailing bytes hold what there is of them).
+    if (*List || !DtState.TrailingData) DtInsertSubtable(Root, DtCreateSubtable(nullptr, DmarReservedLength));
     while (*List) {
         const DtField* TypeField = *List;
         DtSubtable* Header = nullptr;

@@ -536,6 +536,19 @@ TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
     EXPECT_EQ(Compile(Text, true).Bytes, Table) << Text;
     const Compiled NoDump = Compile(Text.substr(0, Text.find("Raw Table Data")), true);
     EXPECT_NE(NoDump.Status, AE_OK);
+
+    // A DMAR that ends inside the reserved bytes after its body.
+    std::vector<uint8_t> Dmar(42, 0);
+    std::memcpy(Dmar.data(), "DMAR", 4);
+    Dmar[4] = 42;
+    Dmar[8] = 1;
+    std::memcpy(&Dmar[28], "ABCD", 4);
+    Dmar[36] = 0x26;
+    Dmar[40] = 0x30;
+    Dmar[9] = static_cast<uint8_t>(-TbSumBytes(Dmar));
+    test::ResetDriverState();
+    const std::string DmarText = Disassemble(Dmar);
+    EXPECT_EQ(Compile(DmarText, true).Bytes, Dmar) << DmarText;
 }
 
 // Subtables the walk cannot decode keep their bytes: a type without rows

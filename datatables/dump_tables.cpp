@@ -212,6 +212,9 @@ bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 
 void DumpDmar(Table T) {
     if (!DumpBody(T, TableInfoDmar)) return;
+    // A table that ends inside the reserved bytes after the body keeps them.
+    const uint32_t Reserved = DmGetInfoLength(TableInfoDmar);
+    if (T.size() < Reserved + DmarReservedLength) return DmDumpTrailingData(T, Reserved);
     DumpSubtables(T, {48, TableInfoDmarHeader, 2, 2, 2, "DMAR", true},
                   [](uint32_t Type, uint32_t) { return FromList(DmarSubtables, Type); }, DumpDmarScopes);
 }
