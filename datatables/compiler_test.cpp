@@ -554,7 +554,8 @@ TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
 // Subtables the walk cannot decode keep their bytes: a type without rows
 // in the middle (its bytes after the header), one longer than its rows
 // (the bytes after them), and a last subtable whose length is zero or runs
-// past the end (the rest of the table).
+// past the end (the rest of the table); so do the entries of the other
+// walks that the table's end cuts off.
 TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
     const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 1, 0, 0, 0, 0, 8, 1, 2, 1, 0, 0, 0};
     const struct {
@@ -567,20 +568,36 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"zero length", {9, 0, 1, 2, 3}},
         {"header cut", {9}},
     };
+    struct Other {
+        const char* Signature;
+        std::vector<uint8_t> Body;
+    };
+    const Other Others[] = {
+        {"MCFG", {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}},                       // part of an allocation
+        {"CSRT", std::vector<uint8_t>(24, 0)},                                   // a zero-length group
+        {"EINJ", {48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11}},  // part of an entry
+    };
+    std::vector<std::pair<const char*, std::vector<uint8_t>>> Tables;
     for (const auto& C : Cases) {
+        std::vector<uint8_t> Bytes = Body;
+        Bytes.insert(Bytes.end(), C.Tail.begin(), C.Tail.end());
+        Tables.push_back({"APIC", Bytes});
+    }
+    for (const Other& O : Others) Tables.push_back({O.Signature, O.Body});
+    for (const auto& [Signature, Bytes] : Tables) {
+        const std::string Name = std::string(Signature) + " " + std::to_string(Bytes.size());
         std::vector<uint8_t> Table(TableHeaderSize, 0);
-        std::memcpy(Table.data(), "APIC", 4);
+        std::memcpy(Table.data(), Signature, 4);
         Table[8] = 1;
         std::memcpy(&Table[28], "ABCD", 4);
-        Table.insert(Table.end(), Body.begin(), Body.end());
-        Table.insert(Table.end(), C.Tail.begin(), C.Tail.end());
+        Table.insert(Table.end(), Bytes.begin(), Bytes.end());
         PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
         Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
         test::ResetDriverState();
         const std::string Text = Disassemble(Table);
         const Compiled Out = Compile(Text, true);
-        EXPECT_EQ(Out.Status, AE_OK) << C.Name << "\n" << Text;
-        EXPECT_EQ(Out.Bytes, Table) << C.Name << "\n" << Text;
+        EXPECT_EQ(Out.Status, AE_OK) << Name << "\n" << Text;
+        EXPECT_EQ(Out.Bytes, Table) << Name << "\n" << Text;
     }
 }
 

@@ -45,6 +45,21 @@ bool Dump(Table T, uint64_t Offset, uint64_t Length, const DmTableInfo* Info) {
     return AslSuccess(DmDumpFields(T, static_cast<uint32_t>(Offset), static_cast<uint32_t>(Length), Info));
 }
 
+// An entry of Length bytes at Offset that is cut off by the table's end or
+// has a zero length ends the walk: the rest of the table is kept as its
+// bytes, and what can be decoded of the entry is shown in a comment. True
+// when the entry is whole and printed.
+bool DumpOrKeep(Table T, uint64_t Offset, uint64_t Length, const DmTableInfo* Info) {
+    if (Length != 0 && Offset + Length <= T.size() && Offset + DmGetInfoLength(Info) <= T.size()) {
+        return Dump(T, Offset, Length, Info);
+    }
+    DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
+    ConsolePrint("/*\n");
+    if (Dump(T, Offset, Length, Info)) DmPrintTruncated();
+    ConsolePrint("*/\n");
+    return false;
+}
+
 bool DumpBody(Table T, const DmTableInfo* Info) { return AslSuccess(DmDumpFields(T, 0, 0, Info)); }
 
 // Bytes printed 16 a line under a name given on the first line only.
@@ -136,7 +151,7 @@ void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, Neste
 void DumpFixedEntries(Table T, uint32_t Start, uint32_t EntrySize, const DmTableInfo* Info) {
     for (uint64_t Offset = Start; Offset < T.size(); Offset += EntrySize) {
         ConsolePrint("\n");
-        if (!Dump(T, Offset, EntrySize, Info)) return;
+        if (!DumpOrKeep(T, Offset, EntrySize, Info)) return;
     }
 }
 
@@ -145,7 +160,7 @@ void DumpLengthEntries(Table T, uint32_t Start, const DmTableInfo* Info) {
     for (uint64_t Offset = Start; Offset < T.size();) {
         const uint32_t Length = ByteAt(T, Offset + 1);
         ConsolePrint("\n");
-        if (!Dump(T, Offset, Length, Info)) return;
+        if (!DumpOrKeep(T, Offset, Length, Info)) return;
         Offset += Length;
     }
 }
@@ -406,7 +421,7 @@ void DumpCsrt(Table T) {
     for (uint64_t Group = 36; Group < T.size();) {
         const uint32_t GroupLength = U32At(T, Group);
         ConsolePrint("\n");
-        if (!Dump(T, Group, GroupLength, TableInfoCsrt0)) return;
+        if (!DumpOrKeep(T, Group, GroupLength, TableInfoCsrt0)) return;
         const uint32_t SharedLength = U32At(T, Group + 20);
         if (SharedLength != 0) {
             ConsolePrint("\n");
@@ -434,7 +449,7 @@ void DumpDbg2(Table T) {
     for (uint64_t Device = 44; Device < T.size();) {
         const uint32_t Length = U16At(T, Device + 1);
         ConsolePrint("\n");
-        if (!Dump(T, Device, Length, TableInfoDbg2Device)) return;
+        if (!DumpOrKeep(T, Device, Length, TableInfoDbg2Device)) return;
         const uint32_t Registers = ByteAt(T, Device + 3);
         const uint64_t Bases = Device + U16At(T, Device + 18);
         const uint64_t Sizes = Device + U16At(T, Device + 20);
@@ -524,7 +539,7 @@ void DumpMcfg(Table T) {
     for (uint32_t Offset = 44; Offset < Size(T); Offset += EntryLength) {
         if (Offset + EntryLength > Size(T)) {
             ConsolePrint("Warning: there are %u invalid trailing bytes\n", Size(T) - Offset);
-            return;
+            return DmDumpTrailingData(T, Offset);
         }
         ConsolePrint("\n");
         if (!Dump(T, Offset, EntryLength, TableInfoMcfg0)) return;
