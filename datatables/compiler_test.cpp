@@ -183,18 +183,20 @@ TEST(DtCompile, BodyOnlyTablesHaveTheirCatalogSize) {
 }
 
 TEST(DtCompile, FadtSizeFollowsRevision) {
-    // The parts after part 3 are compiled when the source lists them: real
-    // revision-5 FADTs of 244 bytes and revision-6 ones of 268 exist.
+    // The parts are compiled as the source lists them: real revision-5
+    // FADTs of 244 bytes and revision-6 ones of 268 exist.
     const struct {
         uint32_t Revision;
         size_t Size;
         uint32_t LastPart;
     } Cases[] = {{1, 116, 1}, {2, 132, 2}, {3, 244, 3}, {4, 244, 3}, {5, 268, 5},
-                 {5, 244, 3}, {6, 276, 6}, {6, 268, 5}, {7, 276, 6}};
+                 {5, 244, 3}, {6, 276, 6}, {6, 268, 5}, {7, 276, 6},
+                 // Revision and listed parts disagree: the lines decide.
+                 {2, 244, 3}, {1, 132, 2}, {0, 268, 5}};
     for (const auto& C : Cases) {
         std::string Source = Header("FACP", C.Revision) + LinesFor(TableInfoFadt1);
-        if (C.Revision == 2) Source += LinesFor(TableInfoFadt2);
-        if (C.Revision >= 3) Source += LinesFor(TableInfoFadt3);
+        if (C.LastPart == 2) Source += LinesFor(TableInfoFadt2);
+        if (C.LastPart >= 3) Source += LinesFor(TableInfoFadt3);
         if (C.LastPart >= 5) Source += LinesFor(TableInfoFadt5);
         if (C.LastPart >= 6) Source += LinesFor(TableInfoFadt6);
         Compiled Result = Compile(Source);

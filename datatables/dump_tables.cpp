@@ -161,6 +161,9 @@ void DumpLengthEntries(Table T, uint32_t Start, const DmTableInfo* Info) {
         const uint32_t Length = ByteAt(T, Offset + 1);
         ConsolePrint("\n");
         if (!DumpOrKeep(T, Offset, Length, Info)) return;
+        // Bytes of the entry past its rows.
+        const uint32_t End = DmGetStructureEnd(T, static_cast<uint32_t>(Offset), Info);
+        if (End < Offset + Length) DmDumpRawBytes(T, End, static_cast<uint32_t>(Offset + Length - End), DmRawSubtableName);
         Offset += Length;
     }
 }
