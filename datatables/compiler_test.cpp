@@ -586,6 +586,13 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         Tables.push_back({"APIC", Bytes});
     }
     for (const Other& O : Others) Tables.push_back({O.Signature, O.Body});
+    // FADTs that end inside part 2, inside part 5 and after part 6.
+    for (uint32_t Length : {120u, 250u, 300u}) {
+        std::vector<uint8_t> Fadt(Length - TableHeaderSize, 0);
+        Fadt[4] = 1;  // DSDT address
+        Fadt[Fadt.size() - 1] = 0x5A;
+        Tables.push_back({"FACP", Fadt});
+    }
     for (const auto& [Signature, Bytes] : Tables) {
         const std::string Name = std::string(Signature) + " " + std::to_string(Bytes.size());
         std::vector<uint8_t> Table(TableHeaderSize, 0);

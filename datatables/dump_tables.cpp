@@ -619,15 +619,31 @@ void DumpSlit(Table T) {
 
 void DumpFadt(Table T) {
     const uint32_t Length = Size(T);
-    if (DumpBody(T, TableInfoFadt1) && Length > 116) {
+    // Each part the table holds whole; bytes after the last one (the start
+    // of a part it ends inside, or bytes past the last part) are kept as
+    // Trailing Data, with what can be decoded of a cut part in a comment.
+    uint32_t End = TableHeaderSize;
+    auto Part = [&](const DmTableInfo* Info) {
+        if (DmGetInfoLength(Info) > Length) {
+            DmDumpTrailingData(T, End);
+            ConsolePrint("/*\n");
+            (void)DumpBody(T, Info);
+            ConsolePrint("*/\n");
+            End = Length;
+            return false;
+        }
+        if (!DumpBody(T, Info)) return false;
+        End = DmGetInfoLength(Info);
+        return true;
+    };
+    if (Part(TableInfoFadt1) && Length > 116) {
         if (Length > 132) {
-            if (DumpBody(T, TableInfoFadt3) && Length > 244 && DumpBody(T, TableInfoFadt5) && Length > 268) {
-                (void)DumpBody(T, TableInfoFadt6);
-            }
+            if (Part(TableInfoFadt3) && Length > 244 && Part(TableInfoFadt5) && Length > 268) (void)Part(TableInfoFadt6);
         } else {
-            (void)DumpBody(T, TableInfoFadt2);
+            (void)Part(TableInfoFadt2);
         }
     }
+    DmDumpTrailingData(T, End);
     (void)TbPrepareFadt(T, Length);
 
     const uint32_t Revision = ByteAt(T, 8);
