@@ -220,8 +220,10 @@ AslStatus CompileDmar(DtField** List) {
     AslStatus Status = CompileInto(List, TableInfoDmar, Root);
     if (AslFailure(Status)) return Status;
     // The reserved bytes after the body, unless the table ends before them
-    // (then its trailing bytes hold what there is of them).
-    if (*List || !DtState.TrailingData) DtInsertSubtable(Root, DtCreateSubtable(nullptr, DmarReservedLength));
+    // (its raw dump says so; its trailing bytes then hold what there is).
+    const bool Short = !*List && DtState.TrailingData && DtState.RawDataComplete &&
+                       DtState.RawData.size() < DmGetInfoLength(TableInfoDmar) + DmarReservedLength;
+    if (!Short) DtInsertSubtable(Root, DtCreateSubtable(nullptr, DmarReservedLength));
     while (*List) {
         const DtField* TypeField = *List;
         DtSubtable* Header = nullptr;
