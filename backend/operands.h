@@ -23,8 +23,8 @@ struct BackendCompileState {
 };
 extern BackendCompileState BackendState;
 
-// Back to the initial values before a compilation (also sets the table
-// signature to "NO_SIG").
+// Back to the initial values: the back end's part of what one input owns,
+// reset when an input starts (also sets the table signature to "NO_SIG").
 void BackendResetState();
 
 // Per-node operand construction, run right after the node's opcode is chosen.

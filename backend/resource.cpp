@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "backend/codegen.h"
@@ -369,6 +370,9 @@ RsChain RsCompileDescriptor(ParseOp* Op, uint32_t Offset, uint8_t* State) {
         case PARSEOP_CSI2_BUS:
             Chain = RsDoSerialBus(&D, Op, Offset);
             break;
+        case PARSEOP_CLOCKINPUT:
+            Chain = RsDoClockInput(&D, Op, Offset);
+            break;
         case PARSEOP_PINFUNCTION:
         case PARSEOP_PINCONFIG:
         case PARSEOP_PINGROUP:
@@ -432,6 +436,23 @@ RsChain RsCompileStartDependentList(ParseOp* First, uint32_t Offset) {
     return Chain;
 }
 
+namespace {
+
+// A PinGroup's label names it to the PinGroupFunction and PinGroupConfig
+// descriptors of its controller, so two PinGroups of one template may not
+// share one.
+void CheckPinGroupLabels(ParseOp* First) {
+    std::unordered_set<std::string_view> Labels;
+    for (ParseOp* Macro = First; Macro; Macro = Macro->Next) {
+        if (Macro->Keyword != PARSEOP_PINGROUP) continue;
+        ParseOp* Label = Macro->Child;
+        if (!Label || Label->Keyword != PARSEOP_STRING_LITERAL || !Label->Value.String) continue;
+        if (!Labels.insert(Label->Value.String).second) ReportAtNode(LevelError, Msg::DuplicateLabel, Label, nullptr);
+    }
+}
+
+}  // namespace
+
 void RsCompileTemplate(ParseOp* Op) {
     // The inline descriptor of a Connection is compiled with its Connection.
     if (Op->Parent && Op->Parent->Keyword == PARSEOP_CONNECTION) return;
@@ -440,6 +461,7 @@ void RsCompileTemplate(ParseOp* Op) {
     if (!DataOp) return;
     if (Op->Parent) Op->Parent->NodeFlags |= NODE_IS_RESOURCE_DESC;
 
+    CheckPinGroupLabels(DataOp->Next);  // before the macros turn into their bytes
     RsChain Chain;
     uint8_t State = RsStateNormal;
     for (ParseOp* Macro = DataOp->Next; Macro; Macro = Macro->Next) {

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/resource_catalog.h"
+#include "frontend/resource_macros.h"
 
 namespace velt {
 
@@ -54,47 +54,6 @@ void RsDuplicateCheck(ParseOp* First);
 uint32_t RsSourceLength(const ParseOp* First);
 
 // ---- Framework shared by the descriptor builders ----
-
-// How one macro argument lands in the descriptor.
-enum class RsKind : uint8_t {
-    Skip,  // consumed by the builder itself; nothing written here
-    Int,   // the value, Size bytes little-endian at Byte
-    Bits,  // value << Shift ORed into the Size bytes at Byte
-    Name,  // the DescriptorName
-};
-
-struct RsArgSpec {
-    RsKind Kind = RsKind::Skip;
-    uint8_t Byte = 0;
-    uint8_t Shift = 0;
-    uint8_t Size = 1;
-    const char* Tag = nullptr;  // resource tag name, or none
-    uint16_t TagBit = 0;        // tag position in bits within the descriptor
-    uint8_t TagWidth = 0;
-    bool HasDefault = false;
-    uint32_t Default = 0;  // bits written for an omitted argument
-};
-
-constexpr RsArgSpec RsSkip() { return {}; }
-constexpr RsArgSpec RsName() { return {RsKind::Name}; }
-constexpr RsArgSpec RsInt(uint8_t Byte, uint8_t Size, const char* Tag = nullptr) {
-    return {RsKind::Int, Byte, 0, Size, Tag, static_cast<uint16_t>(Byte * 8), static_cast<uint8_t>(Tag ? Size * 8 : 0)};
-}
-constexpr RsArgSpec RsBits(uint8_t Byte, uint8_t Shift, const char* Tag, uint8_t TagWidth, bool HasDefault = false,
-                           uint32_t Default = 0, uint8_t Size = 1) {
-    return {RsKind::Bits, Byte, Shift, Size, Tag, static_cast<uint16_t>(Byte * 8 + Shift), TagWidth, HasDefault,
-            Default};
-}
-
-// The same, placed by the catalog row of a tagged field: an integer the width
-// of the field, or bits ORed into Size bytes.
-constexpr RsArgSpec RsInt(const RsTagField& F) {
-    return {RsKind::Int, static_cast<uint8_t>(F.Bit / 8), 0, static_cast<uint8_t>(F.Width / 8), F.Tag, F.Bit, F.Width};
-}
-constexpr RsArgSpec RsBits(const RsTagField& F, bool HasDefault = false, uint32_t Default = 0, uint8_t Size = 1) {
-    return {RsKind::Bits, static_cast<uint8_t>(F.Bit / 8), static_cast<uint8_t>(F.Bit % 8), Size, F.Tag, F.Bit,
-            F.Width,      HasDefault,                     Default};
-}
 
 inline constexpr uint32_t RsMaxArgs = 16;
 
@@ -155,5 +114,6 @@ RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
+RsChain RsDoClockInput(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 
 }  // namespace velt

@@ -11,6 +11,7 @@
 #include "engine/parseop.h"
 #include "engine/tables.h"
 #include "frontend/keywords.h"
+#include "frontend/resource_keywords.h"
 
 namespace velt {
 
@@ -470,7 +471,7 @@ RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     PutU16Le(B + L.VendorAt, static_cast<uint16_t>(VendorOffset));
     PutU16Le(B + L.VendorAt + 2, static_cast<uint16_t>(Vendor.Count));
 
-    if (M->SharedArg >= 0 && D->Values[M->SharedArg] > 1) {
+    if (M->SharedArg >= 0 && D->Values[M->SharedArg] >= RsKeywords::ShareNoWake.Count) {
         ReportAtNode(LevelError, Msg::ShareNoWake, D->Args[M->SharedArg], nullptr);
     }
     if (L.Index == PinConfig || L.Index == PinGroupConfig) {
@@ -501,6 +502,46 @@ RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
                 Index++;
             }
         }
+    }
+    return RsSingle(D);
+}
+
+RsChain RsDoClockInput(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
+    // No DescriptorName: the descriptor declares no tags.
+    static constexpr RsArgSpec Specs[] = {
+        RsInt(8, 4),                           // FrequencyNumerator
+        RsInt(6, 2),                           // FrequencyDivisor
+        RsBits(4, 1, nullptr, 0),              // Scale
+        RsBits(4, 0, nullptr, 0),              // FixedMode
+        RsSkip(),                              // ResourceSource
+        RsInt(12, 1),                          // ResourceSourceIndex
+    };
+    constexpr uint32_t DivisorArg = 1, ModeArg = 3, SourceArg = 4, IndexArg = 5;
+    RsCollect(D, Op, Offset, Specs, std::size(Specs));
+    ParseOp* SourceOp = D->Args[SourceArg];
+    ParseOp* IndexOp = D->Args[IndexArg];
+    uint32_t SourceLength = RsIsDefault(SourceOp) ? 0 : RsStringLength(SourceOp);
+    bool HasIndex = !RsIsDefault(IndexOp);
+    RsAllocate(D, 13 + SourceLength);
+    uint8_t* B = D->Bytes;
+    B[0] = RsTypes[ClockInput].TagByte;
+    PutU16Le(B + 1, static_cast<uint16_t>(10 + SourceLength));
+    B[3] = 1;  // revision
+
+    if (D->Args[DivisorArg] && D->Values[DivisorArg] == 0 && !D->Args[DivisorArg]->Child) {
+        ReportAtNode(LevelError, Msg::ZeroValue, D->Args[DivisorArg], nullptr);
+    }
+    if (D->Values[ModeArg] == 1) {  // Variable: the clock comes from a source
+        if (!SourceLength) ReportAtNode(LevelError, Msg::MissingSourceString, Op, nullptr);
+        if (!HasIndex) ReportAtNode(LevelError, Msg::MissingSourceIndex, Op, nullptr);
+    }
+    RsApply(D, Specs, std::size(Specs));
+    RsCheckExtraArgs(D);
+    if (SourceLength) {
+        RsCopySource(SourceOp, B + 13);
+    } else if (HasIndex) {
+        ReportAtNode(LevelWarning, Msg::SourceIndexWithoutSource, IndexOp, nullptr);
+        B[12] = 0;
     }
     return RsSingle(D);
 }
@@ -619,6 +660,12 @@ RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     WriteVendor(Vendor, B + VendorOffset, (Offset + VendorOffset) * 8);
 
     if (Pins == 0) ReportAtNode(LevelError, Msg::TooFewInterrupts, Op, nullptr);
+    if (IsInterrupt && Pins > 1) {
+        // An interrupt connection names one pin; report the first one past it.
+        ParseOp* Second = First->Next;
+        while (Second && RsIsDefault(Second)) Second = Second->Next;
+        ReportAtNode(LevelError, Msg::GpioIntPins, Second ? Second : Op, nullptr);
+    }
     if (First) {
         uint64_t FirstValue = RsValue(First);
         RsDuplicateCheck(First);
@@ -668,7 +715,7 @@ RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     if (S->Revision >= 2) {
         ParseOp* SharedOp = D->Args[S->Count - 2];
         uint64_t Share = D->Values[S->Count - 2];
-        if (Share > 1) {
+        if (Share >= RsKeywords::ShareNoWake.Count) {
             ReportAtNode(LevelError, Msg::ShareNoWake, SharedOp, nullptr);
         } else if (Share == 1 && S->Bus->Type != 1) {
             ReportAtNode(LevelWarning, Msg::SharedBusType, SharedOp, nullptr);

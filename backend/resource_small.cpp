@@ -17,11 +17,6 @@ namespace {
 using namespace RsIndex;
 constexpr uint8_t TagOf(uint8_t Index) { return RsTypes[Index].TagByte; }
 
-constexpr RsArgSpec IoArgs[] = {
-    RsBits(RsTagOf(Io, "_DEC"), true, 1), RsInt(RsTagOf(Io, "_MIN")), RsInt(RsTagOf(Io, "_MAX")),
-    RsInt(RsTagOf(Io, "_ALN")),           RsInt(RsTagOf(Io, "_LEN")), RsName(),
-};
-constexpr RsArgSpec FixedIoArgs[] = {RsInt(RsTagOf(FixedIo, "_BAS")), RsInt(RsTagOf(FixedIo, "_LEN")), RsName()};
 constexpr RsArgSpec IrqArgs[] = {
     RsBits(RsTagOf(Irq, "_HE_", 0x23), true, 1),
     RsBits(RsTagOf(Irq, "_LL_", 0x23)),
@@ -36,21 +31,21 @@ constexpr RsArgSpec FixedDmaArgs[] = {RsInt(RsTagOf(FixedDma, "_DMA")), RsInt(Rs
 constexpr RsArgSpec StartDependentArgs[] = {RsSkip(), RsSkip()};
 // The name of a vendor descriptor is accepted but not declared.
 constexpr RsArgSpec VendorArgs[] = {RsSkip()};
-constexpr RsArgSpec Memory24Args[] = {
-    RsBits(RsTagOf(Memory24, "_RW_"), true, 1), RsInt(RsTagOf(Memory24, "_MIN")), RsInt(RsTagOf(Memory24, "_MAX")),
-    RsInt(RsTagOf(Memory24, "_ALN")),           RsInt(RsTagOf(Memory24, "_LEN")), RsName(),
-};
-constexpr RsArgSpec Memory32Args[] = {
-    RsBits(RsTagOf(Memory32, "_RW_"), true, 1), RsInt(RsTagOf(Memory32, "_MIN")), RsInt(RsTagOf(Memory32, "_MAX")),
-    RsInt(RsTagOf(Memory32, "_ALN")),           RsInt(RsTagOf(Memory32, "_LEN")), RsName(),
-};
-constexpr RsArgSpec Memory32FixedArgs[] = {RsBits(RsTagOf(Memory32Fixed, "_RW_"), true, 1),
-                                           RsInt(RsTagOf(Memory32Fixed, "_BAS")), RsInt(RsTagOf(Memory32Fixed, "_LEN")),
-                                           RsName()};
 constexpr RsArgSpec RegisterArgs[] = {
     RsInt(RsTagOf(Register, "_ASI")), RsInt(RsTagOf(Register, "_RBW")), RsInt(RsTagOf(Register, "_RBO")),
     RsInt(RsTagOf(Register, "_ADR")), RsInt(RsTagOf(Register, "_ASZ")), RsName(),
 };
+
+// A regular macro built from its row: the fixed-size descriptor, the header
+// of its type, every argument placed, and no argument too many.
+void BuildRegular(RsDescriptor* D, ParseOp* Op, uint32_t Offset, const RsRegularMacro& M) {
+    RsCollect(D, Op, Offset, M.Args, M.Count);
+    RsAllocate(D, M.Size());
+    D->Bytes[0] = RsTypes[M.Index].TagByte;
+    if (M.Index >= 16) PutU16Le(D->Bytes + 1, RsTypes[M.Index].Length);
+    RsApply(D, M.Args, M.Count);
+    RsCheckExtraArgs(D);
+}
 
 template <size_t N>
 void Start(RsDescriptor* D, ParseOp* Op, uint32_t Offset, const RsArgSpec (&Specs)[N], uint32_t Size) {
@@ -124,20 +119,14 @@ void PutLargeHeader(uint8_t* Bytes, uint8_t Tag, uint16_t Length) {
 }  // namespace
 
 RsChain RsDoIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, IoArgs, 8);
-    D->Bytes[0] = TagOf(Io);
-    Finish(D, IoArgs);
-    RsCheckExtraArgs(D);
+    BuildRegular(D, Op, Offset, *RsMacros::RegularOf(PARSEOP_IO));
     RsSmallRangeCheck(PARSEOP_IO, ReadU16Le(D->Bytes + 2), ReadU16Le(D->Bytes + 4), D->Bytes[7], D->Bytes[6], D->Args[1],
                       D->Args[2], D->Args[4], D->Args[3], Op, D->NameOp != nullptr);
     return RsSingle(D);
 }
 
 RsChain RsDoFixedIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, FixedIoArgs, 4);
-    D->Bytes[0] = TagOf(FixedIo);
-    Finish(D, FixedIoArgs);
-    RsCheckExtraArgs(D);
+    BuildRegular(D, Op, Offset, *RsMacros::RegularOf(PARSEOP_FIXEDIO));
     if (ReadU16Le(D->Bytes + 1) > 0x3FF) {
         ReportAtNode(LevelWarning, Msg::IsaAddress, D->Args[0] ? D->Args[0] : Op, nullptr);
     }
@@ -243,10 +232,7 @@ RsChain RsDoVendorLong(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 }
 
 RsChain RsDoMemory24(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, Memory24Args, 12);
-    PutLargeHeader(D->Bytes, TagOf(Memory24), 9);
-    Finish(D, Memory24Args);
-    RsCheckExtraArgs(D);
+    BuildRegular(D, Op, Offset, *RsMacros::RegularOf(PARSEOP_MEMORY24));
     RsSmallRangeCheck(PARSEOP_MEMORY24, ReadU16Le(D->Bytes + 4), ReadU16Le(D->Bytes + 6), ReadU16Le(D->Bytes + 10),
                       ReadU16Le(D->Bytes + 8), D->Args[1], D->Args[2], D->Args[4], D->Args[3], Op,
                       D->NameOp != nullptr);
@@ -254,10 +240,7 @@ RsChain RsDoMemory24(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 }
 
 RsChain RsDoMemory32(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, Memory32Args, 20);
-    PutLargeHeader(D->Bytes, TagOf(Memory32), 17);
-    Finish(D, Memory32Args);
-    RsCheckExtraArgs(D);
+    BuildRegular(D, Op, Offset, *RsMacros::RegularOf(PARSEOP_MEMORY32));
     RsSmallRangeCheck(PARSEOP_MEMORY32, ReadU32Le(D->Bytes + 4), ReadU32Le(D->Bytes + 8), ReadU32Le(D->Bytes + 16),
                       ReadU32Le(D->Bytes + 12), D->Args[1], D->Args[2], D->Args[4], D->Args[3], Op,
                       D->NameOp != nullptr);
@@ -265,10 +248,7 @@ RsChain RsDoMemory32(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 }
 
 RsChain RsDoMemory32Fixed(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, Memory32FixedArgs, 12);
-    PutLargeHeader(D->Bytes, TagOf(Memory32Fixed), 9);
-    Finish(D, Memory32FixedArgs);
-    RsCheckExtraArgs(D);
+    BuildRegular(D, Op, Offset, *RsMacros::RegularOf(PARSEOP_MEMORY32FIXED));
     return RsSingle(D);
 }
 

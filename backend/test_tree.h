@@ -15,6 +15,7 @@
 #include "backend/transform.h"
 #include "driver/diagnostics.h"
 #include "driver/files.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "engine/objects.h"
 #include "engine/parseop.h"
@@ -110,14 +111,14 @@ inline std::string Hex(const std::vector<uint8_t>& Bytes, size_t From = 0) {
     return Out;
 }
 
-// Fresh settings and an empty log for every test.
+// Every test starts as a run of the program does, with the remarks and
+// optimization notes shown.
 class BackendTest : public ::testing::Test {
 public:
     void SetUp() override {
-        Settings = CompilerSettings{};
+        ResetRunState();
         Settings.DisplayRemarks = true;
         Settings.DisplayOptimizations = true;
-        ClearDiagnosticLog();
         BackendResetState();
         IntegerByteWidth = 8;
     }
@@ -126,8 +127,10 @@ public:
         Settings = CompilerSettings{};
     }
 
-    // Runs every back-end phase over Root and returns the table bytes.
+    // Runs every back-end phase over Root, the back end's state reset as for
+    // a new input (the tree is built already), and returns the table bytes.
     std::vector<uint8_t> Compile(ParseOp* Root) {
+        BackendResetState();
         XformParseTree(Root);
         CodeSetIntegerWidth(Root);
         CodeGenerateOpcodes(Root);

@@ -244,7 +244,6 @@ AslStatus XformWalk(ParseOp* Op, uint32_t, void*) {
 }
 
 void XformParseTree(ParseOp* Root, bool RootOnly) {
-    BackendResetState();
     if (!Root) return;
     if (RootOnly) {
         (void)XformWalk(Root, 0, nullptr);

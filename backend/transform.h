@@ -14,8 +14,7 @@ AslStatus XformWalk(ParseOp* Op, uint32_t Level, void* Context);
 // Rewrites one Switch node in place.
 void XformSwitch(ParseOp* Op);
 
-// Whole-tree phase "Parse tree transforms"; also resets the back end's
-// compiler-wide values for this compilation. RootOnly: the caller knows that
+// Whole-tree phase "Parse tree transforms". RootOnly: the caller knows that
 // no node below Root is a Switch or a DefinitionBlock, the only nodes the
 // walk changes anything for (a Method only starts its count of temporaries
 // for the Switches in it), so only Root is looked at.

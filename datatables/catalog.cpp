@@ -11,8 +11,8 @@ namespace velt {
 
 constexpr DmTableDescriptor SupportedTables[] = {
     {"ASF!", nullptr, TableAsf, TableAsf, TableAsf, "Alert Standard Format table"},
-    {"BERT", TableInfoBert, TableNone, TableNone, TableBert, "Boot Error Record Table"},
     {"BDAT", nullptr, TableBdat, TableBdat, TableBdat, "BIOS Data ACPI Table"},
+    {"BERT", TableInfoBert, TableNone, TableNone, TableBert, "Boot Error Record Table"},
     {"BGRT", TableInfoBgrt, TableNone, TableNone, TableBgrt, "Boot Graphics Resource Table"},
     {"BOOT", TableInfoBoot, TableNone, TableNone, TableBoot, "Simple Boot Flag Table"},
     {"CCEL", nullptr, TableCcel, TableCcel, TableCcel, "Confidential Computing Event Log table"},
@@ -49,6 +49,7 @@ constexpr DmTableDescriptor SupportedTables[] = {
     {"PMTT", nullptr, TablePmtt, TablePmtt, TablePmtt, "Platform Memory Topology Table"},
     {"PPTT", nullptr, TablePptt, TablePptt, TablePptt, "Processor Properties Topology Table"},
     {"PRMT", nullptr, TablePrmt, TablePrmt, TablePrmt, "Platform Runtime Mechanism Table"},
+    {"RAS2", nullptr, TableRas2, TableRas2, TableRas2, "ACPI RAS2 Feature Table"},
     {"RASF", nullptr, TableRasf, TableRasf, TableRasf, "ACPI RAS Feature Table"},
     {"RSDT", nullptr, TableRsdt, TableRsdt, TableRsdt, "Root System Description Table"},
     {"S3PT", nullptr, TableNone, TableNone, TableS3pt, "S3 Performance Table"},

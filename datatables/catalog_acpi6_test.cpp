@@ -124,6 +124,7 @@ TEST(DmTableLayout, RowsEndWhereTheLayoutsEnd) {
         {TablePhat, 36, 5, {12, 28}, {28, 0}},
         {TablePptt, 36, 4, {20, 24, 30}, {4, 0, 0}},
         {TablePrmt, 60, 4, {38}, {44}},
+        {TableRas2, 40, 0, {}, {}},
         {TableRasf, 36, 0, {}, {}},
         {TableSdev, 36, 4, {12, 16}, {0, 0}},
         {TableViot, 48, 4, {24, 24, 16, 16}, {0, 0, 0, 0}},
@@ -186,7 +187,9 @@ TEST(DmTableLayout, EveryImageComesBackFromItsText) {
             auto With = [&](const char* Name, std::vector<Bytes> Subtables) {
                 Bytes Image(Base.begin(), Base.begin() + static_cast<std::ptrdiff_t>(At));
                 for (const Bytes& S : Subtables) Image.insert(Image.end(), S.begin(), S.end());
-                if (Layout.CountWidth != 0) PutWidth(Image, Layout.CountOffset, static_cast<uint32_t>(Subtables.size()), Layout.CountWidth);
+                if (Layout.CountWidth != 0) {
+                    PutWidth(Image, Layout.CountOffset, static_cast<uint32_t>(Subtables.size()), Layout.CountWidth);
+                }
                 Images.emplace_back(Name, Image);
             };
             if (List->TypeWidth != 0) With("unknown type", {Subtable(*List, 0x7E, HeaderLength + 3, 0xA5)});
@@ -212,7 +215,8 @@ TEST(DmTableLayout, EveryImageComesBackFromItsText) {
                 With("items and rest", {Full});
                 if (Type.Item) ItemNames.emplace_back(Images.size() - 1, Type.Item[0].Name);
             }
-            const Bytes Known = Subtable(*List, List->Types[0].Type, std::max(HeaderLength, DmGetInfoLength(List->Types[0].Info)), 0);
+            const uint32_t KnownLength = std::max(HeaderLength, DmGetInfoLength(List->Types[0].Info));
+            const Bytes Known = Subtable(*List, List->Types[0].Type, KnownLength, 0);
             Bytes Zero = Subtable(*List, List->Types[0].Type, HeaderLength + 4, 0x3C);
             PutWidth(Zero, List->LengthOffset, 0, List->LengthWidth);
             With("zero length", {Known, Zero});
@@ -258,10 +262,9 @@ TEST(DmTableLayout, CutTablesPrintWithoutReadingPastTheirEnd) {
     }
 }
 
-// The corpus tables of the layout signatures come back byte for byte; the
-// counts per signature are printed. Tables whose header names have bytes
-// without a text form (a compiler ID with non-printable bytes) cannot come
-// back through their text and are counted apart.
+// The corpus tables of the layout signatures come back byte for byte (the
+// header names through the raw dump where they have no text form); the
+// counts per signature are printed.
 TEST(DmTableLayoutCorpus, EveryTableComesBack) {
     const std::filesystem::path Corpus = std::filesystem::path(VELT_CORPUS_DIR) / "tables";
     if (!std::filesystem::exists(Corpus)) GTEST_SKIP() << "no corpus";
@@ -270,7 +273,7 @@ TEST(DmTableLayoutCorpus, EveryTableComesBack) {
         if (Entry.is_regular_file() && Entry.path().extension() == ".dat") Files.push_back(Entry.path());
     }
     std::sort(Files.begin(), Files.end());
-    std::map<std::string, std::pair<int, int>> Counts;  // signature -> (back, header names without text)
+    std::map<std::string, std::pair<int, int>> Counts;  // signature -> (tables, byte-identical)
     for (const auto& Path : Files) {
         std::FILE* In = std::fopen(Path.c_str(), "rb");
         ASSERT_NE(In, nullptr);
@@ -281,27 +284,16 @@ TEST(DmTableLayoutCorpus, EveryTableComesBack) {
         const char* Signature = reinterpret_cast<const char*>(Table.data());
         if (DmGetTableLayoutBySignature(Signature) == nullptr) continue;
         Table.resize(std::min<size_t>(Table.size(), ReadU32Le(&Table[4])));
-        bool Printable = true;
-        for (size_t I = 10; I < 32; ++I) {
-            if (I >= 24 && I < 28) continue;
-            const bool NameStart = I == 10 || I == 16 || I == 28;
-            if (Table[I] != 0 && (Table[I] < 0x20 || Table[I] > 0x7E)) Printable = false;
-            if (Table[I] != 0 && !NameStart && Table[I - 1] == 0) Printable = false;
-        }
-        auto& [Back, Unprintable] = Counts[std::string(Signature, 4)];
-        if (!Printable) {
-            ++Unprintable;
-            continue;
-        }
         test::ResetDriverState();
         const Compiled Result = Compile(Disassemble(Table));
         EXPECT_EQ(Result.Errors, 0u) << Path;
         EXPECT_EQ(Result.Table, Sealed(Table)) << Path;
+        auto& [All, Back] = Counts[std::string(Signature, 4)];
+        ++All;
         if (Result.Table == Sealed(Table)) ++Back;
     }
     for (const auto& [Signature, Count] : Counts) {
-        std::printf("%s: %d byte-identical, %d with header names that have no text form\n", Signature.c_str(),
-                    Count.first, Count.second);
+        std::printf("%s: %d of %d byte-identical\n", Signature.c_str(), Count.second, Count.first);
     }
 }
 

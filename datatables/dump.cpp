@@ -302,7 +302,6 @@ uint32_t DmGetStructureEnd(std::span<const uint8_t> Table, uint32_t Offset, cons
     }
     return End;
 }
-void DmPrintBufferBytes(const uint8_t* Bytes, uint32_t Count) { PrintBufferBytes(Bytes, Count); }
 
 void DmDumpRawTable(std::span<const uint8_t> Table, uint32_t Length) {
     if (Length > Table.size()) Length = static_cast<uint32_t>(Table.size());

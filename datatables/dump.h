@@ -56,9 +56,6 @@ void DmDumpTrailingData(std::span<const uint8_t> Table, uint32_t From);
 // End (offset in the table) of the structure at Offset that Info describes:
 // the end of its furthest row, a string row ending after its NUL.
 uint32_t DmGetStructureEnd(std::span<const uint8_t> Table, uint32_t Offset, const DmTableInfo* Info);
-// Bytes as hex pairs, 16 a line with continuations, after a field prefix;
-// the compiler reads them back as a buffer.
-void DmPrintBufferBytes(const uint8_t* Bytes, uint32_t Count);
 
 // Raw hex dump of a whole table under its "Raw Table Data" heading.
 void DmDumpRawTable(std::span<const uint8_t> Table, uint32_t Length);

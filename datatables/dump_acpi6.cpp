@@ -32,19 +32,10 @@ const DmTableInfo* LengthRowOf(const DmTableInfo* Info) {
     return nullptr;
 }
 
-// Count bytes at Offset as one named line (nothing when Count is 0).
-void DumpRaw(Table T, uint64_t Offset, uint64_t Count, const char* Name) {
-    if (Count == 0) return;
-    DmPrintFieldPrefix(static_cast<uint32_t>(Offset), static_cast<uint32_t>(Count), Name);
-    DmPrintBufferBytes(T.data() + Offset, static_cast<uint32_t>(Count));
-}
-
 bool Dump(Table T, uint64_t Offset, uint32_t Length, const DmTableInfo* Info) {
     return AslSuccess(DmDumpFields(T, static_cast<uint32_t>(Offset), Length, Info));
 }
 
-// One subtable of Length bytes at Offset, which lies inside the table and
-// holds at least its header.
 // The value of the last row of Info for the structure at Offset.
 uint32_t LastRowValue(Table T, uint64_t Offset, const DmTableInfo* Info) {
     const DmTableInfo* Last = DmLastRow(Info);
@@ -57,7 +48,7 @@ bool DumpParts(Table T, uint64_t Offset, uint64_t End, const DmSubtableType& Typ
     if (Type.Sized != nullptr) {
         const uint32_t Size = LastRowValue(T, Offset, Type.Info);
         if (*Done + Size > End) return true;
-        DumpRaw(T, *Done, Size, Type.Sized);
+        DmDumpRawBytes(T, static_cast<uint32_t>(*Done), Size, Type.Sized);
         *Done += Size;
     }
     if (Type.Item == nullptr) return true;
@@ -87,7 +78,7 @@ bool DumpParts(Table T, uint64_t Offset, uint64_t End, const DmSubtableType& Typ
         if (Type.ItemSized != nullptr) {
             const uint32_t Size = LastRowValue(T, Item, Type.Item);
             if (*Done + Size > End) return true;
-            DumpRaw(T, *Done, Size, Type.ItemSized);
+            DmDumpRawBytes(T, static_cast<uint32_t>(*Done), Size, Type.ItemSized);
             *Done += Size;
         }
     }
@@ -104,7 +95,8 @@ void DumpSubtable(Table T, uint64_t Offset, uint32_t Length, const DmSubtableLis
     const DmTableInfo* Header = List.Header;
     if (List.TypeWidth != 0) {
         DmPrintFieldPrefix(static_cast<uint32_t>(Offset), List.TypeWidth, Header->Name);
-        ConsolePrint("%.*X [%s]\n", 2 * List.TypeWidth, TypeValue, Type != nullptr ? Type->Name : DmUnknownSubtableName);
+        ConsolePrint("%.*X [%s]\n", 2 * List.TypeWidth, TypeValue,
+                     Type != nullptr ? Type->Name : DmUnknownSubtableName);
         ++Header;
     }
     if (!Dump(T, Offset, Length, Header)) return;
@@ -121,7 +113,8 @@ void DumpSubtable(Table T, uint64_t Offset, uint32_t Length, const DmSubtableLis
         if (!DumpParts(T, Offset, End, *Type, &Done)) return;
     }
     if (Done < End) {
-        DumpRaw(T, Done, End - Done, Type != nullptr && Type->Rest != nullptr ? Type->Rest : DmSubtableDataName);
+        const char* Rest = Type != nullptr && Type->Rest != nullptr ? Type->Rest : DmSubtableDataName;
+        DmDumpRawBytes(T, static_cast<uint32_t>(Done), static_cast<uint32_t>(End - Done), Rest);
     }
 }
 
@@ -147,7 +140,8 @@ void DmDumpLayoutTable(Table T) {
     }
     if (Offset < T.size()) {
         ConsolePrint("\n");
-        DumpRaw(T, Offset, T.size() - Offset, Layout->Tail != nullptr ? Layout->Tail : DmTrailingDataName);
+        const char* Tail = Layout->Tail != nullptr ? Layout->Tail : DmTrailingDataName;
+        DmDumpRawBytes(T, static_cast<uint32_t>(Offset), static_cast<uint32_t>(T.size() - Offset), Tail);
     }
 }
 

@@ -21,7 +21,7 @@ enum class Form : uint8_t {
     Binary,      // Add (A, B, T): T = (A + B), T += B, (A + B)
     Divide,      // Divide (A, B, R, Q): Q = (A / B), Q /= B, (A / B)
     Complement,  // Not (X, T): T = ~X, ~X
-    Postfix,     // Increment (X): X++
+    Postfix,     // Increment (X): X++, P [I]++
     Compare,     // LEqual (A, B): (A == B)
     LogicalNot,  // LNot (X): !X, and (A != B) over LEqual
     Assign,      // Store (S, D): D = S
@@ -127,7 +127,7 @@ bool IsEmptyTarget(const ParseOp* Op) {
 
 bool IsName(const ParseOp* Op) { return Op->AmlCode == AML_NAMEPATH_OP && !IsEmptyTarget(Op); }
 
-// A Local, an Arg or a name: what "X++", "X [I]" and "X += Y" stand on.
+// A Local, an Arg or a name: what "X += Y" stands on.
 bool IsSimple(const ParseOp* Op) { return IsLocalOrArg(Op) || IsName(Op); }
 
 // The same simple operand twice, as "X += Y" needs for Add (X, Y, X).
@@ -138,19 +138,25 @@ bool SameSimple(const ParseOp* A, const ParseOp* B) {
     return Length == DmNameStringLength(B->Value.String) && std::memcmp(A->Value.String, B->Value.String, Length) == 0;
 }
 
-// An Index that prints as "P [I]": no target, a simple base.
+// What "P [I]" stands on: a simple operand, a DerefOf or a call.
+bool IsIndexBase(const ParseOp* Op) {
+    return IsSimple(Op) || Op->AmlCode == AML_DEREFOF_OP || Op->AmlCode == AML_METHODCALL_OP;
+}
+
+// An Index that prints as "P [I]": no target, a base of that kind.
 bool IsIndexForm(const ParseOp* Op) {
     if (Op->AmlCode != AML_INDEX_OP) return false;
     const ParseOp* Base = Op->Value.Arg;
     const ParseOp* Position = Base ? Base->Next : nullptr;
     const ParseOp* Target = Position ? Position->Next : nullptr;
-    return Target != nullptr && Target->Next == nullptr && IsSimple(Base) && IsEmptyTarget(Target);
+    return Target != nullptr && Target->Next == nullptr && IsIndexBase(Base) && IsEmptyTarget(Target);
 }
 
-// What "D = ..." may stand on: a Local, an Arg, Debug, a name, "P [I]" or
-// DerefOf.
+// What "D = ..." may stand on: a Local, an Arg, Debug, a name, "P [I]",
+// RefOf or DerefOf.
 bool IsDestination(const ParseOp* Op) {
-    return IsSimple(Op) || Op->AmlCode == AML_DEBUG_OP || Op->AmlCode == AML_DEREFOF_OP || IsIndexForm(Op);
+    return IsSimple(Op) || Op->AmlCode == AML_DEBUG_OP || Op->AmlCode == AML_DEREFOF_OP ||
+           Op->AmlCode == AML_REFOF_OP || IsIndexForm(Op);
 }
 
 // The chosen form: the row, and the arguments it prints.
@@ -211,7 +217,7 @@ SymbolicChoice SymbolicChoiceOf(const ParseOp* Op, Place Where) {
             }
             break;
         case Form::Postfix:
-            Chosen = (Statement || Expression) && TakeArgs(Op, 1, Args) && IsSimple(Args[0]);
+            Chosen = (Statement || Expression) && TakeArgs(Op, 1, Args) && (IsSimple(Args[0]) || IsIndexForm(Args[0]));
             break;
         case Form::Compare:
             Chosen = Expression && TakeArgs(Op, 2, Args);
@@ -219,22 +225,23 @@ SymbolicChoice SymbolicChoiceOf(const ParseOp* Op, Place Where) {
         case Form::LogicalNot: {
             if (!Expression || !TakeArgs(Op, 1, Args)) break;
             const SymbolicRow* Inner = RowOf(Args[0]->AmlCode);
-            if (Inner != nullptr && Inner->Negated != nullptr && TakeArgs(Args[0], 2, Args)) {
+            ParseOp* Compared[2] = {};
+            if (Inner != nullptr && Inner->Negated != nullptr && TakeArgs(Args[0], 2, Compared)) {
                 Choice.Negated = true;
                 Row = Inner;
+                Args[0] = Compared[0];
+                Args[1] = Compared[1];
             }
             Chosen = true;
             break;
         }
         case Form::Assign: {
             if (!Statement || !TakeArgs(Op, 2, Args) || !IsDestination(Args[1])) break;
-            const SymbolicRow* SourceRow = RowOf(Args[0]->AmlCode);
-            Chosen = (PsGetOpcodeInfo(Args[0]->AmlCode)->Flags & OpFlagHasTarget) == 0 &&
-                     (SourceRow == nullptr || SourceRow->Kind != Form::Postfix);
+            Chosen = (PsGetOpcodeInfo(Args[0]->AmlCode)->Flags & OpFlagHasTarget) == 0;
             break;
         }
         case Form::Index:
-            if (!TakeArgs(Op, 3, Args) || !IsSimple(Args[0])) break;
+            if (!TakeArgs(Op, 3, Args) || !IsIndexBase(Args[0])) break;
             if ((Expression || Where == Place::Destination) && IsEmptyTarget(Args[2])) {
                 Chosen = true;
             } else if (Statement && IsDestination(Args[2])) {

@@ -385,5 +385,23 @@ TEST(DmEmit, SymbolicFormsDeepInsideStayClassic) {
     EXPECT_EQ(Predicate.substr(Predicate.find("Local0")), "Local0" + std::string(900, ')'));
 }
 
+// Operators whose arguments are missing (a truncated or hostile table) keep
+// the classic form, which shows what is there: "!" over an LEqual with one
+// operand must not drop the LEqual, nor an Add with no target print "=".
+TEST(DmEmit, SymbolicFormsNeedAllTheirArguments) {
+    Tree T;
+    ParseOp* Root = T.Root();
+    ParseOp* Method = T.Named(AML_METHOD_OP, "M000", Root);
+    T.Int(AML_BYTECONST_OP, 0, Method);
+    ParseOp* If = T.Make(AML_IF_OP, Method);
+    T.Make(AML_LOCAL0, T.Make(AML_LEQUAL_OP, T.Make(AML_LNOT_OP, If)));
+    ParseOp* Add = T.Make(AML_ADD_OP, Method);
+    T.Make(AML_LOCAL0, Add);
+    T.Make(AML_ONE_OP, Add);
+    std::string Text = Emit(Root, true);
+    EXPECT_NE(Text.find("If (!LEqual (Local0)) {}\n"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("Add (Local0, One)\n"), std::string::npos) << Text;
+}
+
 }  // namespace
 }  // namespace velt

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 
 #include "disassembler/emit_internal.h"
 #include "disassembler/resource_internal.h"
@@ -18,14 +20,6 @@
 
 namespace velt {
 
-const char* const DmConsumerKeywords[2] = {"ResourceProducer", "ResourceConsumer"};
-const char* const DmDecodeKeywords[2] = {"PosDecode", "SubDecode"};
-const char* const DmMinFixedKeywords[2] = {"MinNotFixed", "MinFixed"};
-const char* const DmMaxFixedKeywords[2] = {"MaxNotFixed", "MaxFixed"};
-const char* const DmEdgeKeywords[2] = {"Level", "Edge"};
-const char* const DmActiveKeywords[2] = {"ActiveHigh", "ActiveLow"};
-const char* const DmShareKeywords[4] = {"Exclusive", "Shared", "ExclusiveAndWake", "SharedAndWake"};
-const char* const DmReadWriteKeywords[2] = {"ReadOnly", "ReadWrite"};
 
 namespace {
 
@@ -47,8 +41,8 @@ constexpr Printer Printers[] = {
     DmDmaDescriptor,              // 5 DMA
     DmStartDependentDescriptor,   // 6 StartDependentFn
     nullptr,                      // 7 EndDependentFn
-    DmIoDescriptor,               // 8 IO
-    DmFixedIoDescriptor,          // 9 FixedIO
+    DmRegularDescriptor,          // 8 IO
+    DmRegularDescriptor,          // 9 FixedIO
     DmFixedDmaDescriptor,         // 10 FixedDMA
     nullptr,                      // 11
     nullptr,                      // 12
@@ -56,12 +50,12 @@ constexpr Printer Printers[] = {
     DmVendorSmallDescriptor,      // 14 vendor short
     nullptr,                      // 15 end tag
     nullptr,                      // 16
-    DmMemory24Descriptor,         // 17 Memory24
+    DmRegularDescriptor,          // 17 Memory24
     DmGenericRegisterDescriptor,  // 18 generic register
     nullptr,                      // 19
     DmVendorLargeDescriptor,      // 20 vendor long
-    DmMemory32Descriptor,         // 21 Memory32
-    DmFixedMemory32Descriptor,    // 22 Memory32Fixed
+    DmRegularDescriptor,          // 21 Memory32
+    DmRegularDescriptor,          // 22 Memory32Fixed
     DmDwordDescriptor,            // 23 DWord address
     DmWordDescriptor,             // 24 Word address
     DmInterruptDescriptor,        // 25 extended interrupt
@@ -74,6 +68,7 @@ constexpr Printer Printers[] = {
     DmPinDescriptor,              // 32 PinGroup
     DmPinDescriptor,              // 33 PinGroupFunction
     DmPinDescriptor,              // 34 PinGroupConfig
+    DmClockInputDescriptor,       // 35 ClockInput
 };
 static_assert(std::size(Printers) == RsTypeCount);
 static_assert(IndexIrq == 4 && ResourceIndexEndTag == 15 && ResourceIndexSerialBus == 30);
@@ -86,6 +81,7 @@ struct CheckState {
     bool DependentOpen = false;
     bool AllNamed = false;
     const std::function<bool(uint32_t)>* Named = nullptr;
+    std::unordered_set<std::string_view> PinGroupLabels;  // the compiler rejects a repeated one
 };
 
 AslStatus CheckDescriptor(const uint8_t* Descriptor, uint32_t Length, uint32_t Offset, uint8_t ResourceIndex,
@@ -107,6 +103,11 @@ AslStatus CheckDescriptor(const uint8_t* Descriptor, uint32_t Length, uint32_t O
             break;
     }
     if (!DmDescriptorFits(Descriptor, Length, ResourceIndex)) return AE_AML_BAD_RESOURCE_LENGTH;
+    if (ResourceIndex == RsIndex::PinGroup) {
+        DmPinPartList Parts = DmPinParts(Descriptor, Length, *RsPinLayoutOf(ResourceIndex));
+        std::string_view Label(reinterpret_cast<const char*>(Descriptor + Parts.Label), Parts.LabelLength);
+        if (!State->PinGroupLabels.insert(Label).second) return AE_AML_BAD_RESOURCE_LENGTH;
+    }
     bool Named = State->AllNamed || (*State->Named && (*State->Named)(Offset));
     if (!DmDescriptorCompiles(Descriptor, Length, ResourceIndex, Named)) return AE_AML_BAD_RESOURCE_LENGTH;
     return AE_OK;
@@ -126,10 +127,6 @@ bool ConstantValue(const ParseOp* Op, uint64_t* Value) {
 }
 
 }  // namespace
-
-const char* DmKeyword(const char* const* List, size_t Count, uint32_t Value, const char* Invalid) {
-    return Value < Count ? List[Value] : Invalid;
-}
 
 namespace {
 
@@ -317,11 +314,11 @@ void DmResourceTemplate(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
 
 bool DmDescriptorFits(const uint8_t* Bytes, uint32_t Length, uint8_t ResourceIndex) {
     switch (ResourceIndex) {
-        case 25: {  // extended interrupt: count byte, then 32-bit entries
+        case RsIndex::Interrupt: {  // extended interrupt: count byte, then 32-bit entries
             if (Length < 5) return false;
             return 5u + 4u * Bytes[4] <= Length;
         }
-        case 28: {  // GPIO: pin table, source and vendor data inside the descriptor
+        case RsIndex::Gpio: {  // GPIO: pin table, source and vendor data inside the descriptor
             if (Length < 23) return false;
             uint32_t Pins = ReadU16Le(Bytes + 14);
             uint32_t Source = ReadU16Le(Bytes + 17);

@@ -61,12 +61,14 @@ uint64_t ReadField(const uint8_t* Field, uint32_t Size) {
     }
 }
 
-bool AddressAccepted(const uint8_t* B, uint32_t Size, uint32_t First, bool Named) {
+bool AddressAccepted(const uint8_t* B, const RsAddressLayout& L, bool Named) {
     uint8_t Type = B[3];
+    uint32_t Size = L.FieldSize;
+    uint32_t First = L.First;
     // Only the Memory, IO and BusNumber macros and vendor-defined spaces exist.
     if (Type > 2 && Type < 0xC0) return false;
-    if (Type == 0 && Size == 2) return false;             // no WordMemory macro
-    if (Type == 2 && (Size != 2 || First != 6)) return false;  // BusNumber is Word only
+    if (Type == 0 && L.Index == RsIndex::Word) return false;  // no WordMemory macro
+    if (Type == 2 && L.Index != RsIndex::Word) return false;  // BusNumber is Word only
     uint64_t Gran = ReadField(B + First, Size);
     uint64_t Min = ReadField(B + First + Size, Size);
     uint64_t Max = ReadField(B + First + 2 * Size, Size);
@@ -105,11 +107,22 @@ uint8_t AddressSpecificMask(uint8_t Type) {
     }
 }
 
-bool AddressBitsKept(const uint8_t* B, uint32_t Length, uint32_t FixedSize, bool Extended) {
+bool AddressBitsKept(const uint8_t* B, uint32_t Length, const RsAddressLayout& L) {
     if ((B[4] & ~0x0Fu) != 0 || (B[5] & ~AddressSpecificMask(B[3])) != 0) return false;
     if (B[3] == 1 && (B[5] & 3) == 0) return false;  // no keyword for range type 0
-    if (Extended) return B[6] == 1 && B[7] == 0 && Length == FixedSize;
-    return OptionalSourceExact(B, FixedSize, Length);
+    if (L.Extended) return B[6] == 1 && B[7] == 0 && Length == L.FixedSize();
+    return OptionalSourceExact(B, L.FixedSize(), Length);
+}
+
+// The compiler rejects a list that repeats a value: true when the Count
+// little-endian entries of Size bytes at Entries are all different.
+bool EntriesDistinct(const uint8_t* Entries, uint32_t Count, uint32_t Size) {
+    std::vector<uint32_t> Values(Count);
+    for (uint32_t I = 0; I < Count; ++I) {
+        Values[I] = Size == 2 ? ReadU16Le(Entries + 2 * I) : ReadU32Le(Entries + 4 * I);
+    }
+    std::sort(Values.begin(), Values.end());
+    return std::adjacent_find(Values.begin(), Values.end()) == Values.end();
 }
 
 // A pin descriptor as its macro writes it: revision 1, defined flags only,
@@ -125,37 +138,39 @@ bool PinBitsKept(const uint8_t* B, uint32_t Length, const RsPinLayout& L) {
     }
     if (L.Index == RsIndex::PinFunction && B[6] > 3 && B[6] < 0x80) return false;
     if (!L.PinTableAt) return true;
-    if (Parts.Pins == 0) return false;
-    std::vector<uint16_t> Pins(Parts.Pins);
-    for (uint32_t I = 0; I < Parts.Pins; ++I) Pins[I] = ReadU16Le(B + L.Fixed + 2 * I);
-    std::sort(Pins.begin(), Pins.end());
-    return std::adjacent_find(Pins.begin(), Pins.end()) == Pins.end();
+    return Parts.Pins != 0 && EntriesDistinct(B + L.Fixed, Parts.Pins, 2);
 }
 
 // Everything in a descriptor that its macro can show: reserved bits clear,
 // values with keywords, and the layout the compiler writes.
 bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
     switch (ResourceIndex) {
-        case 4: return Length < 4 || (B[3] & ~0x39u) == 0;                            // IRQ
-        case 5: return (B[2] & ~0x67u) == 0 && (B[2] & 3) != 3;                       // DMA
-        case 6: return Length < 2 || (B[1] & ~0x0Fu) == 0;                            // StartDependentFn
-        case 8: return (B[1] & ~0x01u) == 0;                                          // IO
-        case 10: return B[5] <= 5;                                                    // FixedDMA
-        case 17:
-        case 21:
-        case 22: return (B[3] & ~0x01u) == 0;                                         // memory
-        case 23: return AddressBitsKept(B, Length, 26, false);
-        case 24: return AddressBitsKept(B, Length, 16, false);
-        case 26: return AddressBitsKept(B, Length, 46, false);
-        case 27: return AddressBitsKept(B, Length, 56, true);
-        case 25: return (B[3] & ~0x1Fu) == 0 && OptionalSourceExact(B, 5 + 4u * B[4], Length);
-        case 28: {  // GPIO
+        case RsIndex::Irq: return Length < 4 || (B[3] & ~0x39u) == 0;
+        case RsIndex::Dma: return (B[2] & ~0x67u) == 0 && (B[2] & 3) != 3;
+        case RsIndex::StartDependent: return Length < 2 || (B[1] & ~0x0Fu) == 0;
+        case RsIndex::Io: return (B[1] & ~0x01u) == 0;
+        case RsIndex::FixedDma: return B[5] <= 5;
+        case RsIndex::Memory24:
+        case RsIndex::Memory32:
+        case RsIndex::Memory32Fixed: return (B[3] & ~0x01u) == 0;
+        case RsIndex::DWord: return AddressBitsKept(B, Length, RsDWordLayout);
+        case RsIndex::Word: return AddressBitsKept(B, Length, RsWordLayout);
+        case RsIndex::QWord: return AddressBitsKept(B, Length, RsQWordLayout);
+        case RsIndex::Extended: return AddressBitsKept(B, Length, RsExtendedLayout);
+        case RsIndex::Interrupt:
+            return (B[3] & ~0x1Fu) == 0 && OptionalSourceExact(B, 5 + 4u * B[4], Length) &&
+                   EntriesDistinct(B + 5, B[4], 4);
+        case RsIndex::Gpio: {
             bool Interrupt = B[4] == 0;
             if (B[4] > 1 || B[3] != 1 || (ReadU16Le(B + 5) & ~1u) != 0) return false;
             uint32_t Flags = ReadU16Le(B + 7);
             if ((Flags & ~(Interrupt ? 0x1Fu : 0x1Bu)) != 0) return false;
-            if (Interrupt && (((Flags >> 1) & 3) == 3 || ReadU16Le(B + 10) != 0)) return false;
-            if (B[9] > 3 && B[9] < 0x80) return false;
+            if (Interrupt && (DmField(B, DmGpioField("_POL", 0)) >= RsKeywords::Polarity.Count ||
+                              ReadU16Le(B + 10) != 0)) {
+                return false;
+            }
+            uint32_t Pull = DmField(B, DmGpioField("_PPI", 0));
+            if (Pull >= RsKeywords::Pull.Count && Pull < 0x80) return false;  // neither keyword nor vendor value
             uint32_t Pins = ReadU16Le(B + 14);
             uint32_t Source = ReadU16Le(B + 17);
             uint32_t Vendor = ReadU16Le(B + 19);
@@ -163,9 +178,9 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
             if (Pins != 23 || (Source - Pins) % 2 != 0 || Vendor + VendorLength != Length) return false;
             // The GpioInt macro takes a single pin.
             if (Interrupt && Source - Pins != 2) return false;
-            return SourceStringExact(B, Source, Vendor);
+            return SourceStringExact(B, Source, Vendor) && EntriesDistinct(B + Pins, (Source - Pins) / 2, 2);
         }
-        case 30: {  // serial bus
+        case RsIndex::SerialBus: {
             static constexpr uint32_t TypeFlagMasks[] = {0, 0x0001, 0x0003, 0x00FF, 0x00FF};
             uint8_t Bus = B[5];
             // General flags: slave mode (no UART macro argument sets it),
@@ -175,8 +190,16 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
             if (B[3] < 1 || B[3] > (Bus == 4 ? 1 : 2) || B[9] != 1 || (B[6] & ~General) != 0) return false;
             uint32_t Flags = ReadU16Le(B + 7);
             if ((Flags & ~TypeFlagMasks[Bus]) != 0) return false;
-            if (Bus == 2 && (B[17] > 1 || B[18] > 1)) return false;
-            if (Bus == 3 && (((Flags >> 4) & 7) > 4 || (Flags & 3) == 3 || B[20] > 4)) return false;
+            // Values the macros spell with keywords need one.
+            if (Bus == 2 && (DmField(B, DmBusField("_PHA", 2)) >= RsKeywords::ClockPhase.Count ||
+                             DmField(B, DmBusField("_POL", 2)) >= RsKeywords::ClockPolarity.Count)) {
+                return false;
+            }
+            if (Bus == 3 && (DmField(B, DmBusField("_LEN", 3)) >= RsKeywords::DataBits.Count ||
+                             DmField(B, DmBusField("_FLC", 3)) >= RsKeywords::FlowControl.Count ||
+                             DmField(B, DmBusField("_PAR", 3)) >= RsKeywords::Parity.Count)) {
+                return false;
+            }
             return SourceStringExact(B, 12 + ReadU16Le(B + 10), Length);
         }
         case RsIndex::PinFunction:
@@ -185,6 +208,14 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
         case RsIndex::PinGroupFunction:
         case RsIndex::PinGroupConfig:
             return PinBitsKept(B, Length, *RsPinLayoutOf(ResourceIndex));
+        case RsIndex::ClockInput: {
+            // Defined flags, a scale with a keyword, a divisor, and a source
+            // where Variable needs one; without a source the index is 0.
+            uint32_t Flags = ReadU16Le(B + 4);
+            if (B[3] != 1 || (Flags & ~7u) != 0 || ((Flags >> 1) & 3) == 3 || ReadU16Le(B + 6) == 0) return false;
+            if (Length == 13) return (Flags & 1) == 0 && B[12] == 0;
+            return SourceStringExact(B, 13, Length);
+        }
         default: return true;
     }
 }
@@ -194,27 +225,27 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
 bool DmDescriptorCompiles(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex, bool Named) {
     if (!BitsKept(B, Length, ResourceIndex)) return false;
     switch (ResourceIndex) {
-        case 6:  // StartDependentFn: priorities 0-2
+        case RsIndex::StartDependent:  // priorities 0-2
             return Length < 2 || ((B[1] & 3) <= 2 && ((B[1] >> 2) & 3) <= 2);
-        case 8:  // IO
+        case RsIndex::Io:
             return SmallRangeAccepted(true, false, ReadU16Le(B + 2), ReadU16Le(B + 4), B[7], B[6], Named);
-        case 17:  // Memory24
+        case RsIndex::Memory24:
             return SmallRangeAccepted(false, true, ReadU16Le(B + 4), ReadU16Le(B + 6), ReadU16Le(B + 10),
                                       ReadU16Le(B + 8), Named);
-        case 21:  // Memory32
+        case RsIndex::Memory32:
             return SmallRangeAccepted(false, false, ReadU32Le(B + 4), ReadU32Le(B + 8), ReadU32Le(B + 16),
                                       ReadU32Le(B + 12), Named);
-        case 14:  // VendorShort: at most 7 bytes
+        case RsIndex::VendorShort:  // at most 7 bytes
             return Length <= 8;
-        case 18:  // generic register: access sizes up to QWord
+        case RsIndex::Register:  // access sizes up to QWord
             return B[6] <= 4;
-        case 23: return AddressAccepted(B, 4, 6, Named);   // DWord
-        case 24: return AddressAccepted(B, 2, 6, Named);   // Word
-        case 26: return AddressAccepted(B, 8, 6, Named);   // QWord
-        case 27: return AddressAccepted(B, 8, 8, Named);   // Extended
-        case 25:  // extended interrupt: at least one entry
+        case RsIndex::DWord: return AddressAccepted(B, RsDWordLayout, Named);
+        case RsIndex::Word: return AddressAccepted(B, RsWordLayout, Named);
+        case RsIndex::QWord: return AddressAccepted(B, RsQWordLayout, Named);
+        case RsIndex::Extended: return AddressAccepted(B, RsExtendedLayout, Named);
+        case RsIndex::Interrupt:  // at least one entry
             return B[4] != 0;
-        case 28:  // GPIO: at least one pin
+        case RsIndex::Gpio:  // at least one pin
             return ReadU16Le(B + 17) >= ReadU16Le(B + 14) + 2u;
         default:
             return true;

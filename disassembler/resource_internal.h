@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/resource_catalog.h"
+#include "frontend/resource_keywords.h"
 #include "engine/status.h"
 
 namespace velt {
@@ -22,22 +23,14 @@ struct DmDescriptor {
     const char* Name = nullptr;
 };
 
-// Keyword of Value in a fixed list; Invalid when the value is past its end.
-const char* DmKeyword(const char* const* List, size_t Count, uint32_t Value, const char* Invalid);
-template <size_t N>
-const char* DmKeyword(const char* const (&List)[N], uint32_t Value, const char* Invalid = "Invalid") {
-    return DmKeyword(List, N, Value, Invalid);
+// Tagged fields of GPIO and serial-bus descriptors where the catalog puts
+// them (looked up while compiling; a missing tag stops the build), and the
+// value of one in a descriptor.
+consteval RsTagField DmGpioField(const char* Tag, uint8_t Type) { return RsTagOf(RsIndex::Gpio, Tag, Type); }
+consteval RsTagField DmBusField(const char* Tag, uint8_t Type = RsAlways) {
+    return RsTagOf(RsIndex::SerialBus, Tag, Type);
 }
-
-// Keyword lists of the flag fields, indexed by the field's value.
-extern const char* const DmConsumerKeywords[2];
-extern const char* const DmDecodeKeywords[2];
-extern const char* const DmMinFixedKeywords[2];
-extern const char* const DmMaxFixedKeywords[2];
-extern const char* const DmEdgeKeywords[2];
-extern const char* const DmActiveKeywords[2];
-extern const char* const DmShareKeywords[4];
-extern const char* const DmReadWriteKeywords[2];
+inline uint32_t DmField(const uint8_t* B, const RsTagField& F) { return static_cast<uint32_t>(RsFieldValue(B, F)); }
 
 // One value a line at Level: the value, a comma and a comment with its role.
 void DmValue8(uint32_t Level, uint32_t Value, const char* Role);
@@ -59,12 +52,9 @@ void DmIrqDescriptor(const DmDescriptor& D);
 void DmDmaDescriptor(const DmDescriptor& D);
 void DmFixedDmaDescriptor(const DmDescriptor& D);
 void DmStartDependentDescriptor(const DmDescriptor& D);
-void DmIoDescriptor(const DmDescriptor& D);
-void DmFixedIoDescriptor(const DmDescriptor& D);
+// A descriptor of a regular macro, printed from the macro's row.
+void DmRegularDescriptor(const DmDescriptor& D);
 void DmVendorSmallDescriptor(const DmDescriptor& D);
-void DmMemory24Descriptor(const DmDescriptor& D);
-void DmMemory32Descriptor(const DmDescriptor& D);
-void DmFixedMemory32Descriptor(const DmDescriptor& D);
 void DmGenericRegisterDescriptor(const DmDescriptor& D);
 void DmVendorLargeDescriptor(const DmDescriptor& D);
 void DmWordDescriptor(const DmDescriptor& D);
@@ -75,6 +65,7 @@ void DmInterruptDescriptor(const DmDescriptor& D);
 void DmGpioDescriptor(const DmDescriptor& D);
 void DmSerialBusDescriptor(const DmDescriptor& D);
 void DmPinDescriptor(const DmDescriptor& D);
+void DmClockInputDescriptor(const DmDescriptor& D);
 
 // The variable parts of a pin descriptor, found through its offset fields:
 // Valid when they lie in order inside the descriptor (pin table right after

@@ -13,48 +13,15 @@ namespace velt {
 
 namespace {
 
-constexpr const char* CacheKeywords[] = {"NonCacheable", "Cacheable", "WriteCombining", "Prefetchable"};
-constexpr const char* RangeKeywords[] = {"InvalidRanges", "NonISAOnlyRanges", "ISAOnlyRanges", "EntireRange"};
-constexpr const char* MemoryTypeKeywords[] = {"AddressRangeMemory", "AddressRangeReserved", "AddressRangeACPI",
-                                              "AddressRangeNVS"};
-constexpr const char* TranslationKeywords[] = {"TypeStatic", "TypeTranslation"};
-constexpr const char* DensityKeywords[] = {"DenseTranslation", "SparseTranslation"};
-constexpr const char* PolarityKeywords[] = {"ActiveHigh", "ActiveLow", "ActiveBoth"};
-constexpr const char* PullKeywords[] = {"PullDefault", "PullUp", "PullDown", "PullNone"};
-constexpr const char* IoRestrictionKeywords[] = {"IoRestrictionNone", "IoRestrictionInputOnly",
-                                                 "IoRestrictionOutputOnly", "IoRestrictionNoneAndPreserve"};
-constexpr const char* SlaveModeKeywords[] = {"ControllerInitiated", "DeviceInitiated"};
-constexpr const char* AddressingKeywords[] = {"AddressingMode7Bit", "AddressingMode10Bit"};
-constexpr const char* DevicePolarityKeywords[] = {"PolarityLow", "PolarityHigh"};
-constexpr const char* WireModeKeywords[] = {"FourWireMode", "ThreeWireMode"};
-constexpr const char* ClockPolarityKeywords[] = {"ClockPolarityLow", "ClockPolarityHigh"};
-constexpr const char* ClockPhaseKeywords[] = {"ClockPhaseFirst", "ClockPhaseSecond"};
-constexpr const char* DataBitsKeywords[] = {"DataBitsFive", "DataBitsSix", "DataBitsSeven", "DataBitsEight",
-                                            "DataBitsNine"};
-constexpr const char* StopBitsKeywords[] = {"StopBitsZero", "StopBitsOne", "StopBitsOnePlusHalf", "StopBitsTwo"};
-constexpr const char* EndianKeywords[] = {"LittleEndian", "BigEndian"};
-constexpr const char* ParityKeywords[] = {"ParityTypeNone", "ParityTypeEven", "ParityTypeOdd", "ParityTypeMark",
-                                          "ParityTypeSpace"};
-constexpr const char* FlowControlKeywords[] = {"FlowControlNone", "FlowControlHardware", "FlowControlXon"};
+
 
 constexpr uint8_t ResourceTypeMemory = 0;
 constexpr uint8_t ResourceTypeIo = 1;
 constexpr uint8_t ResourceTypeBus = 2;
 constexpr uint8_t ResourceTypeVendorFirst = 0xC0;
 
-// Where the fields of one address descriptor family live.
-struct AddressLayout {
-    const char* Prefix;
-    uint8_t FieldSize;     // bytes of Granularity ... Length
-    uint8_t FirstField;    // byte of Granularity
-    uint8_t FixedSize;     // total bytes without the resource source
-    bool Extended;         // Type-Specific Attributes, no resource source
-};
-
-constexpr AddressLayout WordLayout{"Word", 2, 6, 16, false};
-constexpr AddressLayout DwordLayout{"DWord", 4, 6, 26, false};
-constexpr AddressLayout QwordLayout{"QWord", 8, 6, 46, false};
-constexpr AddressLayout ExtendedLayout{"Extended", 8, 8, 56, true};
+// Where the fields of one address descriptor family live (the catalog's).
+using AddressLayout = RsAddressLayout;
 
 void PrintAddressValue(uint32_t Level, const uint8_t* Field, uint8_t Size, const char* Role) {
     switch (Size) {
@@ -69,22 +36,22 @@ void PrintAddress(const DmDescriptor& D, const AddressLayout& Layout) {
     uint8_t Type = B[3];
     uint8_t General = B[4];
     uint8_t Specific = B[5];
-    const char* Consumer = DmKeyword(DmConsumerKeywords, General & 1);
-    const char* Decode = DmKeyword(DmDecodeKeywords, (General >> 1) & 1);
-    const char* MinFixed = DmKeyword(DmMinFixedKeywords, (General >> 2) & 1);
-    const char* MaxFixed = DmKeyword(DmMaxFixedKeywords, (General >> 3) & 1);
+    const char* Consumer = RsKeywords::Consumer.Text(General & 1);
+    const char* Decode = RsKeywords::Decode.Text((General >> 1) & 1);
+    const char* MinFixed = RsKeywords::MinFixed.Text((General >> 2) & 1);
+    const char* MaxFixed = RsKeywords::MaxFixed.Text((General >> 3) & 1);
 
     DmIndent(D.Level);
     DmWrite(Layout.Prefix);
     switch (Type) {
         case ResourceTypeMemory:
             DmWriteAll("Memory (", Consumer, ", ", Decode, ", ", MinFixed, ", ", MaxFixed, ", ",
-                       DmKeyword(CacheKeywords, (Specific >> 1) & 3), ", ", DmKeyword(DmReadWriteKeywords, Specific & 1),
+                       RsKeywords::Cache.Text((Specific >> 1) & 3), ", ", RsKeywords::ReadWrite.Text(Specific & 1),
                        ",\n");
             break;
         case ResourceTypeIo:
             DmWriteAll("IO (", Consumer, ", ", MinFixed, ", ", MaxFixed, ", ", Decode, ", ",
-                       DmKeyword(RangeKeywords, Specific & 3), ",\n");
+                       RsKeywords::Range.Text(Specific & 3), ",\n");
             break;
         case ResourceTypeBus:
             DmWriteAll("BusNumber (", Consumer, ", ", MinFixed, ", ", MaxFixed, ", ", Decode, ",\n");
@@ -100,23 +67,23 @@ void PrintAddress(const DmDescriptor& D, const AddressLayout& Layout) {
     static constexpr const char* Roles[] = {"Granularity", "Range Minimum", "Range Maximum", "Translation Offset",
                                             "Length"};
     for (uint32_t I = 0; I < std::size(Roles); ++I) {
-        PrintAddressValue(D.Level + 1, B + Layout.FirstField + I * Layout.FieldSize, Layout.FieldSize, Roles[I]);
+        PrintAddressValue(D.Level + 1, B + Layout.First + I * Layout.FieldSize, Layout.FieldSize, Roles[I]);
     }
-    if (Layout.Extended) DmValue64(D.Level + 1, ReadU64Le(B + 48), "Type-Specific Attributes");
+    if (Layout.Extended) DmValue64(D.Level + 1, ReadU64Le(B + Layout.First + 5 * Layout.FieldSize), "Type-Specific Attributes");
 
     DmIndent(D.Level + 1);
-    if (!Layout.Extended) DmOptionalSource(D, Layout.FixedSize);
+    if (!Layout.Extended) DmOptionalSource(D, Layout.FixedSize());
     DmDescriptorName(D);
     if (Type == ResourceTypeMemory) {
-        DmWriteAll(", ", DmKeyword(MemoryTypeKeywords, (Specific >> 3) & 3), ", ",
-                   DmKeyword(TranslationKeywords, (Specific >> 5) & 1));
+        DmWriteAll(", ", RsKeywords::MemoryType.Text((Specific >> 3) & 3), ", ",
+                   RsKeywords::Translation.Text((Specific >> 5) & 1));
     } else if (Type == ResourceTypeIo) {
         uint32_t Translation = (Specific >> 4) & 1;
         uint32_t Sparse = (Specific >> 5) & 1;
-        DmWriteAll(", ", DmKeyword(TranslationKeywords, Translation));
+        DmWriteAll(", ", RsKeywords::Translation.Text(Translation));
         // The density is kept whenever its bit is set, so that the bits survive
         // a recompilation even on a static range.
-        if (Translation != 0 || Sparse != 0) DmWriteAll(", ", DmKeyword(DensityKeywords, Sparse));
+        if (Translation != 0 || Sparse != 0) DmWriteAll(", ", RsKeywords::Density.Text(Sparse));
     }
     DmWrite(")\n");
 }
@@ -144,18 +111,18 @@ void PrintVendorData(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
 
 }  // namespace
 
-void DmWordDescriptor(const DmDescriptor& D) { PrintAddress(D, WordLayout); }
-void DmDwordDescriptor(const DmDescriptor& D) { PrintAddress(D, DwordLayout); }
-void DmQwordDescriptor(const DmDescriptor& D) { PrintAddress(D, QwordLayout); }
-void DmExtendedDescriptor(const DmDescriptor& D) { PrintAddress(D, ExtendedLayout); }
+void DmWordDescriptor(const DmDescriptor& D) { PrintAddress(D, RsWordLayout); }
+void DmDwordDescriptor(const DmDescriptor& D) { PrintAddress(D, RsDWordLayout); }
+void DmQwordDescriptor(const DmDescriptor& D) { PrintAddress(D, RsQWordLayout); }
+void DmExtendedDescriptor(const DmDescriptor& D) { PrintAddress(D, RsExtendedLayout); }
 
 void DmInterruptDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     uint8_t Flags = B[3];
     uint32_t Count = B[4];
     DmIndent(D.Level);
-    DmWriteAll("Interrupt (", DmKeyword(DmConsumerKeywords, Flags & 1), ", ", DmKeyword(DmEdgeKeywords, (Flags >> 1) & 1),
-               ", ", DmKeyword(DmActiveKeywords, (Flags >> 2) & 1), ", ", DmKeyword(DmShareKeywords, (Flags >> 3) & 3),
+    DmWriteAll("Interrupt (", RsKeywords::Consumer.Text(Flags & 1), ", ", RsKeywords::Edge.Text((Flags >> 1) & 1),
+               ", ", RsKeywords::Active.Text((Flags >> 2) & 1), ", ", RsKeywords::Share.Text((Flags >> 3) & 3),
                ", ");
     DmOptionalSource(D, 5 + 4 * Count);
     DmDescriptorName(D);
@@ -173,33 +140,34 @@ void DmInterruptDescriptor(const DmDescriptor& D) {
 
 void DmGpioDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint32_t Flags = ReadU16Le(B + 7);
-    uint8_t PinConfig = B[9];
-    const char* Share = DmKeyword(DmShareKeywords, (Flags >> 3) & 3);
+    uint8_t Type = B[4];
     DmIndent(D.Level);
-    switch (B[4]) {
+    switch (Type) {
         case 0:
-            ConsolePrint("GpioInt (%s, %s, %s, ", DmKeyword(DmEdgeKeywords, Flags & 1),
-                         DmKeyword(PolarityKeywords, (Flags >> 1) & 3, "InvalidPolarity"), Share);
+            ConsolePrint("GpioInt (%s, %s, %s, ", RsKeywords::Edge.Text(DmField(B, DmGpioField("_MOD", 0))),
+                         RsKeywords::Polarity.Text(DmField(B, DmGpioField("_POL", 0)), "InvalidPolarity"),
+                         RsKeywords::Share.Text(DmField(B, DmGpioField("_SHR", 0))));
             break;
         case 1:
-            ConsolePrint("GpioIo (%s, ", Share);
+            ConsolePrint("GpioIo (%s, ", RsKeywords::Share.Text(DmField(B, DmGpioField("_SHR", 1))));
             break;
         default:
             ConsolePrint("Unknown GPIO type\n");
             return;
     }
-    if (PinConfig < std::size(PullKeywords)) {
-        ConsolePrint("%s, ", PullKeywords[PinConfig]);
+    static_assert(DmGpioField("_PPI", 0).Bit == DmGpioField("_PPI", 1).Bit);
+    uint32_t PinConfig = DmField(B, DmGpioField("_PPI", 0));
+    if (PinConfig < RsKeywords::Pull.Count) {
+        ConsolePrint("%s, ", RsKeywords::Pull.Text(PinConfig));
     } else {
         ConsolePrint("0x%2.2X, ", PinConfig);
     }
-    if (B[4] == 0) {
-        ConsolePrint("0x%4.4X,\n", ReadU16Le(B + 12));
+    if (Type == 0) {
+        ConsolePrint("0x%4.4X,\n", DmField(B, DmGpioField("_DBT", 0)));
     } else {
-        ConsolePrint("0x%4.4X, ", ReadU16Le(B + 12));
-        ConsolePrint("0x%4.4X, ", ReadU16Le(B + 10));
-        ConsolePrint("%s,\n", DmKeyword(IoRestrictionKeywords, Flags & 3));
+        ConsolePrint("0x%4.4X, ", DmField(B, DmGpioField("_DBT", 1)));
+        ConsolePrint("0x%4.4X, ", DmField(B, DmGpioField("_DRS", 1)));
+        ConsolePrint("%s,\n", RsKeywords::IoRestriction.Text(DmField(B, DmGpioField("_IOR", 1))));
     }
 
     uint32_t PinOffset = ReadU16Le(B + 14);
@@ -209,7 +177,7 @@ void DmGpioDescriptor(const DmDescriptor& D) {
     uint32_t SourceEnd = VendorLength != 0 ? VendorOffset : D.Length;
     DmIndent(D.Level + 1);
     DmSourceString(B + SourceOffset, SourceEnd - SourceOffset);
-    ConsolePrint(", 0x%2.2X, %s, ", B[16], DmKeyword(DmConsumerKeywords, B[5] & 1));
+    ConsolePrint(", 0x%2.2X, %s, ", B[16], RsKeywords::Consumer.Text(B[5] & 1));
     DmDescriptorName(D);
     PrintVendorData(B + VendorOffset, VendorLength, D.Level + 1);
     ConsolePrint(")\n");
@@ -228,9 +196,8 @@ void DmGpioDescriptor(const DmDescriptor& D) {
 void DmSerialBusDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     uint8_t General = B[6];
-    uint32_t Flags = ReadU16Le(B + 7);
     uint32_t TypeLength = ReadU16Le(B + 10);
-    const char* Slave = DmKeyword(SlaveModeKeywords, General & 1);
+    const char* Slave = RsKeywords::SlaveMode.Text(DmField(B, DmBusField("_SLV")));
     // A bus type the catalog lacks never gets here (DmDescriptorFits). The
     // macro of revision 2 ends in V2 and takes the sharing bit.
     const RsSerialBus& Bus = *RsSerialBusOf(B[5]);
@@ -240,43 +207,44 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     ConsolePrint("%s%s (", Bus.Name, Revision2 ? "V2" : "");
     switch (B[5]) {
         case 1:
-            ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", ReadU16Le(B + 16), Slave, ReadU32Le(B + 12));
+            ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", DmField(B, DmBusField("_ADR", 1)), Slave, DmField(B, DmBusField("_SPE", 1)));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", DmKeyword(AddressingKeywords, Flags & 1));
+            ConsolePrint("%s, ", RsKeywords::Addressing.Text(DmField(B, DmBusField("_MOD", 1))));
             break;
         case 2:
-            ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", ReadU16Le(B + 19),
-                         DmKeyword(DevicePolarityKeywords, (Flags >> 1) & 1), DmKeyword(WireModeKeywords, Flags & 1),
-                         B[16]);
+            ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", DmField(B, DmBusField("_ADR", 2)),
+                         RsKeywords::DevicePolarity.Text(DmField(B, DmBusField("_DPL", 2))),
+                         RsKeywords::WireMode.Text(DmField(B, DmBusField("_MOD", 2))), DmField(B, DmBusField("_LEN", 2)));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, ReadU32Le(B + 12),
-                         DmKeyword(ClockPolarityKeywords, B[18], "InvalidClockPolarity"));
+            ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, DmField(B, DmBusField("_SPE", 2)),
+                         RsKeywords::ClockPolarity.Text(DmField(B, DmBusField("_POL", 2)), "InvalidClockPolarity"));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", DmKeyword(ClockPhaseKeywords, B[17], "InvalidClockPhase"));
+            ConsolePrint("%s, ", RsKeywords::ClockPhase.Text(DmField(B, DmBusField("_PHA", 2)), "InvalidClockPhase"));
             break;
         case 4:
-            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, Flags & 3, (Flags >> 2) & 0x3F);
+            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, DmField(B, DmBusField("_PHY", 4)), DmField(B, DmBusField("_PRT", 4)));
             DmIndent(D.Level + 1);
             break;
         default:
-            ConsolePrint("0x%8.8X, %s, %s,\n", ReadU32Le(B + 12),
-                         DmKeyword(DataBitsKeywords, (Flags >> 4) & 7, "InvalidDataBits"),
-                         DmKeyword(StopBitsKeywords, (Flags >> 2) & 3));
+            ConsolePrint("0x%8.8X, %s, %s,\n", DmField(B, DmBusField("_SPE", 3)),
+                         RsKeywords::DataBits.Text(DmField(B, DmBusField("_LEN", 3)), "InvalidDataBits"),
+                         RsKeywords::StopBits.Text(DmField(B, DmBusField("_STB", 3))));
             DmIndent(D.Level + 1);
-            ConsolePrint("0x%2.2X, %s, %s, %s,\n", B[21], DmKeyword(EndianKeywords, (Flags >> 7) & 1),
-                         DmKeyword(ParityKeywords, B[20], "InvalidParityType"),
-                         DmKeyword(FlowControlKeywords, Flags & 3, "InvalidFlowControl"));
+            ConsolePrint("0x%2.2X, %s, %s, %s,\n", DmField(B, DmBusField("_LIN", 3)),
+                         RsKeywords::Endian.Text(DmField(B, DmBusField("_END", 3))),
+                         RsKeywords::Parity.Text(DmField(B, DmBusField("_PAR", 3)), "InvalidParityType"),
+                         RsKeywords::FlowControl.Text(DmField(B, DmBusField("_FLC", 3)), "InvalidFlowControl"));
             DmIndent(D.Level + 1);
-            ConsolePrint("0x%4.4X, 0x%4.4X, ", ReadU16Le(B + 16), ReadU16Le(B + 18));
+            ConsolePrint("0x%4.4X, 0x%4.4X, ", DmField(B, DmBusField("_RXL", 3)), DmField(B, DmBusField("_TXL", 3)));
             break;
     }
     uint32_t SourceStart = 12 + TypeLength;
     DmSourceString(B + SourceStart, D.Length - SourceStart);
     ConsolePrint(",\n");
     DmIndent(D.Level + 1);
-    ConsolePrint("0x%2.2X, %s, ", B[4], DmKeyword(DmConsumerKeywords, (General >> 1) & 1));
+    ConsolePrint("0x%2.2X, %s, ", B[4], RsKeywords::Consumer.Text((General >> 1) & 1));
     DmDescriptorName(D);
-    if (Revision2) DmWriteAll(", ", DmKeyword(DmShareKeywords, (General >> 2) & 1));
+    if (Revision2) DmWriteAll(", ", RsKeywords::Share.Text(DmField(B, DmBusField("_SHR", 2))));
     PrintVendorData(B + VendorStart, SourceStart - VendorStart, D.Level + 1);
     ConsolePrint(")\n");
 }
@@ -314,11 +282,11 @@ DmPinPartList DmPinParts(const uint8_t* B, uint32_t Length, const RsPinLayout& L
 
 void DmPinDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint8_t Index = static_cast<uint8_t>(16 + (B[0] & 0x7F));
+    uint8_t Index = RsIndexOf(B[0]);
     const RsPinLayout& L = *RsPinLayoutOf(Index);
     DmPinPartList Parts = DmPinParts(B, D.Length, L);
     uint32_t Flags = ReadU16Le(B + 4);
-    const char* Share = DmKeyword(DmShareKeywords, Flags & 1);
+    const char* Share = RsKeywords::Share.Text(Flags & 1);
     auto Source = [&] {
         DmSourceString(B + Parts.Source, Parts.SourceLength);
         ConsolePrint(", 0x%2.2X, ", B[L.SourceIndexAt]);
@@ -331,8 +299,8 @@ void DmPinDescriptor(const DmDescriptor& D) {
     ConsolePrint("%s (", L.Name);
     switch (Index) {
         case RsIndex::PinFunction:
-            if (B[6] < std::size(PullKeywords)) {
-                ConsolePrint("%s, %s, ", Share, PullKeywords[B[6]]);
+            if (B[6] < RsKeywords::Pull.Count) {
+                ConsolePrint("%s, %s, ", Share, RsKeywords::Pull.Text(B[6]));
             } else {
                 ConsolePrint("%s, 0x%2.2X, ", Share, B[6]);
             }
@@ -340,7 +308,7 @@ void DmPinDescriptor(const DmDescriptor& D) {
             DmIndent(D.Level + 1);
             Source();
             // The descriptor has no consumer bit; the macro's default stands.
-            ConsolePrint("%s, ", DmConsumerKeywords[1]);
+            ConsolePrint("%s, ", RsKeywords::Consumer.Text(1));
             break;
         case RsIndex::PinConfig:
         case RsIndex::PinGroupConfig:
@@ -348,18 +316,18 @@ void DmPinDescriptor(const DmDescriptor& D) {
             DmIndent(D.Level + 1);
             Source();
             if (Index == RsIndex::PinGroupConfig) Label();
-            ConsolePrint("%s, ", DmConsumerKeywords[(Flags >> 1) & 1]);
+            ConsolePrint("%s, ", RsKeywords::Consumer.Text((Flags >> 1) & 1));
             break;
         case RsIndex::PinGroup:
             Label();
-            ConsolePrint("%s, ", DmConsumerKeywords[Flags & 1]);
+            ConsolePrint("%s, ", RsKeywords::Consumer.Text(Flags & 1));
             break;
         default:  // PinGroupFunction
             ConsolePrint("%s, 0x%4.4X,\n", Share, ReadU16Le(B + 6));
             DmIndent(D.Level + 1);
             Source();
             Label();
-            ConsolePrint("%s, ", DmConsumerKeywords[(Flags >> 1) & 1]);
+            ConsolePrint("%s, ", RsKeywords::Consumer.Text((Flags >> 1) & 1));
             break;
     }
     DmDescriptorName(D);
@@ -374,6 +342,20 @@ void DmPinDescriptor(const DmDescriptor& D) {
     }
     DmIndent(D.Level + 1);
     ConsolePrint("}\n");
+}
+
+void DmClockInputDescriptor(const DmDescriptor& D) {
+    const uint8_t* B = D.Bytes;
+    uint32_t Flags = ReadU16Le(B + 4);
+    DmIndent(D.Level);
+    ConsolePrint("ClockInput (0x%8.8X, 0x%4.4X, %s, %s, ", ReadU32Le(B + 8), ReadU16Le(B + 6),
+                 RsKeywords::ClockScale.Text((Flags >> 1) & 3), RsKeywords::ClockMode.Text(Flags & 1));
+    if (D.Length > 13) {
+        DmSourceString(B + 13, D.Length - 13);
+        ConsolePrint(", 0x%2.2X)\n", B[12]);
+    } else {
+        ConsolePrint(", )\n");
+    }
 }
 
 }  // namespace velt

@@ -7,18 +7,13 @@
 #include "disassembler/resource_internal.h"
 #include "engine/debug.h"
 #include "engine/tables.h"
+#include "frontend/resource_macros.h"
 
 namespace velt {
 
 namespace {
 
-constexpr const char* IoDecodeKeywords[] = {"Decode10", "Decode16"};
-constexpr const char* DmaTypeKeywords[] = {"Compatibility", "TypeA", "TypeB", "TypeF"};
-constexpr const char* BusMasterKeywords[] = {"NotBusMaster", "BusMaster"};
-constexpr const char* TransferKeywords[] = {"Transfer8", "Transfer8_16", "Transfer16"};
-constexpr const char* DmaWidthKeywords[] = {"Width8bit",  "Width16bit",  "Width32bit",
-                                            "Width64bit", "Width128bit", "Width256bit"};
-static_assert(std::size(DmaWidthKeywords) == 6);
+static_assert(RsKeywords::DmaWidth.Count == 6);
 
 // Address space names of a generic register ("FFixedHW" for 0x7F).
 constexpr const char* RegisterSpaces[] = {"SystemMemory", "SystemIO", "PCI_Config",      "EmbeddedControl",
@@ -71,8 +66,8 @@ void DmIrqDescriptor(const DmDescriptor& D) {
     if (D.Length < 4) {
         DmWrite("IRQNoFlags (");
     } else {
-        DmWriteAll("IRQ (", DmKeyword(DmEdgeKeywords, B[3] & 1), ", ", DmKeyword(DmActiveKeywords, (B[3] >> 3) & 1),
-                   ", ", DmKeyword(DmShareKeywords, (B[3] >> 4) & 3), ", ");
+        DmWriteAll("IRQ (", RsKeywords::Edge.Text(B[3] & 1), ", ", RsKeywords::Active.Text((B[3] >> 3) & 1),
+                   ", ", RsKeywords::Share.Text((B[3] >> 4) & 3), ", ");
     }
     DmDescriptorName(D);
     DmWrite(")\n");
@@ -82,8 +77,8 @@ void DmIrqDescriptor(const DmDescriptor& D) {
 void DmDmaDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    DmWriteAll("DMA (", DmKeyword(DmaTypeKeywords, (B[2] >> 5) & 3), ", ", DmKeyword(BusMasterKeywords, (B[2] >> 2) & 1),
-               ", ", DmKeyword(TransferKeywords, B[2] & 3, "InvalidTransferSize"), ", ");
+    DmWriteAll("DMA (", RsKeywords::DmaType.Text((B[2] >> 5) & 3), ", ", RsKeywords::BusMaster.Text((B[2] >> 2) & 1),
+               ", ", RsKeywords::Transfer.Text(B[2] & 3, "InvalidTransferSize"), ", ");
     DmDescriptorName(D);
     DmWrite(")\n");
     PrintMaskList(B[1], 8, D.Level + 1);
@@ -93,8 +88,8 @@ void DmFixedDmaDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
     ConsolePrint("FixedDMA (0x%4.4X, 0x%4.4X, ", ReadU16Le(B + 1), ReadU16Le(B + 3));
-    if (B[5] < std::size(DmaWidthKeywords)) {
-        ConsolePrint("%s, ", DmaWidthKeywords[B[5]]);
+    if (B[5] < RsKeywords::DmaWidth.Count) {
+        ConsolePrint("%s, ", RsKeywords::DmaWidth.Text(B[5]));
     } else {
         ConsolePrint("%X /* INVALID DMA WIDTH */, ", B[5]);
     }
@@ -117,60 +112,33 @@ void DmStartDependentDescriptor(const DmDescriptor& D) {
     DmWrite("{\n");
 }
 
-void DmIoDescriptor(const DmDescriptor& D) {
+void DmRegularDescriptor(const DmDescriptor& D) {
+    const RsRegularMacro& M = *RsMacros::RegularOfType(RsIndexOf(D.Bytes[0]));
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
-    DmWriteAll("IO (", DmKeyword(IoDecodeKeywords, B[1] & 1), ",\n");
-    DmValue16(D.Level + 1, ReadU16Le(B + 2), "Range Minimum");
-    DmValue16(D.Level + 1, ReadU16Le(B + 4), "Range Maximum");
-    DmValue8(D.Level + 1, B[6], "Alignment");
-    DmValue8(D.Level + 1, B[7], "Length");
-    PrintNameLine(D);
-}
-
-void DmFixedIoDescriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWrite("FixedIO (\n");
-    DmValue16(D.Level + 1, ReadU16Le(B + 1), "Address");
-    DmValue8(D.Level + 1, B[3], "Length");
+    DmWriteAll(M.Name, " (");
+    // A flag comes first, on the macro's own line; one value a line follows.
+    for (uint8_t I = 0; I < M.Count; ++I) {
+        const RsArgSpec& A = M.Args[I];
+        if (A.Group != nullptr) {
+            DmWriteAll(A.Group->Text((B[A.Byte] >> A.Shift) & ((1u << A.TagWidth) - 1)), ",");
+        } else if (A.Role != nullptr) {
+            if (I == 0) DmWrite("\n");
+            switch (A.Size) {
+                case 1: DmValue8(D.Level + 1, B[A.Byte], A.Role); break;
+                case 2: DmValue16(D.Level + 1, ReadU16Le(B + A.Byte), A.Role); break;
+                default: DmValue32(D.Level + 1, ReadU32Le(B + A.Byte), A.Role); break;
+            }
+            continue;
+        }
+        if (I == 0) DmWrite("\n");
+    }
     PrintNameLine(D);
 }
 
 void DmVendorSmallDescriptor(const DmDescriptor& D) { PrintVendor(D, true); }
 
 void DmVendorLargeDescriptor(const DmDescriptor& D) { PrintVendor(D, false); }
-
-void DmMemory24Descriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWriteAll("Memory24 (", DmKeyword(DmReadWriteKeywords, B[3] & 1), ",\n");
-    DmValue16(D.Level + 1, ReadU16Le(B + 4), "Range Minimum");
-    DmValue16(D.Level + 1, ReadU16Le(B + 6), "Range Maximum");
-    DmValue16(D.Level + 1, ReadU16Le(B + 8), "Alignment");
-    DmValue16(D.Level + 1, ReadU16Le(B + 10), "Length");
-    PrintNameLine(D);
-}
-
-void DmMemory32Descriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWriteAll("Memory32 (", DmKeyword(DmReadWriteKeywords, B[3] & 1), ",\n");
-    DmValue32(D.Level + 1, ReadU32Le(B + 4), "Range Minimum");
-    DmValue32(D.Level + 1, ReadU32Le(B + 8), "Range Maximum");
-    DmValue32(D.Level + 1, ReadU32Le(B + 12), "Alignment");
-    DmValue32(D.Level + 1, ReadU32Le(B + 16), "Length");
-    PrintNameLine(D);
-}
-
-void DmFixedMemory32Descriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWriteAll("Memory32Fixed (", DmKeyword(DmReadWriteKeywords, B[3] & 1), ",\n");
-    DmValue32(D.Level + 1, ReadU32Le(B + 4), "Address Base");
-    DmValue32(D.Level + 1, ReadU32Le(B + 8), "Address Length");
-    PrintNameLine(D);
-}
 
 void DmGenericRegisterDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;

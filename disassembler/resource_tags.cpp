@@ -85,7 +85,7 @@ const char* DmGetResourceTag(const uint8_t* B, uint32_t Length, uint8_t Resource
     if (const char* Tag = RsTagAt(B, Length, ResourceIndex, Bit)) return Tag;
     // The vendor data, found through the descriptor's own offsets.
     switch (ResourceIndex) {
-        case 28:  // GPIO
+        case RsIndex::Gpio:  // GPIO
             return B[4] <= 1 ? VendorTag(ReadU16Le(B + 19), ReadU16Le(B + 21), Bit) : nullptr;
         case ResourceIndexSerialBus: {
             const RsSerialBus* Bus = RsSerialBusOf(B[5]);

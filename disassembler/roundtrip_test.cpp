@@ -93,9 +93,20 @@ std::string Trimmed(const std::string& Line) {
 }
 
 // The first error of a compiler log, with the source line it points at.
-// Whether the text is a NameString alone, such as "OLDV" or "\\_SB.PCI0.FLAG".
-bool IsBareName(const std::string& Text) {
+// Whether a line is a data term alone: a constant, an integer, a string, a
+// Local, an Arg or a NameString such as "OLDV" or "\\_SB.PCI0.FLAG".
+bool IsBareTerm(const std::string& Text) {
     if (Text.empty()) return false;
+    static const char* const Constants[] = {"Zero", "One", "Ones"};
+    for (const char* Constant : Constants) {
+        if (Text == Constant) return true;
+    }
+    if (Text.front() == '"' && Text.back() == '"') return true;
+    if (Text.rfind("0x", 0) == 0 && Text.find_first_not_of("0123456789ABCDEFabcdef", 2) == std::string::npos) return true;
+    if ((Text.rfind("Local", 0) == 0 || Text.rfind("Arg", 0) == 0) && std::isdigit(static_cast<unsigned char>(Text.back())) &&
+        Text.size() <= 6) {
+        return true;
+    }
     for (char C : Text) {
         if (!(std::isupper(static_cast<unsigned char>(C)) || std::isdigit(static_cast<unsigned char>(C)) ||
               C == '_' || C == '.' || C == '\\' || C == '^')) {
@@ -135,15 +146,16 @@ std::string FirstCompileError(const fs::path& Log, const fs::path& Dsl, std::str
         }
         std::string Source = I > 0 ? Trimmed(Lines[I - 1]) : std::string();
         // A name alone as a statement reads as a call without its
-        // parentheses: the error comes at the term after it.
-        if (!DataTerm && Lines[I].find("expecting (") != std::string::npos) {
+        // parentheses, and a constant alone as the start of an
+        // expression: the error comes at the term after it.
+        if (!DataTerm && Lines[I].find("syntax error, unexpected") != std::string::npos) {
             std::vector<std::string> Text = ReadLines(Dsl);
             size_t Colon = Source.find(':');
             size_t Number = Colon == std::string::npos ? 0 : std::strtoul(Source.substr(Source.rfind(' ', Colon) + 1).c_str(), nullptr, 10);
             for (size_t L = Number > 1 ? Number - 2 : 0; L > 0 && L < Text.size(); --L) {
                 std::string Before = Trimmed(Text[L]);
                 if (Before.empty()) continue;
-                DataTerm = IsBareName(Before);
+                DataTerm = IsBareTerm(Before);
                 break;
             }
         }
@@ -469,6 +481,33 @@ TEST(DmRoundTripCorpus, TablesCompileBackToTheSameAml) {
     // constructs the compiler rejects, cannot come back (the causes above);
     // the rest must.
     EXPECT_GE(Counts[static_cast<int>(Outcome::Match)], 304u);
+}
+
+// The symbolic disassembly (-ds) of every table recompiles to the bytes the
+// classic disassembly recompiles to: the same tables come back, table for
+// table, and where the AML differs from the input, it differs alike.
+TEST(DmRoundTripCorpus, SymbolicDisassemblyCompilesToTheClassicAml) {
+    std::vector<fs::path> Tables = CorpusTables();
+    if (Tables.empty()) GTEST_SKIP() << "no corpus";
+
+    fs::path Temp = fs::temp_directory_path() / ("velt-roundtrip-symbolic-" + std::to_string(::getpid()));
+    std::vector<Result> Classic = RoundTrips(Tables, Temp / "classic", false);
+    std::vector<Result> Symbolic = RoundTrips(Tables, Temp / "symbolic", true);
+    size_t Same[2] = {};
+    size_t Differ = 0;
+    for (size_t I = 0; I < Tables.size(); ++I) {
+        Same[0] += Classic[I].What == Outcome::Match;
+        Same[1] += Symbolic[I].What == Outcome::Match;
+        if (Classic[I].What == Symbolic[I].What && Classic[I].AmlHash == Symbolic[I].AmlHash) continue;
+        ++Differ;
+        ADD_FAILURE() << Symbolic[I].Table << ": the symbolic disassembly (kept in " << (Temp / "symbolic").string()
+                      << "/" << I << ") recompiles otherwise than the classic one; symbolic: " << Symbolic[I].Detail
+                      << "; classic: " << Classic[I].Detail;
+    }
+    std::printf("Symbolic round trip: %zu of %zu tables give identical AML (classic: %zu); %zu recompile otherwise "
+                "than the classic disassembly\n",
+                Same[1], Tables.size(), Same[0], Differ);
+    if (Differ == 0) fs::remove_all(Temp);
 }
 
 }  // namespace

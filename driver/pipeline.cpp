@@ -620,12 +620,11 @@ AslStatus ProcessOneFile(const char* Filename) {
     return AE_OK;
 }
 
-AslStatus ExpandAndProcessPathname(const std::string& Pathname, PerFileOperation Operation) {
-    std::string Directory;
-    std::string Pattern;
-    if (AslFailure(SplitPathname(Pathname, &Directory, &Pattern))) return AE_NO_MEMORY;
-    DirectoryPath = Directory;
+namespace {
 
+// The names the file-name part of Pathname matches in its directory. No
+// match reports the pattern as a file that cannot be opened and ends the run.
+std::vector<std::string> ExpandOrAbort(const std::string& Directory, const std::string& Pattern) {
     std::vector<std::string> Names;
     if (AslFailure(HostExpandWildcards(Directory, Pattern, &Names))) {
         std::printf("Max files reached\n");
@@ -637,8 +636,19 @@ AslStatus ExpandAndProcessPathname(const std::string& Pathname, PerFileOperation
         ReportFileError(FileInput, Msg::OpenFile);
         AbortCompilation();
     }
+    return Names;
+}
+
+}  // namespace
+
+AslStatus ExpandAndProcessPathname(const std::string& Pathname, PerFileOperation Operation) {
+    std::string Directory;
+    std::string Pattern;
+    if (AslFailure(SplitPathname(Pathname, &Directory, &Pattern))) return AE_NO_MEMORY;
+    DirectoryPath = Directory;
+
     uint32_t Result = AE_OK;
-    for (const std::string& Name : Names) {
+    for (const std::string& Name : ExpandOrAbort(Directory, Pattern)) {
         std::string FullPath = Directory + Name;
         if (Settings.UseDefaultAmlFilename) Settings.OutputFilenamePrefix = FullPath;
         if (Settings.OutputPrefixPerInput) Settings.OutputFilenamePrefix = SharedOutputPrefix + Name;
@@ -651,9 +661,7 @@ void ExpandPathname(const std::string& Pathname, std::vector<std::string>* Paths
     std::string Directory;
     std::string Pattern;
     if (AslFailure(SplitPathname(Pathname, &Directory, &Pattern))) return;
-    std::vector<std::string> Names;
-    if (AslFailure(HostExpandWildcards(Directory, Pattern, &Names))) return;
-    for (const std::string& Name : Names) Paths->push_back(Directory + Name);
+    for (const std::string& Name : ExpandOrAbort(Directory, Pattern)) Paths->push_back(Directory + Name);
 }
 
 std::string OutputPrefixOf(const std::string& Path) {

@@ -16,8 +16,8 @@ using PerFileOperation = AslStatus (*)(const char* Filename);
 // Expands the file-name part of a path as a wildcard pattern and runs the
 // operation on every match; returns the OR of their statuses.
 AslStatus ExpandAndProcessPathname(const std::string& Pathname, PerFileOperation Operation);
-// The files a command-line word names, after wildcard expansion (none when
-// it matches nothing; the processing of the word reports that).
+// The files a command-line word names, after wildcard expansion; a word
+// that matches nothing is reported and ends the run, as when it is processed.
 void ExpandPathname(const std::string& Pathname, std::vector<std::string>* Paths);
 // With -p and several inputs, each input's output prefix becomes the -p text
 // followed by the input's file name; false (with a message, before anything

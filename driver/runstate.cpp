@@ -2,6 +2,7 @@
 // each folder that owns a part of them.
 #include "driver/runstate.h"
 
+#include "backend/operands.h"
 #include "datatables/compiler.h"
 #include "disassembler/disasm.h"
 #include "driver/driver.h"
@@ -17,6 +18,7 @@ void ResetInputState() {
     CloseLeftoverFiles();
     ResetInputFileEntries();
     ResetPreprocessorState();
+    BackendResetState();
     DtResetState();
 }
 

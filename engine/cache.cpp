@@ -53,7 +53,12 @@ void*& FreeLink(void* Record) { return *reinterpret_cast<void**>(static_cast<uin
 // the process, so a record stays valid memory even after its cache is gone.
 using CacheDetail::RecordPool;
 
-constexpr size_t RecordAlignment = alignof(std::max_align_t);
+// Engine records hold pointers and integers only, so a record needs no more
+// than a pointer's alignment: a 72-byte parse op takes 72 bytes of a block,
+// not 80.
+constexpr size_t RecordAlignment = alignof(void*);
+static_assert(alignof(NamespaceNode) <= RecordAlignment && alignof(ParseOp) <= RecordAlignment &&
+              alignof(OperandObject) <= RecordAlignment);
 
 // The first block of a pool is small, so that a small table costs little;
 // each later one is twice the size of the one before, up to 2 MB, and mapped

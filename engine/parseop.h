@@ -54,6 +54,8 @@ union ParseValue {
 // The AML parser allocates an op only as far as its form needs: up to
 // ParseOpCommonSize for an op of the common part, up to ParseOpNamedSize
 // for a named, deferred or byte-list op. The compiler's nodes are whole.
+// An op's name for messages is not stored in it: PsGetOpName gives it by the
+// op's code (a copy in every op would cost 16 bytes and a copy per op parsed).
 struct ParseOp {
     ParseOp* Parent = nullptr;
     // Common engine part.
@@ -78,7 +80,6 @@ struct ParseOp {
     // Tail of the argument list (AML side), so that appending stays O(1);
     // trusted only while it is still the last op under this parent.
     ParseOp* LastArg = nullptr;
-    char OpName[16] = {};
 
     // Named part (AML side): declared name, deferred or byte-list data.
     const uint8_t* Path = nullptr;
@@ -103,6 +104,9 @@ struct ParseOp {
     char* ExternalPath = nullptr;
     char* InternalPath = nullptr;
     char* NameSeg = nullptr;
+    // Keeps a compiler node at three whole cache lines, which its walks
+    // prefetch as such.
+    uint8_t CompilerSpare[16] = {};
 };
 static_assert(sizeof(ParseOp) == 192, "three cache lines");
 

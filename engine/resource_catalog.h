@@ -21,6 +21,11 @@ inline constexpr uint8_t Irq = 4, Dma = 5, StartDependent = 6, EndDependent = 7,
                          PinGroupFunction = 33, PinGroupConfig = 34, ClockInput = 35;
 }  // namespace RsIndex
 
+// Resource index of a descriptor from its first byte (large: 16 on).
+constexpr uint8_t RsIndexOf(uint8_t FirstByte) {
+    return static_cast<uint8_t>((FirstByte & 0x80) != 0 ? 16 + (FirstByte & 0x7F) : (FirstByte >> 3) & 0x0F);
+}
+
 // First byte of a small descriptor of type Index whose length field is Length.
 constexpr uint8_t RsSmallTag(uint8_t Index, uint8_t Length) { return static_cast<uint8_t>(Index << 3 | Length); }
 
@@ -185,6 +190,8 @@ inline constexpr RsTypeInfo RsTypes[] = {
     rscatalog::Type(32, 0x90, "PinGroup", rscatalog::AtLeast, 11, rscatalog::PinGroupTags),
     rscatalog::Type(33, 0x91, "PinGroupFunction", rscatalog::AtLeast, 14, rscatalog::PinGroupFunctionTags),
     rscatalog::Type(34, 0x92, "PinGroupConfig", rscatalog::AtLeast, 17, rscatalog::PinGroupConfigTags),
+    // No DescriptorName argument, so no tags.
+    rscatalog::Type(35, 0x93, "ClockInput", rscatalog::AtLeast, 10),
 };
 inline constexpr uint8_t RsTypeCount = static_cast<uint8_t>(std::size(RsTypes));
 
@@ -291,6 +298,16 @@ constexpr RsTagField RsTagOf(uint8_t Index, std::string_view Tag, uint8_t When =
         if (Tag == F.Tag && (F.WhenByte == RsAlways || F.WhenValue == When)) return F;
     }
     throw "no such resource tag";
+}
+
+// The value of a tagged field of the descriptor at Bytes (up to 64 bits).
+constexpr uint64_t RsFieldValue(const uint8_t* Bytes, const RsTagField& F) {
+    uint32_t First = F.Bit / 8;
+    uint32_t Last = (F.Bit + F.Width - 1) / 8;
+    uint64_t Value = 0;
+    for (uint32_t I = Last + 1; I-- > First;) Value = Value << 8 | Bytes[I];
+    Value >>= F.Bit % 8;
+    return F.Width >= 64 ? Value : Value & ((uint64_t{1} << F.Width) - 1);
 }
 
 // The tag at Bit of a descriptor of type Index whose first Length bytes are

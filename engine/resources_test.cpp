@@ -24,7 +24,7 @@ TEST(UtWalkAmlResources, ValidatesDescriptorsAndFindsTheEndTag) {
         {"IRQ of length 3", {0x23, 0x01, 0x00, 0x00, 0x79, 0x00}, AE_OK},
         {"IRQ of length 4", {0x24, 0x01, 0x00, 0x00, 0x00, 0x79, 0x00}, AE_AML_BAD_RESOURCE_LENGTH},
         {"small type 1", {0x08, 0x79, 0x00}, AE_AML_INVALID_RESOURCE_TYPE},
-        {"large type above 0x92", {0x93, 0x00, 0x00, 0x79, 0x00}, AE_AML_INVALID_RESOURCE_TYPE},
+        {"large type above 0x93", {0x94, 0x00, 0x00, 0x79, 0x00}, AE_AML_INVALID_RESOURCE_TYPE},
         {"PinConfig shorter than its fixed part",
          {0x8F, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x79, 0x00},
          AE_AML_BAD_RESOURCE_LENGTH},

@@ -3,15 +3,15 @@
 // build puts their %token lines at the marker below (frontend/aslgrammar_gen.cpp).
 // Most expected conflicts come from runs of optional arguments that may each
 // be a lone comma (the revision-2 serial buses add twelve, CSI2Bus three,
-// the pin descriptors twelve);
-// the parser shifts, so each comma fills the next argument in order.
+// the pin descriptors twelve, ClockInput one); the parser shifts, so each
+// comma fills the next argument in order.
 
 %define api.prefix {AslParser}
 %define api.token.prefix {TOK_}
 %define parse.error custom
 %define parse.trace
 %define parse.lac full
-%expect 95
+%expect 96
 
 %code requires {
 #include <cstdint>
@@ -25,6 +25,7 @@ struct AslNodeList {
 
 %code {
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,7 @@ struct AslNodeList {
 #include "driver/settings.h"
 #include "frontend/keywords.h"
 #include "frontend/lexer.h"
+#include "frontend/resource_keywords.h"
 #include "frontend/parser.h"
 #include "frontend/tree.h"
 
@@ -75,6 +77,24 @@ void CheckIntegerRange(ParseOp* Op, uint32_t Minimum, uint32_t Maximum) {
     char Text[80];
     std::snprintf(Text, sizeof(Text), "0x%X, allowable: 0x%X-0x%X", static_cast<uint32_t>(Value), Minimum, Maximum);
     ReportAtNode(LevelError, Msg::Range, Op, Text);
+}
+
+// The scale of a ClockInput, read from the name segment the scanner made of
+// Hz, kHz or MHz (the spelling upper-cased and padded with '_'); any other
+// name is reported and taken as Hz.
+ParseOp* ClockScaleNode(const char* Name) {
+    const RsKeywordGroup& Scales = RsKeywords::ClockScale;
+    for (uint8_t I = 0; I < Scales.Count && Name; ++I) {
+        char Segment[5] = {'_', '_', '_', '_', '\0'};
+        for (uint32_t J = 0; J < 4 && Scales.Rows[I].Text[J]; ++J) {
+            char C = Scales.Rows[I].Text[J];
+            Segment[J] = C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+        }
+        if (std::strcmp(Name, Segment) == 0) return CreateLeafNode(Scales.Rows[I].Code);
+    }
+    ParseOp* Op = CreateLeafNode(RsKeywords::ClockScale.Rows[0].Code);
+    ReportAtNode(LevelError, Msg::InvalidClockScale, Op, nullptr);
+    return Op;
 }
 
 ParseOp* NullTarget() {
@@ -348,7 +368,7 @@ ParseOp* IncrementOperator(ParseOp* Op, uint16_t Keyword, ParseOp* Operand) {
 %type <n> DefinitionBlockTerm DerefOfTerm DevicePolarityKeyword DeviceTerm DivideTerm EISAIDTerm ElseTerm EndDependentFnTerm
 %type <n> EndianKeyword EventTerm ExtendedIOTerm ExtendedMemoryTerm ExtendedSpaceTerm ExternalTerm FatalTerm FieldTerm
 %type <n> FieldUnit FindSetLeftBitTerm FindSetRightBitTerm FixedDmaTerm FixedIOTerm FlowControlKeyword FromBCDTerm FunctionTerm
-%type <n> Csi2BusTerm PinFunctionTerm PinConfigTerm PinGroupTerm PinGroupFunctionTerm PinGroupConfigTerm MidOptionalByteConstExpr GpioIntTerm GpioIoTerm I2cSerialBusTerm I2cSerialBusV2Term SpiSerialBusV2Term UartSerialBusV2Term IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
+%type <n> ClockInputTerm ClockScaleKeyword ClockModeKeyword Csi2BusTerm PinFunctionTerm PinConfigTerm PinGroupTerm PinGroupFunctionTerm PinGroupConfigTerm MidOptionalByteConstExpr GpioIntTerm GpioIoTerm I2cSerialBusTerm I2cSerialBusV2Term SpiSerialBusV2Term UartSerialBusV2Term IODecodeKeyword IOTerm IRQNoFlagsTerm IRQTerm IfElseTerm
 %type <n> IfTerm IncTerm IncludeEndTerm IncludeTerm IndexFieldTerm IndexTerm Integer IntegerData
 %type <n> InterruptLevel InterruptTerm InterruptTypeKeyword IoRestrictionKeyword LAndTerm LEqualTerm LGreaterEqualTerm LGreaterTerm
 %type <n> LLessEqualTerm LLessTerm LNotEqualTerm LNotTerm LOrTerm LoadTableTerm LoadTerm LocalTerm
@@ -1102,6 +1122,7 @@ ResourceMacroTerm
     | FixedIOTerm {$$ = $1;}
     | GpioIntTerm {$$ = $1;}
     | GpioIoTerm {$$ = $1;}
+    | ClockInputTerm {$$ = $1;}
     | Csi2BusTerm {$$ = $1;}
     | PinFunctionTerm {$$ = $1;}
     | PinConfigTerm {$$ = $1;}
@@ -1853,9 +1874,9 @@ FixedIOTerm
 
 GpioIntTerm
     : PARSEOP_GPIO_INT '(' {$<n>$ = CreateLeafNode(PARSEOP_GPIO_INT);}
-        InterruptTypeKeyword ',' InterruptLevel ',' MidOptionalShareType ',' PinConfigByte ',' MidOptionalWordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')' '{' DWordConstExpr '}'
-        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $14, $15, $16, $17, $18, $21});}
-    | PARSEOP_GPIO_INT '(' error ')' '{' DWordConstExpr '}' {$$ = AslDoError(); yyclearin;}
+        InterruptTypeKeyword ',' InterruptLevel ',' MidOptionalShareType ',' PinConfigByte ',' MidOptionalWordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')' '{' DWordList '}'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $14, $15, $16, $17, $18, $21.Head});}
+    | PARSEOP_GPIO_INT '(' error ')' '{' DWordList '}' {$$ = AslDoError(); yyclearin;}
     ;
 
 GpioIoTerm
@@ -1870,6 +1891,23 @@ I2cSerialBusTerm
         WordConstExpr ',' MidOptionalSlaveMode ',' DWordConstExpr ',' MidOptionalAddressingMode ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')'
         {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $13, $14, $15, $16});}
     | PARSEOP_I2C_SERIALBUS '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+ClockInputTerm
+    : PARSEOP_CLOCKINPUT '(' {$<n>$ = CreateLeafNode(PARSEOP_CLOCKINPUT);}
+        DWordConstExpr ',' WordConstExpr ',' ClockScaleKeyword ',' ClockModeKeyword OptionalStringData OptionalByteConstExpr ')'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $11, $12});}
+    | PARSEOP_CLOCKINPUT '(' error ')' {$$ = AslDoError(); yyclearin;}
+    ;
+
+/* Hz, kHz and MHz are keywords only here: elsewhere they stay names. */
+ClockScaleKeyword
+    : PARSEOP_NAMESEG {$$ = ClockScaleNode($1);}
+    ;
+
+ClockModeKeyword
+    : PARSEOP_CLOCKMODE_FIXED {$$ = CreateLeafNode(PARSEOP_CLOCKMODE_FIXED);}
+    | PARSEOP_CLOCKMODE_VARIABLE {$$ = CreateLeafNode(PARSEOP_CLOCKMODE_VARIABLE);}
     ;
 
 Csi2BusTerm

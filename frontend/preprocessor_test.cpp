@@ -14,6 +14,7 @@
 #include "driver/driver.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 
 namespace velt {
@@ -59,14 +60,11 @@ protected:
         fs::remove_all(Folder, Error);
     }
 
+    // The reset a run of the program starts with.
     static void ResetState() {
-        InitializeFileTable();
-        ResetCompilerGlobals();
-        ClearIncludeDirectories();
+        ResetRunState();
         AllocateLineBuffers();
-        ResetPreprocessorState();
         DirectoryPath.clear();
-        Settings.DebugFlag = false;
     }
     static void ReleaseState() {
         while (FirstDefinition()) (void)RemoveDefinition(FirstDefinition()->Identifier);
