@@ -126,6 +126,7 @@ void DtResetState() {
     DtState.RawData.clear();
     DtState.RawDataComplete = false;
     DtState.RawDataSeen = false;
+    DtState.TrailingData = false;
 }
 
 namespace {
@@ -209,9 +210,10 @@ bool DtParseLine(const char* LineBuffer, uint32_t Line, uint32_t Offset, DtField
         break;
     }
     const char* NameStart = P;
-    // The disassembler's remarks ("**** Unknown ...") are no fields, even
-    // where they hold a colon.
+    // The disassembler's remarks ("**** Unknown ...", "Warning: there are
+    // ... invalid trailing bytes") are no fields, even where they hold a colon.
     if (End - P >= 5 && std::memcmp(P, "**** ", 5) == 0) return false;
+    if (std::strncmp(P, "Warning: there are ", 19) == 0) return false;
     const char* Colon = static_cast<const char*>(std::memchr(P, ':', static_cast<size_t>(End - P)));
     if (!Colon) return false;
 
@@ -450,6 +452,7 @@ AslStatus DtBuildTable() {
     // a subtable; they become the end of the table.
     DtField* Tail = DetachTrailingData(Field);
     if (Tail == Field) Field = nullptr;
+    DtState.TrailingData = Tail != nullptr;
 
     const DmTableDescriptor* Descriptor = DmGetTableDescriptor(Signature);
     if ((!Descriptor || Settings.CompileGeneric) && !Field && !Tail && DtState.RawDataSeen) {

@@ -66,6 +66,7 @@ struct DtCompilerState {
     std::vector<uint8_t> RawData;
     bool RawDataComplete = false;
     bool RawDataSeen = false;
+    bool TrailingData = false;  // the source ends in Trailing Data lines
 };
 
 extern DtCompilerState DtState;
