@@ -257,6 +257,22 @@ void UtReleaseToCache(MemoryCache* Cache, void* Record) {
     ++Cache->CurrentDepth;
 }
 
+void UtReleaseChainToCache(MemoryCache* Cache, void* Head, void* Tail) {
+    if (Cache == nullptr || Head == nullptr || Tail == nullptr) return;
+    RecordPool* Pool = CachePool(Cache);
+    if (Pool == nullptr) {
+        for (void* Record = Head; Record != nullptr;) {
+            void* Next = Record == Tail ? nullptr : FreeLink(Record);
+            UtReleaseToCache(Cache, Record);
+            Record = Next;
+        }
+        return;
+    }
+    MutexHold Hold(MtxCaches);
+    FreeLink(Tail) = Pool->Spare;
+    Pool->Spare = Head;
+}
+
 AslStatus UtPurgeCache(MemoryCache* Cache) {
     if (Cache == nullptr) return AE_BAD_PARAMETER;
     MutexHold Hold(MtxCaches);
