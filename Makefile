@@ -60,7 +60,7 @@ sanitize: deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= $(shell command -v clang++ || command -v clang++-14)
-FUZZ_TARGETS = aml dtdump asl dtcompile expr dtroundtrip dump
+FUZZ_TARGETS = aml amlset dtdump asl dtcompile expr dtroundtrip dump
 # Leak checking stops a target at its first leak; off by default so that a run
 # looks for crashes and memory errors. FUZZ_LEAKS=1 turns it on.
 FUZZ_LEAKS ?= 0
@@ -70,7 +70,7 @@ fuzz-build:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: fuzz-build
-	sh fuzz/seeds.sh $(FUZZ_BUILD)/seeds >/dev/null
+	VELT=$(FUZZ_BUILD)/velt/velt sh fuzz/seeds.sh $(FUZZ_BUILD)/seeds >/dev/null
 	mkdir -p $(FUZZ_BUILD)/findings
 	@Failed=0; for T in $(FUZZ_TARGETS); do \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$T; \

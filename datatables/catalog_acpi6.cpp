@@ -925,6 +925,18 @@ constexpr DmSubtableList PrmtSubtables = {TableInfoPrmtHeader, 2, 2, 2, PrmtType
 constexpr DmTableLayout PrmtLayout = {TablePrmt, 0, TableInfoPrmt, &PrmtSubtables, nullptr};
 
 // ---------------------------------------------------------------------------
+// RAS2: the PCC descriptors after the body are kept raw (their layout is not
+// known well enough to name their fields).
+
+constexpr DmTableInfo TableInfoRas2[] = {
+    {FIELD_UINT16, 36, "Reserved", 0},
+    {FIELD_UINT16, 38, "PCC Count", 0},
+    End,
+};
+
+constexpr DmTableLayout Ras2Layout = {TableRas2, 1, TableInfoRas2, nullptr, "PCC Descriptors"};
+
+// ---------------------------------------------------------------------------
 // RASF: one 12-byte PCC channel identifier.
 
 constexpr DmTableLayout RasfLayout = {TableRasf, 1, nullptr, nullptr, "Channel ID", 0, 0, 12};
@@ -1050,7 +1062,7 @@ constexpr DmTableLayout WsmtLayout = {TableWsmt, 1, TableInfoWsmt, nullptr, null
 
 constexpr const DmTableLayout* Layouts[] = {
     &BdatLayout, &CcelLayout, &CditLayout, &CedtLayout, &CratLayout, &HmatLayout, &IortLayout, &LpitLayout,
-    &MsdmLayout, &NfitLayout, &NhltLayout, &PcctLayout, &PhatLayout, &PpttLayout, &PrmtLayout, &RasfLayout, &SdevLayout,
+    &MsdmLayout, &NfitLayout, &NhltLayout, &PcctLayout, &PhatLayout, &PpttLayout, &PrmtLayout, &Ras2Layout, &RasfLayout, &SdevLayout,
     &ViotLayout, &WpbtLayout, &WsmtLayout,
 };
 

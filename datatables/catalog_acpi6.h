@@ -63,7 +63,8 @@ inline constexpr const char* DmUnknownSubtableName = "Unknown SubTable Type";
 // The tables that have a layout.
 inline constexpr DmTableId LayoutTableIds[] = {
     TableBdat, TableCcel, TableCdit, TableCedt, TableCrat, TableHmat, TableIort, TableLpit, TableMsdm, TableNfit,
-    TableNhlt, TablePcct, TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableViot, TableWpbt, TableWsmt,
+    TableNhlt, TablePcct, TablePhat, TablePptt, TablePrmt, TableRas2, TableRasf, TableSdev, TableViot, TableWpbt,
+    TableWsmt,
 };
 
 // Rows at the start of TableInfoPcct0 that the PCCT subspace header holds

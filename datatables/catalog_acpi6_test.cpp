@@ -124,6 +124,7 @@ TEST(DmTableLayout, RowsEndWhereTheLayoutsEnd) {
         {TablePhat, 36, 5, {12, 28}, {28, 0}},
         {TablePptt, 36, 4, {20, 24, 30}, {4, 0, 0}},
         {TablePrmt, 60, 4, {38}, {44}},
+        {TableRas2, 40, 0, {}, {}},
         {TableRasf, 36, 0, {}, {}},
         {TableSdev, 36, 4, {12, 16}, {0, 0}},
         {TableViot, 48, 4, {24, 24, 16, 16}, {0, 0, 0, 0}},

@@ -81,17 +81,22 @@ private:
 
 const char* ScratchFolder() { return Scratch().c_str(); }
 
-int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size) {
-    Scratch();
+std::string WriteScratchFile(const char* Name, const uint8_t* Data, size_t Size) {
     static RemoveAtExit Cleanup;
     std::string Path = Scratch() + "/" + Name;
     std::FILE* File = std::fopen(Path.c_str(), "wb");
-    if (!File) return 0;
-    if (Size && std::fwrite(Data, 1, Size, File) != Size) {
-        std::fclose(File);
+    if (!File) return std::string();
+    bool Written = Size == 0 || std::fwrite(Data, 1, Size, File) == Size;
+    if (std::fclose(File) != 0 || !Written) return std::string();
+    return Path;
+}
+
+int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size) {
+    std::string Path = WriteScratchFile(Name, Data, Size);
+    if (Path.empty()) {
+        ClearScratch();
         return 0;
     }
-    std::fclose(File);
 
     std::vector<std::string> Words;
     Words.emplace_back("velt");

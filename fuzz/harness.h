@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 namespace velt::fuzz {
 
@@ -11,6 +12,10 @@ namespace velt::fuzz {
 // folder (the input and all outputs) is removed afterwards, so no run sees
 // another's files. Returns velt's exit status.
 int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size);
+
+// Writes Data to <scratch>/<Name> for the next RunOnFile to read (removed
+// with that run's files) and returns the file's path.
+std::string WriteScratchFile(const char* Name, const uint8_t* Data, size_t Size);
 
 // The scratch folder of this process (created on first use).
 const char* ScratchFolder();

@@ -2,18 +2,23 @@
 # Gathers the seed corpora of the fuzz targets into <out>/<target>/:
 #   aml        definition blocks of the shared table corpus (small ones) and
 #              the binary inputs of the golden fixtures
+#   amlset     pairs of definition blocks: those a golden fixture reads with
+#              -e, and a DSDT with an SSDT of the same machine (small ones)
 #   dtdump     every other table of the corpus
 #   dtroundtrip the same tables (the target gives them layout signatures)
 #   asl        ASL of the corpus and of the golden fixtures
 #   dtcompile  data-table source of the golden fixtures
 #   expr       a handful of #if and data-table expressions
 #   dump       the hex-text dumps of the corpus, whole and cut into pieces
-# Usage: fuzz/seeds.sh <out> [corpus-dir]
+# With VELT naming a velt binary, the templates of every table it writes are
+# added (data-table source to dtcompile, ASL to asl) and their compiled
+# tables (to dtdump, dtroundtrip and aml).
+# Usage: [VELT=<velt>] fuzz/seeds.sh <out> [corpus-dir]
 set -e
 Out=${1:?usage: seeds.sh <out> [corpus-dir]}
 Root=$(cd "$(dirname "$0")/.." && pwd)
 Corpus=${2:-$Root/../shared/corpus}
-for T in aml dtdump dtroundtrip asl dtcompile expr dump; do mkdir -p "$Out/$T"; done
+for T in aml amlset dtdump dtroundtrip asl dtcompile expr dump; do mkdir -p "$Out/$T"; done
 
 # Seeds are named by content so that a table found twice is kept once.
 put() {  # put <target> <file>
@@ -27,6 +32,20 @@ if [ -d "$Corpus/tables" ]; then
         DSDT | SSDT | PSDT) [ "$(wc -c < "$F")" -le 65536 ] && put aml "$F" ;;
         *) put dtdump "$F"; put dtroundtrip "$F" ;;
         esac
+    done
+fi
+if [ -d "$Corpus/tables" ]; then
+    for Machine in "$Corpus"/tables/*/; do
+        [ -f "$Machine/DSDT.dat" ] || continue
+        for S in "$Machine"/SSDT*.dat; do
+            [ -f "$S" ] || continue
+            if [ $(($(wc -c < "$Machine/DSDT.dat") + $(wc -c < "$S"))) -le 65536 ]; then
+                cat "$Machine/DSDT.dat" "$S" > "$Out/amlset/pair"
+                put amlset "$Out/amlset/pair"
+                rm "$Out/amlset/pair"
+                break
+            fi
+        done
     done
 fi
 if [ -d "$Corpus/dumps" ]; then
@@ -70,6 +89,33 @@ for F in "$Work"/*.hex; do
     *) put dtdump "${F%.hex}.bin"; put dtroundtrip "${F%.hex}.bin" ;;
     esac
 done
+# The definition blocks of a fixture that reads tables with -e, one after
+# the other in both orders.
+for Test in "$Root"/tests/golden/*/*.test; do
+    grep -q '^RUN: velt.* -e ' "$Test" || continue
+    Base=$(basename "$Test" .test)
+    set -- "$Work/$Base"-*.bin
+    [ -e "$1" ] || continue
+    cat "$@" > "$Work/pair"
+    put amlset "$Work/pair"
+    if [ $# -eq 2 ]; then
+        cat "$2" "$1" > "$Work/pair"
+        put amlset "$Work/pair"
+    fi
+done
+if [ -n "$VELT" ]; then
+    Velt=$(cd "$(dirname "$VELT")" && pwd)/$(basename "$VELT")
+    mkdir "$Work/templates"
+    (cd "$Work/templates" && "$Velt" -T ALL > /dev/null 2>&1 || true)
+    for F in "$Work"/templates/*.asl; do
+        [ -e "$F" ] || continue
+        (cd "$Work/templates" && "$Velt" -vs "$(basename "$F")" > /dev/null 2>&1 || true)
+        case $(basename "$F") in
+        dsdt.asl | ssdt.asl) put asl "$F"; [ -f "${F%.asl}.aml" ] && put aml "${F%.asl}.aml" ;;
+        *) put dtcompile "$F"; [ -f "${F%.asl}.aml" ] && put dtdump "${F%.asl}.aml" && put dtroundtrip "${F%.asl}.aml" ;;
+        esac
+    done
+fi
 for F in "$Work"/*.text; do
     [ -e "$F" ] || continue
     if grep -qi definitionblock "$F"; then
@@ -94,6 +140,6 @@ for E in '0' '1+2*3' '($Start + 10) & 0xFF' '$End - $Start' '(1 << 3) | 4' '10 /
     printf '1%s' "$E" > "$Out/expr/seed-dt-$i"
     i=$((i + 1))
 done
-for T in aml dtdump dtroundtrip asl dtcompile expr dump; do
+for T in aml amlset dtdump dtroundtrip asl dtcompile expr dump; do
     echo "$T: $(ls "$Out/$T" | wc -l) seeds"
 done

@@ -1,0 +1,49 @@
+// fuzz/amlset_fuzz.cpp: two definition blocks disassembled together, one
+// given with -e for its names only (external tables loaded into the
+// namespace, their names clashing with or completing the input's, External
+// declarations left out for names the other table defines).
+//
+// The input is the two tables one after the other: the first one's length
+// field says where the second begins (half the input when it names no place
+// inside it). Both headers are patched as the aml target patches its one so
+// that the fuzzer spends its time in the AML. Bit 0 of the second table's
+// checksum byte adds -dc, so that the written .dsl is compiled back.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz/harness.h"
+
+namespace {
+
+std::vector<uint8_t> AsDefinitionBlock(const uint8_t* Data, size_t Size, const char* Signature) {
+    std::vector<uint8_t> Table(Data, Data + Size);
+    if (Table.size() >= 36) {
+        bool Block = std::memcmp(Table.data(), "DSDT", 4) == 0 || std::memcmp(Table.data(), "SSDT", 4) == 0 ||
+                     std::memcmp(Table.data(), "PSDT", 4) == 0;
+        if (!Block) std::memcpy(Table.data(), Signature, 4);
+        uint32_t Length = static_cast<uint32_t>(Table.size());
+        for (int I = 0; I < 4; ++I) Table[4 + I] = static_cast<uint8_t>(Length >> (8 * I));
+    }
+    return Table;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    if (Size < 2) return -1;
+    size_t Split = Size / 2;
+    if (Size >= 8) {
+        uint32_t Length = static_cast<uint32_t>(Data[4]) | static_cast<uint32_t>(Data[5]) << 8 |
+                          static_cast<uint32_t>(Data[6]) << 16 | static_cast<uint32_t>(Data[7]) << 24;
+        if (Length > 0 && Length < Size) Split = Length;
+    }
+    std::vector<uint8_t> External = AsDefinitionBlock(Data, Split, "DSDT");
+    std::vector<uint8_t> Input = AsDefinitionBlock(Data + Split, Size - Split, "SSDT");
+    const bool Compile = Input.size() >= 36 && (Input[9] & 1);
+    std::string ExternalPath = velt::fuzz::WriteScratchFile("external.dat", External.data(), External.size());
+    if (ExternalPath.empty()) return 0;
+    velt::fuzz::RunOnFile({"-vs", "-e", ExternalPath.c_str(), Compile ? "-dc" : "-d"}, "input.dat", Input.data(),
+                          Input.size());
+    return 0;
+}
