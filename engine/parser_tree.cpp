@@ -228,10 +228,38 @@ ParseOp* PsCreateScopeOp(const uint8_t* Aml) {
     return Op;
 }
 
+namespace {
+
+// The ops of a tree being deleted, gathered by form (common part, named
+// part) into chains through their first word and given back a chain at a
+// time: the records of a large tree go back in two steps instead of one
+// cache call each.
+struct FreedOps {
+    ParseOp* Head[2] = {};
+    ParseOp* Tail[2] = {};
+    void Add(ParseOp* Op) {
+        if (Op->AmlCode == AML_RETURN_VALUE_OP) {
+            VELT_DEBUG_PRINT(DebugLevelAllocations, "Free retval op: %p\n", static_cast<void*>(Op));
+        }
+        const size_t Form = (Op->OpFlags & ParseOpGeneric) != 0 ? 0 : 1;
+        Op->~ParseOp();
+        *reinterpret_cast<ParseOp**>(Op) = Head[Form];
+        if (Head[Form] == nullptr) Tail[Form] = Op;
+        Head[Form] = Op;
+    }
+    void Release() {
+        UtReleaseChainToCache(UtGetCache(CacheId::Parse), Head[0], Tail[0]);
+        UtReleaseChainToCache(UtGetCache(CacheId::ParseExt), Head[1], Tail[1]);
+    }
+};
+
+}  // namespace
+
 void PsDeleteParseTree(ParseOp* Root) {
     if (Root == nullptr) return;
     // Post-order without recursion: always free the first child of the
     // current op, so the parent's list stays valid until it is empty.
+    FreedOps Freed;
     ParseOp* Op = Root;
     while (true) {
         PsPrefetchAhead(Op);
@@ -242,12 +270,13 @@ void PsDeleteParseTree(ParseOp* Root) {
             continue;
         }
         if (Op == Root) {
-            PsFreeOp(Op);
+            Freed.Add(Op);
+            Freed.Release();
             return;
         }
         ParseOp* Parent = Op->Parent;
         Parent->Value.Arg = Op->Next;
-        PsFreeOp(Op);
+        Freed.Add(Op);
         Op = Parent;
     }
 }
