@@ -522,6 +522,30 @@ TEST(DtCompileRaw, HeaderNamesComeBackFromTheDump) {
               (std::vector<uint8_t>{'X', 'Y', 0, 0, 0, 0, 'T', 0x84, 0x85, 'L', 'E', ' ', ' ', ' '}));
 }
 
+// Flag bits no flag row describes come back from the raw dump when the
+// source is otherwise unedited; an edited source compiles its flag lines
+// alone, as always.
+TEST(DtCompileRaw, UndescribedFlagBitsComeBackFromTheDump) {
+    std::vector<uint8_t> Table(TableHeaderSize, 0);
+    std::memcpy(Table.data(), "APIC", 4);
+    Table[8] = 1;
+    std::memcpy(&Table[28], "ABCD", 4);
+    const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 0x01, 0, 0, 0x80, 0, 8, 1, 2, 0xC9, 0, 0, 0};
+    Table.insert(Table.end(), Body.begin(), Body.end());
+    PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
+    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    test::ResetDriverState();
+    std::string Text = Disassemble(Table);
+    EXPECT_EQ(Compile(Text, true).Bytes, Table) << Text;
+    Text.replace(Text.find("Processor ID : 01"), 17, "Processor ID : 03");
+    const Compiled Edited = Compile(Text, true);
+    ASSERT_EQ(Edited.Bytes.size(), Table.size());
+    EXPECT_EQ(Edited.Bytes[40], 0x01);  // PC-AT Compatibility alone
+    EXPECT_EQ(Edited.Bytes[43], 0x00);
+    EXPECT_EQ(Edited.Bytes[46], 0x03);
+    EXPECT_EQ(Edited.Bytes[48], 0x01);  // Processor Enabled alone
+}
+
 // A table that ends before the last rows of its body compiles from the rows
 // its disassembly lists when its raw dump ends there too; a source that
 // merely lacks lines still fails.
@@ -616,8 +640,6 @@ struct Remaining {
     const char* Cause;
 };
 constexpr Remaining KnownRemaining[] = {
-    {"asus-x555lf-5105F6/APIC.dat", "flag bits no row describes (reserved), set by firmware"},
-    {"starlabs-starlite-728634/APIC.dat", "flag bits no row describes (reserved), set by firmware"},
     {"starlabs-starlite-728634/FACS.dat", "reserved bytes and flag bits set by firmware"},
 };
 
