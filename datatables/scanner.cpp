@@ -62,12 +62,12 @@ inline int CopyPlainText(std::FILE* Handle, uint32_t* Length, bool* HasContent) 
             if (static_cast<uint64_t>(End - Start) > Room) End = Start + Room;
             const char* Cursor = Start;
             if (!Content) {
-                for (; Cursor < End && !PlainStops[static_cast<unsigned char>(*Cursor)]; ++Cursor) {
-                    if (!IsBlank(static_cast<unsigned char>(*Cursor))) {
-                        Content = true;
-                        break;
-                    }
-                }
+                // Indentation: eight spaces at a time, then byte by byte.
+                constexpr uint64_t EightSpaces = 0x2020202020202020;
+                uint64_t Word;
+                while (End - Cursor >= 8 && (std::memcpy(&Word, Cursor, 8), Word == EightSpaces)) Cursor += 8;
+                while (Cursor < End && IsBlank(static_cast<unsigned char>(*Cursor))) ++Cursor;
+                if (Cursor < End && !PlainStops[static_cast<unsigned char>(*Cursor)]) Content = true;
             }
             while (Cursor < End && !PlainStops[static_cast<unsigned char>(*Cursor)]) ++Cursor;
             size_t Count = static_cast<size_t>(Cursor - Start);
