@@ -201,7 +201,9 @@ std::string ResolvedName(const char* Written, const NamespaceNode* Node) {
     std::string Internal;
     if (Written[0] == static_cast<char>(AML_ROOT_PREFIX) ||
         AslFailure(NsInternalizeName(NsGetExternalPathname(Node), &Internal))) {
-        return Written;
+        // An AML name string is not terminated: it ends where its prefixes
+        // and segments say.
+        return std::string(Written, DmNameStringLength(Written));
     }
     return Internal;
 }
