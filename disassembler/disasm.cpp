@@ -765,6 +765,8 @@ void AdResetRun() {
     DeleteRetiredTree();
     Run = DisassemblerRun{};
     DmResetGeneratedNames();
+    // A table whose disassembly ended halfway left its External list.
+    DmClearExternals();
     // The namespace is built again by the next set-up; the tables and owner
     // ids of the run's inputs go with it.
     NsTerminate();
