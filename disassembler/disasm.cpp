@@ -698,6 +698,11 @@ AslStatus AdDisassembleFiles(const std::vector<SetInput>& Inputs, std::deque<std
     std::vector<SetTable> Tables;
     AslStatus Result = AE_OK;
     for (const SetInput& Input : Inputs) {
+        if (AdIsDumpFile(Input.Path) && !Settings.TableSet) {
+            // Each dump holds a machine of its own unless -dm says otherwise.
+            if (AslFailure(DisassembleDumpFile(Input.Path.c_str(), Input.Prefix, ExternalFiles))) Result = AE_ERROR;
+            continue;
+        }
         if (AdIsDumpFile(Input.Path)) {
             if (AslFailure(AdReadDumpFile(Input.Path, DumpOutputBase(Input.Path, Input.Prefix), &Run.DumpOutputNames,
                                           &Tables))) {
@@ -765,6 +770,8 @@ void AdResetRun() {
     DeleteRetiredTree();
     Run = DisassemblerRun{};
     DmResetGeneratedNames();
+    // A table whose disassembly ended halfway left its External list.
+    DmClearExternals();
     // The namespace is built again by the next set-up; the tables and owner
     // ids of the run's inputs go with it.
     NsTerminate();

@@ -7,7 +7,8 @@
 // field says where the second begins (half the input when it names no place
 // inside it). Both headers are patched as the aml target patches its one so
 // that the fuzzer spends its time in the AML. Bit 0 of the second table's
-// checksum byte adds -dc, so that the written .dsl is compiled back.
+// checksum byte adds -dc, so that the written .dsl is compiled back; without
+// it, bit 1 gives both tables to -d instead, as one table set.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,7 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const bool Compile = Input.size() >= 36 && (Input[9] & 1);
     std::string ExternalPath = velt::fuzz::WriteScratchFile("external.dat", External.data(), External.size());
     if (ExternalPath.empty()) return 0;
-    velt::fuzz::RunOnFile({"-vs", "-e", ExternalPath.c_str(), Compile ? "-dc" : "-d"}, "input.dat", Input.data(),
-                          Input.size());
+    if (!Compile && Input.size() >= 36 && (Input[9] & 2)) {
+        velt::fuzz::RunOnFile({"-vs", "-d", ExternalPath.c_str()}, "input.dat", Input.data(), Input.size());
+    } else {
+        velt::fuzz::RunOnFile({"-vs", "-e", ExternalPath.c_str(), Compile ? "-dc" : "-d"}, "input.dat", Input.data(),
+                              Input.size());
+    }
     return 0;
 }
