@@ -652,7 +652,7 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
                     std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
                     Status = ReparseWithFewerGuesses(Table, Count, &TableIndex);
                 }
-                if (AslSuccess(Status)) (void)AdEnterNamespace(AdParseRoot, OwnerId);
+                if (AslSuccess(Status)) (void)AdEnterNamespaceAndMark(AdParseRoot, OwnerId);
                 if (AslSuccess(Status) && Settings.DebugFlag) DumpParseTree(AdParseRoot);
             }
             if (AslSuccess(Status)) {
