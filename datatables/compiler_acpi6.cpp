@@ -76,6 +76,10 @@ AslStatus CompileSubtable(DtField** List, const DmSubtableList& Layout, DtSubtab
     if (Type != nullptr) {
         Status = CompileOptional(List, Type->Info, Header);
         if (AslSuccess(Status) && Type->Extension) Status = CompileOptional(List, Type->Extension, Header);
+        if (AslSuccess(Status) && Type->Text16) {
+            const DmTableInfo Text[] = {{FIELD_UNICODE, 0, Type->Text16, 0}, {FIELD_END, 0, nullptr, 0}};
+            Status = CompileOptional(List, Text, Header);
+        }
         if (AslSuccess(Status) && Type->Sized) Status = CompileRaw(List, Type->Sized, Header);
         if (AslSuccess(Status) && Type->Count) Status = CompileOptional(List, Type->Count, Header);
         while (AslSuccess(Status) && Type->Item && StartsWith(*List, Type->Item[0].Name)) {
