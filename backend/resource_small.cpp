@@ -26,15 +26,9 @@ constexpr RsArgSpec IrqArgs[] = {
 constexpr RsArgSpec IrqNoFlagsArgs[] = {RsName()};
 constexpr RsArgSpec DmaArgs[] = {RsBits(RsTagOf(Dma, "_TYP")), RsBits(RsTagOf(Dma, "_BM_")),
                                  RsBits(RsTagOf(Dma, "_SIZ")), RsName()};
-constexpr RsArgSpec FixedDmaArgs[] = {RsInt(RsTagOf(FixedDma, "_DMA")), RsInt(RsTagOf(FixedDma, "_TYP")),
-                                      RsInt(RsTagOf(FixedDma, "_SIZ")), RsName()};
 constexpr RsArgSpec StartDependentArgs[] = {RsSkip(), RsSkip()};
 // The name of a vendor descriptor is accepted but not declared.
 constexpr RsArgSpec VendorArgs[] = {RsSkip()};
-constexpr RsArgSpec RegisterArgs[] = {
-    RsInt(RsTagOf(Register, "_ASI")), RsInt(RsTagOf(Register, "_RBW")), RsInt(RsTagOf(Register, "_RBO")),
-    RsInt(RsTagOf(Register, "_ADR")), RsInt(RsTagOf(Register, "_ASZ")), RsName(),
-};
 
 // A regular macro built from its row: the fixed-size descriptor, the header
 // of its type, every argument placed, and no argument too many.
@@ -164,10 +158,7 @@ RsChain RsDoDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 }
 
 RsChain RsDoFixedDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, FixedDmaArgs, 6);
-    D->Bytes[0] = TagOf(FixedDma);
-    Finish(D, FixedDmaArgs);
-    RsCheckExtraArgs(D);
+    BuildRegular(D, Op, Offset, *RsMacros::RegularOf(PARSEOP_FIXEDDMA));
     return RsSingle(D);
 }
 
@@ -253,10 +244,7 @@ RsChain RsDoMemory32Fixed(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 }
 
 RsChain RsDoRegister(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, RegisterArgs, 15);
-    PutLargeHeader(D->Bytes, TagOf(Register), 12);
-    Finish(D, RegisterArgs);
-    RsCheckExtraArgs(D);
+    BuildRegular(D, Op, Offset, *RsMacros::RegularOf(PARSEOP_REGISTER));
     if (D->Bytes[6] > 4 || D->Values[4] > 4) {
         ReportAtNode(LevelError, Msg::InvalidAccessSize, D->Args[4] ? D->Args[4] : Op, nullptr);
     }

@@ -50,12 +50,10 @@ void DmDataBytes(const uint8_t* Bytes, uint32_t Length, uint32_t Level);
 // Printers, by family.
 void DmIrqDescriptor(const DmDescriptor& D);
 void DmDmaDescriptor(const DmDescriptor& D);
-void DmFixedDmaDescriptor(const DmDescriptor& D);
 void DmStartDependentDescriptor(const DmDescriptor& D);
 // A descriptor of a regular macro, printed from the macro's row.
 void DmRegularDescriptor(const DmDescriptor& D);
 void DmVendorSmallDescriptor(const DmDescriptor& D);
-void DmGenericRegisterDescriptor(const DmDescriptor& D);
 void DmVendorLargeDescriptor(const DmDescriptor& D);
 // Word, DWord, QWord and Extended address descriptors, from the macro rows.
 void DmAddressDescriptor(const DmDescriptor& D);

@@ -44,6 +44,41 @@ void PrintNameLine(const DmDescriptor& D) {
     DmWrite(")\n");
 }
 
+uint64_t ReadValue(const uint8_t* Field, uint8_t Size) {
+    switch (Size) {
+        case 1: return Field[0];
+        case 2: return ReadU16Le(Field);
+        case 4: return ReadU32Le(Field);
+        default: return ReadU64Le(Field);
+    }
+}
+
+// An address space by its name, FFixedHW, or its number.
+void PrintSpace(uint8_t Space) {
+    if (Space < RegionSpaceCountBasic) {
+        DmWrite(RegionSpaceNames[Space]);
+    } else if (Space == RegionSpaceFixedHardware) {
+        DmWrite(RegionSpaceFixedHardwareName);
+    } else {
+        DmWriteHex(Space, 2);
+    }
+}
+
+// An argument of a one-line macro and its separator: the keyword of a flag
+// (the value and a comment when it has none), or the value in hex.
+void PrintInline(const uint8_t* B, const RsArgSpec& A) {
+    if (A.Kind == RsKind::Name) return;
+    uint64_t Value = ReadValue(B + A.Byte, A.Size);
+    if (A.Group && Value < A.Group->Count) {
+        DmWriteAll(A.Group->Text(static_cast<uint32_t>(Value)), ", ");
+    } else if (A.Group) {
+        ConsolePrint("%X%s, ", static_cast<uint32_t>(Value), A.Invalid);
+    } else {
+        DmWriteHex(Value, 2 * A.Size);
+        DmWrite(", ");
+    }
+}
+
 void PrintVendor(const DmDescriptor& D, bool Small) {
     uint32_t Header = Small ? 1 : 3;
     uint32_t Count = D.Length - Header;
@@ -80,19 +115,6 @@ void DmDmaDescriptor(const DmDescriptor& D) {
     PrintMaskList(B[1], 8, D.Level + 1);
 }
 
-void DmFixedDmaDescriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    ConsolePrint("FixedDMA (0x%4.4X, 0x%4.4X, ", ReadU16Le(B + 1), ReadU16Le(B + 3));
-    if (B[5] < RsKeywords::DmaWidth.Count) {
-        ConsolePrint("%s, ", RsKeywords::DmaWidth.Text(B[5]));
-    } else {
-        ConsolePrint("%X /* INVALID DMA WIDTH */, ", B[5]);
-    }
-    DmDescriptorName(D);
-    ConsolePrint(")\n");
-}
-
 void DmStartDependentDescriptor(const DmDescriptor& D) {
     DmIndent(D.Level);
     if (D.Length >= 2) {
@@ -113,17 +135,29 @@ void DmRegularDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
     DmWriteAll(M.Name, " (");
+    if (M.OneLine) {
+        for (uint8_t I = 0; I < M.Count; ++I) PrintInline(B, M.Args[I]);
+        DmDescriptorName(D);
+        DmWrite(")\n");
+        return;
+    }
     // A flag comes first, on the macro's own line; one value a line follows.
     for (uint8_t I = 0; I < M.Count; ++I) {
         const RsArgSpec& A = M.Args[I];
         if (A.Group != nullptr) {
             DmWriteAll(A.Group->Text((B[A.Byte] >> A.Shift) & ((1u << A.TagWidth) - 1)), ",");
+        } else if (A.SpaceName) {
+            PrintSpace(B[A.Byte]);
+            DmWrite(",");
         } else if (A.Role != nullptr) {
             if (I == 0) DmWrite("\n");
+            uint64_t Value = ReadValue(B + A.Byte, A.Size);
+            if (A.Elidable && Value == 0) continue;
             switch (A.Size) {
-                case 1: DmValue8(D.Level + 1, B[A.Byte], A.Role); break;
-                case 2: DmValue16(D.Level + 1, ReadU16Le(B + A.Byte), A.Role); break;
-                default: DmValue32(D.Level + 1, ReadU32Le(B + A.Byte), A.Role); break;
+                case 1: DmValue8(D.Level + 1, static_cast<uint32_t>(Value), A.Role); break;
+                case 2: DmValue16(D.Level + 1, static_cast<uint32_t>(Value), A.Role); break;
+                case 4: DmValue32(D.Level + 1, static_cast<uint32_t>(Value), A.Role); break;
+                default: DmValue64(D.Level + 1, Value, A.Role); break;
             }
             continue;
         }
@@ -135,24 +169,5 @@ void DmRegularDescriptor(const DmDescriptor& D) {
 void DmVendorSmallDescriptor(const DmDescriptor& D) { PrintVendor(D, true); }
 
 void DmVendorLargeDescriptor(const DmDescriptor& D) { PrintVendor(D, false); }
-
-void DmGenericRegisterDescriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWrite("Register (");
-    if (B[3] < RegionSpaceCountBasic) {
-        DmWriteAll(RegionSpaceNames[B[3]], ",\n");
-    } else if (B[3] == RegionSpaceFixedHardware) {
-        DmWriteAll(RegionSpaceFixedHardwareName, ",\n");
-    } else {
-        DmWriteHex(B[3], 2);
-        DmWrite(",\n");
-    }
-    DmValue8(D.Level + 1, B[4], "Bit Width");
-    DmValue8(D.Level + 1, B[5], "Bit Offset");
-    DmValue64(D.Level + 1, ReadU64Le(B + 7), "Address");
-    if (B[6] != 0) DmValue8(D.Level + 1, B[6], "Access Size");
-    PrintNameLine(D);
-}
 
 }  // namespace velt

@@ -35,7 +35,11 @@ struct RsArgSpec {
     uint32_t Default = 0;  // bits written for an omitted argument
     const RsKeywordGroup* Group = nullptr;  // keywords of a flag, for printing
     const char* Role = nullptr;             // comment of a printed value
-    bool Elidable = false;  // a trailing flag printed only when it or the one before is set
+    // Omitted from the printed macro when zero (a trailing flag: when the
+    // flag before it is zero too).
+    bool Elidable = false;
+    bool SpaceName = false;         // printed as the name of its address space
+    const char* Invalid = nullptr;  // comment after a flag value without a keyword
 
     // The same argument with its printing.
     constexpr RsArgSpec Printed(const RsKeywordGroup& Keywords) const {
@@ -46,6 +50,16 @@ struct RsArgSpec {
     constexpr RsArgSpec Printed(const char* ValueRole) const {
         RsArgSpec A = *this;
         A.Role = ValueRole;
+        return A;
+    }
+    constexpr RsArgSpec Printed(const RsKeywordGroup& Keywords, const char* InvalidComment) const {
+        RsArgSpec A = Printed(Keywords);
+        A.Invalid = InvalidComment;
+        return A;
+    }
+    constexpr RsArgSpec PrintedAsSpace() const {
+        RsArgSpec A = *this;
+        A.SpaceName = true;
         return A;
     }
     constexpr RsArgSpec Elided() const {
@@ -83,13 +97,16 @@ constexpr RsArgSpec RsBits(const RsTagField& F, bool HasDefault = false, uint32_
 }
 
 // A regular macro: its keyword, descriptor type and arguments; the
-// descriptor's size and first byte are the type's (fixed length).
+// descriptor's size and first byte are the type's (fixed length). It prints
+// with its leading flag on the macro's line and one value a line, or (OneLine)
+// with every argument on the macro's line.
 struct RsRegularMacro {
     uint16_t Keyword;
     uint8_t Index;
     const char* Name;
     const RsArgSpec* Args;
     uint8_t Count;
+    bool OneLine = false;
     constexpr uint8_t Size() const {
         return static_cast<uint8_t>(RsTypes[Index].Length + (Index < 16 ? 1 : 3));
     }
@@ -134,9 +151,25 @@ inline constexpr RsArgSpec Memory32FixedArgs[] = {
     RsName(),
 };
 
+inline constexpr RsArgSpec FixedDmaArgs[] = {
+    RsInt(RsTagOf(FixedDma, "_DMA")),
+    RsInt(RsTagOf(FixedDma, "_TYP")),
+    RsInt(RsTagOf(FixedDma, "_SIZ")).Printed(RsKeywords::DmaWidth, " /* INVALID DMA WIDTH */"),
+    RsName(),
+};
+inline constexpr RsArgSpec RegisterArgs[] = {
+    RsInt(RsTagOf(Register, "_ASI")).PrintedAsSpace(),
+    RsInt(RsTagOf(Register, "_RBW")).Printed("Bit Width"),
+    RsInt(RsTagOf(Register, "_RBO")).Printed("Bit Offset"),
+    RsInt(RsTagOf(Register, "_ADR")).Printed("Address"),
+    RsInt(RsTagOf(Register, "_ASZ")).Printed("Access Size").Elided(),
+    RsName(),
+};
+
 template <size_t N>
-constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N]) {
-    return {Keyword, Index, Name, Args, static_cast<uint8_t>(N)};
+constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N],
+                                 bool OneLine = false) {
+    return {Keyword, Index, Name, Args, static_cast<uint8_t>(N), OneLine};
 }
 inline constexpr RsRegularMacro Regulars[] = {
     Regular(PARSEOP_IO, Io, "IO", IoArgs),
@@ -144,6 +177,8 @@ inline constexpr RsRegularMacro Regulars[] = {
     Regular(PARSEOP_MEMORY24, Memory24, "Memory24", Memory24Args),
     Regular(PARSEOP_MEMORY32, Memory32, "Memory32", Memory32Args),
     Regular(PARSEOP_MEMORY32FIXED, Memory32Fixed, "Memory32Fixed", Memory32FixedArgs),
+    Regular(PARSEOP_FIXEDDMA, FixedDma, "FixedDMA", FixedDmaArgs, true),
+    Regular(PARSEOP_REGISTER, Register, "Register", RegisterArgs),
 };
 
 // The regular macro of a keyword, or of a descriptor type; or none.
