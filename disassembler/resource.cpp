@@ -37,8 +37,8 @@ constexpr Printer Printers[] = {
     nullptr,                      // 1
     nullptr,                      // 2
     nullptr,                      // 3
-    DmIrqDescriptor,              // 4 IRQ
-    DmDmaDescriptor,              // 5 DMA
+    DmRegularDescriptor,          // 4 IRQ
+    DmRegularDescriptor,          // 5 DMA
     DmStartDependentDescriptor,   // 6 StartDependentFn
     nullptr,                      // 7 EndDependentFn
     DmRegularDescriptor,          // 8 IO

@@ -48,8 +48,6 @@ void DmOptionalSource(const DmDescriptor& D, uint32_t Offset);
 void DmDataBytes(const uint8_t* Bytes, uint32_t Length, uint32_t Level);
 
 // Printers, by family.
-void DmIrqDescriptor(const DmDescriptor& D);
-void DmDmaDescriptor(const DmDescriptor& D);
 void DmStartDependentDescriptor(const DmDescriptor& D);
 // A descriptor of a regular macro, printed from the macro's row.
 void DmRegularDescriptor(const DmDescriptor& D);

@@ -68,6 +68,11 @@ void PrintSpace(uint8_t Space) {
 // (the value and a comment when it has none), or the value in hex.
 void PrintInline(const uint8_t* B, const RsArgSpec& A) {
     if (A.Kind == RsKind::Name) return;
+    if (A.Kind == RsKind::Bits) {
+        uint32_t Value = (B[A.Byte] >> A.Shift) & ((1u << A.FlagBits()) - 1);
+        DmWriteAll(A.Group->Text(Value, A.Invalid ? A.Invalid : "Invalid"), ", ");
+        return;
+    }
     uint64_t Value = ReadValue(B + A.Byte, A.Size);
     if (A.Group && Value < A.Group->Count) {
         DmWriteAll(A.Group->Text(static_cast<uint32_t>(Value)), ", ");
@@ -91,30 +96,6 @@ void PrintVendor(const DmDescriptor& D, bool Small) {
 
 }  // namespace
 
-void DmIrqDescriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    if (D.Length < 4) {
-        DmWrite("IRQNoFlags (");
-    } else {
-        DmWriteAll("IRQ (", RsKeywords::Edge.Text(B[3] & 1), ", ", RsKeywords::Active.Text((B[3] >> 3) & 1),
-                   ", ", RsKeywords::Share.Text((B[3] >> 4) & 3), ", ");
-    }
-    DmDescriptorName(D);
-    DmWrite(")\n");
-    PrintMaskList(ReadU16Le(B + 1), 16, D.Level + 1);
-}
-
-void DmDmaDescriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWriteAll("DMA (", RsKeywords::DmaType.Text((B[2] >> 5) & 3), ", ", RsKeywords::BusMaster.Text((B[2] >> 2) & 1),
-               ", ", RsKeywords::Transfer.Text(B[2] & 3, "InvalidTransferSize"), ", ");
-    DmDescriptorName(D);
-    DmWrite(")\n");
-    PrintMaskList(B[1], 8, D.Level + 1);
-}
-
 void DmStartDependentDescriptor(const DmDescriptor& D) {
     DmIndent(D.Level);
     if (D.Length >= 2) {
@@ -131,7 +112,7 @@ void DmStartDependentDescriptor(const DmDescriptor& D) {
 }
 
 void DmRegularDescriptor(const DmDescriptor& D) {
-    const RsRegularMacro& M = *RsMacros::RegularOfType(RsIndexOf(D.Bytes[0]));
+    const RsRegularMacro& M = *RsMacros::RegularOfType(RsIndexOf(D.Bytes[0]), D.Length);
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
     DmWriteAll(M.Name, " (");
@@ -139,6 +120,7 @@ void DmRegularDescriptor(const DmDescriptor& D) {
         for (uint8_t I = 0; I < M.Count; ++I) PrintInline(B, M.Args[I]);
         DmDescriptorName(D);
         DmWrite(")\n");
+        if (M.MaskBits) PrintMaskList(static_cast<uint32_t>(ReadValue(B + 1, M.MaskBits / 8)), M.MaskBits, D.Level + 1);
         return;
     }
     // A flag comes first, on the macro's own line; one value a line follows.
