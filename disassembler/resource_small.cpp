@@ -64,26 +64,6 @@ void PrintSpace(uint8_t Space) {
     }
 }
 
-// An argument of a one-line macro and its separator: the keyword of a flag
-// (the value and a comment when it has none), or the value in hex.
-void PrintInline(const uint8_t* B, const RsArgSpec& A) {
-    if (A.Kind == RsKind::Name) return;
-    if (A.Kind == RsKind::Bits) {
-        uint32_t Value = (B[A.Byte] >> A.Shift) & ((1u << A.FlagBits()) - 1);
-        DmWriteAll(A.Group->Text(Value, A.Invalid ? A.Invalid : "Invalid"), ", ");
-        return;
-    }
-    uint64_t Value = ReadValue(B + A.Byte, A.Size);
-    if (A.Group && Value < A.Group->Count) {
-        DmWriteAll(A.Group->Text(static_cast<uint32_t>(Value)), ", ");
-    } else if (A.Group) {
-        ConsolePrint("%X%s, ", static_cast<uint32_t>(Value), A.Invalid);
-    } else {
-        DmWriteHex(Value, 2 * A.Size);
-        DmWrite(", ");
-    }
-}
-
 void PrintVendor(const DmDescriptor& D, bool Small) {
     uint32_t Header = Small ? 1 : 3;
     uint32_t Count = D.Length - Header;
@@ -95,6 +75,28 @@ void PrintVendor(const DmDescriptor& D, bool Small) {
 }
 
 }  // namespace
+
+void DmInlineArguments(const DmDescriptor& D, const RsArgSpec* Args, uint8_t Count, uint32_t SourceAt) {
+    const uint8_t* B = D.Bytes;
+    for (uint8_t I = 0; I < Count; ++I) {
+        const RsArgSpec& A = Args[I];
+        if (A.Kind == RsKind::Name) {
+            DmDescriptorName(D);
+        } else if (A.Kind == RsKind::Skip) {
+            if (I == 0 || Args[I - 1].Kind != RsKind::Skip) DmOptionalSource(D, SourceAt);
+        } else if (A.Kind == RsKind::Bits) {
+            uint32_t Value = (B[A.Byte] >> A.Shift) & ((1u << A.FlagBits()) - 1);
+            DmWriteAll(A.Group->Text(Value, A.Invalid ? A.Invalid : "Invalid"), ", ");
+        } else if (uint64_t Value = ReadValue(B + A.Byte, A.Size); A.Group && Value < A.Group->Count) {
+            DmWriteAll(A.Group->Text(static_cast<uint32_t>(Value)), ", ");
+        } else if (A.Group) {
+            ConsolePrint("%X%s, ", static_cast<uint32_t>(Value), A.Invalid);
+        } else {
+            DmWriteHex(Value, 2 * A.Size);
+            DmWrite(", ");
+        }
+    }
+}
 
 void DmStartDependentDescriptor(const DmDescriptor& D) {
     DmIndent(D.Level);
@@ -117,8 +119,7 @@ void DmRegularDescriptor(const DmDescriptor& D) {
     DmIndent(D.Level);
     DmWriteAll(M.Name, " (");
     if (M.OneLine) {
-        for (uint8_t I = 0; I < M.Count; ++I) PrintInline(B, M.Args[I]);
-        DmDescriptorName(D);
+        DmInlineArguments(D, M.Args, M.Count, 0);
         DmWrite(")\n");
         if (M.MaskBits) PrintMaskList(static_cast<uint32_t>(ReadValue(B + 1, M.MaskBits / 8)), M.MaskBits, D.Level + 1);
         return;

@@ -185,6 +185,19 @@ inline constexpr RsArgSpec RegisterArgs[] = {
     RsName(),
 };
 
+// Interrupt: the flags, ResourceSourceIndex and ResourceSource, and the name.
+// The interrupt list (its count at byte 4, 32-bit entries from byte 5) and
+// the resource source after it are the builder's and the printer's own.
+inline constexpr RsArgSpec InterruptArgs[] = {
+    RsBits(3, 0, nullptr, 0, true, 1).Printed(RsKeywords::Consumer),
+    RsBits(RsTagOf(Interrupt, "_HE_")).Printed(RsKeywords::Edge),
+    RsBits(RsTagOf(Interrupt, "_LL_")).Printed(RsKeywords::Active),
+    RsBits(RsTagOf(Interrupt, "_SHR")).Printed(RsKeywords::Share),
+    RsSkip(),  // ResourceSourceIndex
+    RsSkip(),  // ResourceSource
+    RsName(),
+};
+
 template <size_t N>
 constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N],
                                  bool OneLine = false, bool Short = false, uint8_t MaskBits = 0) {
