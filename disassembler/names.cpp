@@ -193,6 +193,13 @@ void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
     }
 }
 
+// EnterOneName, marking the resource templates and the ops that may reach
+// into them on the way, as the cross reference does.
+AslStatus EnterAndMarkOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
+    if (DmMayMarkResourceOp(Op->AmlCode) && DmMarksResourceOp(Op)) DmMarkResourceOp(Op, CurrentScope(Context));
+    return EnterOneName(Op, Row, Context);
+}
+
 // The name under which another table's object is declared External: its
 // full path. A name found by the search through the enclosing scopes ("SMIW"
 // used under \_SB, found as \_SB.SMIW) would declare another object where
@@ -390,6 +397,13 @@ AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) {
     // A tree entered anew may be another than the one marked last.
     DmForgetResourceMarks();
     return RunPass<EnterOneName>(Root, OwnerId);
+}
+
+AslStatus AdEnterNamespaceAndMark(ParseOp* Root, uint8_t OwnerId) {
+    DmMarkResourceBegin();
+    AslStatus Status = RunPass<EnterAndMarkOneName>(Root, OwnerId);
+    if (AslSuccess(Status)) DmMarkResourceEnd(Root);
+    return Status;
 }
 
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
