@@ -777,8 +777,10 @@ void AdResetRun() {
     DeleteRetiredTree();
     Run = DisassemblerRun{};
     DmResetGeneratedNames();
-    // A table whose disassembly ended halfway left its External list.
+    // A table whose disassembly ended halfway left its External list and
+    // the resource-template marks of its tree.
     DmClearExternals();
+    DmMarkResourceBegin();
     // The namespace is built again by the next set-up; the tables and owner
     // ids of the run's inputs go with it.
     NsTerminate();

@@ -204,15 +204,14 @@ AslStatus EnterAndMarkOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* C
 // full path. A name found by the search through the enclosing scopes ("SMIW"
 // used under \_SB, found as \_SB.SMIW) would declare another object where
 // it is written as it stands (\SMIW), one that the table may declare itself.
-std::string ResolvedName(const char* Written, const NamespaceNode* Node) {
-    std::string Internal;
+// Written (a name string in the AML) is kept when it starts at the root;
+// the full path is built in Storage otherwise.
+const char* ResolvedName(const char* Written, const NamespaceNode* Node, std::string* Storage) {
     if (Written[0] == static_cast<char>(AML_ROOT_PREFIX) ||
-        AslFailure(NsInternalizeName(NsGetExternalPathname(Node), &Internal))) {
-        // An AML name string is not terminated: it ends where its prefixes
-        // and segments say.
-        return std::string(Written, DmNameStringLength(Written));
+        AslFailure(NsInternalizeName(NsGetExternalPathname(Node), Storage))) {
+        return Written;
     }
-    return Internal;
+    return Storage->c_str();
 }
 
 AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
@@ -231,7 +230,8 @@ AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Contex
         if (Op->AmlCode == AML_SCOPE_OP && Node != nullptr && Node->OwnerId != 0 &&
             Node->OwnerId != Context->OwnerId) {
             char Seg[5];
-            DmAddResolvedExternal(Op->Parent, ResolvedName(DeclaredName(Op, Seg), Node).c_str(), Node->Type, 0);
+            std::string Storage;
+            DmAddResolvedExternal(Op->Parent, ResolvedName(DeclaredName(Op, Seg), Node, &Storage), Node->Type, 0);
         }
         PushScope(Op, Node, Context);
         return AE_OK;
@@ -259,7 +259,8 @@ AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Contex
     }
     if (Node->OwnerId != 0 && Node->OwnerId != Context->OwnerId) {
         uint8_t Type = Node->Type;
-        DmAddResolvedExternal(Op, ResolvedName(Op->Value.String, Node).c_str(), Type,
+        std::string Storage;
+        DmAddResolvedExternal(Op, ResolvedName(Op->Value.String, Node, &Storage), Type,
                               Type == TypeMethod ? MethodArgumentCount(Node) : 0);
     }
     return AE_OK;
