@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 #include "frontend/keywords.h"
 
@@ -203,7 +204,8 @@ consteval bool GroupsAgree() {
                 }
                 if (Row.Spelling[J] != 0) return false;
             }
-            if (G != &DmaWidth && Row.Value != I) return false;
+            // By name: the sanitizer builds allow no address comparison here.
+            if (std::string_view(G->Name) != DmaWidth.Name && Row.Value != I) return false;
         }
     }
     return true;
