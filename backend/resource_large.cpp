@@ -660,6 +660,12 @@ RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     WriteVendor(Vendor, B + VendorOffset, (Offset + VendorOffset) * 8);
 
     if (Pins == 0) ReportAtNode(LevelError, Msg::TooFewInterrupts, Op, nullptr);
+    if (IsInterrupt && Pins > 1) {
+        // An interrupt connection names one pin; report the first one past it.
+        ParseOp* Second = First->Next;
+        while (Second && RsIsDefault(Second)) Second = Second->Next;
+        ReportAtNode(LevelError, Msg::GpioIntPins, Second ? Second : Op, nullptr);
+    }
     if (First) {
         uint64_t FirstValue = RsValue(First);
         RsDuplicateCheck(First);

@@ -49,6 +49,7 @@ constexpr DmTableDescriptor SupportedTables[] = {
     {"PMTT", nullptr, TablePmtt, TablePmtt, TablePmtt, "Platform Memory Topology Table"},
     {"PPTT", nullptr, TablePptt, TablePptt, TablePptt, "Processor Properties Topology Table"},
     {"PRMT", nullptr, TablePrmt, TablePrmt, TablePrmt, "Platform Runtime Mechanism Table"},
+    {"RAS2", nullptr, TableRas2, TableRas2, TableRas2, "ACPI RAS2 Feature Table"},
     {"RASF", nullptr, TableRasf, TableRasf, TableRasf, "ACPI RAS Feature Table"},
     {"RSDT", nullptr, TableRsdt, TableRsdt, TableRsdt, "Root System Description Table"},
     {"S3PT", nullptr, TableNone, TableNone, TableS3pt, "S3 Performance Table"},

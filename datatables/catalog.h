@@ -96,7 +96,8 @@ enum DmTableId : uint8_t {
     TableXsdt,
     // Tables described by a layout (catalog_acpi6.h).
     TableBdat, TableCcel, TableCdit, TableCedt, TableCrat, TableHmat, TableIort, TableLpit, TableMsdm, TableNfit,
-    TableNhlt, TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableViot, TableWpbt, TableWsmt,
+    TableNhlt, TablePhat, TablePptt, TablePrmt, TableRas2, TableRasf, TableSdev, TableViot, TableWpbt,
+    TableWsmt,
     TableIdCount,
 };
 
@@ -112,7 +113,7 @@ struct DmTableDescriptor {
 
 // The supported-table list, ended by a row with a null Signature.
 extern const DmTableDescriptor SupportedTables[];
-inline constexpr size_t SupportedTableCount = 60;
+inline constexpr size_t SupportedTableCount = 61;
 
 // Exact 4-byte comparison against each entry, first match wins. Signature
 // must point at 4 readable bytes (or be null). Returns null when not found.

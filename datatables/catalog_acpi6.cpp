@@ -812,7 +812,8 @@ constexpr DmTableInfo TableInfoPhat1[] = {
 
 constexpr DmSubtableType PhatTypes[] = {
     {0, "Firmware Version Data", TableInfoPhat0, nullptr, TableInfoPhat0a},
-    {1, "Firmware Health Data", TableInfoPhat1, nullptr, nullptr, "Device Path and Data"},
+    {1, "Firmware Health Data", TableInfoPhat1, nullptr, nullptr, "Device Data", nullptr, nullptr, nullptr,
+     "Device Path"},
 };
 constexpr DmSubtableList PhatSubtables = {TableInfoPhatHeader, 2, 2, 2, PhatTypes};
 constexpr DmTableLayout PhatLayout = {TablePhat, 1, nullptr, &PhatSubtables, nullptr};
@@ -923,6 +924,18 @@ constexpr DmTableInfo TableInfoPrmt0a[] = {
 constexpr DmSubtableType PrmtTypes[] = {{0, "PRM Module", TableInfoPrmt0, nullptr, TableInfoPrmt0a}};
 constexpr DmSubtableList PrmtSubtables = {TableInfoPrmtHeader, 2, 2, 2, PrmtTypes};
 constexpr DmTableLayout PrmtLayout = {TablePrmt, 0, TableInfoPrmt, &PrmtSubtables, nullptr};
+
+// ---------------------------------------------------------------------------
+// RAS2: the PCC descriptors after the body are kept raw (their layout is not
+// known well enough to name their fields).
+
+constexpr DmTableInfo TableInfoRas2[] = {
+    {FIELD_UINT16, 36, "Reserved", 0},
+    {FIELD_UINT16, 38, "PCC Count", 0},
+    End,
+};
+
+constexpr DmTableLayout Ras2Layout = {TableRas2, 1, TableInfoRas2, nullptr, "PCC Descriptors"};
 
 // ---------------------------------------------------------------------------
 // RASF: one 12-byte PCC channel identifier.
@@ -1050,7 +1063,7 @@ constexpr DmTableLayout WsmtLayout = {TableWsmt, 1, TableInfoWsmt, nullptr, null
 
 constexpr const DmTableLayout* Layouts[] = {
     &BdatLayout, &CcelLayout, &CditLayout, &CedtLayout, &CratLayout, &HmatLayout, &IortLayout, &LpitLayout,
-    &MsdmLayout, &NfitLayout, &NhltLayout, &PcctLayout, &PhatLayout, &PpttLayout, &PrmtLayout, &RasfLayout, &SdevLayout,
+    &MsdmLayout, &NfitLayout, &NhltLayout, &PcctLayout, &PhatLayout, &PpttLayout, &PrmtLayout, &Ras2Layout, &RasfLayout, &SdevLayout,
     &ViotLayout, &WpbtLayout, &WsmtLayout,
 };
 

@@ -35,6 +35,9 @@ struct DmSubtableType {
     const char* Sized = nullptr;             // name of the raw bytes sized by Info's last row
     const DmTableInfo* Count = nullptr;      // offsets from its own start
     const char* ItemSized = nullptr;         // name of the raw bytes sized by the item's last row
+    // Name of a NUL-terminated UTF-16 text right after the rows, printed as a
+    // quoted string where it is printable ASCII (raw with the rest otherwise).
+    const char* Text16 = nullptr;
 };
 
 struct DmSubtableList {
@@ -63,7 +66,8 @@ inline constexpr const char* DmUnknownSubtableName = "Unknown SubTable Type";
 // The tables that have a layout.
 inline constexpr DmTableId LayoutTableIds[] = {
     TableBdat, TableCcel, TableCdit, TableCedt, TableCrat, TableHmat, TableIort, TableLpit, TableMsdm, TableNfit,
-    TableNhlt, TablePcct, TablePhat, TablePptt, TablePrmt, TableRasf, TableSdev, TableViot, TableWpbt, TableWsmt,
+    TableNhlt, TablePcct, TablePhat, TablePptt, TablePrmt, TableRas2, TableRasf, TableSdev, TableViot, TableWpbt,
+    TableWsmt,
 };
 
 // Rows at the start of TableInfoPcct0 that the PCCT subspace header holds

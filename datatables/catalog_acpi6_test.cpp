@@ -124,6 +124,7 @@ TEST(DmTableLayout, RowsEndWhereTheLayoutsEnd) {
         {TablePhat, 36, 5, {12, 28}, {28, 0}},
         {TablePptt, 36, 4, {20, 24, 30}, {4, 0, 0}},
         {TablePrmt, 60, 4, {38}, {44}},
+        {TableRas2, 40, 0, {}, {}},
         {TableRasf, 36, 0, {}, {}},
         {TableSdev, 36, 4, {12, 16}, {0, 0}},
         {TableViot, 48, 4, {24, 24, 16, 16}, {0, 0, 0, 0}},
@@ -212,6 +213,16 @@ TEST(DmTableLayout, EveryImageComesBackFromItsText) {
                     }
                 }
                 With("items and rest", {Full});
+                if (Type.Text16) {
+                    // Text that cannot be printed as a string stays raw:
+                    // without its NUL, and with a quote in it.
+                    for (const Bytes& After : {Bytes{0x41, 0, 0x42, 0}, Bytes{0x41, 0, 0x22, 0, 0, 0}}) {
+                        Bytes Odd = Subtable(*List, Type.Type, Fixed, 0);
+                        Odd.insert(Odd.end(), After.begin(), After.end());
+                        PutWidth(Odd, List->LengthOffset, static_cast<uint32_t>(Odd.size()), List->LengthWidth);
+                        With("text kept raw", {Odd});
+                    }
+                }
                 if (Type.Item) ItemNames.emplace_back(Images.size() - 1, Type.Item[0].Name);
             }
             const uint32_t KnownLength = std::max(HeaderLength, DmGetInfoLength(List->Types[0].Info));

@@ -32,13 +32,13 @@ std::string CaptureSupportedTables() {
 TEST(DmSupportedTables, ListsTheTablesInCatalogOrder) {
     size_t Count = 0;
     while (SupportedTables[Count].Signature) ++Count;
-    EXPECT_EQ(Count, 60u);
+    EXPECT_EQ(Count, 61u);
     EXPECT_STREQ(SupportedTables[0].Signature, "ASF!");
     EXPECT_STREQ(SupportedTables[1].Signature, "BDAT");
     EXPECT_STREQ(SupportedTables[17].Signature, "FACP");
     EXPECT_STREQ(SupportedTables[25].Signature, "LPIT");
     EXPECT_STREQ(SupportedTables[26].Signature, "APIC");  // listed under its MADT position
-    EXPECT_STREQ(SupportedTables[59].Signature, "XSDT");
+    EXPECT_STREQ(SupportedTables[60].Signature, "XSDT");
 }
 
 TEST(DmSupportedTables, PrintsTheHelpList) {
@@ -57,7 +57,7 @@ TEST(DmSupportedTables, PrintsTheHelpList) {
         "       7) BERT    Boot Error Record Table\n";
     EXPECT_EQ(Text.substr(0, Head.size()), Head);
     EXPECT_NE(Text.find("      31) APIC    Multiple APIC Description Table (MADT)\n"), std::string::npos);
-    const std::string Tail = "      64) XSDT    Extended System Description Table\n";
+    const std::string Tail = "      65) XSDT    Extended System Description Table\n";
     ASSERT_GE(Text.size(), Tail.size());
     EXPECT_EQ(Text.substr(Text.size() - Tail.size()), Tail);
 }

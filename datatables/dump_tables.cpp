@@ -45,6 +45,21 @@ bool Dump(Table T, uint64_t Offset, uint64_t Length, const DmTableInfo* Info) {
     return AslSuccess(DmDumpFields(T, static_cast<uint32_t>(Offset), static_cast<uint32_t>(Length), Info));
 }
 
+// An entry of Length bytes at Offset that is cut off by the table's end or
+// has a zero length ends the walk: the rest of the table is kept as its
+// bytes, and what can be decoded of the entry is shown in a comment. True
+// when the entry is whole and printed.
+bool DumpOrKeep(Table T, uint64_t Offset, uint64_t Length, const DmTableInfo* Info) {
+    if (Length != 0 && Offset + Length <= T.size() && Offset + DmGetInfoLength(Info) <= T.size()) {
+        return Dump(T, Offset, Length, Info);
+    }
+    DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
+    ConsolePrint("/*\n");
+    if (Dump(T, Offset, Length, Info)) DmPrintTruncated();
+    ConsolePrint("*/\n");
+    return false;
+}
+
 bool DumpBody(Table T, const DmTableInfo* Info) { return AslSuccess(DmDumpFields(T, 0, 0, Info)); }
 
 // Bytes printed 16 a line under a name given on the first line only.
@@ -136,7 +151,7 @@ void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, Neste
 void DumpFixedEntries(Table T, uint32_t Start, uint32_t EntrySize, const DmTableInfo* Info) {
     for (uint64_t Offset = Start; Offset < T.size(); Offset += EntrySize) {
         ConsolePrint("\n");
-        if (!Dump(T, Offset, EntrySize, Info)) return;
+        if (!DumpOrKeep(T, Offset, EntrySize, Info)) return;
     }
 }
 
@@ -145,7 +160,10 @@ void DumpLengthEntries(Table T, uint32_t Start, const DmTableInfo* Info) {
     for (uint64_t Offset = Start; Offset < T.size();) {
         const uint32_t Length = ByteAt(T, Offset + 1);
         ConsolePrint("\n");
-        if (!Dump(T, Offset, Length, Info)) return;
+        if (!DumpOrKeep(T, Offset, Length, Info)) return;
+        // Bytes of the entry past its rows.
+        const uint32_t End = DmGetStructureEnd(T, static_cast<uint32_t>(Offset), Info);
+        if (End < Offset + Length) DmDumpRawBytes(T, End, static_cast<uint32_t>(Offset + Length - End), DmRawSubtableName);
         Offset += Length;
     }
 }
@@ -212,6 +230,9 @@ bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 
 void DumpDmar(Table T) {
     if (!DumpBody(T, TableInfoDmar)) return;
+    // A table that ends inside the reserved bytes after the body keeps them.
+    const uint32_t Reserved = DmGetInfoLength(TableInfoDmar);
+    if (T.size() < Reserved + DmarReservedLength) return DmDumpTrailingData(T, Reserved);
     DumpSubtables(T, {48, TableInfoDmarHeader, 2, 2, 2, "DMAR", true},
                   [](uint32_t Type, uint32_t) { return FromList(DmarSubtables, Type); }, DumpDmarScopes);
 }
@@ -403,7 +424,7 @@ void DumpCsrt(Table T) {
     for (uint64_t Group = 36; Group < T.size();) {
         const uint32_t GroupLength = U32At(T, Group);
         ConsolePrint("\n");
-        if (!Dump(T, Group, GroupLength, TableInfoCsrt0)) return;
+        if (!DumpOrKeep(T, Group, GroupLength, TableInfoCsrt0)) return;
         const uint32_t SharedLength = U32At(T, Group + 20);
         if (SharedLength != 0) {
             ConsolePrint("\n");
@@ -431,7 +452,7 @@ void DumpDbg2(Table T) {
     for (uint64_t Device = 44; Device < T.size();) {
         const uint32_t Length = U16At(T, Device + 1);
         ConsolePrint("\n");
-        if (!Dump(T, Device, Length, TableInfoDbg2Device)) return;
+        if (!DumpOrKeep(T, Device, Length, TableInfoDbg2Device)) return;
         const uint32_t Registers = ByteAt(T, Device + 3);
         const uint64_t Bases = Device + U16At(T, Device + 18);
         const uint64_t Sizes = Device + U16At(T, Device + 20);
@@ -521,7 +542,7 @@ void DumpMcfg(Table T) {
     for (uint32_t Offset = 44; Offset < Size(T); Offset += EntryLength) {
         if (Offset + EntryLength > Size(T)) {
             ConsolePrint("Warning: there are %u invalid trailing bytes\n", Size(T) - Offset);
-            return;
+            return DmDumpTrailingData(T, Offset);
         }
         ConsolePrint("\n");
         if (!Dump(T, Offset, EntryLength, TableInfoMcfg0)) return;
@@ -598,15 +619,31 @@ void DumpSlit(Table T) {
 
 void DumpFadt(Table T) {
     const uint32_t Length = Size(T);
-    if (DumpBody(T, TableInfoFadt1) && Length > 116) {
+    // Each part the table holds whole; bytes after the last one (the start
+    // of a part it ends inside, or bytes past the last part) are kept as
+    // Trailing Data, with what can be decoded of a cut part in a comment.
+    uint32_t End = TableHeaderSize;
+    auto Part = [&](const DmTableInfo* Info) {
+        if (DmGetInfoLength(Info) > Length) {
+            DmDumpTrailingData(T, End);
+            ConsolePrint("/*\n");
+            (void)DumpBody(T, Info);
+            ConsolePrint("*/\n");
+            End = Length;
+            return false;
+        }
+        if (!DumpBody(T, Info)) return false;
+        End = DmGetInfoLength(Info);
+        return true;
+    };
+    if (Part(TableInfoFadt1) && Length > 116) {
         if (Length > 132) {
-            if (DumpBody(T, TableInfoFadt3) && Length > 244 && DumpBody(T, TableInfoFadt5) && Length > 268) {
-                (void)DumpBody(T, TableInfoFadt6);
-            }
+            if (Part(TableInfoFadt3) && Length > 244 && Part(TableInfoFadt5) && Length > 268) (void)Part(TableInfoFadt6);
         } else {
-            (void)DumpBody(T, TableInfoFadt2);
+            (void)Part(TableInfoFadt2);
         }
     }
+    DmDumpTrailingData(T, End);
     (void)TbPrepareFadt(T, Length);
 
     const uint32_t Revision = ByteAt(T, 8);

@@ -40,7 +40,8 @@ constexpr ImageHeader ExpectedHeaders[] = {
     // item each where the type has items) and the template tail.
     {"BDAT", 48, 2},   {"CCEL", 56, 1},  {"CDIT", 41, 1},  {"CEDT", 149, 1}, {"CRAT", 384, 1},
     {"HMAT", 146, 2},  {"IORT", 361, 3}, {"LPIT", 92, 1},  {"MSDM", 85, 3},  {"NFIT", 340, 1},
-    {"NHLT", 109, 0},  {"PCCT", 686, 2}, {"PHAT", 104, 1}, {"PPTT", 118, 3}, {"PRMT", 142, 0}, {"RASF", 48, 1},
+    {"NHLT", 109, 0},  {"PCCT", 686, 2}, {"PHAT", 104, 1}, {"PPTT", 118, 3}, {"PRMT", 142, 0},
+    {"RAS2", 40, 1},   {"RASF", 48, 1},
     {"SDEV", 64, 1},   {"VIOT", 128, 0}, {"WPBT", 52, 1},  {"WSMT", 40, 1},
 };
 

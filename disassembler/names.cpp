@@ -193,6 +193,19 @@ void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
     }
 }
 
+// The name under which another table's object is declared External: its
+// full path. A name found by the search through the enclosing scopes ("SMIW"
+// used under \_SB, found as \_SB.SMIW) would declare another object where
+// it is written as it stands (\SMIW), one that the table may declare itself.
+std::string ResolvedName(const char* Written, const NamespaceNode* Node) {
+    std::string Internal;
+    if (Written[0] == static_cast<char>(AML_ROOT_PREFIX) ||
+        AslFailure(NsInternalizeName(NsGetExternalPathname(Node), &Internal))) {
+        return Written;
+    }
+    return Internal;
+}
+
 AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
     // The resource templates and the ops that may reach into them are
     // marked on the way (an External holds neither).
@@ -209,7 +222,7 @@ AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Contex
         if (Op->AmlCode == AML_SCOPE_OP && Node != nullptr && Node->OwnerId != 0 &&
             Node->OwnerId != Context->OwnerId) {
             char Seg[5];
-            DmAddResolvedExternal(Op->Parent, DeclaredName(Op, Seg), Node->Type, 0);
+            DmAddResolvedExternal(Op->Parent, ResolvedName(DeclaredName(Op, Seg), Node).c_str(), Node->Type, 0);
         }
         PushScope(Op, Node, Context);
         return AE_OK;
@@ -237,7 +250,8 @@ AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Contex
     }
     if (Node->OwnerId != 0 && Node->OwnerId != Context->OwnerId) {
         uint8_t Type = Node->Type;
-        DmAddResolvedExternal(Op, Op->Value.String, Type, Type == TypeMethod ? MethodArgumentCount(Node) : 0);
+        DmAddResolvedExternal(Op, ResolvedName(Op->Value.String, Node).c_str(), Type,
+                              Type == TypeMethod ? MethodArgumentCount(Node) : 0);
     }
     return AE_OK;
 }

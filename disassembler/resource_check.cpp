@@ -165,8 +165,12 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
             if (B[4] > 1 || B[3] != 1 || (ReadU16Le(B + 5) & ~1u) != 0) return false;
             uint32_t Flags = ReadU16Le(B + 7);
             if ((Flags & ~(Interrupt ? 0x1Fu : 0x1Bu)) != 0) return false;
-            if (Interrupt && (((Flags >> 1) & 3) == 3 || ReadU16Le(B + 10) != 0)) return false;
-            if (B[9] > 3 && B[9] < 0x80) return false;
+            if (Interrupt && (DmField(B, DmGpioField("_POL", 0)) >= RsKeywords::Polarity.Count ||
+                              ReadU16Le(B + 10) != 0)) {
+                return false;
+            }
+            uint32_t Pull = DmField(B, DmGpioField("_PPI", 0));
+            if (Pull >= RsKeywords::Pull.Count && Pull < 0x80) return false;  // neither keyword nor vendor value
             uint32_t Pins = ReadU16Le(B + 14);
             uint32_t Source = ReadU16Le(B + 17);
             uint32_t Vendor = ReadU16Le(B + 19);
@@ -186,8 +190,16 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
             if (B[3] < 1 || B[3] > (Bus == 4 ? 1 : 2) || B[9] != 1 || (B[6] & ~General) != 0) return false;
             uint32_t Flags = ReadU16Le(B + 7);
             if ((Flags & ~TypeFlagMasks[Bus]) != 0) return false;
-            if (Bus == 2 && (B[17] > 1 || B[18] > 1)) return false;
-            if (Bus == 3 && (((Flags >> 4) & 7) > 4 || (Flags & 3) == 3 || B[20] > 4)) return false;
+            // Values the macros spell with keywords need one.
+            if (Bus == 2 && (DmField(B, DmBusField("_PHA", 2)) >= RsKeywords::ClockPhase.Count ||
+                             DmField(B, DmBusField("_POL", 2)) >= RsKeywords::ClockPolarity.Count)) {
+                return false;
+            }
+            if (Bus == 3 && (DmField(B, DmBusField("_LEN", 3)) >= RsKeywords::DataBits.Count ||
+                             DmField(B, DmBusField("_FLC", 3)) >= RsKeywords::FlowControl.Count ||
+                             DmField(B, DmBusField("_PAR", 3)) >= RsKeywords::Parity.Count)) {
+                return false;
+            }
             return SourceStringExact(B, 12 + ReadU16Le(B + 10), Length);
         }
         case RsIndex::PinFunction:

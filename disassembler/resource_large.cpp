@@ -140,33 +140,34 @@ void DmInterruptDescriptor(const DmDescriptor& D) {
 
 void DmGpioDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint32_t Flags = ReadU16Le(B + 7);
-    uint8_t PinConfig = B[9];
-    const char* Share = RsKeywords::Share.Text((Flags >> 3) & 3);
+    uint8_t Type = B[4];
     DmIndent(D.Level);
-    switch (B[4]) {
+    switch (Type) {
         case 0:
-            ConsolePrint("GpioInt (%s, %s, %s, ", RsKeywords::Edge.Text(Flags & 1),
-                         RsKeywords::Polarity.Text((Flags >> 1) & 3, "InvalidPolarity"), Share);
+            ConsolePrint("GpioInt (%s, %s, %s, ", RsKeywords::Edge.Text(DmField(B, DmGpioField("_MOD", 0))),
+                         RsKeywords::Polarity.Text(DmField(B, DmGpioField("_POL", 0)), "InvalidPolarity"),
+                         RsKeywords::Share.Text(DmField(B, DmGpioField("_SHR", 0))));
             break;
         case 1:
-            ConsolePrint("GpioIo (%s, ", Share);
+            ConsolePrint("GpioIo (%s, ", RsKeywords::Share.Text(DmField(B, DmGpioField("_SHR", 1))));
             break;
         default:
             ConsolePrint("Unknown GPIO type\n");
             return;
     }
+    static_assert(DmGpioField("_PPI", 0).Bit == DmGpioField("_PPI", 1).Bit);
+    uint32_t PinConfig = DmField(B, DmGpioField("_PPI", 0));
     if (PinConfig < RsKeywords::Pull.Count) {
         ConsolePrint("%s, ", RsKeywords::Pull.Text(PinConfig));
     } else {
         ConsolePrint("0x%2.2X, ", PinConfig);
     }
-    if (B[4] == 0) {
-        ConsolePrint("0x%4.4X,\n", ReadU16Le(B + 12));
+    if (Type == 0) {
+        ConsolePrint("0x%4.4X,\n", DmField(B, DmGpioField("_DBT", 0)));
     } else {
-        ConsolePrint("0x%4.4X, ", ReadU16Le(B + 12));
-        ConsolePrint("0x%4.4X, ", ReadU16Le(B + 10));
-        ConsolePrint("%s,\n", RsKeywords::IoRestriction.Text(Flags & 3));
+        ConsolePrint("0x%4.4X, ", DmField(B, DmGpioField("_DBT", 1)));
+        ConsolePrint("0x%4.4X, ", DmField(B, DmGpioField("_DRS", 1)));
+        ConsolePrint("%s,\n", RsKeywords::IoRestriction.Text(DmField(B, DmGpioField("_IOR", 1))));
     }
 
     uint32_t PinOffset = ReadU16Le(B + 14);
@@ -195,9 +196,8 @@ void DmGpioDescriptor(const DmDescriptor& D) {
 void DmSerialBusDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     uint8_t General = B[6];
-    uint32_t Flags = ReadU16Le(B + 7);
     uint32_t TypeLength = ReadU16Le(B + 10);
-    const char* Slave = RsKeywords::SlaveMode.Text(General & 1);
+    const char* Slave = RsKeywords::SlaveMode.Text(DmField(B, DmBusField("_SLV")));
     // A bus type the catalog lacks never gets here (DmDescriptorFits). The
     // macro of revision 2 ends in V2 and takes the sharing bit.
     const RsSerialBus& Bus = *RsSerialBusOf(B[5]);
@@ -207,34 +207,35 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     ConsolePrint("%s%s (", Bus.Name, Revision2 ? "V2" : "");
     switch (B[5]) {
         case 1:
-            ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", ReadU16Le(B + 16), Slave, ReadU32Le(B + 12));
+            ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", DmField(B, DmBusField("_ADR", 1)), Slave, DmField(B, DmBusField("_SPE", 1)));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", RsKeywords::Addressing.Text(Flags & 1));
+            ConsolePrint("%s, ", RsKeywords::Addressing.Text(DmField(B, DmBusField("_MOD", 1))));
             break;
         case 2:
-            ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", ReadU16Le(B + 19),
-                         RsKeywords::DevicePolarity.Text((Flags >> 1) & 1), RsKeywords::WireMode.Text(Flags & 1),
-                         B[16]);
+            ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", DmField(B, DmBusField("_ADR", 2)),
+                         RsKeywords::DevicePolarity.Text(DmField(B, DmBusField("_DPL", 2))),
+                         RsKeywords::WireMode.Text(DmField(B, DmBusField("_MOD", 2))), DmField(B, DmBusField("_LEN", 2)));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, ReadU32Le(B + 12),
-                         RsKeywords::ClockPolarity.Text(B[18], "InvalidClockPolarity"));
+            ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, DmField(B, DmBusField("_SPE", 2)),
+                         RsKeywords::ClockPolarity.Text(DmField(B, DmBusField("_POL", 2)), "InvalidClockPolarity"));
             DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", RsKeywords::ClockPhase.Text(B[17], "InvalidClockPhase"));
+            ConsolePrint("%s, ", RsKeywords::ClockPhase.Text(DmField(B, DmBusField("_PHA", 2)), "InvalidClockPhase"));
             break;
         case 4:
-            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, Flags & 3, (Flags >> 2) & 0x3F);
+            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, DmField(B, DmBusField("_PHY", 4)), DmField(B, DmBusField("_PRT", 4)));
             DmIndent(D.Level + 1);
             break;
         default:
-            ConsolePrint("0x%8.8X, %s, %s,\n", ReadU32Le(B + 12),
-                         RsKeywords::DataBits.Text((Flags >> 4) & 7, "InvalidDataBits"),
-                         RsKeywords::StopBits.Text((Flags >> 2) & 3));
+            ConsolePrint("0x%8.8X, %s, %s,\n", DmField(B, DmBusField("_SPE", 3)),
+                         RsKeywords::DataBits.Text(DmField(B, DmBusField("_LEN", 3)), "InvalidDataBits"),
+                         RsKeywords::StopBits.Text(DmField(B, DmBusField("_STB", 3))));
             DmIndent(D.Level + 1);
-            ConsolePrint("0x%2.2X, %s, %s, %s,\n", B[21], RsKeywords::Endian.Text((Flags >> 7) & 1),
-                         RsKeywords::Parity.Text(B[20], "InvalidParityType"),
-                         RsKeywords::FlowControl.Text(Flags & 3, "InvalidFlowControl"));
+            ConsolePrint("0x%2.2X, %s, %s, %s,\n", DmField(B, DmBusField("_LIN", 3)),
+                         RsKeywords::Endian.Text(DmField(B, DmBusField("_END", 3))),
+                         RsKeywords::Parity.Text(DmField(B, DmBusField("_PAR", 3)), "InvalidParityType"),
+                         RsKeywords::FlowControl.Text(DmField(B, DmBusField("_FLC", 3)), "InvalidFlowControl"));
             DmIndent(D.Level + 1);
-            ConsolePrint("0x%4.4X, 0x%4.4X, ", ReadU16Le(B + 16), ReadU16Le(B + 18));
+            ConsolePrint("0x%4.4X, 0x%4.4X, ", DmField(B, DmBusField("_RXL", 3)), DmField(B, DmBusField("_TXL", 3)));
             break;
     }
     uint32_t SourceStart = 12 + TypeLength;
@@ -243,7 +244,7 @@ void DmSerialBusDescriptor(const DmDescriptor& D) {
     DmIndent(D.Level + 1);
     ConsolePrint("0x%2.2X, %s, ", B[4], RsKeywords::Consumer.Text((General >> 1) & 1));
     DmDescriptorName(D);
-    if (Revision2) DmWriteAll(", ", RsKeywords::Share.Text((General >> 2) & 1));
+    if (Revision2) DmWriteAll(", ", RsKeywords::Share.Text(DmField(B, DmBusField("_SHR", 2))));
     PrintVendorData(B + VendorStart, SourceStart - VendorStart, D.Level + 1);
     ConsolePrint(")\n");
 }

@@ -216,13 +216,28 @@ TEST_F(TableSet, HostileDumpsNameTheBadLineAndKeepTheOtherTables) {
 }
 
 TEST_F(TableSet, TenThousandTablesOfOneDump) {
+    // Every thousandth table claims a length its bytes do not have.
+    const std::string Good = DumpedTable("APIC", "A");  // 5 lines
+    const std::string Bad = "APIC @ 0x0\n    0000: 41 50 49 43 30 00 00 00\n\n";  // 3 lines
     std::string Text;
-    for (int I = 0; I < 10000; ++I) Text += DumpedTable("APIC", "A");
+    std::vector<std::string> Expected;
+    uint32_t Line = 1;
+    for (int I = 1; I <= 10000; ++I) {
+        bool Lies = I % 1000 == 0;
+        Text += Lies ? Bad : Good;
+        if (Lies) {
+            Expected.push_back("m.txt(" + std::to_string(Line + 1) + "): table " + std::to_string(I) +
+                               " [APIC]: its length field says 48 bytes, the dump holds 8, the table is left out");
+        }
+        Line += Lies ? 3 : 5;
+    }
     WriteFile(Root / "m.txt", Text);
-    EXPECT_EQ(RunVelt(Root, "-dx m.txt"), 0);
+    EXPECT_EQ(RunVelt(Root, "-dx m.txt"), 255);
+    std::string Log = ReadFile(Root / "log.txt");
+    for (const std::string& Message : Expected) EXPECT_NE(Log.find(Message + "\n"), std::string::npos) << Message;
     std::set<std::string> Names = FilesWithExtension(Root, ".dat");
-    EXPECT_EQ(Names.size(), 10000u);
-    EXPECT_EQ(Names.count("APIC_A.dat") + Names.count("APIC_A2.dat") + Names.count("APIC_A10000.dat"), 3u);
+    EXPECT_EQ(Names.size(), 9990u);
+    EXPECT_EQ(Names.count("APIC_A.dat") + Names.count("APIC_A2.dat") + Names.count("APIC_A9990.dat"), 3u);
 }
 
 TEST_F(TableSet, SeveralInputsDoNotOverwriteEachOthersOutput) {

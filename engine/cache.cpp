@@ -53,14 +53,20 @@ void*& FreeLink(void* Record) { return *reinterpret_cast<void**>(static_cast<uin
 // the process, so a record stays valid memory even after its cache is gone.
 using CacheDetail::RecordPool;
 
-constexpr size_t RecordAlignment = alignof(std::max_align_t);
+// Engine records hold pointers and integers only, so a record needs no more
+// than a pointer's alignment: a 72-byte parse op takes 72 bytes of a block,
+// not 80.
+constexpr size_t RecordAlignment = alignof(void*);
+static_assert(alignof(NamespaceNode) <= RecordAlignment && alignof(ParseOp) <= RecordAlignment &&
+              alignof(OperandObject) <= RecordAlignment);
 
 // The first block of a pool is small, so that a small table costs little;
-// each later one is twice the size of the one before, up to 2 MB, and mapped
-// with its pages already in place: one call instead of a page fault for
-// every 4 KB as a big parse tree fills them.
+// each later one is mapped with its pages already in place: one call instead
+// of a page fault for every 4 KB as a big parse tree fills them. Later blocks
+// stay at 512 KB: every page of a block counts in the process's memory from
+// the start, and each of the pools leaves its last block partly unused.
 constexpr size_t PoolBlockBytes = 256 * 1024;
-constexpr size_t MappedBlockBytes = 2 * 1024 * 1024;
+constexpr size_t MappedBlockBytes = 512 * 1024;
 constexpr size_t MaxPools = 8;
 RecordPool Pools[MaxPools];
 
@@ -133,7 +139,7 @@ RecordPool* PoolFor(size_t Size) {
 void* PoolAcquire(RecordPool& Pool) {
     if (Pool.Spare == nullptr && Pool.Left == 0) {
         const size_t Stride = Pool.Stride;
-        size_t Bytes = Pool.Blocks < 3 ? PoolBlockBytes << Pool.Blocks : MappedBlockBytes;
+        size_t Bytes = Pool.Blocks == 0 ? PoolBlockBytes : MappedBlockBytes;
         size_t Count = Stride >= Bytes ? 1 : Bytes / Stride;
         uint8_t* Block = AllocateBlock(Stride >= Bytes ? Stride : Bytes);
         if (Block == nullptr) return nullptr;
@@ -249,6 +255,22 @@ void UtReleaseToCache(MemoryCache* Cache, void* Record) {
     FreeLink(Record) = Cache->ListHead;
     Cache->ListHead = Record;
     ++Cache->CurrentDepth;
+}
+
+void UtReleaseChainToCache(MemoryCache* Cache, void* Head, void* Tail) {
+    if (Cache == nullptr || Head == nullptr || Tail == nullptr) return;
+    RecordPool* Pool = CachePool(Cache);
+    if (Pool == nullptr) {
+        for (void* Record = Head; Record != nullptr;) {
+            void* Next = Record == Tail ? nullptr : FreeLink(Record);
+            UtReleaseToCache(Cache, Record);
+            Record = Next;
+        }
+        return;
+    }
+    MutexHold Hold(MtxCaches);
+    FreeLink(Tail) = Pool->Spare;
+    Pool->Spare = Head;
 }
 
 AslStatus UtPurgeCache(MemoryCache* Cache) {

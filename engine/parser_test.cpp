@@ -124,7 +124,7 @@ protected:
     // "Opcode(child, child...)" for a subtree, with values of literals and
     // names of declarations, so a whole tree compares as one string.
     static std::string Shape(const ParseOp* Op) {
-        std::string Text = Op->OpName;
+        std::string Text = PsGetOpName(Op);
         char Buffer[32];
         switch (Op->AmlCode) {
             case AML_BYTECONST_OP: case AML_WORDCONST_OP: case AML_DWORDCONST_OP: case AML_NAMEDFIELD_OP:

@@ -300,6 +300,16 @@ constexpr RsTagField RsTagOf(uint8_t Index, std::string_view Tag, uint8_t When =
     throw "no such resource tag";
 }
 
+// The value of a tagged field of the descriptor at Bytes (up to 64 bits).
+constexpr uint64_t RsFieldValue(const uint8_t* Bytes, const RsTagField& F) {
+    uint32_t First = F.Bit / 8;
+    uint32_t Last = (F.Bit + F.Width - 1) / 8;
+    uint64_t Value = 0;
+    for (uint32_t I = Last + 1; I-- > First;) Value = Value << 8 | Bytes[I];
+    Value >>= F.Bit % 8;
+    return F.Width >= 64 ? Value : Value & ((uint64_t{1} << F.Width) - 1);
+}
+
 // The tag at Bit of a descriptor of type Index whose first Length bytes are
 // at Bytes, or none.
 constexpr const char* RsTagAt(const uint8_t* Bytes, uint32_t Length, uint8_t Index, uint32_t Bit) {

@@ -1874,9 +1874,9 @@ FixedIOTerm
 
 GpioIntTerm
     : PARSEOP_GPIO_INT '(' {$<n>$ = CreateLeafNode(PARSEOP_GPIO_INT);}
-        InterruptTypeKeyword ',' InterruptLevel ',' MidOptionalShareType ',' PinConfigByte ',' MidOptionalWordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')' '{' DWordConstExpr '}'
-        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $14, $15, $16, $17, $18, $21});}
-    | PARSEOP_GPIO_INT '(' error ')' '{' DWordConstExpr '}' {$$ = AslDoError(); yyclearin;}
+        InterruptTypeKeyword ',' InterruptLevel ',' MidOptionalShareType ',' PinConfigByte ',' MidOptionalWordConstExpr ',' StringData OptionalByteConstExpr OptionalResourceType OptionalNameString OptionalBuffer_Last ')' '{' DWordList '}'
+        {$$ = LinkChildren($<n>3, {$4, $6, $8, $10, $12, $14, $15, $16, $17, $18, $21.Head});}
+    | PARSEOP_GPIO_INT '(' error ')' '{' DWordList '}' {$$ = AslDoError(); yyclearin;}
     ;
 
 GpioIoTerm
