@@ -68,6 +68,19 @@ protected:
     const fs::path Corpus = VELT_CORPUS_DIR;
 };
 
+// True when the AML compiled from Folder/Stem.dsl holds the table's bytes
+// after its header (the compiler writes its own id there).
+bool RecompilesToTheSameAml(const fs::path& Folder, const std::string& Stem, const std::string& Original) {
+    constexpr size_t HeaderSize = 36;
+    if (RunVelt(Folder, "-oa " + Stem + ".dsl") != 0) return false;
+    std::string Again = ReadFile(Folder / (Stem + ".aml"));
+    return Again.size() == Original.size() && Again.size() >= HeaderSize &&
+           Again.compare(HeaderSize, std::string::npos, Original, HeaderSize) == 0;
+}
+
+// Several table files given to -d are one set, as with -dm: each table comes
+// out as a run with -e naming the others gives it, and a table that comes
+// back to its AML when disassembled alone comes back as one of the set too.
 TEST_F(TableSet, CorpusSetsGiveWhatRunsWithExternalsGive) {
     if (!fs::is_directory(Corpus / "tables")) GTEST_SKIP() << "no corpus tables";
     std::vector<fs::path> Machines;
@@ -83,9 +96,10 @@ TEST_F(TableSet, CorpusSetsGiveWhatRunsWithExternalsGive) {
         for (size_t I; (I = Next++) < Machines.size();) {
             const fs::path& Machine = Machines[I];
             fs::path Set = Root / Machine.filename() / "set";
+            fs::path Explicit = Root / Machine.filename() / "explicit";
             fs::path Single = Root / Machine.filename() / "single";
-            fs::create_directories(Set);
-            fs::create_directories(Single);
+            fs::path Alone = Root / Machine.filename() / "alone";
+            for (const fs::path& Folder : {Set, Explicit, Single, Alone}) fs::create_directories(Folder);
             // The names as the shell expands DSDT.dat SSDT*.dat.
             std::vector<std::string> Names = {"DSDT.dat"};
             for (const auto& Entry : fs::directory_iterator(Machine)) {
@@ -95,12 +109,13 @@ TEST_F(TableSet, CorpusSetsGiveWhatRunsWithExternalsGive) {
             std::sort(Names.begin() + 1, Names.end());
             std::string All;
             for (const std::string& Name : Names) {
-                fs::copy_file(Machine / Name, Set / Name);
-                fs::copy_file(Machine / Name, Single / Name);
+                for (const fs::path& Folder : {Set, Explicit, Single, Alone}) fs::copy_file(Machine / Name, Folder / Name);
                 All += " " + Name;
             }
             std::vector<std::string> Found;
-            if (RunVelt(Set, "-dm" + All) != 0) Found.push_back(Machine.filename().string() + ": -dm failed");
+            std::string Machined = Machine.filename().string();
+            if (RunVelt(Set, "-d" + All) != 0) Found.push_back(Machined + ": -d of the set failed");
+            if (RunVelt(Explicit, "-dm" + All) != 0) Found.push_back(Machined + ": -dm failed");
             size_t Tables = 0;
             for (const std::string& Name : Names) {
                 std::string Others;
@@ -108,10 +123,17 @@ TEST_F(TableSet, CorpusSetsGiveWhatRunsWithExternalsGive) {
                     if (Other != Name) Others += (Others.empty() ? "" : ",") + Other;
                 }
                 (void)RunVelt(Single, (Others.empty() ? "-d " : "-d -e " + Others + " ") + Name);
-                std::string Dsl = Name.substr(0, Name.size() - 4) + ".dsl";
-                std::string Expected = ReadFile(Single / Dsl);
-                if (Expected.empty() || WithoutDate(ReadFile(Set / Dsl)) != WithoutDate(Expected)) {
-                    Found.push_back(Machine.filename().string() + "/" + Dsl + " differs");
+                (void)RunVelt(Alone, "-d " + Name);
+                std::string Stem = Name.substr(0, Name.size() - 4);
+                std::string Dsl = Stem + ".dsl";
+                std::string Expected = WithoutDate(ReadFile(Single / Dsl));
+                if (Expected.empty() || WithoutDate(ReadFile(Set / Dsl)) != Expected) {
+                    Found.push_back(Machined + "/" + Dsl + " differs");
+                }
+                if (WithoutDate(ReadFile(Explicit / Dsl)) != Expected) Found.push_back(Machined + "/" + Dsl + " differs with -dm");
+                std::string Original = ReadFile(Machine / Name);
+                if (RecompilesToTheSameAml(Alone, Stem, Original) && !RecompilesToTheSameAml(Set, Stem, Original)) {
+                    Found.push_back(Machined + "/" + Name + " comes back alone but not as one of the set");
                 }
                 ++Tables;
             }
