@@ -197,11 +197,13 @@ void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
 // full path. A name found by the search through the enclosing scopes ("SMIW"
 // used under \_SB, found as \_SB.SMIW) would declare another object where
 // it is written as it stands (\SMIW), one that the table may declare itself.
+// Written may be the declared path in the AML, which has no terminator:
+// it is taken to the end of its last segment.
 std::string ResolvedName(const char* Written, const NamespaceNode* Node) {
     std::string Internal;
     if (Written[0] == static_cast<char>(AML_ROOT_PREFIX) ||
         AslFailure(NsInternalizeName(NsGetExternalPathname(Node), &Internal))) {
-        return Written;
+        return std::string(Written, DmNameStringLength(Written));
     }
     return Internal;
 }
