@@ -14,7 +14,8 @@
 #   dump       the hex-text dumps of the corpus, whole and cut into pieces
 # With VELT naming a velt binary, the templates of every table it writes are
 # added (data-table source to dtcompile, ASL to asl) and their compiled
-# tables (to dtdump, dtroundtrip and aml).
+# tables (to dtdump, dtroundtrip and aml); their field names become the
+# dictionary <out>/dtcompile.dict.
 # Usage: [VELT=<velt>] fuzz/seeds.sh <out> [corpus-dir]
 set -e
 Out=${1:?usage: seeds.sh <out> [corpus-dir]}
@@ -117,6 +118,8 @@ if [ -n "$VELT" ]; then
         *) put dtcompile "$F"; [ -f "${F%.asl}.aml" ] && put dtdump "${F%.asl}.aml" && put dtroundtrip "${F%.asl}.aml" ;;
         esac
     done
+    # The field names of every template, a dictionary for dtcompile.
+    sed -n 's/^\[[0-9A-F]*\] *\([^:"\\]*[^ :"\\]\) *:.*/"\1"/p' "$Work"/templates/*.asl | sort -u > "$Out/dtcompile.dict"
 fi
 for F in "$Work"/*.text; do
     [ -e "$F" ] || continue
