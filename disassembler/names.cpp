@@ -193,16 +193,23 @@ void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
     }
 }
 
+// EnterOneName, marking the resource templates and the ops that may reach
+// into them on the way, as the cross reference does.
+AslStatus EnterAndMarkOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
+    if (DmMayMarkResourceOp(Op->AmlCode) && DmMarksResourceOp(Op)) DmMarkResourceOp(Op, CurrentScope(Context));
+    return EnterOneName(Op, Row, Context);
+}
+
 // The name under which another table's object is declared External: its
 // full path. A name found by the search through the enclosing scopes ("SMIW"
 // used under \_SB, found as \_SB.SMIW) would declare another object where
 // it is written as it stands (\SMIW), one that the table may declare itself.
-// Written may be the declared path in the AML, which has no terminator:
-// it is taken to the end of its last segment.
 std::string ResolvedName(const char* Written, const NamespaceNode* Node) {
     std::string Internal;
     if (Written[0] == static_cast<char>(AML_ROOT_PREFIX) ||
         AslFailure(NsInternalizeName(NsGetExternalPathname(Node), &Internal))) {
+        // An AML name string is not terminated: it ends where its prefixes
+        // and segments say.
         return std::string(Written, DmNameStringLength(Written));
     }
     return Internal;
@@ -389,6 +396,13 @@ AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) {
     // A tree entered anew may be another than the one marked last.
     DmForgetResourceMarks();
     return RunPass<EnterOneName>(Root, OwnerId);
+}
+
+AslStatus AdEnterNamespaceAndMark(ParseOp* Root, uint8_t OwnerId) {
+    DmMarkResourceBegin();
+    AslStatus Status = RunPass<EnterAndMarkOneName>(Root, OwnerId);
+    if (AslSuccess(Status)) DmMarkResourceEnd(Root);
+    return Status;
 }
 
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {

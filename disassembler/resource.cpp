@@ -56,11 +56,11 @@ constexpr Printer Printers[] = {
     DmVendorLargeDescriptor,      // 20 vendor long
     DmRegularDescriptor,          // 21 Memory32
     DmRegularDescriptor,          // 22 Memory32Fixed
-    DmDwordDescriptor,            // 23 DWord address
-    DmWordDescriptor,             // 24 Word address
+    DmAddressDescriptor,          // 23 DWord address
+    DmAddressDescriptor,          // 24 Word address
     DmInterruptDescriptor,        // 25 extended interrupt
-    DmQwordDescriptor,            // 26 QWord address
-    DmExtendedDescriptor,         // 27 Extended address
+    DmAddressDescriptor,          // 26 QWord address
+    DmAddressDescriptor,          // 27 Extended address
     DmGpioDescriptor,             // 28 GPIO connection
     DmPinDescriptor,              // 29 PinFunction
     DmSerialBusDescriptor,        // 30 serial bus connection

@@ -57,10 +57,8 @@ void DmRegularDescriptor(const DmDescriptor& D);
 void DmVendorSmallDescriptor(const DmDescriptor& D);
 void DmGenericRegisterDescriptor(const DmDescriptor& D);
 void DmVendorLargeDescriptor(const DmDescriptor& D);
-void DmWordDescriptor(const DmDescriptor& D);
-void DmDwordDescriptor(const DmDescriptor& D);
-void DmQwordDescriptor(const DmDescriptor& D);
-void DmExtendedDescriptor(const DmDescriptor& D);
+// Word, DWord, QWord and Extended address descriptors, from the macro rows.
+void DmAddressDescriptor(const DmDescriptor& D);
 void DmInterruptDescriptor(const DmDescriptor& D);
 void DmGpioDescriptor(const DmDescriptor& D);
 void DmSerialBusDescriptor(const DmDescriptor& D);

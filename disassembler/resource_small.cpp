@@ -6,6 +6,7 @@
 #include "disassembler/emit_internal.h"
 #include "disassembler/resource_internal.h"
 #include "engine/debug.h"
+#include "engine/region_spaces.h"
 #include "engine/tables.h"
 #include "frontend/resource_macros.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 static_assert(RsKeywords::DmaWidth.Count == 6);
 
-// Address space names of a generic register ("FFixedHW" for 0x7F).
-constexpr const char* RegisterSpaces[] = {"SystemMemory", "SystemIO", "PCI_Config",      "EmbeddedControl",
-                                          "SMBus",        "SystemCMOS", "PCIBARTarget",  "IPMI",
-                                          "GeneralPurposeIo", "GenericSerialBus", "PCC"};
-static_assert(std::size(RegisterSpaces) == 11);
 
 // "{3,4,5}": the numbers of the bits set in Mask.
 void PrintMaskList(uint32_t Mask, uint32_t Bits, uint32_t Level) {
@@ -144,10 +140,10 @@ void DmGenericRegisterDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
     DmWrite("Register (");
-    if (B[3] < std::size(RegisterSpaces)) {
-        DmWriteAll(RegisterSpaces[B[3]], ",\n");
-    } else if (B[3] == 0x7F) {
-        DmWrite("FFixedHW,\n");
+    if (B[3] < RegionSpaceCountBasic) {
+        DmWriteAll(RegionSpaceNames[B[3]], ",\n");
+    } else if (B[3] == RegionSpaceFixedHardware) {
+        DmWriteAll(RegionSpaceFixedHardwareName, ",\n");
     } else {
         DmWriteHex(B[3], 2);
         DmWrite(",\n");
