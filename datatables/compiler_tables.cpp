@@ -359,6 +359,8 @@ AslStatus CompileMpst(DtField** List) {
     DtSubtable* Body = nullptr;
     AslStatus Status = CompileInto(List, TableInfoMpst, Root, &Body);
     if (AslFailure(Status)) return Status;
+    // A table whose counts its bytes do not fit ends in those bytes alone.
+    if (!*List && DtState.TrailingData) return AE_OK;
     DtPushSubtable(Body);
     uint64_t Nodes = ReadValue(Body, 4, 2);
     for (uint64_t I = 0; I < Nodes && *List; ++I) {
