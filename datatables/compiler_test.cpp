@@ -34,8 +34,6 @@ struct Compiled {
 Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
     test::ResetDriverState();
     Settings.UseOriginalCompilerId = KeepCompilerId;
-    ClearDiagnosticLog();
-    DtResetState();
     FileTable[FileInput].Filename = "input.dat";
     std::FILE* Stream = std::tmpfile();
     std::fwrite(Source.data(), 1, Source.size(), Stream);
@@ -56,8 +54,7 @@ Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
             Result.FirstError = std::string(MessageText(R->MessageId)) + " (" + (R->Message ? R->Message : "") + ")";
         }
     }
-    ClearDiagnosticLog();
-    DtResetState();
+    test::ResetDriverState();
     return Result;
 }
 
@@ -119,7 +116,7 @@ TEST(DtParseLine, NamesValuesAndColumns) {
         {"[unterminated : 5\n", false, "", "", 0},
     };
     for (const Case& C : Cases) {
-        DtResetState();
+        test::ResetDriverState();
         DtField* Tail = nullptr;
         bool Accepted = DtParseLine(C.Line, 7, 100, &Tail);
         ASSERT_EQ(Accepted, C.Accepted) << C.Line;
@@ -131,7 +128,7 @@ TEST(DtParseLine, NamesValuesAndColumns) {
         EXPECT_EQ(Tail->ByteOffset, 100u);
         EXPECT_EQ(DtState.FieldList, Tail);
     }
-    DtResetState();
+    test::ResetDriverState();
 }
 
 TEST(DtStrtoul64, HexNumbersOfBuffersAndFlags) {
@@ -602,6 +599,16 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"MCFG", {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}},                       // part of an allocation
         {"CSRT", std::vector<uint8_t>(24, 0)},                                   // a zero-length group
         {"EINJ", {48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11}},  // part of an entry
+        {"FPDT", {1, 0, 18, 1, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xBB}},  // a record past its rows
+        // A hardware block holding a 4-byte device entry of an unknown type.
+        {"IVRS", [] {
+             std::vector<uint8_t> Bytes(12, 0);
+             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0x2D, 1, 0, 0};
+             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
+             return Bytes;
+         }()},
+        {"FACP", {9, 0x0D, 0x14, 0, 0, 0, 0xC8, 0}},  // cut inside part 1
     };
     std::vector<std::pair<const char*, std::vector<uint8_t>>> Tables;
     for (const auto& C : Cases) {

@@ -747,8 +747,6 @@ AslStatus ProcessTableSet(const std::vector<std::string>& Paths) {
 // ---------------------------------------------------------------------------
 // Tool work started from the command line.
 
-// Puts the listing's source-line position back at the start.
-void ResetListingPosition() { LsResetListingPosition(); }
 // Writes the template for one table, ALL or * (data-table templates).
 AslStatus WriteTemplates(const char* Signature) { return DtCreateTemplates(Signature) == 0 ? AE_OK : AE_ERROR; }
 // Names of the opcodes allowed in constant expressions (the opcode catalog).
