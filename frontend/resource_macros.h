@@ -186,8 +186,8 @@ inline constexpr RsArgSpec RegisterArgs[] = {
 };
 
 // Interrupt: the flags, ResourceSourceIndex and ResourceSource, and the name.
-// The interrupt list (its count at byte 4, 32-bit entries from byte 5) and
-// the resource source after it are the builder's and the printer's own.
+// The interrupt list (its count at byte 4, 32-bit entries from byte 5), which
+// places the resource source after it, is the builder's and the printer's own.
 inline constexpr RsArgSpec InterruptArgs[] = {
     RsBits(3, 0, nullptr, 0, true, 1).Printed(RsKeywords::Consumer),
     RsBits(RsTagOf(Interrupt, "_HE_")).Printed(RsKeywords::Edge),
@@ -203,6 +203,7 @@ constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Na
                                  bool OneLine = false, bool Short = false, uint8_t MaskBits = 0) {
     return {Keyword, Index, Name, Args, static_cast<uint8_t>(N), OneLine, Short, MaskBits};
 }
+// Keyword, type, name, arguments; then OneLine, Short and MaskBits.
 inline constexpr RsRegularMacro Regulars[] = {
     Regular(PARSEOP_IO, Io, "IO", IoArgs),
     Regular(PARSEOP_FIXEDIO, FixedIo, "FixedIO", FixedIoArgs),
@@ -216,7 +217,8 @@ inline constexpr RsRegularMacro Regulars[] = {
     Regular(PARSEOP_REGISTER, Register, "Register", RegisterArgs),
 };
 
-// The regular macro of a keyword, or of a descriptor type; or none.
+// The regular macro of a keyword, or of a descriptor of type Index and Size
+// bytes; or none.
 constexpr const RsRegularMacro* RegularOf(uint16_t Keyword) {
     for (const RsRegularMacro& M : Regulars) {
         if (M.Keyword == Keyword) return &M;
