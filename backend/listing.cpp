@@ -257,18 +257,7 @@ AslStatus ListingWalk(ParseOp* Op, uint32_t, void* Context) {
 
 }  // namespace
 
-void LsResetListingPosition() {
-    Ls.PendingCount = 0;
-    Ls.Offset = 0;
-    Ls.ByteLineEnded = false;
-    Ls.WholeTemplate = nullptr;
-    Ls.Line = 0;
-    Ls.Stack.clear();
-    Ls.BufferLength = 0;
-    Ls.BufferPosition = 0;
-    Ls.SourceOffset = 0;
-    Ls.SourceEnded = false;
-}
+void LsResetListingPosition() { Ls = ListingState{}; }
 
 void LsWriteListings() {
     if (Globals.FileType != FileTypeAsl) return;

@@ -17,7 +17,8 @@ void LsWriteListings();
 // Writes one of those files from the start of the source copy and the AML file.
 void LsWriteOneFile(OutputFileId FileId);
 // Puts the source-line position back at the start of the source copy and
-// empties the byte accumulator.
+// empties the byte accumulator: the state of writing one file, which
+// LsWriteOneFile starts each file with (no input leaves any behind).
 void LsResetListingPosition();
 
 // The steps of one file, in the order LsWriteOneFile uses them.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "engine/status.h"
 
@@ -20,6 +21,10 @@ struct BackendCompileState {
     // Name paths are shortened only in a DSDT; the -on setting itself stays
     // untouched so the next input file of the run starts from the user's choice.
     bool OptimizeNamePaths = true;
+    // Names present anywhere in the namespace, gathered by the cross
+    // reference on its first failed lookup (the namespace is complete then).
+    std::unordered_set<uint32_t> KnownNames;
+    bool KnownNamesValid = false;
 };
 extern BackendCompileState BackendState;
 

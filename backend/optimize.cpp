@@ -16,8 +16,6 @@
 
 namespace velt {
 
-uint32_t OptTotalBytesSaved = 0;
-
 namespace {
 
 
@@ -174,7 +172,6 @@ void OptOptimizeNamePath(ParseOp* Op, uint32_t OpFlags, NamespaceNode* Scope, co
 
     ParseOp* Carrier = NameCarrier(Op, OpFlags, IsDeclaration);
     if (!Carrier) return;
-    OptTotalBytesSaved += static_cast<uint32_t>(OldLength - NewName.size());
     Carrier->Value.String = OperandCopyString(NewName);
     Carrier->DataLength = static_cast<uint32_t>(NewName.size());
 }

@@ -9,9 +9,6 @@ namespace velt {
 struct NamespaceNode;
 struct ParseOp;
 
-// Bytes saved in the current compilation.
-extern uint32_t OptTotalBytesSaved;
-
 // Offers one resolved name to the optimizer. OpFlags are the catalog flags of
 // the op's opcode (named or create-field ops are declarations), Scope the
 // current scope of the cross reference, AmlName the name in AML form and

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 
 #include "driver/messages.h"
 #include "backend/load.h"
 #include "backend/opcodes.h"
+#include "backend/operands.h"
 #include "backend/optimize.h"
 #include "backend/walk.h"
 #include "driver/diagnostics.h"
@@ -69,24 +69,20 @@ bool InternalizeOneSegment(const char* Text, char (&Segment)[5]) {
     return true;
 }
 
-// Names present anywhere in the namespace, gathered on the first failed
-// lookup of a cross reference (the namespace does not change meanwhile).
-std::unordered_set<uint32_t> KnownNames;
-bool KnownNamesValid = false;
-
+// Whether any scope of the namespace holds the name (a failed lookup then
+// reports it as not accessible rather than missing).
 bool ExistsAnywhere(uint32_t Name) {
-    if (!KnownNamesValid) {
-        KnownNamesValid = true;
-        KnownNames.clear();
+    if (!BackendState.KnownNamesValid) {
+        BackendState.KnownNamesValid = true;
         (void)NsWalkNamespace(
             NsRootMarker, 0,
             [](NamespaceNode* Node, uint32_t, void*, void**) -> AslStatus {
-                KnownNames.insert(Node->Name);
+                BackendState.KnownNames.insert(Node->Name);
                 return AE_OK;
             },
             nullptr);
     }
-    return KnownNames.count(Name) != 0;
+    return BackendState.KnownNames.count(Name) != 0;
 }
 
 // Expected size in bits of a resource tag used by Op's parent, or 0.
@@ -347,8 +343,6 @@ AslStatus XfNamespaceLocateEnd(ParseOp* Op, uint32_t, void* Context) {
 
 AslStatus XfResolveAll(ParseOp* Root) {
     DebugPrint(0, "\nCross referencing namespace\n\n");
-    OptTotalBytesSaved = 0;
-    KnownNamesValid = false;
     if (!ParseTreeRoot || !Root) return AE_OK;
     LdScopeStack Scopes;
     return BackendWalkBoth(

@@ -812,7 +812,8 @@ constexpr DmTableInfo TableInfoPhat1[] = {
 
 constexpr DmSubtableType PhatTypes[] = {
     {0, "Firmware Version Data", TableInfoPhat0, nullptr, TableInfoPhat0a},
-    {1, "Firmware Health Data", TableInfoPhat1, nullptr, nullptr, "Device Path and Data"},
+    {1, "Firmware Health Data", TableInfoPhat1, nullptr, nullptr, "Device Data", nullptr, nullptr, nullptr,
+     "Device Path"},
 };
 constexpr DmSubtableList PhatSubtables = {TableInfoPhatHeader, 2, 2, 2, PhatTypes};
 constexpr DmTableLayout PhatLayout = {TablePhat, 1, nullptr, &PhatSubtables, nullptr};

@@ -35,6 +35,9 @@ struct DmSubtableType {
     const char* Sized = nullptr;             // name of the raw bytes sized by Info's last row
     const DmTableInfo* Count = nullptr;      // offsets from its own start
     const char* ItemSized = nullptr;         // name of the raw bytes sized by the item's last row
+    // Name of a NUL-terminated UTF-16 text right after the rows, printed as a
+    // quoted string where it is printable ASCII (raw with the rest otherwise).
+    const char* Text16 = nullptr;
 };
 
 struct DmSubtableList {

@@ -46,8 +46,6 @@ struct Compiled {
 Compiled Compile(const std::string& Source) {
     test::ResetDriverState();
     Settings.UseOriginalCompilerId = true;
-    ClearDiagnosticLog();
-    DtResetState();
     FileTable[FileInput].Filename = "input.dat";
     std::FILE* Stream = std::tmpfile();
     std::fwrite(Source.data(), 1, Source.size(), Stream);
@@ -62,8 +60,7 @@ Compiled Compile(const std::string& Source) {
     std::fclose(Stream);
     Result.Errors = Globals.ExceptionCount[LevelError];
     Result.Warnings = Globals.ExceptionCount[LevelWarning];
-    ClearDiagnosticLog();
-    DtResetState();
+    test::ResetDriverState();
     return Result;
 }
 
@@ -213,6 +210,16 @@ TEST(DmTableLayout, EveryImageComesBackFromItsText) {
                     }
                 }
                 With("items and rest", {Full});
+                if (Type.Text16) {
+                    // Text that cannot be printed as a string stays raw:
+                    // without its NUL, and with a quote in it.
+                    for (const Bytes& After : {Bytes{0x41, 0, 0x42, 0}, Bytes{0x41, 0, 0x22, 0, 0, 0}}) {
+                        Bytes Odd = Subtable(*List, Type.Type, Fixed, 0);
+                        Odd.insert(Odd.end(), After.begin(), After.end());
+                        PutWidth(Odd, List->LengthOffset, static_cast<uint32_t>(Odd.size()), List->LengthWidth);
+                        With("text kept raw", {Odd});
+                    }
+                }
                 if (Type.Item) ItemNames.emplace_back(Images.size() - 1, Type.Item[0].Name);
             }
             const uint32_t KnownLength = std::max(HeaderLength, DmGetInfoLength(List->Types[0].Info));

@@ -126,6 +126,8 @@ void DtResetState() {
     DtState.RawData.clear();
     DtState.RawDataComplete = false;
     DtState.RawDataSeen = false;
+    DtState.TrailingData = false;
+    DtState.FlagsWords.clear();
 }
 
 namespace {
@@ -209,9 +211,10 @@ bool DtParseLine(const char* LineBuffer, uint32_t Line, uint32_t Offset, DtField
         break;
     }
     const char* NameStart = P;
-    // The disassembler's remarks ("**** Unknown ...") are no fields, even
-    // where they hold a colon.
+    // The disassembler's remarks ("**** Unknown ...", "Warning: there are
+    // ... invalid trailing bytes") are no fields, even where they hold a colon.
     if (End - P >= 5 && std::memcmp(P, "**** ", 5) == 0) return false;
+    if (std::strncmp(P, "Warning: there are ", 19) == 0) return false;
     const char* Colon = static_cast<const char*>(std::memchr(P, ':', static_cast<size_t>(End - P)));
     if (!Colon) return false;
 
@@ -398,6 +401,69 @@ const DmTableInfo* BodyRowsInDump(const DtField* Field, const DmTableInfo* Info,
     return Info;
 }
 
+// Flag bits no flag row describes print nowhere. When the compiled table
+// equals its raw dump but for such bits (and the checksum and compiler
+// fields), the source was not edited, and the dump's bits are taken.
+void RestoreUndescribedFlagBits(DtSubtable* Root) {
+    const std::vector<uint8_t>& Raw = DtState.RawData;
+    if (!DtState.RawDataComplete || DtState.FlagsWords.empty()) return;
+    std::vector<uint8_t> Bytes;
+    DtCollectTable(Root, &Bytes);
+    if (Bytes.size() != Raw.size() || Bytes.size() < TableHeaderSize) return;
+    // Offsets of the subtables in output order.
+    std::unordered_map<const DtSubtable*, uint32_t> Offsets;
+    uint32_t Offset = 0;
+    std::vector<const DtSubtable*> Stack = {Root};
+    while (!Stack.empty()) {
+        const DtSubtable* S = Stack.back();
+        Stack.pop_back();
+        Offsets[S] = Offset;
+        Offset += S->Length;
+        std::vector<const DtSubtable*> Children;
+        for (const DtSubtable* C = S->Child; C; C = C->Peer) Children.push_back(C);
+        Stack.insert(Stack.end(), Children.rbegin(), Children.rend());
+    }
+    std::vector<uint8_t> Free(Bytes.size(), 0);
+    Free[TableChecksumOffset] = 0xFF;
+    for (uint32_t I = 28; I < TableHeaderSize; ++I) Free[I] = 0xFF;
+    bool Differs = false;
+    for (const auto& Word : DtState.FlagsWords) {
+        auto Found = Offsets.find(Word.Subtable);
+        if (Found == Offsets.end()) return;
+        for (uint32_t K = 0; K < Word.Width && K < 8; ++K) {
+            const uint32_t At = Found->second + Word.Position + K;
+            if (At >= Free.size()) return;
+            const uint8_t Undescribed = static_cast<uint8_t>(~(Word.Described >> (8 * K)));
+            Free[At] |= Undescribed;
+            Differs |= ((Bytes[At] ^ Raw[At]) & Undescribed) != 0;
+        }
+    }
+    for (size_t I = 0; I < Bytes.size(); ++I) {
+        if ((Bytes[I] ^ Raw[I]) & ~Free[I]) return;
+    }
+    if (!Differs) return;
+    for (const auto& Word : DtState.FlagsWords) {
+        uint8_t* Buffer = const_cast<DtSubtable*>(Word.Subtable)->Buffer.data() + Word.Position;
+        const uint32_t At = Offsets[Word.Subtable] + Word.Position;
+        for (uint32_t K = 0; K < Word.Width && K < 8; ++K) {
+            const uint8_t Undescribed = static_cast<uint8_t>(~(Word.Described >> (8 * K)));
+            Buffer[K] = static_cast<uint8_t>((Buffer[K] & ~Undescribed) | (Raw[At + K] & Undescribed));
+        }
+    }
+    DtSetTableChecksum(&Root->Buffer[TableChecksumOffset]);
+}
+
+// The Trailing Data lines cut off the list, as the end of the table.
+AslStatus CompileTail(DtSubtable* Root, DtField* Tail) {
+    while (Tail) {
+        DtSubtable* Bytes = nullptr;
+        AslStatus Status = DtCompileFieldArray(&Tail, TableInfoRawTail, &Bytes, true);
+        if (AslFailure(Status)) return Status;
+        DtInsertSubtable(Root, Bytes);
+    }
+    return AE_OK;
+}
+
 AslStatus CompileRawBody(DtSubtable* Root) {
     if (!DtState.RawDataComplete) {
         char Text[96];
@@ -430,7 +496,10 @@ AslStatus DtBuildTable() {
     if (std::memcmp(Signature, "FACS", 4) == 0) return CompileFacs(&Field);
     if (std::memcmp(Signature, "RSD ", 4) == 0) return CompileRsdp(&Field);
     if (std::memcmp(Signature, "S3PT", 4) == 0) {
+        DtField* Tail = DetachTrailingData(Field);
+        DtState.TrailingData = Tail != nullptr;
         AslStatus Status = DtCompileS3pt(&Field);
+        if (AslSuccess(Status)) Status = CompileTail(DtState.RootTable, Tail);
         if (AslFailure(Status)) return Status;
         DtSetTableLength();
         return AE_OK;
@@ -450,9 +519,13 @@ AslStatus DtBuildTable() {
     // a subtable; they become the end of the table.
     DtField* Tail = DetachTrailingData(Field);
     if (Tail == Field) Field = nullptr;
+    DtState.TrailingData = Tail != nullptr;
 
     const DmTableDescriptor* Descriptor = DmGetTableDescriptor(Signature);
-    if ((!Descriptor || Settings.CompileGeneric) && !Field && !Tail && DtState.RawDataSeen) {
+    if (!Field && Tail) {
+        // A table that ends before its body is whole keeps everything after
+        // the header as its bytes: there are no rows to compile.
+    } else if ((!Descriptor || Settings.CompileGeneric) && !Field && !Tail && DtState.RawDataSeen) {
         // A table shown as a raw dump alone (a signature without a layout)
         // compiles back from the dump's bytes after the header.
         Status = CompileRawBody(Root);
@@ -479,16 +552,14 @@ AslStatus DtBuildTable() {
         DtError(LevelError, Msg::InternalError, Field, "Missing table dispatch info");
         return AE_ERROR;
     }
+    if (AslSuccess(Status)) Status = CompileTail(Root, Tail);
     if (AslFailure(Status)) return Status;
-    while (Tail) {
-        DtSubtable* Bytes = nullptr;
-        Status = DtCompileFieldArray(&Tail, TableInfoRawTail, &Bytes, true);
-        if (AslFailure(Status)) return Status;
-        DtInsertSubtable(Root, Bytes);
-    }
 
     DtSetTableLength();
-    if (Root->Buffer.size() > TableChecksumOffset) DtSetTableChecksum(&Root->Buffer[TableChecksumOffset]);
+    if (Root->Buffer.size() > TableChecksumOffset) {
+        DtSetTableChecksum(&Root->Buffer[TableChecksumOffset]);
+        RestoreUndescribedFlagBits(Root);
+    }
     if (Settings.DebugFlag) {
         DtDumpFieldList(DtState.FieldList);
         DtDumpSubtableList();

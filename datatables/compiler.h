@@ -66,6 +66,16 @@ struct DtCompilerState {
     std::vector<uint8_t> RawData;
     bool RawDataComplete = false;
     bool RawDataSeen = false;
+    bool TrailingData = false;  // the source ends in Trailing Data lines
+    // Every flags word compiled: where it is and which of its bits the flag
+    // rows describe.
+    struct FlagsWord {
+        const DtSubtable* Subtable;
+        uint32_t Position;
+        uint32_t Width;
+        uint64_t Described;
+    };
+    std::vector<FlagsWord> FlagsWords;
 };
 
 extern DtCompilerState DtState;

@@ -50,18 +50,36 @@ uint32_t ReadValue(const DtSubtable* Subtable, uint8_t Width) {
     return Value;
 }
 
-AslStatus CompileSubtable(DtField** List, const DmSubtableList& Layout, DtSubtable* Root) {
+AslStatus CompileSubtable(DtField** List, const DmSubtableList& Layout, DtSubtable* Root, const char* Tail) {
+    // Every subtable starts with its header; a line that does not is no
+    // part of the table the layout can place.
+    if (!StartsWith(*List, Layout.Header[0].Name)) {
+        const std::string Text = "Expected \"" + std::string(Layout.Header[0].Name) + "\" or \"" + Tail + "\"";
+        DtError(LevelError, Msg::InvalidFieldName, *List, Text.c_str());
+        return AE_BAD_DATA;
+    }
+    const DtField* TypeField = *List;
     DtSubtable* Header = nullptr;
     AslStatus Status = CompileInto(List, Layout.Header, Root, &Header);
     if (AslFailure(Status)) return Status;
     DtPushSubtable(Header);
     const DmSubtableType* Type = DmFindSubtableType(Layout, ReadValue(Header, Layout.TypeWidth));
     const char* Rest = Type != nullptr && Type->Rest != nullptr ? Type->Rest : DmSubtableDataName;
+    // A subtable of a type without rows holds its header and raw bytes only.
+    if (Type == nullptr && *List && !StartsWith(*List, Rest) && !StartsWith(*List, Layout.Header[0].Name) &&
+        !StartsWith(*List, Tail)) {
+        DtError(LevelError, Msg::UnknownSubtable, TypeField, DtState.TableSignature.c_str());
+        return AE_BAD_DATA;
+    }
     // The rows of the type are there only when their first line is: a
     // subtable too short for them is printed as its header and raw bytes.
     if (Type != nullptr) {
         Status = CompileOptional(List, Type->Info, Header);
         if (AslSuccess(Status) && Type->Extension) Status = CompileOptional(List, Type->Extension, Header);
+        if (AslSuccess(Status) && Type->Text16) {
+            const DmTableInfo Text[] = {{FIELD_UNICODE, 0, Type->Text16, 0}, {FIELD_END, 0, nullptr, 0}};
+            Status = CompileOptional(List, Text, Header);
+        }
         if (AslSuccess(Status) && Type->Sized) Status = CompileRaw(List, Type->Sized, Header);
         if (AslSuccess(Status) && Type->Count) Status = CompileOptional(List, Type->Count, Header);
         while (AslSuccess(Status) && Type->Item && StartsWith(*List, Type->Item[0].Name)) {
@@ -89,7 +107,7 @@ AslStatus DtCompileLayoutTable(DtField** List) {
     const char* Tail = Layout->Tail != nullptr ? Layout->Tail : DmTrailingDataName;
     if (Layout->Subtables != nullptr) {
         while (*List && !StartsWith(*List, Tail)) {
-            AslStatus Status = CompileSubtable(List, *Layout->Subtables, Root);
+            AslStatus Status = CompileSubtable(List, *Layout->Subtables, Root, Tail);
             if (AslFailure(Status)) return Status;
         }
     }

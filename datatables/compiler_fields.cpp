@@ -326,6 +326,8 @@ AslStatus DtCompileFieldArray(DtField** Field, const DmTableInfo* Info, DtSubtab
     uint32_t Position = 0;
     uint8_t* FlagByte = nullptr;
     uint32_t FlagBase = 0;
+    size_t Word = 0;          // index of the current flags word in DtState.FlagsWords
+    uint32_t WordOffset = 0;  // its row's Offset
     Line = Start;
     Last = Start;
 
@@ -352,6 +354,9 @@ AslStatus DtCompileFieldArray(DtField** Field, const DmTableInfo* Info, DtSubtab
             case DtFieldKind::FlagsWord:
                 FlagByte = Target;
                 FlagBase = Row->Offset;
+                WordOffset = Row->Offset;
+                Word = DtState.FlagsWords.size();
+                DtState.FlagsWords.push_back({Subtable, Position, Width, 0});
                 DtState.InputFieldCount++;
                 DtWriteFieldToListing(Target, Line, Width);
                 Last = Line;
@@ -365,6 +370,11 @@ AslStatus DtCompileFieldArray(DtField** Field, const DmTableInfo* Info, DtSubtab
                     if (FlagByte >= Buffer && FlagByte < Buffer + Length) Byte = FlagByte;
                 }
                 CompileFlag(Line, Byte, *Row);
+                uint32_t Bit = 0, Bits = 0;
+                const uint32_t Shift = 8 * (Row->Offset - WordOffset);
+                if (Byte && Word < DtState.FlagsWords.size() && FlagPosition(Row->FieldType, &Bit, &Bits) && Shift < 64) {
+                    DtState.FlagsWords[Word].Described |= ((uint64_t{1} << Bits) - 1) << (Bit + Shift);
+                }
                 DtState.InputFieldCount++;
                 DtWriteFieldToListing(nullptr, Line, 0);
                 Last = Line;

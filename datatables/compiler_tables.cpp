@@ -128,7 +128,12 @@ AslStatus CompileEntries(DtField** List, const DmTableInfo* Body, const DmTableI
         if (AslFailure(Status)) return Status;
     }
     while (*List) {
-        AslStatus Status = CompileInto(List, Entry, Parent);
+        DtSubtable* Compiled = nullptr;
+        AslStatus Status = CompileInto(List, Entry, Parent, &Compiled);
+        // Bytes of an entry past its rows belong to it (its length covers them).
+        if (AslSuccess(Status) && NextLineIs(*List, TableInfoRawSubtable)) {
+            Status = CompileInto(List, TableInfoRawSubtable, Compiled);
+        }
         if (AslFailure(Status)) return Status;
     }
     return AE_OK;
@@ -214,7 +219,11 @@ AslStatus CompileDmar(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
     AslStatus Status = CompileInto(List, TableInfoDmar, Root);
     if (AslFailure(Status)) return Status;
-    DtInsertSubtable(Root, DtCreateSubtable(nullptr, DmarReservedLength));
+    // The reserved bytes after the body, unless the table ends before them
+    // (its raw dump says so; its trailing bytes then hold what there is).
+    const bool Short = !*List && DtState.TrailingData && DtState.RawDataComplete &&
+                       DtState.RawData.size() < DmGetInfoLength(TableInfoDmar) + DmarReservedLength;
+    if (!Short) DtInsertSubtable(Root, DtCreateSubtable(nullptr, DmarReservedLength));
     while (*List) {
         const DtField* TypeField = *List;
         DtSubtable* Header = nullptr;
@@ -254,22 +263,30 @@ AslStatus CompileDmar(DtField** List) {
     return AE_OK;
 }
 
+// The name of the line Count lines after Field, or an empty text.
+const std::string& LineNameAfter(const DtField* Field, uint32_t Count) {
+    static const std::string None;
+    for (uint32_t I = 0; I < Count && Field; ++I) Field = Field->Next;
+    return Field ? Field->Name : None;
+}
+
+// FADT: part 1, then the parts the source lists. The revision picks part 2
+// or part 3 when the lines fit either; a source that lists part 3 (its 8th
+// line is the 64-bit "FACS Address", or its 7th the ARM flags) gets it
+// whatever the revision, since firmware ships FADTs whose length and
+// revision disagree; parts 5 and 6 follow when the source lists them.
 AslStatus CompileFadt(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
     AslStatus Status = CompileInto(List, TableInfoFadt1, Root);
-    if (AslFailure(Status)) return Status;
-    uint64_t Revision = ReadValue(Root, 8, 1);
-    if (Revision == 2) return CompileInto(List, TableInfoFadt2, Root);
-    if (Revision >= 3) {
-        Status = CompileInto(List, TableInfoFadt3, Root);
-        if (AslFailure(Status)) return Status;
-        // The later parts follow when the source lists them: firmware has
-        // revision-5 FADTs of the 244-byte size and revision-6 ones of 268.
-        if (Revision >= 5 && *List) Status = CompileInto(List, TableInfoFadt5, Root);
-        if (AslFailure(Status)) return Status;
-        if (Revision >= 6 && *List) return CompileInto(List, TableInfoFadt6, Root);
-    }
-    return AE_OK;
+    if (AslFailure(Status) || !*List) return Status;
+    const uint64_t Revision = ReadValue(Root, 8, 1);
+    const bool Part3 = Revision >= 3 || LineNameAfter(*List, 6) == TableInfoFadt3[2].Name ||
+                       LineNameAfter(*List, 7) == TableInfoFadt3Reserved[3].Name;
+    if (!Part3) return CompileInto(List, TableInfoFadt2, Root);
+    Status = CompileInto(List, TableInfoFadt3, Root);
+    if (AslSuccess(Status) && *List) Status = CompileInto(List, TableInfoFadt5, Root);
+    if (AslSuccess(Status) && *List) Status = CompileInto(List, TableInfoFadt6, Root);
+    return Status;
 }
 
 AslStatus CompileHest(DtField** List) {
@@ -317,7 +334,9 @@ AslStatus CompileIvrs(DtField** List) {
                 const DtField* EntryField = *List;
                 const uint64_t EntryType = DtPeekIntegerValue(*List, 1);
                 const DmTableInfo* Entry = DmGetIvrsEntryInfo(static_cast<uint32_t>(EntryType));
-                if (!Entry && !(EntryField->Next && EntryField->Next->Next && EntryField->Next->Next->Next &&
+                // Types below 0x40 are 4-byte entries: one of an unknown
+                // such type is its three rows alone.
+                if (!Entry && EntryType >= 0x40 && !(EntryField->Next && EntryField->Next->Next && EntryField->Next->Next->Next &&
                                 EntryField->Next->Next->Next->Name == DmRawSubtableName)) {
                     return UnknownSubtable(EntryField, "IVRS Device Entry");
                 }
@@ -342,6 +361,8 @@ AslStatus CompileMpst(DtField** List) {
     DtSubtable* Body = nullptr;
     AslStatus Status = CompileInto(List, TableInfoMpst, Root, &Body);
     if (AslFailure(Status)) return Status;
+    // A table whose counts its bytes do not fit ends in those bytes alone.
+    if (!*List && DtState.TrailingData) return AE_OK;
     DtPushSubtable(Body);
     uint64_t Nodes = ReadValue(Body, 4, 2);
     for (uint64_t I = 0; I < Nodes && *List; ++I) {
@@ -463,6 +484,14 @@ AslStatus CompileFpdt(DtField** List) {
         if (Type == 0 && ReadValue(Header, 2, 1) == FpdtPointerRecordLength) Info = TableInfoFpdtBootPointer;
         if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "FPDT");
         Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
+        // Rows of the later forms the source lists, then bytes past the rows.
+        for (const DmTableInfo* More = Info ? DmGetInfoExtension(Info) : nullptr; AslSuccess(Status) && NextLineIs(*List, More);
+             More = DmGetInfoExtension(More)) {
+            Status = CompileInto(List, More, Header);
+        }
+        if (AslSuccess(Status) && Info && NextLineIs(*List, TableInfoRawSubtable)) {
+            Status = CompileInto(List, TableInfoRawSubtable, Header);
+        }
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
     }

@@ -34,8 +34,6 @@ struct Compiled {
 Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
     test::ResetDriverState();
     Settings.UseOriginalCompilerId = KeepCompilerId;
-    ClearDiagnosticLog();
-    DtResetState();
     FileTable[FileInput].Filename = "input.dat";
     std::FILE* Stream = std::tmpfile();
     std::fwrite(Source.data(), 1, Source.size(), Stream);
@@ -56,8 +54,7 @@ Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
             Result.FirstError = std::string(MessageText(R->MessageId)) + " (" + (R->Message ? R->Message : "") + ")";
         }
     }
-    ClearDiagnosticLog();
-    DtResetState();
+    test::ResetDriverState();
     return Result;
 }
 
@@ -119,7 +116,7 @@ TEST(DtParseLine, NamesValuesAndColumns) {
         {"[unterminated : 5\n", false, "", "", 0},
     };
     for (const Case& C : Cases) {
-        DtResetState();
+        test::ResetDriverState();
         DtField* Tail = nullptr;
         bool Accepted = DtParseLine(C.Line, 7, 100, &Tail);
         ASSERT_EQ(Accepted, C.Accepted) << C.Line;
@@ -131,7 +128,7 @@ TEST(DtParseLine, NamesValuesAndColumns) {
         EXPECT_EQ(Tail->ByteOffset, 100u);
         EXPECT_EQ(DtState.FieldList, Tail);
     }
-    DtResetState();
+    test::ResetDriverState();
 }
 
 TEST(DtStrtoul64, HexNumbersOfBuffersAndFlags) {
@@ -183,18 +180,20 @@ TEST(DtCompile, BodyOnlyTablesHaveTheirCatalogSize) {
 }
 
 TEST(DtCompile, FadtSizeFollowsRevision) {
-    // The parts after part 3 are compiled when the source lists them: real
-    // revision-5 FADTs of 244 bytes and revision-6 ones of 268 exist.
+    // The parts are compiled as the source lists them: real revision-5
+    // FADTs of 244 bytes and revision-6 ones of 268 exist.
     const struct {
         uint32_t Revision;
         size_t Size;
         uint32_t LastPart;
     } Cases[] = {{1, 116, 1}, {2, 132, 2}, {3, 244, 3}, {4, 244, 3}, {5, 268, 5},
-                 {5, 244, 3}, {6, 276, 6}, {6, 268, 5}, {7, 276, 6}};
+                 {5, 244, 3}, {6, 276, 6}, {6, 268, 5}, {7, 276, 6},
+                 // Revision and listed parts disagree: the lines decide.
+                 {2, 244, 3}, {1, 132, 2}, {0, 268, 5}};
     for (const auto& C : Cases) {
         std::string Source = Header("FACP", C.Revision) + LinesFor(TableInfoFadt1);
-        if (C.Revision == 2) Source += LinesFor(TableInfoFadt2);
-        if (C.Revision >= 3) Source += LinesFor(TableInfoFadt3);
+        if (C.LastPart == 2) Source += LinesFor(TableInfoFadt2);
+        if (C.LastPart >= 3) Source += LinesFor(TableInfoFadt3);
         if (C.LastPart >= 5) Source += LinesFor(TableInfoFadt5);
         if (C.LastPart >= 6) Source += LinesFor(TableInfoFadt6);
         Compiled Result = Compile(Source);
@@ -520,6 +519,30 @@ TEST(DtCompileRaw, HeaderNamesComeBackFromTheDump) {
               (std::vector<uint8_t>{'X', 'Y', 0, 0, 0, 0, 'T', 0x84, 0x85, 'L', 'E', ' ', ' ', ' '}));
 }
 
+// Flag bits no flag row describes come back from the raw dump when the
+// source is otherwise unedited; an edited source compiles its flag lines
+// alone, as always.
+TEST(DtCompileRaw, UndescribedFlagBitsComeBackFromTheDump) {
+    std::vector<uint8_t> Table(TableHeaderSize, 0);
+    std::memcpy(Table.data(), "APIC", 4);
+    Table[8] = 1;
+    std::memcpy(&Table[28], "ABCD", 4);
+    const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 0x01, 0, 0, 0x80, 0, 8, 1, 2, 0xC9, 0, 0, 0};
+    Table.insert(Table.end(), Body.begin(), Body.end());
+    PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
+    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    test::ResetDriverState();
+    std::string Text = Disassemble(Table);
+    EXPECT_EQ(Compile(Text, true).Bytes, Table) << Text;
+    Text.replace(Text.find("Processor ID : 01"), 17, "Processor ID : 03");
+    const Compiled Edited = Compile(Text, true);
+    ASSERT_EQ(Edited.Bytes.size(), Table.size());
+    EXPECT_EQ(Edited.Bytes[40], 0x01);  // PC-AT Compatibility alone
+    EXPECT_EQ(Edited.Bytes[43], 0x00);
+    EXPECT_EQ(Edited.Bytes[46], 0x03);
+    EXPECT_EQ(Edited.Bytes[48], 0x01);  // Processor Enabled alone
+}
+
 // A table that ends before the last rows of its body compiles from the rows
 // its disassembly lists when its raw dump ends there too; a source that
 // merely lacks lines still fails.
@@ -536,12 +559,26 @@ TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
     EXPECT_EQ(Compile(Text, true).Bytes, Table) << Text;
     const Compiled NoDump = Compile(Text.substr(0, Text.find("Raw Table Data")), true);
     EXPECT_NE(NoDump.Status, AE_OK);
+
+    // A DMAR that ends inside the reserved bytes after its body.
+    std::vector<uint8_t> Dmar(42, 0);
+    std::memcpy(Dmar.data(), "DMAR", 4);
+    Dmar[4] = 42;
+    Dmar[8] = 1;
+    std::memcpy(&Dmar[28], "ABCD", 4);
+    Dmar[36] = 0x26;
+    Dmar[40] = 0x30;
+    Dmar[9] = static_cast<uint8_t>(-TbSumBytes(Dmar));
+    test::ResetDriverState();
+    const std::string DmarText = Disassemble(Dmar);
+    EXPECT_EQ(Compile(DmarText, true).Bytes, Dmar) << DmarText;
 }
 
 // Subtables the walk cannot decode keep their bytes: a type without rows
 // in the middle (its bytes after the header), one longer than its rows
 // (the bytes after them), and a last subtable whose length is zero or runs
-// past the end (the rest of the table).
+// past the end (the rest of the table); so do the entries of the other
+// walks that the table's end cuts off.
 TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
     const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 1, 0, 0, 0, 0, 8, 1, 2, 1, 0, 0, 0};
     const struct {
@@ -554,20 +591,53 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"zero length", {9, 0, 1, 2, 3}},
         {"header cut", {9}},
     };
+    struct Other {
+        const char* Signature;
+        std::vector<uint8_t> Body;
+    };
+    const Other Others[] = {
+        {"MCFG", {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}},                       // part of an allocation
+        {"CSRT", std::vector<uint8_t>(24, 0)},                                   // a zero-length group
+        {"EINJ", {48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11}},  // part of an entry
+        {"FPDT", {1, 0, 18, 1, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xBB}},  // a record past its rows
+        // A hardware block holding a 4-byte device entry of an unknown type.
+        {"IVRS", [] {
+             std::vector<uint8_t> Bytes(12, 0);
+             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0x2D, 1, 0, 0};
+             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
+             return Bytes;
+         }()},
+        {"FACP", {9, 0x0D, 0x14, 0, 0, 0, 0xC8, 0}},  // cut inside part 1
+    };
+    std::vector<std::pair<const char*, std::vector<uint8_t>>> Tables;
     for (const auto& C : Cases) {
+        std::vector<uint8_t> Bytes = Body;
+        Bytes.insert(Bytes.end(), C.Tail.begin(), C.Tail.end());
+        Tables.push_back({"APIC", Bytes});
+    }
+    for (const Other& O : Others) Tables.push_back({O.Signature, O.Body});
+    // FADTs that end inside part 2, inside part 5 and after part 6.
+    for (uint32_t Length : {120u, 250u, 300u}) {
+        std::vector<uint8_t> Fadt(Length - TableHeaderSize, 0);
+        Fadt[4] = 1;  // DSDT address
+        Fadt[Fadt.size() - 1] = 0x5A;
+        Tables.push_back({"FACP", Fadt});
+    }
+    for (const auto& [Signature, Bytes] : Tables) {
+        const std::string Name = std::string(Signature) + " " + std::to_string(Bytes.size());
         std::vector<uint8_t> Table(TableHeaderSize, 0);
-        std::memcpy(Table.data(), "APIC", 4);
+        std::memcpy(Table.data(), Signature, 4);
         Table[8] = 1;
         std::memcpy(&Table[28], "ABCD", 4);
-        Table.insert(Table.end(), Body.begin(), Body.end());
-        Table.insert(Table.end(), C.Tail.begin(), C.Tail.end());
+        Table.insert(Table.end(), Bytes.begin(), Bytes.end());
         PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
         Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
         test::ResetDriverState();
         const std::string Text = Disassemble(Table);
         const Compiled Out = Compile(Text, true);
-        EXPECT_EQ(Out.Status, AE_OK) << C.Name << "\n" << Text;
-        EXPECT_EQ(Out.Bytes, Table) << C.Name << "\n" << Text;
+        EXPECT_EQ(Out.Status, AE_OK) << Name << "\n" << Text;
+        EXPECT_EQ(Out.Bytes, Table) << Name << "\n" << Text;
     }
 }
 
@@ -577,8 +647,6 @@ struct Remaining {
     const char* Cause;
 };
 constexpr Remaining KnownRemaining[] = {
-    {"asus-x555lf-5105F6/APIC.dat", "flag bits no row describes (reserved), set by firmware"},
-    {"starlabs-starlite-728634/APIC.dat", "flag bits no row describes (reserved), set by firmware"},
     {"starlabs-starlite-728634/FACS.dat", "reserved bytes and flag bits set by firmware"},
 };
 

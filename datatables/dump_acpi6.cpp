@@ -4,6 +4,7 @@
 // and the bytes from there on are printed raw, so that the text still
 // compiles back to the whole table.
 #include <cstdint>
+#include <string>
 
 #include "datatables/catalog_acpi6.h"
 #include "datatables/dump.h"
@@ -45,6 +46,21 @@ uint32_t LastRowValue(Table T, uint64_t Offset, const DmTableInfo* Info) {
 // The parts of a subtable of a known type after its rows, from Done up to
 // End; Done ends where the decoded parts end. False when the dump failed.
 bool DumpParts(Table T, uint64_t Offset, uint64_t End, const DmSubtableType& Type, uint64_t* Done) {
+    if (Type.Text16 != nullptr) {
+        // Printable ASCII up to a 16-bit NUL inside the subtable; quotes and
+        // backslashes, which the compiler would read as escapes, are not.
+        std::string Text;
+        uint64_t At = *Done;
+        for (; At + 2 <= End; At += 2) {
+            const uint32_t C = ReadWidth(T, At, 2);
+            if (C == 0 || C < 0x20 || C > 0x7E || C == '"' || C == '\\') break;
+            Text.push_back(static_cast<char>(C));
+        }
+        if (At + 2 > End || ReadWidth(T, At, 2) != 0) return true;
+        DmPrintFieldPrefix(static_cast<uint32_t>(*Done), static_cast<uint32_t>(At + 2 - *Done), Type.Text16);
+        ConsolePrint("\"%s\"\n", Text.c_str());
+        *Done = At + 2;
+    }
     if (Type.Sized != nullptr) {
         const uint32_t Size = LastRowValue(T, Offset, Type.Info);
         if (*Done + Size > End) return true;

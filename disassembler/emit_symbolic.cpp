@@ -237,9 +237,7 @@ SymbolicChoice SymbolicChoiceOf(const ParseOp* Op, Place Where) {
         }
         case Form::Assign: {
             if (!Statement || !TakeArgs(Op, 2, Args) || !IsDestination(Args[1])) break;
-            const SymbolicRow* SourceRow = RowOf(Args[0]->AmlCode);
-            Chosen = (PsGetOpcodeInfo(Args[0]->AmlCode)->Flags & OpFlagHasTarget) == 0 &&
-                     (SourceRow == nullptr || SourceRow->Kind != Form::Postfix);
+            Chosen = (PsGetOpcodeInfo(Args[0]->AmlCode)->Flags & OpFlagHasTarget) == 0;
             break;
         }
         case Form::Index:

@@ -68,6 +68,19 @@ protected:
     const fs::path Corpus = VELT_CORPUS_DIR;
 };
 
+// True when the AML compiled from Folder/Stem.dsl holds the table's bytes
+// after its header (the compiler writes its own id there).
+bool RecompilesToTheSameAml(const fs::path& Folder, const std::string& Stem, const std::string& Original) {
+    constexpr size_t HeaderSize = 36;
+    if (RunVelt(Folder, "-oa " + Stem + ".dsl") != 0) return false;
+    std::string Again = ReadFile(Folder / (Stem + ".aml"));
+    return Again.size() == Original.size() && Again.size() >= HeaderSize &&
+           Again.compare(HeaderSize, std::string::npos, Original, HeaderSize) == 0;
+}
+
+// Several table files given to -d are one set, as with -dm: each table comes
+// out as a run with -e naming the others gives it, and a table that comes
+// back to its AML when disassembled alone comes back as one of the set too.
 TEST_F(TableSet, CorpusSetsGiveWhatRunsWithExternalsGive) {
     if (!fs::is_directory(Corpus / "tables")) GTEST_SKIP() << "no corpus tables";
     std::vector<fs::path> Machines;
@@ -83,9 +96,10 @@ TEST_F(TableSet, CorpusSetsGiveWhatRunsWithExternalsGive) {
         for (size_t I; (I = Next++) < Machines.size();) {
             const fs::path& Machine = Machines[I];
             fs::path Set = Root / Machine.filename() / "set";
+            fs::path Explicit = Root / Machine.filename() / "explicit";
             fs::path Single = Root / Machine.filename() / "single";
-            fs::create_directories(Set);
-            fs::create_directories(Single);
+            fs::path Alone = Root / Machine.filename() / "alone";
+            for (const fs::path& Folder : {Set, Explicit, Single, Alone}) fs::create_directories(Folder);
             // The names as the shell expands DSDT.dat SSDT*.dat.
             std::vector<std::string> Names = {"DSDT.dat"};
             for (const auto& Entry : fs::directory_iterator(Machine)) {
@@ -95,12 +109,13 @@ TEST_F(TableSet, CorpusSetsGiveWhatRunsWithExternalsGive) {
             std::sort(Names.begin() + 1, Names.end());
             std::string All;
             for (const std::string& Name : Names) {
-                fs::copy_file(Machine / Name, Set / Name);
-                fs::copy_file(Machine / Name, Single / Name);
+                for (const fs::path& Folder : {Set, Explicit, Single, Alone}) fs::copy_file(Machine / Name, Folder / Name);
                 All += " " + Name;
             }
             std::vector<std::string> Found;
-            if (RunVelt(Set, "-dm" + All) != 0) Found.push_back(Machine.filename().string() + ": -dm failed");
+            std::string Machined = Machine.filename().string();
+            if (RunVelt(Set, "-d" + All) != 0) Found.push_back(Machined + ": -d of the set failed");
+            if (RunVelt(Explicit, "-dm" + All) != 0) Found.push_back(Machined + ": -dm failed");
             size_t Tables = 0;
             for (const std::string& Name : Names) {
                 std::string Others;
@@ -108,10 +123,17 @@ TEST_F(TableSet, CorpusSetsGiveWhatRunsWithExternalsGive) {
                     if (Other != Name) Others += (Others.empty() ? "" : ",") + Other;
                 }
                 (void)RunVelt(Single, (Others.empty() ? "-d " : "-d -e " + Others + " ") + Name);
-                std::string Dsl = Name.substr(0, Name.size() - 4) + ".dsl";
-                std::string Expected = ReadFile(Single / Dsl);
-                if (Expected.empty() || WithoutDate(ReadFile(Set / Dsl)) != WithoutDate(Expected)) {
-                    Found.push_back(Machine.filename().string() + "/" + Dsl + " differs");
+                (void)RunVelt(Alone, "-d " + Name);
+                std::string Stem = Name.substr(0, Name.size() - 4);
+                std::string Dsl = Stem + ".dsl";
+                std::string Expected = WithoutDate(ReadFile(Single / Dsl));
+                if (Expected.empty() || WithoutDate(ReadFile(Set / Dsl)) != Expected) {
+                    Found.push_back(Machined + "/" + Dsl + " differs");
+                }
+                if (WithoutDate(ReadFile(Explicit / Dsl)) != Expected) Found.push_back(Machined + "/" + Dsl + " differs with -dm");
+                std::string Original = ReadFile(Machine / Name);
+                if (RecompilesToTheSameAml(Alone, Stem, Original) && !RecompilesToTheSameAml(Set, Stem, Original)) {
+                    Found.push_back(Machined + "/" + Name + " comes back alone but not as one of the set");
                 }
                 ++Tables;
             }
@@ -157,18 +179,20 @@ TEST_F(TableSet, CorpusDumpsGiveTheMachinesTablesAndADisassemblyOfEach) {
 }
 
 // One table of a dump as the dump tools write it: 36 bytes of header with
-// the given signature and OEM table id, the length and a right checksum.
-std::string DumpedTable(const char* Signature, const char* TableId) {
+// the given signature and OEM table id, the length and a right checksum,
+// then Body.
+std::string DumpedTable(const char* Signature, const char* TableId, const std::vector<uint8_t>& Body = {}) {
     std::vector<uint8_t> T(36, 0);
+    T.insert(T.end(), Body.begin(), Body.end());
     for (int I = 0; I < 4; ++I) T[I] = static_cast<uint8_t>(Signature[I]);
-    T[4] = 36;
+    T[4] = static_cast<uint8_t>(T.size());
     T[8] = 2;
     for (int I = 0; TableId[I] != 0 && I < 8; ++I) T[16 + I] = static_cast<uint8_t>(TableId[I]);
     uint8_t Sum = 0;
     for (uint8_t B : T) Sum = static_cast<uint8_t>(Sum + B);
     T[9] = static_cast<uint8_t>(0 - Sum);
     std::string Text = std::string(Signature) + " @ 0x0000000000000000\n";
-    char Line[8];
+    char Line[32];
     for (size_t At = 0; At < T.size(); At += 16) {
         std::snprintf(Line, sizeof(Line), "    %2.2zX", At / 16);
         Text += std::string(Line) + "0:";
@@ -253,6 +277,30 @@ TEST_F(TableSet, SeveralInputsDoNotOverwriteEachOthersOutput) {
     EXPECT_EQ(RunVelt(Root, "-p out/ -dx m1.txt m2.txt"), 0);
     EXPECT_EQ(FilesWithExtension(Root / "out", ".dat"),
               (std::set<std::string>{"m1_APIC_A.dat", "m1_SSDT_S.dat", "m2_APIC_A.dat", "m2_SSDT_S.dat"}));
+}
+
+TEST_F(TableSet, EachDumpIsAMachineOfItsOwnUnlessDmJoinsThem) {
+    // m1's DSDT declares the field FLD0 (OperationRegion REG0 and its Field);
+    // m2's SSDT reads a FLD0 that its own machine does not declare.
+    const std::vector<uint8_t> Field = {0x5B, 0x80, 'R', 'E', 'G', '0', 0x00, 0x0B, 0x00, 0x01, 0x0A, 0x04, 0x5B,
+                                        0x81, 0x0B, 'R', 'E', 'G', '0', 0x01, 'F', 'L', 'D', '0', 0x08};
+    const std::vector<uint8_t> Reader = {0x14, 0x0C, 'C', 'A', 'L', 'L', 0x00, 0x70, 'F', 'L', 'D', '0', 0x60};
+    WriteFile(Root / "m1.txt", DumpedTable("DSDT", "D", Field));
+    WriteFile(Root / "m2.txt", DumpedTable("SSDT", "S", Reader));
+    const struct {
+        const char* Options;
+        const char* External;
+    } Cases[] = {
+        {"-d", "    External (FLD0)\n"},
+        {"-dm", "    External (FLD0, FieldUnitObj)\n"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Options);
+        fs::remove(Root / "SSDT_S.dsl");
+        EXPECT_EQ(RunVelt(Root, std::string(Case.Options) + " m1.txt m2.txt"), 0);
+        std::string Dsl = ReadFile(Root / "SSDT_S.dsl");
+        EXPECT_NE(Dsl.find(Case.External), std::string::npos) << Dsl;
+    }
 }
 
 // A set has no one disassembly to compile, and -dx reads dumps only: these

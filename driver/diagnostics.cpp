@@ -276,7 +276,6 @@ void LogRecord(ErrorRecord* Record) {
             ~LimitGuard() { EndingAtLimit = false; }
         } Guard;
         std::printf("\nMaximum error count (%u) exceeded\n", MaxErrorCount);
-        ResetListingPosition();
         NextError = LogHead;
         WriteOptionalOutputs();
         FinishAndCleanUp();

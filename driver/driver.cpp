@@ -64,14 +64,18 @@ int RunVelt(int Argc, char** Argv) {
     }
     // The whole list of inputs is known before the first is processed when
     // their outputs must be named apart, or when they are one set of tables.
+    // Several table files given to -d are the tables of one machine, as
+    // with -dm; -da keeps its one namespace, and -dc and -dx work file by
+    // file.
+    bool SetByDefault = Settings.DisassembleFlag && !Settings.DoCompile && !Settings.DisassembleAll &&
+                        !Settings.ExtractTables;
     std::vector<std::string> Inputs;
-    if (Settings.TableSet || !Settings.UseDefaultAmlFilename) {
+    if (Settings.TableSet || SetByDefault || !Settings.UseDefaultAmlFilename) {
         for (int I = First; I < Argc; ++I) ExpandPathname(Argv[I], &Inputs);
         if (!ShareOutputPrefix(Inputs)) return 1;
     }
-    if (Settings.TableSet && !Settings.DisassembleAll && !Inputs.empty()) {
-        return AslFailure(ProcessTableSet(Inputs)) ? -1 : 0;
-    }
+    bool Set = (Settings.TableSet && !Inputs.empty()) || (SetByDefault && Inputs.size() > 1);
+    if (Set && !Settings.DisassembleAll) return AslFailure(ProcessTableSet(Inputs)) ? -1 : 0;
     if (Settings.DisassembleAll) {
         for (int I = First; I < Argc; ++I) {
             if (AslFailure(ExpandAndProcessPathname(Argv[I], ExternalFileOperation()))) return -1;

@@ -300,6 +300,12 @@ int RunCompilePipeline() {
 
     uint32_t Flush = BeginPhase("Flush source input");
     FlushSourceInput();
+    // The parse has read the preprocessed text to its end, and the source
+    // copy is what diagnostics and listings read from here on: a copy held in
+    // memory only for the parse need not stay until the end of the run.
+    if (Settings.Preprocess && !Settings.PreprocessorOutput && FileTable[FileSource].Handle) {
+        ReleaseIntermediateText(FilePreprocessor);
+    }
     if (!RootNode) {
         if (!InputFailed()) {
             ReportAtNode(LevelError, Msg::InternalError, nullptr, " - Could not resolve parse tree root node");
@@ -713,8 +719,6 @@ AslStatus ProcessTableSet(const std::vector<std::string>& Paths) {
 // ---------------------------------------------------------------------------
 // Tool work started from the command line.
 
-// Puts the listing's source-line position back at the start.
-void ResetListingPosition() { LsResetListingPosition(); }
 // Writes the template for one table, ALL or * (data-table templates).
 AslStatus WriteTemplates(const char* Signature) { return DtCreateTemplates(Signature) == 0 ? AE_OK : AE_ERROR; }
 // Names of the opcodes allowed in constant expressions (the opcode catalog).

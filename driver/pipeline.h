@@ -63,7 +63,6 @@ namespace velt {
 // Work of other tools started from the driver. Each is one call, filled in by
 // the tool it names; until then it does nothing.
 AslStatus WriteTemplates(const char* Signature);
-void ResetListingPosition();
 void ListConstantOpcodes();
 void ListReservedNames();
 void ListSupportedTables();

@@ -53,14 +53,24 @@ void*& FreeLink(void* Record) { return *reinterpret_cast<void**>(static_cast<uin
 // the process, so a record stays valid memory even after its cache is gone.
 using CacheDetail::RecordPool;
 
-constexpr size_t RecordAlignment = alignof(std::max_align_t);
+// Engine records hold pointers and integers only, so a record needs no more
+// than a pointer's alignment: a 72-byte parse op takes 72 bytes of a block,
+// not 80.
+constexpr size_t RecordAlignment = alignof(void*);
+static_assert(alignof(NamespaceNode) <= RecordAlignment && alignof(ParseOp) <= RecordAlignment &&
+              alignof(OperandObject) <= RecordAlignment);
 
 // The first block of a pool is small, so that a small table costs little;
-// each later one is twice the size of the one before, up to 2 MB, and mapped
-// with its pages already in place: one call instead of a page fault for
-// every 4 KB as a big parse tree fills them.
+// each later one is mapped with its pages already in place: one call instead
+// of a page fault for every 4 KB as a big parse tree fills them. Later blocks
+// stay at 512 KB: every page of a block counts in the process's memory from
+// the start, and each of the pools leaves its last block partly unused.
 constexpr size_t PoolBlockBytes = 256 * 1024;
-constexpr size_t MappedBlockBytes = 2 * 1024 * 1024;
+constexpr size_t MappedBlockBytes = 512 * 1024;
+// A pool that has grown past its first eight blocks (3.75 MB) holds a large
+// tree: its later blocks are large pages of 2 MB.
+constexpr size_t HugeBlockBytes = 2 * 1024 * 1024;
+constexpr size_t SmallPageBlocks = 8;
 constexpr size_t MaxPools = 8;
 RecordPool Pools[MaxPools];
 
@@ -93,9 +103,38 @@ std::vector<PoolBlock>& PoolBlocks() {
     }
 }
 
-// A block of Bytes bytes: mapped when it is larger than the first block and
-// the system maps it, else from the heap.
+// A block of HugeBlockBytes on a boundary of its size, which the system is
+// asked to back with one large page: a tree of millions of ops is walked
+// several times, and with small pages most steps of those walks missed the
+// address cache. Its pages come on first use (one fault for the block).
+// Nothing when the system maps none.
+uint8_t* AllocateHugeBlock() {
+#ifdef MADV_HUGEPAGE
+    const size_t Huge = HugeBlockBytes;
+    void* Area = mmap(nullptr, 2 * Huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Area == MAP_FAILED) return nullptr;
+    auto Start = reinterpret_cast<uintptr_t>(Area);
+    uintptr_t Aligned = (Start + Huge - 1) & ~(Huge - 1);
+    if (Aligned > Start) munmap(Area, Aligned - Start);
+    const uintptr_t End = Start + 2 * Huge;
+    if (End > Aligned + Huge) munmap(reinterpret_cast<void*>(Aligned + Huge), End - Aligned - Huge);
+    auto* Memory = reinterpret_cast<uint8_t*>(Aligned);
+    (void)madvise(Memory, Huge, MADV_HUGEPAGE);
+    PoolBlocks().emplace_back(Memory, Huge);
+    return Memory;
+#else
+    return nullptr;
+#endif
+}
+
+// A block of Bytes bytes: one large page for a block of that size when the
+// system gives one; mapped when it is larger than the first block and the
+// system maps it; else from the heap.
 uint8_t* AllocateBlock(size_t Bytes) {
+    if (Bytes == HugeBlockBytes) {
+        uint8_t* Memory = AllocateHugeBlock();
+        if (Memory != nullptr) return Memory;
+    }
 #ifdef MAP_POPULATE
     if (Bytes > PoolBlockBytes) {
         void* Memory = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -133,7 +172,8 @@ RecordPool* PoolFor(size_t Size) {
 void* PoolAcquire(RecordPool& Pool) {
     if (Pool.Spare == nullptr && Pool.Left == 0) {
         const size_t Stride = Pool.Stride;
-        size_t Bytes = Pool.Blocks < 3 ? PoolBlockBytes << Pool.Blocks : MappedBlockBytes;
+        size_t Bytes = PoolBlockBytes;
+        if (Pool.Blocks != 0) Bytes = Pool.Blocks < SmallPageBlocks ? MappedBlockBytes : HugeBlockBytes;
         size_t Count = Stride >= Bytes ? 1 : Bytes / Stride;
         uint8_t* Block = AllocateBlock(Stride >= Bytes ? Stride : Bytes);
         if (Block == nullptr) return nullptr;
@@ -249,6 +289,22 @@ void UtReleaseToCache(MemoryCache* Cache, void* Record) {
     FreeLink(Record) = Cache->ListHead;
     Cache->ListHead = Record;
     ++Cache->CurrentDepth;
+}
+
+void UtReleaseChainToCache(MemoryCache* Cache, void* Head, void* Tail) {
+    if (Cache == nullptr || Head == nullptr || Tail == nullptr) return;
+    RecordPool* Pool = CachePool(Cache);
+    if (Pool == nullptr) {
+        for (void* Record = Head; Record != nullptr;) {
+            void* Next = Record == Tail ? nullptr : FreeLink(Record);
+            UtReleaseToCache(Cache, Record);
+            Record = Next;
+        }
+        return;
+    }
+    MutexHold Hold(MtxCaches);
+    FreeLink(Tail) = Pool->Spare;
+    Pool->Spare = Head;
 }
 
 AslStatus UtPurgeCache(MemoryCache* Cache) {

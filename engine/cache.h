@@ -99,6 +99,11 @@ inline void* UtAcquireFromCache(MemoryCache* Cache) {
 // Keeps the record when fewer than MaxDepth are free (poisoned, kind "Cached"),
 // frees it otherwise. A missing cache or record does nothing.
 void UtReleaseToCache(MemoryCache* Cache, void* Record);
+// Gives back a chain of records, each linked to the next through its first
+// word and ending at Tail, as UtReleaseToCache gives back a record that a
+// full cache has no room for: to the pool behind the cache, in one step for
+// the whole chain. Without a pool each record goes back on its own.
+void UtReleaseChainToCache(MemoryCache* Cache, void* Head, void* Tail);
 // Frees every free record; the cache stays usable.
 AslStatus UtPurgeCache(MemoryCache* Cache);
 // Frees every free record and the cache itself.

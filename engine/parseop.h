@@ -49,11 +49,15 @@ union ParseValue {
 
 // Fields are grouped by use. The first 64 bytes hold the links and codes that
 // every tree walk reads, so walks over millions of nodes touch one cache line
-// per node for their common checks. Then come the AML side's common part and
-// its named part, and last the compiler's lengths, positions and texts.
+// per node for their common checks; they are all an AML op of the common
+// part needs (the compiler's first child and the AML side's last argument
+// share a word: neither side uses the other's). Then come the AML side's
+// named part, and last the compiler's lengths, positions and texts.
 // The AML parser allocates an op only as far as its form needs: up to
 // ParseOpCommonSize for an op of the common part, up to ParseOpNamedSize
 // for a named, deferred or byte-list op. The compiler's nodes are whole.
+// An op's name for messages is not stored in it: PsGetOpName gives it by the
+// op's code (a copy in every op would cost 16 bytes and a copy per op parsed).
 struct ParseOp {
     ParseOp* Parent = nullptr;
     // Common engine part.
@@ -64,7 +68,12 @@ struct ParseOp {
     uint8_t OpcodeLength = 0;   // compiler
     uint8_t PkgLengthBytes = 0; // compiler
     ParseOp* Next = nullptr;
-    ParseOp* Child = nullptr;  // compiler
+    union {
+        ParseOp* Child = nullptr;  // compiler: first child
+        // AML side: tail of the argument list, so that appending stays O(1);
+        // trusted only while it is still the last op under this parent.
+        ParseOp* LastArg;
+    };
     NamespaceNode* NsNode = nullptr;
     ParseValue Value{};
     uint32_t NodeFlags = 0;  // compiler
@@ -74,11 +83,6 @@ struct ParseOp {
     uint8_t DisplayFlags = 0;
     uint8_t DisplayAs = 0;
     uint32_t TypeMask = 0;  // compiler
-
-    // Tail of the argument list (AML side), so that appending stays O(1);
-    // trusted only while it is still the last op under this parent.
-    ParseOp* LastArg = nullptr;
-    char OpName[16] = {};
 
     // Named part (AML side): declared name, deferred or byte-list data.
     const uint8_t* Path = nullptr;
@@ -103,13 +107,16 @@ struct ParseOp {
     char* ExternalPath = nullptr;
     char* InternalPath = nullptr;
     char* NameSeg = nullptr;
+    // Keeps a compiler node at three whole cache lines, which its walks
+    // prefetch as such.
+    uint8_t CompilerSpare[24] = {};
 };
 static_assert(sizeof(ParseOp) == 192, "three cache lines");
 
 // Bytes of an AML op of the common part, and of one with the named part.
 inline constexpr size_t ParseOpCommonSize = offsetof(ParseOp, Path);
 inline constexpr size_t ParseOpNamedSize = offsetof(ParseOp, DataLength);
-static_assert(offsetof(ParseOp, LastArg) == 64, "the walks' fields fill the first cache line");
+static_assert(ParseOpCommonSize == 64, "an op of the common part is the first cache line alone");
 static_assert(ParseOpCommonSize % alignof(ParseOp) == 0 && ParseOpNamedSize % alignof(ParseOp) == 0);
 
 }  // namespace velt

@@ -96,6 +96,8 @@ bool PsHasCompletedScope(const ParserState* State);
 // Tree utilities.
 ParseOp* PsAllocOp(uint16_t Opcode, uint32_t AmlOffset);
 void PsInitOp(ParseOp* Op, uint16_t Opcode);
+// The op's name for messages: its opcode's catalog name, cut to 15 characters.
+const char* PsGetOpName(const ParseOp* Op);
 void PsFreeOp(ParseOp* Op);
 void PsAppendArg(ParseOp* Parent, ParseOp* Arg);
 ParseOp* PsGetArg(const ParseOp* Op, uint32_t Index);

@@ -372,7 +372,7 @@ AslStatus PsGetNextArg(WalkState* Walk, ParserState* State, uint32_t ArgType, Pa
                     ReportWarning(ModuleName, __LINE__,
                                   "The package length of %s reaches %u byte(s) past the end of its enclosing package; "
                                   "the bytes are kept whole",
-                                  Walk->Op->OpName, static_cast<uint32_t>(End - HolderEnd));
+                                  PsGetOpName(Walk->Op), static_cast<uint32_t>(End - HolderEnd));
                 }
             }
             if (AslFailure(Status)) return Status;

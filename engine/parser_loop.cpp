@@ -545,7 +545,7 @@ AslStatus PsCompleteFinalOp(WalkState* Walk, ParseOp* Op, AslStatus Status) {
             }
             Op->AmlOffset = Walk->AmlOffset;
             VELT_DEBUG_PRINT(DebugLevelParse, "Opcode %4.4X [%s] Op %p Aml %p AmlOffset %5.5X\n", Op->AmlCode,
-                             Op->OpName, static_cast<void*>(Op), static_cast<const void*>(OpStart), Op->AmlOffset);
+                             PsGetOpName(Op), static_cast<void*>(Op), static_cast<const void*>(OpStart), Op->AmlOffset);
         } else {
             OpStart = State->RangeStart + Op->AmlOffset;
         }

@@ -28,16 +28,18 @@ uintptr_t Address(const uint8_t* P) { return reinterpret_cast<uintptr_t>(P); }
 
 namespace {
 
-constexpr size_t OpNameSize = sizeof(ParseOp::OpName);
+// An op's name for messages: its catalog name cut to 15 characters.
+constexpr size_t OpNameSize = 16;
 
-// Op names cut to the field and padded with zeros, by opcode (one-byte
-// opcodes, then those after the extended prefix), made on first use: every
-// op parsed gets its name as one fixed-size copy.
+// Op names cut to size, by opcode (one-byte opcodes, then those after the
+// extended prefix), made on first use.
 struct PaddedName {
     bool Made = false;
     char Text[OpNameSize] = {};
 };
 PaddedName PaddedNames[256 + LongOpcodeCount];
+// The name of an opcode outside those tables, made on each use.
+char OtherName[OpNameSize];
 
 // The slot of an opcode in the tables by opcode: one-byte opcodes, then
 // those after the extended prefix; SIZE_MAX for any other.
@@ -52,27 +54,28 @@ void PadName(const char* Name, char* Text) {
     std::memcpy(Text, Name, strnlen(Name, OpNameSize - 1));
 }
 
-// The op's code and its name, written as one fixed-size copy (this runs for
-// every op parsed). Name is the opcode's catalog name.
-void InitOp(ParseOp* Op, uint16_t Opcode, const char* Name) {
+void InitOp(ParseOp* Op, uint16_t Opcode) {
     Op->RecordKind = RecordKindParser;
     Op->AmlCode = Opcode;
-    const size_t Index = OpcodeIndex(Opcode);
-    if (Index == SIZE_MAX) {
-        PadName(Name, Op->OpName);
-        return;
-    }
-    PaddedName& Padded = PaddedNames[Index];
-    if (!Padded.Made) {
-        PadName(Name, Padded.Text);
-        Padded.Made = true;
-    }
-    std::memcpy(Op->OpName, Padded.Text, OpNameSize);
 }
 
 }  // namespace
 
-void PsInitOp(ParseOp* Op, uint16_t Opcode) { InitOp(Op, Opcode, PsGetOpcodeName(Opcode)); }
+const char* PsGetOpName(const ParseOp* Op) {
+    const size_t Index = OpcodeIndex(Op->AmlCode);
+    if (Index == SIZE_MAX) {
+        PadName(PsGetOpcodeName(Op->AmlCode), OtherName);
+        return OtherName;
+    }
+    PaddedName& Padded = PaddedNames[Index];
+    if (!Padded.Made) {
+        PadName(PsGetOpcodeName(Op->AmlCode), Padded.Text);
+        Padded.Made = true;
+    }
+    return Padded.Text;
+}
+
+void PsInitOp(ParseOp* Op, uint16_t Opcode) { InitOp(Op, Opcode); }
 
 namespace {
 
@@ -90,8 +93,7 @@ uint8_t FormFlags(uint16_t Opcode, const OpcodeInfo* Row) {
 // form with their initial values, its code, form and name.
 void BlankOp(ParseOp* Op, uint16_t Opcode, const OpcodeInfo* Row) {
     *Op = ParseOp{};
-    // The row's name is the opcode's name, the unknown row's for an unknown opcode.
-    InitOp(Op, Opcode, Row->Name);
+    InitOp(Op, Opcode);
     Op->OpFlags = FormFlags(Opcode, Row);
 }
 
@@ -226,10 +228,38 @@ ParseOp* PsCreateScopeOp(const uint8_t* Aml) {
     return Op;
 }
 
+namespace {
+
+// The ops of a tree being deleted, gathered by form (common part, named
+// part) into chains through their first word and given back a chain at a
+// time: the records of a large tree go back in two steps instead of one
+// cache call each.
+struct FreedOps {
+    ParseOp* Head[2] = {};
+    ParseOp* Tail[2] = {};
+    void Add(ParseOp* Op) {
+        if (Op->AmlCode == AML_RETURN_VALUE_OP) {
+            VELT_DEBUG_PRINT(DebugLevelAllocations, "Free retval op: %p\n", static_cast<void*>(Op));
+        }
+        const size_t Form = (Op->OpFlags & ParseOpGeneric) != 0 ? 0 : 1;
+        Op->~ParseOp();
+        *reinterpret_cast<ParseOp**>(Op) = Head[Form];
+        if (Head[Form] == nullptr) Tail[Form] = Op;
+        Head[Form] = Op;
+    }
+    void Release() {
+        UtReleaseChainToCache(UtGetCache(CacheId::Parse), Head[0], Tail[0]);
+        UtReleaseChainToCache(UtGetCache(CacheId::ParseExt), Head[1], Tail[1]);
+    }
+};
+
+}  // namespace
+
 void PsDeleteParseTree(ParseOp* Root) {
     if (Root == nullptr) return;
     // Post-order without recursion: always free the first child of the
     // current op, so the parent's list stays valid until it is empty.
+    FreedOps Freed;
     ParseOp* Op = Root;
     while (true) {
         PsPrefetchAhead(Op);
@@ -240,12 +270,13 @@ void PsDeleteParseTree(ParseOp* Root) {
             continue;
         }
         if (Op == Root) {
-            PsFreeOp(Op);
+            Freed.Add(Op);
+            Freed.Release();
             return;
         }
         ParseOp* Parent = Op->Parent;
         Parent->Value.Arg = Op->Next;
-        PsFreeOp(Op);
+        Freed.Add(Op);
         Op = Parent;
     }
 }

@@ -187,6 +187,14 @@ static_assert(std::size(KeywordRows) == ParseOpCount);
 
 constexpr char Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 
+// Groups are told apart by name: comparing the addresses of two different
+// objects is not a constant expression under the sanitizer build.
+constexpr bool SameText(const char* A, const char* B) {
+    for (; *A != 0 && *A == *B; ++A, ++B) {
+    }
+    return *A == *B;
+}
+
 // Each keyword's list spelling is its printed one in lower case (none for
 // the ClockInput scales, which are names to the scanner), and its value is
 // its row (the FixedDMA widths get theirs from the grammar).
@@ -203,7 +211,7 @@ consteval bool GroupsAgree() {
                 }
                 if (Row.Spelling[J] != 0) return false;
             }
-            if (G != &DmaWidth && Row.Value != I) return false;
+            if (!SameText(G->Name, DmaWidth.Name) && Row.Value != I) return false;
         }
     }
     return true;

@@ -155,6 +155,10 @@ bool ParseFixture(const fs::path& Path, Fixture* F, std::string* Error) {
         *Error = "no RUN line";
         return false;
     }
+    if (F->Exits.size() > F->Runs.size()) {
+        *Error = std::to_string(F->Exits.size()) + " EXIT values for " + std::to_string(F->Runs.size()) + " RUN lines";
+        return false;
+    }
     while (F->Exits.size() < F->Runs.size()) F->Exits.push_back(0);
     return true;
 }
@@ -389,12 +393,19 @@ bool RunFixture(const fs::path& Path, const Options& Opt) {
                            NewLines.begin() + static_cast<long>(S->BodyEnd));
             NewLines.insert(NewLines.begin() + static_cast<long>(S->BodyBegin), Body.begin(), Body.end());
         }
-        for (std::string& L : NewLines) {
-            if (L.rfind("EXIT:", 0) == 0) {
+        // The statuses go back as one EXIT line of the header, where the
+        // first one stood.
+        bool Written = false;
+        for (size_t I = 0; I < NewLines.size() && NewLines[I].rfind("--- ", 0) != 0;) {
+            if (NewLines[I].rfind("EXIT:", 0) != 0) {
+                ++I;
+            } else if (Written) {
+                NewLines.erase(NewLines.begin() + static_cast<long>(I));
+            } else {
                 std::string E = "EXIT:";
                 for (int V : F.Exits) E += " " + std::to_string(V);
-                L = E;
-                break;
+                NewLines[I++] = E;
+                Written = true;
             }
         }
         std::ofstream Out(Path, std::ios::binary);
