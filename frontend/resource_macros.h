@@ -198,6 +198,18 @@ inline constexpr RsArgSpec InterruptArgs[] = {
     RsName(),
 };
 
+// ClockInput: the frequency and its flags, then ResourceSource and
+// ResourceSourceIndex (no DescriptorName: the descriptor declares no tags).
+// The source string after the fixed part is the builder's and printer's own.
+inline constexpr RsArgSpec ClockInputArgs[] = {
+    RsInt(8, 4),                                          // FrequencyNumerator
+    RsInt(6, 2),                                          // FrequencyDivisor
+    RsBits(4, 1, nullptr, 0).Printed(RsKeywords::ClockScale),
+    RsBits(4, 0, nullptr, 0).Printed(RsKeywords::ClockMode),
+    RsSkip(),                                             // ResourceSource
+    RsInt(12, 1),                                         // ResourceSourceIndex
+};
+
 template <size_t N>
 constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N],
                                  bool OneLine = false, bool Short = false, uint8_t MaskBits = 0) {
