@@ -244,6 +244,19 @@ constexpr const RsRegularMacro* RegularOfType(uint8_t Index, uint32_t Size) {
     return nullptr;
 }
 
+// Each keyword has one row, and the printer finds each descriptor's row by
+// its type and size alone.
+constexpr bool RegularsDistinct() {
+    for (const RsRegularMacro& A : Regulars) {
+        for (const RsRegularMacro& B : Regulars) {
+            if (&A == &B) continue;
+            if (A.Keyword == B.Keyword || (A.Index == B.Index && A.Size() == B.Size())) return false;
+        }
+    }
+    return true;
+}
+static_assert(RegularsDistinct());
+
 // ---- Address-space macros ----
 
 // The arguments every address macro shares, placed by the layout of its
@@ -382,6 +395,18 @@ inline constexpr RsAddressMacro Addresses[] = {
     Address<RsExtendedLayout>(PARSEOP_EXTENDEDMEMORY, "ExtendedMemory", 0, Extended::Memory),
     Address<RsExtendedLayout>(PARSEOP_EXTENDEDSPACE, "ExtendedSpace", -1, Extended::Space),
 };
+
+// One macro a keyword, and at most one a family and resource type.
+constexpr bool AddressesDistinct() {
+    for (const RsAddressMacro& A : Addresses) {
+        for (const RsAddressMacro& B : Addresses) {
+            if (&A == &B) continue;
+            if (A.Keyword == B.Keyword || (A.Layout == B.Layout && A.ResourceType == B.ResourceType)) return false;
+        }
+    }
+    return true;
+}
+static_assert(AddressesDistinct());
 
 constexpr const RsAddressMacro* AddressOf(uint16_t Keyword) {
     for (const RsAddressMacro& M : Addresses) {
