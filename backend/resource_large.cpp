@@ -454,15 +454,7 @@ RsChain RsDoAddress(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 }
 
 RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    static constexpr RsArgSpec Specs[] = {
-        RsBits(3, 0, nullptr, 0, true, 1),
-        RsBits(RsTagOf(Interrupt, "_HE_")),
-        RsBits(RsTagOf(Interrupt, "_LL_")),
-        RsBits(RsTagOf(Interrupt, "_SHR")),
-        RsSkip(),  // ResourceSourceIndex
-        RsSkip(),  // ResourceSource
-        RsName(),
-    };
+    constexpr const auto& Specs = RsMacros::InterruptArgs;
     constexpr uint32_t MaxInterrupts = 255;
     RsCollect(D, Op, Offset, Specs, std::size(Specs));
     ParseOp* First = D->Rest;

@@ -453,6 +453,17 @@ void RestoreUndescribedFlagBits(DtSubtable* Root) {
     DtSetTableChecksum(&Root->Buffer[TableChecksumOffset]);
 }
 
+// The Trailing Data lines cut off the list, as the end of the table.
+AslStatus CompileTail(DtSubtable* Root, DtField* Tail) {
+    while (Tail) {
+        DtSubtable* Bytes = nullptr;
+        AslStatus Status = DtCompileFieldArray(&Tail, TableInfoRawTail, &Bytes, true);
+        if (AslFailure(Status)) return Status;
+        DtInsertSubtable(Root, Bytes);
+    }
+    return AE_OK;
+}
+
 AslStatus CompileRawBody(DtSubtable* Root) {
     if (!DtState.RawDataComplete) {
         char Text[96];
@@ -485,7 +496,10 @@ AslStatus DtBuildTable() {
     if (std::memcmp(Signature, "FACS", 4) == 0) return CompileFacs(&Field);
     if (std::memcmp(Signature, "RSD ", 4) == 0) return CompileRsdp(&Field);
     if (std::memcmp(Signature, "S3PT", 4) == 0) {
+        DtField* Tail = DetachTrailingData(Field);
+        DtState.TrailingData = Tail != nullptr;
         AslStatus Status = DtCompileS3pt(&Field);
+        if (AslSuccess(Status)) Status = CompileTail(DtState.RootTable, Tail);
         if (AslFailure(Status)) return Status;
         DtSetTableLength();
         return AE_OK;
@@ -508,7 +522,10 @@ AslStatus DtBuildTable() {
     DtState.TrailingData = Tail != nullptr;
 
     const DmTableDescriptor* Descriptor = DmGetTableDescriptor(Signature);
-    if ((!Descriptor || Settings.CompileGeneric) && !Field && !Tail && DtState.RawDataSeen) {
+    if (!Field && Tail) {
+        // A table that ends before its body is whole keeps everything after
+        // the header as its bytes: there are no rows to compile.
+    } else if ((!Descriptor || Settings.CompileGeneric) && !Field && !Tail && DtState.RawDataSeen) {
         // A table shown as a raw dump alone (a signature without a layout)
         // compiles back from the dump's bytes after the header.
         Status = CompileRawBody(Root);
@@ -535,13 +552,8 @@ AslStatus DtBuildTable() {
         DtError(LevelError, Msg::InternalError, Field, "Missing table dispatch info");
         return AE_ERROR;
     }
+    if (AslSuccess(Status)) Status = CompileTail(Root, Tail);
     if (AslFailure(Status)) return Status;
-    while (Tail) {
-        DtSubtable* Bytes = nullptr;
-        Status = DtCompileFieldArray(&Tail, TableInfoRawTail, &Bytes, true);
-        if (AslFailure(Status)) return Status;
-        DtInsertSubtable(Root, Bytes);
-    }
 
     DtSetTableLength();
     if (Root->Buffer.size() > TableChecksumOffset) {

@@ -334,7 +334,9 @@ AslStatus CompileIvrs(DtField** List) {
                 const DtField* EntryField = *List;
                 const uint64_t EntryType = DtPeekIntegerValue(*List, 1);
                 const DmTableInfo* Entry = DmGetIvrsEntryInfo(static_cast<uint32_t>(EntryType));
-                if (!Entry && !(EntryField->Next && EntryField->Next->Next && EntryField->Next->Next->Next &&
+                // Types below 0x40 are 4-byte entries: one of an unknown
+                // such type is its three rows alone.
+                if (!Entry && EntryType >= 0x40 && !(EntryField->Next && EntryField->Next->Next && EntryField->Next->Next->Next &&
                                 EntryField->Next->Next->Next->Name == DmRawSubtableName)) {
                     return UnknownSubtable(EntryField, "IVRS Device Entry");
                 }
@@ -359,6 +361,8 @@ AslStatus CompileMpst(DtField** List) {
     DtSubtable* Body = nullptr;
     AslStatus Status = CompileInto(List, TableInfoMpst, Root, &Body);
     if (AslFailure(Status)) return Status;
+    // A table whose counts its bytes do not fit ends in those bytes alone.
+    if (!*List && DtState.TrailingData) return AE_OK;
     DtPushSubtable(Body);
     uint64_t Nodes = ReadValue(Body, 4, 2);
     for (uint64_t I = 0; I < Nodes && *List; ++I) {
@@ -480,6 +484,14 @@ AslStatus CompileFpdt(DtField** List) {
         if (Type == 0 && ReadValue(Header, 2, 1) == FpdtPointerRecordLength) Info = TableInfoFpdtBootPointer;
         if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "FPDT");
         Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
+        // Rows of the later forms the source lists, then bytes past the rows.
+        for (const DmTableInfo* More = Info ? DmGetInfoExtension(Info) : nullptr; AslSuccess(Status) && NextLineIs(*List, More);
+             More = DmGetInfoExtension(More)) {
+            Status = CompileInto(List, More, Header);
+        }
+        if (AslSuccess(Status) && Info && NextLineIs(*List, TableInfoRawSubtable)) {
+            Status = CompileInto(List, TableInfoRawSubtable, Header);
+        }
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
     }

@@ -599,6 +599,16 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"MCFG", {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}},                       // part of an allocation
         {"CSRT", std::vector<uint8_t>(24, 0)},                                   // a zero-length group
         {"EINJ", {48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11}},  // part of an entry
+        {"FPDT", {1, 0, 18, 1, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xBB}},  // a record past its rows
+        // A hardware block holding a 4-byte device entry of an unknown type.
+        {"IVRS", [] {
+             std::vector<uint8_t> Bytes(12, 0);
+             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0x2D, 1, 0, 0};
+             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
+             return Bytes;
+         }()},
+        {"FACP", {9, 0x0D, 0x14, 0, 0, 0, 0xC8, 0}},  // cut inside part 1
     };
     std::vector<std::pair<const char*, std::vector<uint8_t>>> Tables;
     for (const auto& C : Cases) {

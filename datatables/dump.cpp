@@ -23,7 +23,6 @@ constexpr uint32_t RsdpChecksumOffset = 8;
 constexpr uint32_t RsdpRevisionOffset = 15;
 constexpr uint32_t RsdpLengthOffset = 20;
 constexpr uint32_t RsdpExtendedChecksumOffset = 32;
-constexpr uint32_t S3ptHeaderLength = 8;
 
 bool IsPrintableChar(uint8_t C) { return C >= 0x20 && C < 0x7F; }
 
@@ -211,24 +210,6 @@ uint32_t DumpRsdp(std::span<const uint8_t> Table) {
         }
     }
     return Length;
-}
-
-// S3PT: its own 8-byte header, then resume and suspend records.
-void DumpS3pt(std::span<const uint8_t> Table) {
-    if (AslFailure(DmDumpFields(Table, 0, 0, TableInfoS3pt))) return;
-    const uint32_t Size = static_cast<uint32_t>(Table.size());
-    for (uint32_t Offset = S3ptHeaderLength; Offset < Size;) {
-        const uint32_t Length = Offset + 3 <= Size ? Table[Offset + 2] : 0;
-        ConsolePrint("\n");
-        if (AslFailure(DmDumpFields(Table, Offset, Length, TableInfoS3ptHeader))) return;
-        const uint16_t Type = ReadU16Le(Table.data() + Offset);
-        if (Type < std::size(S3ptSubtables)) {
-            if (AslFailure(DmDumpFields(Table, Offset, Length, S3ptSubtables[Type]))) return;
-        } else {
-            ConsolePrint("\n**** Unknown S3PT sub-table type 0x%X\n", static_cast<uint32_t>(Type));
-        }
-        Offset += Length;
-    }
 }
 
 }  // namespace
@@ -477,7 +458,7 @@ void DmDumpDataTable(std::span<const uint8_t> Table) {
         if (FacsLength > Length) FacsLength = Length;
         (void)DmDumpFields(Bytes.first(FacsLength), 0, 0, TableInfoFacs);
     } else if (TbCompareSignature(Table, "S3PT")) {
-        DumpS3pt(Bytes);
+        if (AslSuccess(DmDumpFields(Bytes, 0, 0, TableInfoS3pt))) DmDumpS3ptRecords(Bytes);
     } else if (AslSuccess(DmDumpFields(Bytes, 0, 0, TableInfoHeader))) {
         ConsolePrint("\n");
         const DmTableDescriptor* Descriptor = DmGetTableDescriptor(reinterpret_cast<const char*>(Table.data()));

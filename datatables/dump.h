@@ -60,6 +60,10 @@ uint32_t DmGetStructureEnd(std::span<const uint8_t> Table, uint32_t Offset, cons
 // Raw hex dump of a whole table under its "Raw Table Data" heading.
 void DmDumpRawTable(std::span<const uint8_t> Table, uint32_t Length);
 
+// The S3PT's records after its own 8-byte header (the table has no common
+// header, so the generic table dump does not reach them).
+void DmDumpS3ptRecords(std::span<const uint8_t> Table);
+
 // Table-specific dump operations, indexed by DmTableId; null where the
 // table is printed by its body array alone.
 using DmDumpOperation = void (*)(std::span<const uint8_t> Table);

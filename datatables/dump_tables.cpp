@@ -192,6 +192,12 @@ void DumpSlic(Table T) {
                   [](uint32_t Type, uint32_t) { return FromList(SlicSubtables, Type); });
 }
 
+// S3PT records by their 8-bit length after the 8-byte header.
+void DumpS3ptRecords(Table T) {
+    DumpSubtables(T, {DmGetInfoLength(TableInfoS3pt), TableInfoS3ptHeader, 2, 2, 1, "S3PT", false},
+                  [](uint32_t Type, uint32_t) { return FromList(S3ptSubtables, Type); });
+}
+
 void DumpFpdt(Table T) {
     // Firmware writes type 0 as the 16-byte pointer record; the 48-byte form
     // holds the boot performance values themselves.
@@ -318,34 +324,85 @@ bool DumpPmttEntry(Table T, uint64_t Offset, uint32_t ExpectedType, uint32_t* Le
     return Dump(T, Offset, *Length, PmttSubtables[Type]);
 }
 
+constexpr uint32_t PmttDomainLength = 4;
+constexpr uint32_t PmttControllerFixed = 32;
+
+// A PMTT structure of the expected type, Fixed bytes at least, that ends
+// within End; its length, or 0.
+uint32_t PmttEntryLength(Table T, uint64_t Offset, uint64_t End, uint32_t ExpectedType, uint32_t Fixed) {
+    if (Offset + Fixed > End || ByteAt(T, Offset) != ExpectedType) return 0;
+    const uint32_t Length = U16At(T, Offset + 2);
+    return Length >= Fixed && Offset + Length <= End ? Length : 0;
+}
+
+// A socket whose controllers and components are all whole, of their types,
+// and fill their parents exactly, so that the structures print every byte
+// of it.
+bool PmttSocketIsWhole(Table T, uint64_t Socket) {
+    const uint32_t ComponentLength = DmGetInfoLength(TableInfoPmtt2);
+    const uint32_t SocketLength = PmttEntryLength(T, Socket, T.size(), 0, DmGetInfoLength(TableInfoPmtt0));
+    if (SocketLength == 0) return false;
+    const uint64_t SocketEnd = Socket + SocketLength;
+    for (uint64_t Controller = Socket + DmGetInfoLength(TableInfoPmtt0); Controller < SocketEnd;) {
+        const uint32_t ControllerLength = PmttEntryLength(T, Controller, SocketEnd, 1, PmttControllerFixed);
+        if (ControllerLength == 0) return false;
+        const uint64_t Components = Controller + PmttControllerFixed + U16At(T, Controller + 30) * uint64_t{PmttDomainLength};
+        const uint64_t ControllerEnd = Controller + ControllerLength;
+        if (Components > ControllerEnd) return false;
+        for (uint64_t Component = Components; Component < ControllerEnd; Component += ComponentLength) {
+            if (PmttEntryLength(T, Component, ControllerEnd, 2, ComponentLength) != ComponentLength) return false;
+        }
+        Controller = ControllerEnd;
+    }
+    return true;
+}
+
+// One socket with its controllers and components; false stops the walk.
+bool DumpPmttSocket(Table T, uint64_t Socket) {
+    uint32_t SocketLength = 0;
+    if (!DumpPmttEntry(T, Socket, 0, &SocketLength)) return false;
+    const uint64_t SocketEnd = Socket + SocketLength;
+    for (uint64_t Controller = Socket + 12; Controller < SocketEnd;) {
+        uint32_t ControllerLength = 0;
+        if (!DumpPmttEntry(T, Controller, 1, &ControllerLength)) return false;
+        const uint32_t Domains = U16At(T, Controller + 30);
+        if (PmttControllerFixed + static_cast<uint64_t>(Domains) * PmttDomainLength > ControllerLength) {
+            ConsolePrint("\n**** DomainCount exceeds subtable length\n\n");
+            return false;
+        }
+        for (uint32_t Domain = 0; Domain < Domains; ++Domain) {
+            ConsolePrint("\n");
+            if (!Dump(T, Controller + PmttControllerFixed + Domain * PmttDomainLength, PmttDomainLength, TableInfoPmtt1a)) {
+                return false;
+            }
+        }
+        const uint64_t ControllerEnd = Controller + ControllerLength;
+        for (uint64_t Component = Controller + PmttControllerFixed + Domains * PmttDomainLength; Component < ControllerEnd;) {
+            uint32_t ComponentLength = 0;
+            if (!DumpPmttEntry(T, Component, 2, &ComponentLength)) return false;
+            Component += ComponentLength;
+        }
+        Controller = ControllerEnd;
+    }
+    return true;
+}
+
+// PMTT: sockets holding controllers holding components. A socket the walk
+// cannot follow whole (a length, type or domain count that does not fit)
+// keeps the rest of the table as its bytes, with what can be decoded of it
+// in a comment.
 void DumpPmtt(Table T) {
     if (!DumpBody(T, TableInfoPmtt)) return;
-    constexpr uint32_t DomainLength = 4;
-    for (uint64_t Socket = 40; Socket < T.size();) {
-        uint32_t SocketLength = 0;
-        if (!DumpPmttEntry(T, Socket, 0, &SocketLength)) return;
-        const uint64_t SocketEnd = Socket + SocketLength;
-        for (uint64_t Controller = Socket + 12; Controller < SocketEnd;) {
-            uint32_t ControllerLength = 0;
-            if (!DumpPmttEntry(T, Controller, 1, &ControllerLength)) return;
-            const uint32_t Domains = U16At(T, Controller + 30);
-            if (32 + static_cast<uint64_t>(Domains) * DomainLength > ControllerLength) {
-                ConsolePrint("\n**** DomainCount exceeds subtable length\n\n");
-                return;
-            }
-            for (uint32_t Domain = 0; Domain < Domains; ++Domain) {
-                ConsolePrint("\n");
-                if (!Dump(T, Controller + 32 + Domain * DomainLength, DomainLength, TableInfoPmtt1a)) return;
-            }
-            const uint64_t ControllerEnd = Controller + ControllerLength;
-            for (uint64_t Component = Controller + 32 + Domains * DomainLength; Component < ControllerEnd;) {
-                uint32_t ComponentLength = 0;
-                if (!DumpPmttEntry(T, Component, 2, &ComponentLength)) return;
-                Component += ComponentLength;
-            }
-            Controller = ControllerEnd;
+    for (uint64_t Socket = DmGetInfoLength(TableInfoPmtt); Socket < T.size(); Socket += U16At(T, Socket + 2)) {
+        if (PmttSocketIsWhole(T, Socket)) {
+            (void)DumpPmttSocket(T, Socket);
+            continue;
         }
-        Socket = SocketEnd;
+        DmDumpTrailingData(T, static_cast<uint32_t>(Socket));
+        ConsolePrint("/*");
+        if (DumpPmttSocket(T, Socket)) DmPrintTruncated();
+        ConsolePrint("*/\n");
+        return;
     }
 }
 
@@ -497,6 +554,11 @@ void DumpTpm2(Table T) {
     if (Size >= Tpm2LogTableLength) (void)Dump(T, ParametersEnd, LogLength, TableInfoTpm2Log);
 }
 
+// MPST: the body's count of power nodes, each with its counts of states and
+// components, then the characteristics count and as many characteristics.
+// A table those counts do not fit keeps everything after the body as its
+// bytes, with what can be decoded of it in a comment; bytes after the last
+// characteristics are kept too.
 void DumpMpst(Table T) {
     if (!DumpBody(T, TableInfoMpst)) return;
     constexpr uint32_t NodeLength = 32;
@@ -504,30 +566,52 @@ void DumpMpst(Table T) {
     constexpr uint32_t ComponentLength = 2;
     constexpr uint32_t CharacteristicsLength = 28;
     const uint32_t Nodes = U16At(T, 40);
-    uint64_t Offset = 44;
-    for (uint32_t Node = 0; Node < Nodes; ++Node) {
-        ConsolePrint("\n");
-        if (!Dump(T, Offset, NodeLength, TableInfoMpst0)) return;
-        const uint32_t States = U32At(T, Offset + 24);
-        const uint32_t Components = U32At(T, Offset + 28);
-        Offset += NodeLength;
-        // Counts come from the table; each entry that lies past the end stops the walk.
-        for (uint32_t I = 0; I < States; ++I, Offset += StateLength) {
-            ConsolePrint("\n");
-            if (!Dump(T, Offset, StateLength, TableInfoMpst0A)) return;
-        }
-        for (uint32_t I = 0; I < Components; ++I, Offset += ComponentLength) {
-            ConsolePrint("\n");
-            if (!Dump(T, Offset, ComponentLength, TableInfoMpst0B)) return;
-        }
+    const uint64_t Start = DmGetInfoLength(TableInfoMpst);
+    // The end the counts give, stopping at the first that does not fit.
+    uint64_t End = Start;
+    uint32_t Fitting = 0;
+    for (; Fitting < Nodes && End + NodeLength <= T.size(); ++Fitting) {
+        End += NodeLength + U32At(T, End + 24) * uint64_t{StateLength} + U32At(T, End + 28) * uint64_t{ComponentLength};
     }
-    ConsolePrint("\n");
-    if (!Dump(T, Offset, 4, TableInfoMpst1)) return;
-    const uint32_t Characteristics = U16At(T, Offset);
-    Offset += 4;
-    for (uint32_t I = 0; I < Characteristics; ++I, Offset += CharacteristicsLength) {
+    const bool Whole = Fitting == Nodes && End + 4 <= T.size() &&
+                       End + 4 + U16At(T, End) * uint64_t{CharacteristicsLength} <= T.size();
+    if (!Whole && Start < T.size()) {
+        DmDumpTrailingData(T, static_cast<uint32_t>(Start));
+        ConsolePrint("/*");
+    }
+    uint64_t Offset = Start;
+    const bool Go = [&] {
+        for (uint32_t Node = 0; Node < Nodes; ++Node) {
+            ConsolePrint("\n");
+            if (!Dump(T, Offset, NodeLength, TableInfoMpst0)) return false;
+            const uint32_t States = U32At(T, Offset + 24);
+            const uint32_t Components = U32At(T, Offset + 28);
+            Offset += NodeLength;
+            // Counts come from the table; each entry that lies past the end stops the walk.
+            for (uint32_t I = 0; I < States; ++I, Offset += StateLength) {
+                ConsolePrint("\n");
+                if (!Dump(T, Offset, StateLength, TableInfoMpst0A)) return false;
+            }
+            for (uint32_t I = 0; I < Components; ++I, Offset += ComponentLength) {
+                ConsolePrint("\n");
+                if (!Dump(T, Offset, ComponentLength, TableInfoMpst0B)) return false;
+            }
+        }
         ConsolePrint("\n");
-        if (!Dump(T, Offset, CharacteristicsLength, TableInfoMpst2)) return;
+        if (!Dump(T, Offset, 4, TableInfoMpst1)) return false;
+        const uint32_t Characteristics = U16At(T, Offset);
+        Offset += 4;
+        for (uint32_t I = 0; I < Characteristics; ++I, Offset += CharacteristicsLength) {
+            ConsolePrint("\n");
+            if (!Dump(T, Offset, CharacteristicsLength, TableInfoMpst2)) return false;
+        }
+        return true;
+    }();
+    if (Whole) {
+        DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
+    } else if (Start < T.size()) {
+        if (Go) DmPrintTruncated();
+        ConsolePrint("*/\n");
     }
 }
 
@@ -590,12 +674,14 @@ void DumpSlit(Table T) {
     if (!DumpBody(T, TableInfoSlit)) return;
     const uint64_t Localities = ReadU64Le(T.data() + 36);
     const uint64_t Start = 44;
+    // Localities can claim anything; compare before multiplying. A matrix
+    // the table cannot hold keeps the bytes after the count as they are.
+    if (Localities > T.size() || Start + Localities * Localities > T.size()) {
+        DmDumpTrailingData(T, static_cast<uint32_t>(Start));
+        ConsolePrint("/*\n**** Not enough room in table for all localities\n*/\n");
+        return;
+    }
     for (uint64_t Row = 0; Row < Localities; ++Row) {
-        // Localities can claim anything; compare before multiplying.
-        if (Localities > T.size() || Start + (Row + 1) * Localities > T.size()) {
-            ConsolePrint("\n**** Not enough room in table for all localities\n");
-            return;
-        }
         const uint64_t Offset = Start + Row * Localities;
         if (DmTemplateMode) {
             ConsolePrint("[%.4d] %30s %3d : ", static_cast<int>(Localities), "Locality", static_cast<int>(Row));
@@ -615,6 +701,7 @@ void DumpSlit(Table T) {
         }
         ConsolePrint("\n");
     }
+    DmDumpTrailingData(T, static_cast<uint32_t>(Start + Localities * Localities));
 }
 
 void DumpFadt(Table T) {
@@ -692,5 +779,7 @@ constexpr std::array<DmDumpOperation, TableIdCount> BuildOperations() {
 }  // namespace
 
 constinit const std::array<DmDumpOperation, TableIdCount> DmDumpOperations = BuildOperations();
+
+void DmDumpS3ptRecords(Table T) { DumpS3ptRecords(T); }
 
 }  // namespace velt

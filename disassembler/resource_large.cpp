@@ -106,14 +106,10 @@ void DmAddressDescriptor(const DmDescriptor& D) { PrintAddress(D); }
 
 void DmInterruptDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint8_t Flags = B[3];
     uint32_t Count = B[4];
     DmIndent(D.Level);
-    DmWriteAll("Interrupt (", RsKeywords::Consumer.Text(Flags & 1), ", ", RsKeywords::Edge.Text((Flags >> 1) & 1),
-               ", ", RsKeywords::Active.Text((Flags >> 2) & 1), ", ", RsKeywords::Share.Text((Flags >> 3) & 3),
-               ", ");
-    DmOptionalSource(D, 5 + 4 * Count);
-    DmDescriptorName(D);
+    DmWrite("Interrupt (");
+    DmInlineArguments(D, RsMacros::InterruptArgs, std::size(RsMacros::InterruptArgs), 5 + 4 * Count);
     DmWrite(")\n");
     DmIndent(D.Level);
     DmWrite("{\n");

@@ -300,6 +300,12 @@ int RunCompilePipeline() {
 
     uint32_t Flush = BeginPhase("Flush source input");
     FlushSourceInput();
+    // The parse has read the preprocessed text to its end, and the source
+    // copy is what diagnostics and listings read from here on: a copy held in
+    // memory only for the parse need not stay until the end of the run.
+    if (Settings.Preprocess && !Settings.PreprocessorOutput && FileTable[FileSource].Handle) {
+        ReleaseIntermediateText(FilePreprocessor);
+    }
     if (!RootNode) {
         if (!InputFailed()) {
             ReportAtNode(LevelError, Msg::InternalError, nullptr, " - Could not resolve parse tree root node");

@@ -35,7 +35,13 @@ struct RsArgSpec {
     uint32_t Default = 0;  // bits written for an omitted argument
     const RsKeywordGroup* Group = nullptr;  // keywords of a flag, for printing
     const char* Role = nullptr;             // comment of a printed value
-    bool Elidable = false;  // a trailing flag printed only when it or the one before is set
+    // Omitted from the printed macro when zero (a trailing flag: when the
+    // flag before it is zero too).
+    bool Elidable = false;
+    bool SpaceName = false;         // printed as the name of its address space
+    // A flag value without a keyword: for a bit field the text printed in
+    // its place, for a whole byte the comment printed after its number.
+    const char* Invalid = nullptr;
 
     // The same argument with its printing.
     constexpr RsArgSpec Printed(const RsKeywordGroup& Keywords) const {
@@ -46,6 +52,16 @@ struct RsArgSpec {
     constexpr RsArgSpec Printed(const char* ValueRole) const {
         RsArgSpec A = *this;
         A.Role = ValueRole;
+        return A;
+    }
+    constexpr RsArgSpec Printed(const RsKeywordGroup& Keywords, const char* InvalidComment) const {
+        RsArgSpec A = Printed(Keywords);
+        A.Invalid = InvalidComment;
+        return A;
+    }
+    constexpr RsArgSpec PrintedAsSpace() const {
+        RsArgSpec A = *this;
+        A.SpaceName = true;
         return A;
     }
     constexpr RsArgSpec Elided() const {
@@ -83,15 +99,22 @@ constexpr RsArgSpec RsBits(const RsTagField& F, bool HasDefault = false, uint32_
 }
 
 // A regular macro: its keyword, descriptor type and arguments; the
-// descriptor's size and first byte are the type's (fixed length).
+// descriptor's size is the type's, or one less where the type allows it
+// (Short). It prints with its leading flag on the macro's line and one value
+// a line, or (OneLine) with every argument on the macro's line. A macro with
+// MaskBits takes a list of bit numbers after its arguments, a bit mask of that
+// many bits from byte 1, printed as a list below the macro.
 struct RsRegularMacro {
     uint16_t Keyword;
     uint8_t Index;
     const char* Name;
     const RsArgSpec* Args;
     uint8_t Count;
+    bool OneLine = false;
+    bool Short = false;
+    uint8_t MaskBits = 0;
     constexpr uint8_t Size() const {
-        return static_cast<uint8_t>(RsTypes[Index].Length + (Index < 16 ? 1 : 3));
+        return static_cast<uint8_t>(RsTypes[Index].Length - (Short ? 1 : 0) + (Index < 16 ? 1 : 3));
     }
 };
 
@@ -134,9 +157,51 @@ inline constexpr RsArgSpec Memory32FixedArgs[] = {
     RsName(),
 };
 
+inline constexpr RsArgSpec IrqArgs[] = {
+    RsBits(RsTagOf(Irq, "_HE_", 0x23), true, 1).Printed(RsKeywords::Edge),
+    RsBits(RsTagOf(Irq, "_LL_", 0x23)).Printed(RsKeywords::Active),
+    RsBits(RsTagOf(Irq, "_SHR", 0x23)).Printed(RsKeywords::Share),
+    RsName(),
+};
+inline constexpr RsArgSpec IrqNoFlagsArgs[] = {RsName()};
+inline constexpr RsArgSpec DmaArgs[] = {
+    RsBits(RsTagOf(Dma, "_TYP")).Printed(RsKeywords::DmaType),
+    RsBits(RsTagOf(Dma, "_BM_")).Printed(RsKeywords::BusMaster),
+    RsBits(RsTagOf(Dma, "_SIZ")).Printed(RsKeywords::Transfer, "InvalidTransferSize"),
+    RsName(),
+};
+inline constexpr RsArgSpec FixedDmaArgs[] = {
+    RsInt(RsTagOf(FixedDma, "_DMA")),
+    RsInt(RsTagOf(FixedDma, "_TYP")),
+    RsInt(RsTagOf(FixedDma, "_SIZ")).Printed(RsKeywords::DmaWidth, " /* INVALID DMA WIDTH */"),
+    RsName(),
+};
+inline constexpr RsArgSpec RegisterArgs[] = {
+    RsInt(RsTagOf(Register, "_ASI")).PrintedAsSpace(),
+    RsInt(RsTagOf(Register, "_RBW")).Printed("Bit Width"),
+    RsInt(RsTagOf(Register, "_RBO")).Printed("Bit Offset"),
+    RsInt(RsTagOf(Register, "_ADR")).Printed("Address"),
+    RsInt(RsTagOf(Register, "_ASZ")).Printed("Access Size").Elided(),
+    RsName(),
+};
+
+// Interrupt: the flags, ResourceSourceIndex and ResourceSource, and the name.
+// The interrupt list (its count at byte 4, 32-bit entries from byte 5) and
+// the resource source after it are the builder's and the printer's own.
+inline constexpr RsArgSpec InterruptArgs[] = {
+    RsBits(3, 0, nullptr, 0, true, 1).Printed(RsKeywords::Consumer),
+    RsBits(RsTagOf(Interrupt, "_HE_")).Printed(RsKeywords::Edge),
+    RsBits(RsTagOf(Interrupt, "_LL_")).Printed(RsKeywords::Active),
+    RsBits(RsTagOf(Interrupt, "_SHR")).Printed(RsKeywords::Share),
+    RsSkip(),  // ResourceSourceIndex
+    RsSkip(),  // ResourceSource
+    RsName(),
+};
+
 template <size_t N>
-constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N]) {
-    return {Keyword, Index, Name, Args, static_cast<uint8_t>(N)};
+constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N],
+                                 bool OneLine = false, bool Short = false, uint8_t MaskBits = 0) {
+    return {Keyword, Index, Name, Args, static_cast<uint8_t>(N), OneLine, Short, MaskBits};
 }
 inline constexpr RsRegularMacro Regulars[] = {
     Regular(PARSEOP_IO, Io, "IO", IoArgs),
@@ -144,6 +209,11 @@ inline constexpr RsRegularMacro Regulars[] = {
     Regular(PARSEOP_MEMORY24, Memory24, "Memory24", Memory24Args),
     Regular(PARSEOP_MEMORY32, Memory32, "Memory32", Memory32Args),
     Regular(PARSEOP_MEMORY32FIXED, Memory32Fixed, "Memory32Fixed", Memory32FixedArgs),
+    Regular(PARSEOP_IRQ, Irq, "IRQ", IrqArgs, true, false, 16),
+    Regular(PARSEOP_IRQNOFLAGS, Irq, "IRQNoFlags", IrqNoFlagsArgs, true, true, 16),
+    Regular(PARSEOP_DMA, Dma, "DMA", DmaArgs, true, false, 8),
+    Regular(PARSEOP_FIXEDDMA, FixedDma, "FixedDMA", FixedDmaArgs, true),
+    Regular(PARSEOP_REGISTER, Register, "Register", RegisterArgs),
 };
 
 // The regular macro of a keyword, or of a descriptor type; or none.
@@ -153,9 +223,9 @@ constexpr const RsRegularMacro* RegularOf(uint16_t Keyword) {
     }
     return nullptr;
 }
-constexpr const RsRegularMacro* RegularOfType(uint8_t Index) {
+constexpr const RsRegularMacro* RegularOfType(uint8_t Index, uint32_t Size) {
     for (const RsRegularMacro& M : Regulars) {
-        if (M.Index == Index) return &M;
+        if (M.Index == Index && M.Size() == Size) return &M;
     }
     return nullptr;
 }

@@ -1,15 +1,17 @@
-// fuzz/dtroundtrip_fuzz.cpp: tables of the signatures described by a layout
-// through the data-table disassembler and back through the compiler, in
-// process. The input is a table; one of another signature is given a layout
-// signature picked by its first byte. The text must compile without errors to a table
-// of the same length, and the text of that table must compile to the same
-// bytes again (reserved fields and undescribed flag bits the first compile
-// clears stay cleared). A violation aborts the run.
+// fuzz/dtroundtrip_fuzz.cpp: tables of every data-table signature, and of
+// one no catalog entry has, through the data-table disassembler and back
+// through the compiler, in process. The input is a table; one of a
+// signature the program does not compile this way is given one picked by its
+// first byte. The text must compile without errors to a table of the same
+// length, and the text of that table must compile to the same bytes again
+// (reserved fields and undescribed flag bits the first compile clears stay
+// cleared). A violation aborts the run.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datatables/catalog_acpi6.h"
@@ -68,18 +70,32 @@ std::vector<uint8_t> Compile(const std::string& Text) {
     return Table;
 }
 
-// The input as a table of a layout signature: its own signature when it is
+// A signature no catalog entry has: the table prints as a raw dump.
+constexpr char UnknownSignature[] = "XQZW";
+
+// Tables the data-table compiler reads back: every catalog entry, and the
+// unknown signature.
+bool RoundTrips(const uint8_t* Signature) {
+    return std::memcmp(Signature, UnknownSignature, 4) == 0 ||
+           DmGetTableDescriptor(reinterpret_cast<const char*>(Signature)) != nullptr;
+}
+
+// The input as a table of a signature that round-trips: its own when it is
 // one, else the one its first byte picks; the header names are made
 // printable (names without a text form cannot come back through the text)
 // and the length and checksum right.
 std::vector<uint8_t> Build(const uint8_t* Data, size_t Size) {
     std::vector<uint8_t> Table(Data, Data + Size);
     if (Table.size() < TableHeaderSize) Table.resize(TableHeaderSize);
-    if (DmGetTableLayoutBySignature(reinterpret_cast<const char*>(Table.data())) == nullptr) {
-        const DmTableId Id = LayoutTableIds[Data[0] % std::size(LayoutTableIds)];
-        for (const DmTableDescriptor* D = SupportedTables; D->Signature; ++D) {
-            if (D->Dump == Id) std::memcpy(Table.data(), D->Signature, 4);
-        }
+    if (!RoundTrips(Table.data())) {
+        const size_t Pick = Data[0] % (SupportedTableCount + 1);
+        std::memcpy(Table.data(), Pick < SupportedTableCount ? SupportedTables[Pick].Signature : UnknownSignature, 4);
+    }
+    // The S3PT has an 8-byte header of its own: its length is the only
+    // field to set.
+    if (std::memcmp(Table.data(), "S3PT", 4) == 0) {
+        PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
+        return Table;
     }
     std::memcpy(&Table[10], "ORVAN ", 6);
     std::memcpy(&Table[16], "FUZZ    ", 8);
@@ -90,14 +106,31 @@ std::vector<uint8_t> Build(const uint8_t* Data, size_t Size) {
     return Table;
 }
 
+// The cut-off message on a line of its own outside any /* */ comment.
+bool CutOffOutsideComment(const std::string& Text) {
+    bool InComment = false;
+    for (size_t Start = 0; Start < Text.size();) {
+        size_t End = Text.find('\n', Start);
+        if (End == std::string::npos) End = Text.size();
+        const std::string_view Line(Text.data() + Start, End - Start);
+        if (Line.starts_with("/*")) InComment = true;
+        if (!InComment && Line == DmTruncatedMessage) return true;
+        if (Line.ends_with("*/")) InComment = false;
+        Start = End + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Size < 1 || Size > 16384) return -1;
     const std::vector<uint8_t> Table = Build(Data, Size);
     const std::string Text = Disassemble(Table);
-    // A table shorter than its body is reported as cut off, not recompiled.
-    if (Text.find(DmTruncatedMessage) != std::string::npos) return 0;
+    // A table shorter than its body is reported as cut off, not recompiled;
+    // the same message inside a comment belongs to bytes kept as Trailing
+    // Data, which must come back.
+    if (CutOffOutsideComment(Text)) return 0;
     const std::vector<uint8_t> Once = Compile(Text);
     if (Once.size() != Table.size()) {
         std::fprintf(stderr, "round trip: %zu bytes came back as %zu\n%s", Table.size(), Once.size(), Text.c_str());
