@@ -622,7 +622,6 @@ AslStatus ProcessOneFile(const char* Filename) {
     }
     if (InputFailed()) return AE_ERROR;
     ClearDiagnosticLog();
-    ReleaseDefinitions();
     return AE_OK;
 }
 
