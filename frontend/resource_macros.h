@@ -282,7 +282,9 @@ constexpr RsArgSpec AddressMaxType(const RsAddressLayout& L) {
 // (the others) ResourceSourceIndex and ResourceSource; then the name.
 template <const RsAddressLayout& L>
 struct AddressTail {
-    static constexpr RsArgSpec Rows[] = {
+    // Bound given: clang reads no element of a template's array member of
+    // deduced bound in a constant expression.
+    static constexpr RsArgSpec Rows[8] = {
         AddressRange(L, 0, "_GRA", "Granularity"),
         AddressRange(L, 1, "_MIN", "Range Minimum"),
         AddressRange(L, 2, "_MAX", "Range Maximum"),
