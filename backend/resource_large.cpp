@@ -383,15 +383,7 @@ RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 }
 
 RsChain RsDoClockInput(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    // No DescriptorName: the descriptor declares no tags.
-    static constexpr RsArgSpec Specs[] = {
-        RsInt(8, 4),                           // FrequencyNumerator
-        RsInt(6, 2),                           // FrequencyDivisor
-        RsBits(4, 1, nullptr, 0),              // Scale
-        RsBits(4, 0, nullptr, 0),              // FixedMode
-        RsSkip(),                              // ResourceSource
-        RsInt(12, 1),                          // ResourceSourceIndex
-    };
+    constexpr const auto& Specs = RsMacros::ClockInputArgs;
     constexpr uint32_t DivisorArg = 1, ModeArg = 3, SourceArg = 4, IndexArg = 5;
     RsCollect(D, Op, Offset, Specs, std::size(Specs));
     ParseOp* SourceOp = D->Args[SourceArg];

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "datatables/dump.h"
 #include "datatables/scanner.h"
 #include "driver/diagnostics.h"
 #include "driver/files.h"
@@ -128,6 +129,7 @@ void DtResetState() {
     DtState.RawDataSeen = false;
     DtState.TrailingData = false;
     DtState.FlagsWords.clear();
+    DtState.TextFields.clear();
 }
 
 namespace {
@@ -354,9 +356,8 @@ DtField* DetachTrailingData(DtField* First) {
     return Run;
 }
 
-// A header name prints without the bytes that have no text form (characters
-// that are not printable become blanks, and the text stops at a zero byte).
-// Where the compiled name is exactly what the raw dump's bytes print as, the
+// A header name prints without the bytes that have no text form (see
+// DmShowText). Where the compiled name is exactly what the raw dump's bytes print as, the
 // name was not edited, and the dump's bytes are taken.
 void RestoreHeaderNames(DtSubtable* Root) {
     const std::vector<uint8_t>& Raw = DtState.RawData;
@@ -366,11 +367,8 @@ void RestoreHeaderNames(DtSubtable* Root) {
         uint32_t Offset, Width;
     } Names[] = {{10, 6}, {16, 8}, {28, 4}};
     for (const auto& Name : Names) {
-        uint8_t Shown[8] = {};
-        for (uint32_t I = 0; I < Name.Width && Raw[Name.Offset + I] != 0; ++I) {
-            const uint8_t C = Raw[Name.Offset + I];
-            Shown[I] = C >= 0x20 && C < 0x7F ? C : ' ';
-        }
+        char Shown[8] = {};
+        (void)DmShowText(&Raw[Name.Offset], Name.Width, Shown);
         if (std::memcmp(Shown, &Root->Buffer[Name.Offset], Name.Width) == 0) {
             std::memcpy(&Root->Buffer[Name.Offset], &Raw[Name.Offset], Name.Width);
         }
@@ -401,6 +399,53 @@ const DmTableInfo* BodyRowsInDump(const DtField* Field, const DmTableInfo* Info,
     return Info;
 }
 
+// Offset in the table of every subtable of the tree, in output order.
+std::unordered_map<const DtSubtable*, uint32_t> SubtableOffsets(const DtSubtable* Root) {
+    std::unordered_map<const DtSubtable*, uint32_t> Offsets;
+    uint32_t Offset = 0;
+    std::vector<const DtSubtable*> Stack = {Root};
+    std::vector<const DtSubtable*> Children;
+    while (!Stack.empty()) {
+        const DtSubtable* S = Stack.back();
+        Stack.pop_back();
+        Offsets[S] = Offset;
+        Offset += S->Length;
+        Children.clear();
+        for (const DtSubtable* C = S->Child; C; C = C->Peer) Children.push_back(C);
+        Stack.insert(Stack.end(), Children.rbegin(), Children.rend());
+    }
+    return Offsets;
+}
+
+// Names and strings print bytes that have no text form as blanks, and a
+// name stops at a zero byte. Where a compiled text field is exactly what
+// the raw dump's bytes at its place print as, the field was not edited, and
+// the dump's bytes are taken.
+void RestoreTextFields(DtSubtable* Root) {
+    const std::vector<uint8_t>& Raw = DtState.RawData;
+    if (!DtState.RawDataComplete || DtState.TextFields.empty()) return;
+    std::vector<uint8_t> Bytes;
+    DtCollectTable(Root, &Bytes);
+    if (Bytes.size() != Raw.size() || Bytes.size() < TableHeaderSize) return;
+    const auto Offsets = SubtableOffsets(Root);
+    bool Changed = false;
+    std::string Shown;
+    for (const auto& Text : DtState.TextFields) {
+        const auto Found = Offsets.find(Text.Subtable);
+        if (Found == Offsets.end()) continue;
+        const uint32_t At = Found->second + Text.Position;
+        if (At + uint64_t{Text.Width} > Bytes.size() || std::memcmp(&Bytes[At], &Raw[At], Text.Width) == 0) continue;
+        // The compiled field is the shown text, then zeros.
+        Shown.assign(Text.Width, '\0');
+        Shown.resize(DmShowText(&Raw[At], Text.Width, Shown.data()));
+        Shown.resize(Text.Width, '\0');
+        if (std::memcmp(Shown.data(), &Bytes[At], Text.Width) != 0) continue;
+        std::memcpy(const_cast<DtSubtable*>(Text.Subtable)->Buffer.data() + Text.Position, &Raw[At], Text.Width);
+        Changed = true;
+    }
+    if (Changed) DtSetTableChecksum(&Root->Buffer[TableChecksumOffset]);
+}
+
 // Flag bits no flag row describes print nowhere. When the compiled table
 // equals its raw dump but for such bits (and the checksum and compiler
 // fields), the source was not edited, and the dump's bits are taken.
@@ -410,19 +455,7 @@ void RestoreUndescribedFlagBits(DtSubtable* Root) {
     std::vector<uint8_t> Bytes;
     DtCollectTable(Root, &Bytes);
     if (Bytes.size() != Raw.size() || Bytes.size() < TableHeaderSize) return;
-    // Offsets of the subtables in output order.
-    std::unordered_map<const DtSubtable*, uint32_t> Offsets;
-    uint32_t Offset = 0;
-    std::vector<const DtSubtable*> Stack = {Root};
-    while (!Stack.empty()) {
-        const DtSubtable* S = Stack.back();
-        Stack.pop_back();
-        Offsets[S] = Offset;
-        Offset += S->Length;
-        std::vector<const DtSubtable*> Children;
-        for (const DtSubtable* C = S->Child; C; C = C->Peer) Children.push_back(C);
-        Stack.insert(Stack.end(), Children.rbegin(), Children.rend());
-    }
+    auto Offsets = SubtableOffsets(Root);
     std::vector<uint8_t> Free(Bytes.size(), 0);
     Free[TableChecksumOffset] = 0xFF;
     for (uint32_t I = 28; I < TableHeaderSize; ++I) Free[I] = 0xFF;
@@ -558,6 +591,7 @@ AslStatus DtBuildTable() {
     DtSetTableLength();
     if (Root->Buffer.size() > TableChecksumOffset) {
         DtSetTableChecksum(&Root->Buffer[TableChecksumOffset]);
+        RestoreTextFields(Root);
         RestoreUndescribedFlagBits(Root);
     }
     if (Settings.DebugFlag) {

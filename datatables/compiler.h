@@ -76,6 +76,14 @@ struct DtCompilerState {
         uint64_t Described;
     };
     std::vector<FlagsWord> FlagsWords;
+    // Every name and string compiled: where it is, so that bytes its text
+    // cannot show come back from the raw dump.
+    struct TextField {
+        const DtSubtable* Subtable;
+        uint32_t Position;
+        uint32_t Width;
+    };
+    std::vector<TextField> TextFields;
 };
 
 extern DtCompilerState DtState;

@@ -405,7 +405,10 @@ AslStatus DtCompileFieldArray(DtField** Field, const DmTableInfo* Info, DtSubtab
             default:
                 switch (Kind) {
                     case DtFieldKind::Integer: (void)DtStoreInteger(Line, Target, Width, Row->Flags); break;
-                    case DtFieldKind::String: CompileString(Line, Target, Width); break;
+                    case DtFieldKind::String:
+                        CompileString(Line, Target, Width);
+                        DtState.TextFields.push_back({Subtable, Position, Width});
+                        break;
                     case DtFieldKind::Buffer: DtStoreByteList(Line, Target, Width); break;
                     case DtFieldKind::Unicode: CompileUnicode(Line, Target, Width); break;
                     case DtFieldKind::Uuid: CompileUuid(Line, Target, Width); break;

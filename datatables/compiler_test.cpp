@@ -519,6 +519,37 @@ TEST(DtCompileRaw, HeaderNamesComeBackFromTheDump) {
               (std::vector<uint8_t>{'X', 'Y', 0, 0, 0, 0, 'T', 0x84, 0x85, 'L', 'E', ' ', ' ', ' '}));
 }
 
+// Names and strings of the body print bytes without a text form, quotes
+// and a final backslash as blanks; unedited, they take their bytes from the
+// raw dump, edited, they are compiled from their text.
+TEST(DtCompileRaw, BodyTextComesBackFromTheDump) {
+    std::vector<uint8_t> Table(TableHeaderSize, 0);
+    std::memcpy(Table.data(), "APIC", 4);
+    Table[8] = 1;
+    std::memcpy(&Table[10], "A\"B   ", 6);
+    std::memcpy(&Table[28], "ABCD", 4);
+    const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 1, 0, 0, 0,
+                                       // Local SAPIC: a UID string of every kind of byte that has no text form
+                                       7, 28, 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0,
+                                       'C', 0x01, 'P', '\n', 'U', 0x85, '"', 0x7F, '\\', 'x', '\\', 0,
+                                       // PLIC: a hardware id with a control byte and bytes after a zero
+                                       27, 36, 1, 2, 'A', 'B', 0x02, 'D', 0, 'F', 'G', 0};
+    Table.insert(Table.end(), Body.begin(), Body.end());
+    Table.resize(Table.size() + 24, 0);
+    PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
+    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    test::ResetDriverState();
+    std::string Text = Disassemble(Table);
+    ASSERT_NE(Text.find("Processor UID String : \"C P U   \\x \"\n"), std::string::npos) << Text;
+    EXPECT_EQ(Compile(Text, true).Bytes, Table) << Text;
+    Text.replace(Text.find("\"C P U   \\x \""), 13, "\"CPU7HOST\\xY\"");
+    const Compiled Edited = Compile(Text, true);
+    ASSERT_EQ(Edited.Bytes.size(), Table.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&Edited.Bytes[60])), "CPU7HOST\\xY");
+    EXPECT_EQ(std::vector<uint8_t>(Edited.Bytes.begin() + 76, Edited.Bytes.begin() + 84),
+              std::vector<uint8_t>(Table.begin() + 76, Table.begin() + 84));
+}
+
 // Flag bits no flag row describes come back from the raw dump when the
 // source is otherwise unedited; an edited source compiles its flag lines
 // alone, as always.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "driver/settings.h"
 #include "engine/debug.h"
@@ -122,13 +123,8 @@ size_t DecimalWidth(uint32_t Value) {
     return Count;
 }
 
-// Copies up to Count name characters, non-printable ones as blanks, and
-// stops at a NUL.
-void CopyName(const uint8_t* Bytes, uint32_t Count, char* Text) {
-    uint32_t I = 0;
-    for (; I < Count && Bytes[I] != 0; ++I) Text[I] = IsPrintableChar(Bytes[I]) ? static_cast<char>(Bytes[I]) : ' ';
-    Text[I] = '\0';
-}
+// Copies up to Count name characters as they print, and a NUL.
+void CopyName(const uint8_t* Bytes, uint32_t Count, char* Text) { Text[DmShowText(Bytes, Count, Text)] = '\0'; }
 
 uint8_t FlagValue(uint8_t FieldType, uint8_t Byte) {
     switch (FieldType) {
@@ -251,6 +247,13 @@ void DmPrintFieldPrefix(uint32_t Offset, uint32_t Width, const char* Name) {
     Line.Put(" : ", 3);
 }
 
+size_t DmShowText(const uint8_t* Bytes, size_t Count, char* Text) {
+    size_t I = 0;
+    for (; I < Count && Bytes[I] != 0; ++I) Text[I] = IsPrintableChar(Bytes[I]) && Bytes[I] != '"' ? static_cast<char>(Bytes[I]) : ' ';
+    if (I > 0 && Text[I - 1] == '\\') Text[I - 1] = ' ';
+    return I;
+}
+
 void DmPrintBlankPrefix() { ConsolePrint(DmTemplateMode ? "%41s   " : "%44s   ", ""); }
 
 void DmPrintTruncated() { ConsolePrint("%s\n", DmTruncatedMessage); }
@@ -365,9 +368,14 @@ AslStatus DmDumpFields(std::span<const uint8_t> Table, uint32_t Offset, uint32_t
                     }
                     break;
                 }
-                case FIELD_STRING:
-                    ConsolePrint("\"%s\"\n", reinterpret_cast<const char*>(Field));
+                case FIELD_STRING: {
+                    // The compiler takes the bytes printed as blanks back
+                    // from the raw dump.
+                    std::string Text(std::strlen(reinterpret_cast<const char*>(Field)), '\0');
+                    (void)DmShowText(Field, Text.size(), Text.data());
+                    ConsolePrint("\"%s\"\n", Text.c_str());
                     break;
+                }
                 case FIELD_NAME4:
                 case FIELD_NAME6:
                 case FIELD_NAME8: {

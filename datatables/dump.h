@@ -47,6 +47,13 @@ void DmPrintBlankPrefix();
 inline constexpr const char* DmTruncatedMessage = "**** ACPI table terminates in the middle of a data structure!";
 void DmPrintTruncated();
 
+// The text a name or string of Count bytes prints as, written to Text (at
+// most Count characters; its length is returned): up to its first zero
+// byte, with bytes that have no text form and quotes (which would end the
+// text) as blanks, and a backslash at its end (which would escape the
+// closing quote) as a blank too.
+size_t DmShowText(const uint8_t* Bytes, size_t Count, char* Text);
+
 // Count bytes at Offset as one line of hex bytes named Name, which the
 // compiler reads back as those bytes (cut at the table's end).
 void DmDumpRawBytes(std::span<const uint8_t> Table, uint32_t Offset, uint32_t Count, const char* Name);

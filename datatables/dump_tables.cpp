@@ -97,15 +97,22 @@ uint32_t ReadWidth(Table T, uint64_t Offset, uint8_t Width) {
 using SelectFn = const DmTableInfo* (*)(uint32_t Type, uint32_t Length);
 // Prints what follows a subtable's fixed part; false stops the walk.
 using NestedFn = bool (*)(Table T, uint64_t Offset, uint32_t Length, uint32_t Type);
+// Whether what follows a whole subtable's fixed part prints every byte.
+using WholeFn = bool (*)(Table T, uint64_t Offset, uint32_t Length, uint32_t Type);
 
-void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, NestedFn Nested = nullptr) {
+void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, NestedFn Nested = nullptr,
+                   WholeFn Whole = nullptr) {
     const uint32_t HeaderLength = DmGetInfoLength(Layout.Header);
     for (uint64_t Offset = Layout.Start; Offset < T.size();) {
         const uint32_t Length = ReadWidth(T, Offset + Layout.LengthOffset, Layout.LengthWidth);
         // A length the walk cannot follow: the rest of the table is kept as
         // its bytes, and what can be decoded of the subtable is shown in a
         // comment, up to the message that ends the walk.
-        const bool Broken = Offset + HeaderLength > T.size() || Length < HeaderLength || Offset + Length > T.size();
+        bool Broken = Offset + HeaderLength > T.size() || Length < HeaderLength || Offset + Length > T.size();
+        if (!Broken && Whole != nullptr) {
+            const uint32_t Type = ReadWidth(T, Offset, Layout.TypeWidth);
+            Broken = Select(Type, Length) != nullptr && !Whole(T, Offset, Length, Type);
+        }
         if (Broken) {
             DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
             ConsolePrint("/*");
@@ -234,13 +241,29 @@ bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
     return true;
 }
 
+// Scopes that fill the subtable exactly, each of its header at least and
+// of whole path entries.
+bool DmarScopesAreWhole(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
+    if (DmarSubtables[Type] == TableInfoDmar4) return true;
+    const uint32_t ScopeHeader = DmGetInfoLength(TableInfoDmarScope);
+    const uint64_t End = Offset + Length;
+    uint64_t Scope = Offset + DmGetInfoLength(DmarSubtables[Type]);
+    while (Scope < End) {
+        const uint32_t ScopeLength = ByteAt(T, Scope + 1);
+        if (ScopeLength < ScopeHeader || (ScopeLength - ScopeHeader) % 2 != 0 || Scope + ScopeLength > End) return false;
+        Scope += ScopeLength;
+    }
+    return Scope == End;
+}
+
 void DumpDmar(Table T) {
     if (!DumpBody(T, TableInfoDmar)) return;
     // A table that ends inside the reserved bytes after the body keeps them.
     const uint32_t Reserved = DmGetInfoLength(TableInfoDmar);
     if (T.size() < Reserved + DmarReservedLength) return DmDumpTrailingData(T, Reserved);
     DumpSubtables(T, {48, TableInfoDmarHeader, 2, 2, 2, "DMAR", true},
-                  [](uint32_t Type, uint32_t) { return FromList(DmarSubtables, Type); }, DumpDmarScopes);
+                  [](uint32_t Type, uint32_t) { return FromList(DmarSubtables, Type); }, DumpDmarScopes,
+                  DmarScopesAreWhole);
 }
 
 // HEST: as many error sources as "Error Source Count" says, each as long as

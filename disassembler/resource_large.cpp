@@ -330,10 +330,10 @@ void DmPinDescriptor(const DmDescriptor& D) {
 
 void DmClockInputDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint32_t Flags = ReadU16Le(B + 4);
     DmIndent(D.Level);
-    ConsolePrint("ClockInput (0x%8.8X, 0x%4.4X, %s, %s, ", ReadU32Le(B + 8), ReadU16Le(B + 6),
-                 RsKeywords::ClockScale.Text((Flags >> 1) & 3), RsKeywords::ClockMode.Text(Flags & 1));
+    DmWrite("ClockInput (");
+    // The frequency and the flags; the source follows in the macro's order.
+    DmInlineArguments(D, RsMacros::ClockInputArgs, 4, 0);
     if (D.Length > 13) {
         DmSourceString(B + 13, D.Length - 13);
         ConsolePrint(", 0x%2.2X)\n", B[12]);

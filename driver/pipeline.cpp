@@ -650,7 +650,6 @@ AslStatus ProcessOneFile(const char* Filename) {
     }
     if (InputFailed()) return AE_ERROR;
     ClearDiagnosticLog();
-    ReleaseDefinitions();
     return AE_OK;
 }
 

@@ -186,8 +186,8 @@ inline constexpr RsArgSpec RegisterArgs[] = {
 };
 
 // Interrupt: the flags, ResourceSourceIndex and ResourceSource, and the name.
-// The interrupt list (its count at byte 4, 32-bit entries from byte 5) and
-// the resource source after it are the builder's and the printer's own.
+// The interrupt list (its count at byte 4, 32-bit entries from byte 5), which
+// places the resource source after it, is the builder's and the printer's own.
 inline constexpr RsArgSpec InterruptArgs[] = {
     RsBits(3, 0, nullptr, 0, true, 1).Printed(RsKeywords::Consumer),
     RsBits(RsTagOf(Interrupt, "_HE_")).Printed(RsKeywords::Edge),
@@ -198,11 +198,24 @@ inline constexpr RsArgSpec InterruptArgs[] = {
     RsName(),
 };
 
+// ClockInput: the frequency and its flags, then ResourceSource and
+// ResourceSourceIndex (no DescriptorName: the descriptor declares no tags).
+// The source string after the fixed part is the builder's and printer's own.
+inline constexpr RsArgSpec ClockInputArgs[] = {
+    RsInt(8, 4),                                          // FrequencyNumerator
+    RsInt(6, 2),                                          // FrequencyDivisor
+    RsBits(4, 1, nullptr, 0).Printed(RsKeywords::ClockScale),
+    RsBits(4, 0, nullptr, 0).Printed(RsKeywords::ClockMode),
+    RsSkip(),                                             // ResourceSource
+    RsInt(12, 1),                                         // ResourceSourceIndex
+};
+
 template <size_t N>
 constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N],
                                  bool OneLine = false, bool Short = false, uint8_t MaskBits = 0) {
     return {Keyword, Index, Name, Args, static_cast<uint8_t>(N), OneLine, Short, MaskBits};
 }
+// Keyword, type, name, arguments; then OneLine, Short and MaskBits.
 inline constexpr RsRegularMacro Regulars[] = {
     Regular(PARSEOP_IO, Io, "IO", IoArgs),
     Regular(PARSEOP_FIXEDIO, FixedIo, "FixedIO", FixedIoArgs),
@@ -216,7 +229,8 @@ inline constexpr RsRegularMacro Regulars[] = {
     Regular(PARSEOP_REGISTER, Register, "Register", RegisterArgs),
 };
 
-// The regular macro of a keyword, or of a descriptor type; or none.
+// The regular macro of a keyword, or of a descriptor of type Index and Size
+// bytes; or none.
 constexpr const RsRegularMacro* RegularOf(uint16_t Keyword) {
     for (const RsRegularMacro& M : Regulars) {
         if (M.Keyword == Keyword) return &M;
@@ -229,6 +243,19 @@ constexpr const RsRegularMacro* RegularOfType(uint8_t Index, uint32_t Size) {
     }
     return nullptr;
 }
+
+// Each keyword has one row, and the printer finds each descriptor's row by
+// its type and size alone.
+constexpr bool RegularsDistinct() {
+    for (const RsRegularMacro& A : Regulars) {
+        for (const RsRegularMacro& B : Regulars) {
+            if (&A == &B) continue;
+            if (A.Keyword == B.Keyword || (A.Index == B.Index && A.Size() == B.Size())) return false;
+        }
+    }
+    return true;
+}
+static_assert(RegularsDistinct());
 
 // ---- Address-space macros ----
 
@@ -255,7 +282,9 @@ constexpr RsArgSpec AddressMaxType(const RsAddressLayout& L) {
 // (the others) ResourceSourceIndex and ResourceSource; then the name.
 template <const RsAddressLayout& L>
 struct AddressTail {
-    static constexpr RsArgSpec Rows[] = {
+    // Bound given: clang reads no element of a template's array member of
+    // deduced bound in a constant expression.
+    static constexpr RsArgSpec Rows[8] = {
         AddressRange(L, 0, "_GRA", "Granularity"),
         AddressRange(L, 1, "_MIN", "Range Minimum"),
         AddressRange(L, 2, "_MAX", "Range Maximum"),
@@ -368,6 +397,18 @@ inline constexpr RsAddressMacro Addresses[] = {
     Address<RsExtendedLayout>(PARSEOP_EXTENDEDMEMORY, "ExtendedMemory", 0, Extended::Memory),
     Address<RsExtendedLayout>(PARSEOP_EXTENDEDSPACE, "ExtendedSpace", -1, Extended::Space),
 };
+
+// One macro a keyword, and at most one a family and resource type.
+constexpr bool AddressesDistinct() {
+    for (const RsAddressMacro& A : Addresses) {
+        for (const RsAddressMacro& B : Addresses) {
+            if (&A == &B) continue;
+            if (A.Keyword == B.Keyword || (A.Layout == B.Layout && A.ResourceType == B.ResourceType)) return false;
+        }
+    }
+    return true;
+}
+static_assert(AddressesDistinct());
 
 constexpr const RsAddressMacro* AddressOf(uint16_t Keyword) {
     for (const RsAddressMacro& M : Addresses) {
