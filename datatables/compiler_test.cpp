@@ -623,6 +623,7 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"longer than its rows", {1, 14, 5, 0, 0, 0, 0xC0, 0xFE, 0, 0, 0, 0, 0xAA, 0xBB}},
         {"too long", {1, 12, 5, 0, 0, 0, 0xC0, 0xFE}},
         {"zero length", {9, 0, 1, 2, 3}},
+        {"shorter than its rows", {3, 6, 0, 5, 1, 0, 4, 6, 1, 5, 0, 1}},
         {"header cut", {9}},
     };
     struct Other {
@@ -643,6 +644,20 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
              return Bytes;
          }()},
         {"FACP", {9, 0x0D, 0x14, 0, 0, 0, 0xC8, 0}},  // cut inside part 1
+        {"CPEP", {0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 5, 0xD, 0xB, 0x1D, 0x2F}},  // an entry shorter than its rows
+        // A hardware unit whose device scope has a zero length.
+        {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22, 0, 1, 0, 0, 0, 0, 0x10, 0xD9, 0, 3, 0, 0xFE, 0,
+                  8, 0, 0, 0, 2, 0xF0}},
+        // A resource group whose shared info is longer than the group.
+        {"CSRT", {36, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 4, 0, 5, 0, 0, 0, 0, 0x1C, 0, 0,
+                  12, 0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 0}},
+        // A device whose address sizes are not where its addresses end.
+        {"DBG2", [] {
+             std::vector<uint8_t> Bytes = {44, 0, 0, 0, 1, 0, 0, 0, 0, 38, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                                           0,  0, 0, 0, 0, 0, 0, 0, 22, 0, 40, 0};
+             Bytes.resize(Bytes.size() + 16, 0x11);
+             return Bytes;
+         }()},
     };
     std::vector<std::pair<const char*, std::vector<uint8_t>>> Tables;
     for (const auto& C : Cases) {
