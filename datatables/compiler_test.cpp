@@ -624,6 +624,7 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"too long", {1, 12, 5, 0, 0, 0, 0xC0, 0xFE}},
         {"zero length", {9, 0, 1, 2, 3}},
         {"shorter than its rows", {3, 6, 0, 5, 1, 0, 4, 6, 1, 5, 0, 1}},
+        {"type 0x56 of its header alone", {0x56, 2, 4, 6, 1, 5, 0, 1}},
         {"header cut", {9}},
     };
     struct Other {
@@ -644,6 +645,14 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
              return Bytes;
          }()},
         {"FACP", {9, 0x0D, 0x14, 0, 0, 0, 0xC8, 0}},  // cut inside part 1
+        // A hardware block whose last device entry, of 8 bytes by its type, runs past it.
+        {"IVRS", [] {
+             std::vector<uint8_t> Bytes(12, 0);
+             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0x54, 1, 0, 0, 9, 9, 9, 9};
+             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
+             return Bytes;
+         }()},
         {"CPEP", {0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 5, 0xD, 0xB, 0x1D, 0x2F}},  // an entry shorter than its rows
         // A hardware unit whose device scope has a zero length.
         {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22, 0, 1, 0, 0, 0, 0, 0x10, 0xD9, 0, 3, 0, 0xFE, 0,

@@ -112,11 +112,13 @@ void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, Neste
         bool Broken = Offset + HeaderLength > T.size() || Length < HeaderLength || Offset + Length > T.size();
         if (!Broken) {
             // A subtable shorter than the rows of its type, or whose nested
-            // parts do not print every byte, cannot be printed whole either.
+            // parts do not print every byte, cannot be printed whole either;
+            // nor can one of an unknown type with no bytes after its header
+            // (no line would tell the compiler its type is meant).
             const uint32_t Type = ReadWidth(T, Offset, Layout.TypeWidth);
             const DmTableInfo* Rows = Select(Type, Length);
-            Broken = Rows != nullptr &&
-                     (DmGetInfoLength(Rows) > Length || (Whole != nullptr && !Whole(T, Offset, Length, Type)));
+            Broken = Rows == nullptr ? Length == HeaderLength
+                                     : DmGetInfoLength(Rows) > Length || (Whole != nullptr && !Whole(T, Offset, Length, Type));
         }
         if (Broken) {
             DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
@@ -333,10 +335,29 @@ bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
     return true;
 }
 
+// Device entries that tile the block: each as long as its type says (an
+// entry of a type without a length keeps the rest of the block), and none
+// running past the block's end.
+bool IvrsDevicesAreWhole(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
+    const DmTableInfo* Block = DmGetIvrsBlockInfo(Type);
+    if (Block == TableInfoIvrs1) return true;
+    const uint64_t End = Offset + Length;
+    for (uint64_t Entry = Offset + DmGetInfoLength(Block); Entry < End;) {
+        const uint32_t EntryType = ByteAt(T, Entry);
+        const DmTableInfo* Info = DmGetIvrsEntryInfo(EntryType);
+        uint64_t EntryLength = EntryType < 0x80 ? 4u << (EntryType >> 6) : End - Entry;
+        if (Info == TableInfoIvrsHid) EntryLength = DmGetInfoLength(Info) + uint64_t{ByteAt(T, Entry + 21)};
+        if (EntryLength < DmGetInfoLength(Info ? Info : TableInfoIvrs4) || Entry + EntryLength > End) return false;
+        Entry += EntryLength;
+    }
+    return true;
+}
+
 void DumpIvrs(Table T) {
     if (!DumpBody(T, TableInfoIvrs)) return;
     DumpSubtables(T, {48, TableInfoIvrsHeader, 1, 2, 2, "IVRS", false},
-                  [](uint32_t Type, uint32_t) { return DmGetIvrsBlockInfo(Type); }, DumpIvrsDevices);
+                  [](uint32_t Type, uint32_t) { return DmGetIvrsBlockInfo(Type); }, DumpIvrsDevices,
+                  IvrsDevicesAreWhole);
 }
 
 // One PMTT structure of the expected type: header and body. False stops.
