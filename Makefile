@@ -57,11 +57,12 @@ sanitize: deps
 # build-fuzz, gathers the seed corpora and runs each target for FUZZ_SECONDS.
 # Corpora grow in build-fuzz/corpus/<target>; findings land in
 # build-fuzz/findings/<target>-*. The run fails when any target found one.
-# A target with a dictionary (fuzz/<target>.dict) is run with it.
+# A target with a dictionary (fuzz/<target>.dict, or one seeds.sh writes) is
+# run with it.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= $(shell command -v clang++ || command -v clang++-14)
-FUZZ_TARGETS = aml amlset dtdump asl dtcompile expr dtroundtrip dump
+FUZZ_TARGETS = aml amlset dtdump asl dtcompile expr dtroundtrip dump resource
 # Leak checking stops a target at its first leak; off by default so that a run
 # looks for crashes and memory errors. FUZZ_LEAKS=1 turns it on.
 FUZZ_LEAKS ?= 0
@@ -77,6 +78,7 @@ fuzz: fuzz-build
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$T; \
 	    echo "fuzz: $$T for $(FUZZ_SECONDS) s"; \
 	    Dict=""; [ -f fuzz/$$T.dict ] && Dict=-dict=fuzz/$$T.dict; \
+	    [ -f $(FUZZ_BUILD)/seeds/$$T.dict ] && Dict=-dict=$(FUZZ_BUILD)/seeds/$$T.dict; \
 	    if ! ASAN_OPTIONS=detect_leaks=$(FUZZ_LEAKS) $(FUZZ_BUILD)/$${T}_fuzz $$Dict -detect_leaks=$(FUZZ_LEAKS) -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	        -close_fd_mask=3 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/findings/$$T- \
 	        $(FUZZ_BUILD)/corpus/$$T $(FUZZ_BUILD)/seeds/$$T > $(FUZZ_BUILD)/$$T.log 2>&1; then \

@@ -529,10 +529,13 @@ void GenFinishTable() {
     WriteToFile(FileAml, Header, sizeof(Header));
 }
 
+void GenDropGatheredAml() {
+    Gathered.Used = 0;
+    Gathered.Active = false;
+}
+
 void GenEmitAml(ParseOp* Root) {
     if (!Root) return;
-    // A run that was aborted halfway may have left bytes behind.
-    Gathered.Used = 0;
     Gathered.Active = true;
     (void)BackendWalk(Root, WalkOrder::Pre, EmitWalk, nullptr, nullptr);
     FlushGatheredAml();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "backend/codegen.h"
 #include "backend/fold.h"
 #include "driver/messages.h"
 #include "backend/opcodes.h"
@@ -27,6 +28,7 @@ BackendCompileState BackendState;
 
 void BackendResetState() {
     BackendState = BackendCompileState{};
+    GenDropGatheredAml();
     Globals.TableSignature = "NO_SIG";
 }
 

@@ -12,6 +12,7 @@
 #include "engine/tables.h"
 #include "frontend/keywords.h"
 #include "frontend/resource_keywords.h"
+#include "frontend/resource_macros.h"
 
 namespace velt {
 
@@ -21,137 +22,12 @@ namespace {
 
 using namespace RsIndex;
 using AddressLayout = RsAddressLayout;
-
-// What each argument of an address macro is.
-enum class Role : uint8_t {
-    Usage, Decode, MinType, MaxType, RangeType, IoTranslation, IoDensity,
-    MemType, ReadWrite, MemRangeType, MemTranslation, ResourceType, TypeFlags,
-    Granularity, Minimum, Maximum, Translation, Length, SourceIndex, Source, Name, Attributes,
-};
-
-constexpr Role IoRoles[] = {Role::Usage,       Role::MinType,       Role::MaxType,     Role::Decode,
-                            Role::RangeType,   Role::Granularity,   Role::Minimum,     Role::Maximum,
-                            Role::Translation, Role::Length,        Role::SourceIndex, Role::Source,
-                            Role::Name,        Role::IoTranslation, Role::IoDensity};
-constexpr Role ExtendedIoRoles[] = {Role::Usage,   Role::MinType,     Role::MaxType,     Role::Decode,
-                                    Role::RangeType, Role::Granularity, Role::Minimum,     Role::Maximum,
-                                    Role::Translation, Role::Length,    Role::Attributes,  Role::Name,
-                                    Role::IoTranslation, Role::IoDensity};
-constexpr Role MemoryRoles[] = {Role::Usage,        Role::Decode,        Role::MinType,     Role::MaxType,
-                                Role::MemType,      Role::ReadWrite,     Role::Granularity, Role::Minimum,
-                                Role::Maximum,      Role::Translation,   Role::Length,      Role::SourceIndex,
-                                Role::Source,       Role::Name,          Role::MemRangeType, Role::MemTranslation};
-constexpr Role ExtendedMemoryRoles[] = {Role::Usage,       Role::Decode,       Role::MinType,    Role::MaxType,
-                                        Role::MemType,     Role::ReadWrite,    Role::Granularity, Role::Minimum,
-                                        Role::Maximum,     Role::Translation,  Role::Length,     Role::Attributes,
-                                        Role::Name,        Role::MemRangeType, Role::MemTranslation};
-constexpr Role SpaceRoles[] = {Role::ResourceType, Role::Usage,   Role::Decode,      Role::MinType,
-                               Role::MaxType,      Role::TypeFlags, Role::Granularity, Role::Minimum,
-                               Role::Maximum,      Role::Translation, Role::Length,    Role::SourceIndex,
-                               Role::Source,       Role::Name};
-constexpr Role ExtendedSpaceRoles[] = {Role::ResourceType, Role::Usage,     Role::Decode,      Role::MinType,
-                                       Role::MaxType,      Role::TypeFlags, Role::Granularity, Role::Minimum,
-                                       Role::Maximum,      Role::Translation, Role::Length,    Role::Attributes,
-                                       Role::Name};
-constexpr Role BusNumberRoles[] = {Role::Usage,   Role::MinType,     Role::MaxType, Role::Decode,
-                                   Role::Granularity, Role::Minimum, Role::Maximum, Role::Translation,
-                                   Role::Length,  Role::SourceIndex, Role::Source,  Role::Name};
-
-// The range fields (granularity to length) follow each other from First.
-constexpr RsArgSpec RangeSpec(const AddressLayout& L, uint32_t Field, const char* Tag) {
-    return RsInt(RsTagField{Tag, static_cast<uint16_t>((L.First + Field * L.FieldSize) * 8),
-                            static_cast<uint8_t>(L.FieldSize * 8)});
-}
-
-constexpr RsArgSpec SpecOf(Role R, const AddressLayout& L) {
-    switch (R) {
-        case Role::Usage:
-            return RsBits(4, 0, nullptr, 0, true, 1);
-        case Role::Decode:
-            return RsBits(RsTagOf(L.Index, "_DEC"));
-        case Role::MinType:
-            return RsBits(RsTagOf(L.Index, "_MIF"));
-        case Role::MaxType:
-            return RsBits(RsTagOf(L.Index, "_MAF"));
-        case Role::RangeType:
-            return RsBits(RsTagOf(L.Index, "_RNG", 1), true, 3);
-        case Role::IoTranslation:
-            return RsBits(RsTagOf(L.Index, "_TTP", 1));
-        case Role::IoDensity:
-            return RsBits(RsTagOf(L.Index, "_TRS", 1));
-        case Role::ReadWrite:
-            return RsBits(RsTagOf(L.Index, "_RW_", 0), true, 1);
-        case Role::MemType:
-            return RsBits(RsTagOf(L.Index, "_MEM", 0));
-        case Role::MemRangeType:
-            return RsBits(RsTagOf(L.Index, "_MTP", 0));
-        case Role::MemTranslation:
-            return RsBits(RsTagOf(L.Index, "_TTP", 0));
-        case Role::ResourceType:
-            return RsInt(3, 1);
-        case Role::TypeFlags:
-            return RsInt(5, 1);
-        case Role::Granularity:
-            return RangeSpec(L, 0, "_GRA");
-        case Role::Minimum:
-            return RangeSpec(L, 1, "_MIN");
-        case Role::Maximum:
-            return RangeSpec(L, 2, "_MAX");
-        case Role::Translation:
-            return RangeSpec(L, 3, "_TRA");
-        case Role::Length:
-            return RangeSpec(L, 4, "_LEN");
-        case Role::Attributes:
-            return RsInt(RsTagOf(L.Index, "_ATT"));
-        case Role::Name:
-            return RsName();
-        case Role::SourceIndex:
-        case Role::Source:
-            return RsSkip();
-    }
-    return RsSkip();
-}
-
-struct AddressMacro {
-    uint16_t Keyword;
-    const AddressLayout* Layout;
-    const Role* Roles;
-    uint32_t RoleCount;
-    int ResourceType;  // written at byte 3; -1 when an argument gives it
-};
-
-template <size_t N>
-constexpr AddressMacro Macro(uint16_t Keyword, const AddressLayout& Layout, const Role (&Roles)[N], int Type) {
-    static_assert(N <= RsMaxArgs);
-    return {Keyword, &Layout, Roles, N, Type};
-}
-
-constexpr AddressMacro AddressMacros[] = {
-    Macro(PARSEOP_WORDIO, RsWordLayout, IoRoles, 1),
-    Macro(PARSEOP_WORDBUSNUMBER, RsWordLayout, BusNumberRoles, 2),
-    Macro(PARSEOP_WORDSPACE, RsWordLayout, SpaceRoles, -1),
-    Macro(PARSEOP_DWORDIO, RsDWordLayout, IoRoles, 1),
-    Macro(PARSEOP_DWORDMEMORY, RsDWordLayout, MemoryRoles, 0),
-    Macro(PARSEOP_DWORDSPACE, RsDWordLayout, SpaceRoles, -1),
-    Macro(PARSEOP_QWORDIO, RsQWordLayout, IoRoles, 1),
-    Macro(PARSEOP_QWORDMEMORY, RsQWordLayout, MemoryRoles, 0),
-    Macro(PARSEOP_QWORDSPACE, RsQWordLayout, SpaceRoles, -1),
-    Macro(PARSEOP_EXTENDEDIO, RsExtendedLayout, ExtendedIoRoles, 1),
-    Macro(PARSEOP_EXTENDEDMEMORY, RsExtendedLayout, ExtendedMemoryRoles, 0),
-    Macro(PARSEOP_EXTENDEDSPACE, RsExtendedLayout, ExtendedSpaceRoles, -1),
-};
+using RsMacros::RsAddressMacro;
 
 uint64_t ReadField(const uint8_t* Bytes, uint8_t Size) {
     uint64_t Value = 0;
     for (uint8_t I = 0; I < Size; I++) Value |= uint64_t{Bytes[I]} << (8 * I);
     return Value;
-}
-
-int RoleIndex(const AddressMacro& M, Role R) {
-    for (uint32_t I = 0; I < M.RoleCount; I++) {
-        if (M.Roles[I] == R) return static_cast<int>(I);
-    }
-    return -1;
 }
 
 // The ResourceSourceIndex byte and ResourceSource string after the fixed part
@@ -507,15 +383,7 @@ RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 }
 
 RsChain RsDoClockInput(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    // No DescriptorName: the descriptor declares no tags.
-    static constexpr RsArgSpec Specs[] = {
-        RsInt(8, 4),                           // FrequencyNumerator
-        RsInt(6, 2),                           // FrequencyDivisor
-        RsBits(4, 1, nullptr, 0),              // Scale
-        RsBits(4, 0, nullptr, 0),              // FixedMode
-        RsSkip(),                              // ResourceSource
-        RsInt(12, 1),                          // ResourceSourceIndex
-    };
+    constexpr const auto& Specs = RsMacros::ClockInputArgs;
     constexpr uint32_t DivisorArg = 1, ModeArg = 3, SourceArg = 4, IndexArg = 5;
     RsCollect(D, Op, Offset, Specs, std::size(Specs));
     ParseOp* SourceOp = D->Args[SourceArg];
@@ -547,20 +415,15 @@ RsChain RsDoClockInput(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 }
 
 RsChain RsDoAddress(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    const AddressMacro* M = nullptr;
-    for (const AddressMacro& Candidate : AddressMacros) {
-        if (Candidate.Keyword == Op->Keyword) M = &Candidate;
-    }
+    const RsAddressMacro* M = RsMacros::AddressOf(Op->Keyword);
     if (!M) return {};
     const AddressLayout& L = *M->Layout;
-    RsArgSpec Specs[RsMaxArgs];
-    for (uint32_t I = 0; I < M->RoleCount; I++) Specs[I] = SpecOf(M->Roles[I], L);
-    RsCollect(D, Op, Offset, Specs, M->RoleCount);
+    RsCollect(D, Op, Offset, M->Args, M->Count);
 
-    int IndexArg = RoleIndex(*M, Role::SourceIndex);
-    int StringArg = RoleIndex(*M, Role::Source);
+    // ResourceSourceIndex, then ResourceSource.
+    int IndexArg = M->SourceIndexArg();
     SourceTail Tail;
-    if (IndexArg >= 0 && StringArg >= 0) Tail = ReadSourceTail(D->Args[IndexArg], D->Args[StringArg]);
+    if (IndexArg >= 0) Tail = ReadSourceTail(D->Args[IndexArg], D->Args[IndexArg + 1]);
 
     uint32_t Fixed = L.FixedSize();
     RsAllocate(D, Fixed + Tail.Size());
@@ -568,31 +431,22 @@ RsChain RsDoAddress(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     PutU16Le(D->Bytes + 1, static_cast<uint16_t>(L.LengthField + Tail.Size()));
     if (M->ResourceType >= 0) D->Bytes[3] = static_cast<uint8_t>(M->ResourceType);
     if (L.Extended) D->Bytes[6] = 1;  // revision of the extended descriptor
-    RsApply(D, Specs, M->RoleCount);
+    RsApply(D, M->Args, M->Count);
     RsCheckExtraArgs(D);
     WriteSourceTail(Tail, D->Bytes + Fixed, Op);
 
-    auto ArgOf = [&](Role R) {
-        int I = RoleIndex(*M, R);
+    auto ArgOf = [&](const char* Tag) {
+        int I = M->ArgOf(Tag);
         return I >= 0 ? D->Args[I] : nullptr;
     };
     auto Range = [&](uint32_t Field) { return ReadField(D->Bytes + L.First + Field * L.FieldSize, L.FieldSize); };
-    RsAddressRangeCheck(Range(1), Range(2), Range(4), Range(0),
-                        D->Bytes[4], ArgOf(Role::Minimum), ArgOf(Role::Maximum), ArgOf(Role::Length),
-                        ArgOf(Role::Granularity), Op, D->NameOp != nullptr);
+    RsAddressRangeCheck(Range(1), Range(2), Range(4), Range(0), D->Bytes[4], ArgOf("_MIN"), ArgOf("_MAX"),
+                        ArgOf("_LEN"), ArgOf("_GRA"), Op, D->NameOp != nullptr);
     return RsSingle(D);
 }
 
 RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    static constexpr RsArgSpec Specs[] = {
-        RsBits(3, 0, nullptr, 0, true, 1),
-        RsBits(RsTagOf(Interrupt, "_HE_")),
-        RsBits(RsTagOf(Interrupt, "_LL_")),
-        RsBits(RsTagOf(Interrupt, "_SHR")),
-        RsSkip(),  // ResourceSourceIndex
-        RsSkip(),  // ResourceSource
-        RsName(),
-    };
+    constexpr const auto& Specs = RsMacros::InterruptArgs;
     constexpr uint32_t MaxInterrupts = 255;
     RsCollect(D, Op, Offset, Specs, std::size(Specs));
     ParseOp* First = D->Rest;

@@ -17,34 +17,24 @@ namespace {
 using namespace RsIndex;
 constexpr uint8_t TagOf(uint8_t Index) { return RsTypes[Index].TagByte; }
 
-constexpr RsArgSpec IrqArgs[] = {
-    RsBits(RsTagOf(Irq, "_HE_", 0x23), true, 1),
-    RsBits(RsTagOf(Irq, "_LL_", 0x23)),
-    RsBits(RsTagOf(Irq, "_SHR", 0x23)),
-    RsName(),
-};
-constexpr RsArgSpec IrqNoFlagsArgs[] = {RsName()};
-constexpr RsArgSpec DmaArgs[] = {RsBits(RsTagOf(Dma, "_TYP")), RsBits(RsTagOf(Dma, "_BM_")),
-                                 RsBits(RsTagOf(Dma, "_SIZ")), RsName()};
-constexpr RsArgSpec FixedDmaArgs[] = {RsInt(RsTagOf(FixedDma, "_DMA")), RsInt(RsTagOf(FixedDma, "_TYP")),
-                                      RsInt(RsTagOf(FixedDma, "_SIZ")), RsName()};
 constexpr RsArgSpec StartDependentArgs[] = {RsSkip(), RsSkip()};
 // The name of a vendor descriptor is accepted but not declared.
 constexpr RsArgSpec VendorArgs[] = {RsSkip()};
-constexpr RsArgSpec RegisterArgs[] = {
-    RsInt(RsTagOf(Register, "_ASI")), RsInt(RsTagOf(Register, "_RBW")), RsInt(RsTagOf(Register, "_RBO")),
-    RsInt(RsTagOf(Register, "_ADR")), RsInt(RsTagOf(Register, "_ASZ")), RsName(),
-};
 
 // A regular macro built from its row: the fixed-size descriptor, the header
-// of its type, every argument placed, and no argument too many.
+// of its type, every argument placed, and no argument too many (the list of
+// a mask follows the arguments).
 void BuildRegular(RsDescriptor* D, ParseOp* Op, uint32_t Offset, const RsRegularMacro& M) {
     RsCollect(D, Op, Offset, M.Args, M.Count);
     RsAllocate(D, M.Size());
-    D->Bytes[0] = RsTypes[M.Index].TagByte;
-    if (M.Index >= 16) PutU16Le(D->Bytes + 1, RsTypes[M.Index].Length);
+    if (M.Index < 16) {
+        D->Bytes[0] = RsSmallTag(M.Index, static_cast<uint8_t>(M.Size() - 1));
+    } else {
+        D->Bytes[0] = RsTypes[M.Index].TagByte;
+        PutU16Le(D->Bytes + 1, static_cast<uint16_t>(M.Size() - 3));
+    }
     RsApply(D, M.Args, M.Count);
-    RsCheckExtraArgs(D);
+    if (!M.MaskBits) RsCheckExtraArgs(D);
 }
 
 template <size_t N>
@@ -133,41 +123,28 @@ RsChain RsDoFixedIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     return RsSingle(D);
 }
 
-RsChain RsDoIrq(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, IrqArgs, 4);
-    D->Bytes[0] = RsSmallTag(Irq, 3);
-    Finish(D, IrqArgs);
+namespace {
+
+// A macro with a list of bit numbers: the row, then the mask of the list.
+RsChain DoMasked(RsDescriptor* D, ParseOp* Op, uint32_t Offset, const MaskListKind& Kind) {
+    const RsRegularMacro& M = *RsMacros::RegularOf(Op->Keyword);
+    BuildRegular(D, Op, Offset, M);
     uint32_t Mask = 0;
-    (void)BuildMask(D, D->Rest, IrqList, &Mask);
-    PutU16Le(D->Bytes + 1, static_cast<uint16_t>(Mask));
+    (void)BuildMask(D, D->Rest, Kind, &Mask);
+    for (uint8_t I = 0; I < M.MaskBits / 8; ++I) D->Bytes[1 + I] = static_cast<uint8_t>(Mask >> (8 * I));
     return RsSingle(D);
 }
 
-RsChain RsDoIrqNoFlags(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, IrqNoFlagsArgs, 3);
-    D->Bytes[0] = RsSmallTag(Irq, 2);
-    Finish(D, IrqNoFlagsArgs);
-    uint32_t Mask = 0;
-    (void)BuildMask(D, D->Rest, IrqList, &Mask);
-    PutU16Le(D->Bytes + 1, static_cast<uint16_t>(Mask));
-    return RsSingle(D);
-}
+}  // namespace
 
-RsChain RsDoDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, DmaArgs, 3);
-    D->Bytes[0] = TagOf(Dma);
-    Finish(D, DmaArgs);
-    uint32_t Mask = 0;
-    (void)BuildMask(D, D->Rest, DmaList, &Mask);
-    D->Bytes[1] = static_cast<uint8_t>(Mask);
-    return RsSingle(D);
-}
+RsChain RsDoIrq(RsDescriptor* D, ParseOp* Op, uint32_t Offset) { return DoMasked(D, Op, Offset, IrqList); }
+
+RsChain RsDoIrqNoFlags(RsDescriptor* D, ParseOp* Op, uint32_t Offset) { return DoMasked(D, Op, Offset, IrqList); }
+
+RsChain RsDoDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset) { return DoMasked(D, Op, Offset, DmaList); }
 
 RsChain RsDoFixedDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, FixedDmaArgs, 6);
-    D->Bytes[0] = TagOf(FixedDma);
-    Finish(D, FixedDmaArgs);
-    RsCheckExtraArgs(D);
+    BuildRegular(D, Op, Offset, *RsMacros::RegularOf(PARSEOP_FIXEDDMA));
     return RsSingle(D);
 }
 
@@ -253,10 +230,7 @@ RsChain RsDoMemory32Fixed(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 }
 
 RsChain RsDoRegister(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
-    Start(D, Op, Offset, RegisterArgs, 15);
-    PutLargeHeader(D->Bytes, TagOf(Register), 12);
-    Finish(D, RegisterArgs);
-    RsCheckExtraArgs(D);
+    BuildRegular(D, Op, Offset, *RsMacros::RegularOf(PARSEOP_REGISTER));
     if (D->Bytes[6] > 4 || D->Values[4] > 4) {
         ReportAtNode(LevelError, Msg::InvalidAccessSize, D->Args[4] ? D->Args[4] : Op, nullptr);
     }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "driver/settings.h"
+#include "engine/region_spaces.h"
 
 namespace velt {
 
@@ -152,9 +153,6 @@ bool EqualsNoCase(std::string_view A, const char* B) {
 constexpr const char* AccessWidthNames[] = {"Undefined/Legacy", "Byte Access:8", "Word Access:16",
                                             "DWord Access:32", "QWord Access:64", "Unknown Width Encoding"};
 
-constexpr const char* SpaceIdNames[] = {"SystemMemory", "SystemIO",         "PCI_Config",      "EmbeddedControl",
-                                        "SMBus",        "SystemCMOS",       "PCIBARTarget",    "IPMI",
-                                        "GeneralPurposeIo", "GenericSerialBus", "PCC"};
 
 constexpr const char* AsfTypeNames[] = {"ASF Information",       "ASF Alerts",  "ASF Remote Control",
                                         "ASF RMCP Boot Options", "ASF Address", "Unknown SubTable Type"};
@@ -250,7 +248,6 @@ constexpr const char* SratTypeNames[] = {"Processor Local APIC/SAPIC Affinity", 
                                          "Unknown SubTable Type"};
 
 static_assert(std::size(AccessWidthNames) == 6);
-static_assert(std::size(SpaceIdNames) == 11);
 static_assert(std::size(AsfTypeNames) == 6);
 static_assert(std::size(DmarTypeNames) == std::size(DmarSubtables) + 1);
 static_assert(std::size(EinjActionNames) == 9);
@@ -271,7 +268,7 @@ const char* ListName(const char* const (&Names)[N], uint32_t Value) {
 }
 
 const char* SpaceIdName(uint32_t Value) {
-    if (Value < std::size(SpaceIdNames)) return SpaceIdNames[Value];
+    if (Value < RegionSpaceCountBasic) return RegionSpaceNames[Value];
     if (Value == 0x7E) return "DataTable";
     if (Value == 0x7F) return "FunctionalFixedHW";
     if (Value >= 0x80 && Value <= 0xFF) return "UserDefinedRegion";

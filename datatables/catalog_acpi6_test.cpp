@@ -46,8 +46,6 @@ struct Compiled {
 Compiled Compile(const std::string& Source) {
     test::ResetDriverState();
     Settings.UseOriginalCompilerId = true;
-    ClearDiagnosticLog();
-    DtResetState();
     FileTable[FileInput].Filename = "input.dat";
     std::FILE* Stream = std::tmpfile();
     std::fwrite(Source.data(), 1, Source.size(), Stream);
@@ -62,8 +60,7 @@ Compiled Compile(const std::string& Source) {
     std::fclose(Stream);
     Result.Errors = Globals.ExceptionCount[LevelError];
     Result.Warnings = Globals.ExceptionCount[LevelWarning];
-    ClearDiagnosticLog();
-    DtResetState();
+    test::ResetDriverState();
     return Result;
 }
 

@@ -34,8 +34,6 @@ struct Compiled {
 Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
     test::ResetDriverState();
     Settings.UseOriginalCompilerId = KeepCompilerId;
-    ClearDiagnosticLog();
-    DtResetState();
     FileTable[FileInput].Filename = "input.dat";
     std::FILE* Stream = std::tmpfile();
     std::fwrite(Source.data(), 1, Source.size(), Stream);
@@ -56,8 +54,7 @@ Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
             Result.FirstError = std::string(MessageText(R->MessageId)) + " (" + (R->Message ? R->Message : "") + ")";
         }
     }
-    ClearDiagnosticLog();
-    DtResetState();
+    test::ResetDriverState();
     return Result;
 }
 
@@ -119,7 +116,7 @@ TEST(DtParseLine, NamesValuesAndColumns) {
         {"[unterminated : 5\n", false, "", "", 0},
     };
     for (const Case& C : Cases) {
-        DtResetState();
+        test::ResetDriverState();
         DtField* Tail = nullptr;
         bool Accepted = DtParseLine(C.Line, 7, 100, &Tail);
         ASSERT_EQ(Accepted, C.Accepted) << C.Line;
@@ -131,7 +128,7 @@ TEST(DtParseLine, NamesValuesAndColumns) {
         EXPECT_EQ(Tail->ByteOffset, 100u);
         EXPECT_EQ(DtState.FieldList, Tail);
     }
-    DtResetState();
+    test::ResetDriverState();
 }
 
 TEST(DtStrtoul64, HexNumbersOfBuffersAndFlags) {

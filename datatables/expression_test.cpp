@@ -12,6 +12,7 @@
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
 #include "driver/settings.h"
+#include "driver/test_support.h"
 
 namespace velt {
 namespace {
@@ -27,7 +28,7 @@ struct Diagnostic {
 class DtExpression : public testing::Test {
 protected:
     void SetUp() override {
-        ResetCompilerGlobals();
+        test::ResetDriverState();
         Context.Filename = "table.dsl";
         Context.Line = 7;
         Context.ByteOffset = 120;
@@ -35,7 +36,7 @@ protected:
         Context.LabelOffset = &FindLabel;
         Context.User = this;
     }
-    void TearDown() override { ResetCompilerGlobals(); }
+    void TearDown() override { test::ResetDriverState(); }
 
     static bool FindLabel(std::string_view Name, uint32_t* Offset, void* User) {
         (void)User;
@@ -135,7 +136,7 @@ TEST_F(DtExpression, DivideByZeroReportsAtTheFieldAndGivesZero) {
     };
     const Case Cases[] = {{"5/0", 0}, {"5 % 0", 0}, {"1 + 5/(3-3)", 1}};
     for (const Case& C : Cases) {
-        ResetCompilerGlobals();
+        test::ResetDriverState();
         EXPECT_EQ(Eval(C.Text), C.Value) << C.Text;
         const auto Log = Logged();
         ASSERT_EQ(Log.size(), 1u) << C.Text;
@@ -159,7 +160,7 @@ TEST_F(DtExpression, NumberWiderThan64BitsIsAnErrorAndGivesZero) {
         {"99999999999999999999999999999999999999999999999999", 0, "9999999999999999999999999999999999999999..."},
     };
     for (const Case& C : Cases) {
-        ResetCompilerGlobals();
+        test::ResetDriverState();
         EXPECT_EQ(Eval(C.Text), C.Value) << C.Text;
         const auto Log = Logged();
         ASSERT_EQ(Log.size(), 1u) << C.Text;
@@ -168,7 +169,7 @@ TEST_F(DtExpression, NumberWiderThan64BitsIsAnErrorAndGivesZero) {
         EXPECT_EQ(Log[0].Extra, C.Extra);
     }
     // Sixteen digits still fit.
-    ResetCompilerGlobals();
+    test::ResetDriverState();
     EXPECT_EQ(Eval("FFFFFFFFFFFFFFFF"), 0xFFFFFFFFFFFFFFFFu);
     EXPECT_TRUE(Logged().empty());
 }
@@ -183,7 +184,7 @@ TEST_F(DtExpression, UndefinedLabelReportsItsNameAndGivesZero) {
     EXPECT_EQ(Log[0].Extra, "$Missing");
 
     // Without a label hook every label is undefined.
-    ResetCompilerGlobals();
+    test::ResetDriverState();
     Context.LabelOffset = nullptr;
     EXPECT_EQ(Eval("$Start"), 0u);
     Log = Logged();
@@ -204,7 +205,7 @@ TEST_F(DtExpression, SyntaxErrorsCarryTheParserDescription) {
         {"1+)", "syntax error, unexpected EXPOP_PAREN_CLOSE"},
     };
     for (const Case& C : Cases) {
-        ResetCompilerGlobals();
+        test::ResetDriverState();
         EXPECT_EQ(Eval(C.Text), 0u) << C.Text;
         const auto Log = Logged();
         ASSERT_EQ(Log.size(), 1u) << C.Text;

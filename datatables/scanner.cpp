@@ -3,6 +3,8 @@
 // current-line buffer.
 #include "datatables/scanner.h"
 
+#include <cstring>
+
 #include "driver/globals.h"
 #include "driver/settings.h"
 
@@ -23,11 +25,27 @@ inline void StoreCharacter(uint32_t* Length, char Character) {
 // one too, so the empty lines of a file with CR-LF line ends are skipped.
 inline bool IsBlank(int Character) { return Character == ' ' || Character == '\r'; }
 
+// Bytes that end a run of ordinary text: a line end, a quote, a slash, a
+// backslash and 0xFF (read as the end of the stream).
+constexpr auto PlainStops = [] {
+    struct Table {
+        bool Stops[256] = {};
+        constexpr bool operator[](unsigned char Byte) const { return Stops[Byte]; }
+    } Result{};
+    for (unsigned char Byte : {'\n', '"', '/', '\\', '\xFF'}) Result.Stops[Byte] = true;
+    return Result;
+}();
+
 // Copies ordinary text (anything but a line end, a quote, a slash, a
 // backslash and the end of the stream) into the line while it fits, and
 // returns the first character that needs the state machine, already counted
 // in the offset. Works on local copies: every stored character could
 // otherwise alias the globals and force them to be reloaded.
+//
+// With glibc the bytes already in the stream's buffer are scanned and copied
+// in one go, moving the buffer's read pointer past them exactly as one
+// getc_unlocked per byte would; a refill, the limit of the line buffer and
+// every stop byte go through getc_unlocked as before.
 inline int CopyPlainText(std::FILE* Handle, uint32_t* Length, bool* HasContent) {
     char* Line = Lines.CurrentLine;
     uint64_t Limit = Settings.LineBufferSize;
@@ -36,13 +54,33 @@ inline int CopyPlainText(std::FILE* Handle, uint32_t* Length, bool* HasContent) 
     bool Content = *HasContent;
     int Character;
     for (;;) {
+#ifdef __GLIBC__
+        const char* Start = Handle->_IO_read_ptr;
+        const char* End = Handle->_IO_read_end;
+        if (Start < End && static_cast<uint64_t>(Stored) + 3 <= Limit) {
+            uint64_t Room = Limit - 3 - Stored;
+            if (static_cast<uint64_t>(End - Start) > Room) End = Start + Room;
+            const char* Cursor = Start;
+            if (!Content) {
+                // Indentation: eight spaces at a time, then byte by byte.
+                constexpr uint64_t EightSpaces = 0x2020202020202020;
+                uint64_t Word;
+                while (End - Cursor >= 8 && (std::memcpy(&Word, Cursor, 8), Word == EightSpaces)) Cursor += 8;
+                while (Cursor < End && IsBlank(static_cast<unsigned char>(*Cursor))) ++Cursor;
+                if (Cursor < End && !PlainStops[static_cast<unsigned char>(*Cursor)]) Content = true;
+            }
+            while (Cursor < End && !PlainStops[static_cast<unsigned char>(*Cursor)]) ++Cursor;
+            size_t Count = static_cast<size_t>(Cursor - Start);
+            std::memcpy(Line + Stored, Start, Count);
+            Stored += static_cast<uint32_t>(Count);
+            Offset += static_cast<uint32_t>(Count);
+            Handle->_IO_read_ptr += Count;
+        }
+#endif
         Character = getc_unlocked(Handle);
         if (Character == EOF || Character == 0xFF) break;
         ++Offset;
-        if (Character == '\n' || Character == '"' || Character == '/' || Character == '\\' ||
-            static_cast<uint64_t>(Stored) + 3 > Limit) {
-            break;
-        }
+        if (PlainStops[static_cast<unsigned char>(Character)] || static_cast<uint64_t>(Stored) + 3 > Limit) break;
         Line[Stored++] = static_cast<char>(Character);
         if (!IsBlank(Character)) Content = true;
     }

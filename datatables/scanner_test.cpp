@@ -84,6 +84,16 @@ TEST(DtGetNextLine, StateMachine) {
          "ERROR at line 1: Unterminated quoted string"},
         {"end of file inside a string", "x \"abc", {{"x \"abc\n", 1, 0}}, "**** EOF within comment/string 1"},
         {"end of file inside a block comment", "a /* x", {{"a \n", 1, 0}}, "**** EOF within comment/string 3"},
+        // Runs of text longer than the stream's buffer, read across its refills.
+        {"long runs around a comment and after blanks",
+         std::string(9000, 'a') + "/* c */" + std::string(9000, 'b') + "\n" + std::string(9000, ' ') + "\nz\n",
+         {{std::string(9000, 'a') + std::string(9000, 'b') + "\n", 1, 0}, {"z\n", 3, 27009}},
+         ""},
+        {"indentation before a comment or text",
+         std::string(12, ' ') + "/* c */\n" + std::string(12, ' ') + "x\n",
+         {{std::string(12, ' ') + "x\n", 2, 20}},
+         ""},
+        {"byte 0xFF after a long run", std::string(9000, 'a') + "\xFF" "b\n", {{std::string(9000, 'a') + "\n", 1, 0}}, ""},
         {"only a comment", "/* x */\n", {}, ""},
         {"empty file", "", {}, ""},
     };

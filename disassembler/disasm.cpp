@@ -61,7 +61,7 @@ struct DisassemblerRun {
 DisassemblerRun Run;
 
 AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External,
-                       const uint32_t* StoredIndex);
+                       const uint32_t* StoredIndex, std::vector<uint8_t>* Spare = nullptr);
 
 std::string LocalDate() {
     std::time_t Now = std::time(nullptr);
@@ -335,9 +335,11 @@ AslStatus AdLoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bo
 namespace {
 
 // StoredIndex: the table is already stored (and its names entered) under
-// that index, as for an input that an earlier -da input loaded.
+// that index, as for an input that an earlier -da input loaded. Spare: the
+// image Table views, which the caller gives up: it is stored as it is
+// instead of as a copy.
 AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External,
-                       const uint32_t* StoredIndex) {
+                       const uint32_t* StoredIndex, std::vector<uint8_t>* Spare) {
     if (Table.size() < TableHeaderSize) return AE_NOT_EXIST;
     std::fprintf(stderr, "Pass 1 parse of [%4.4s]\n", reinterpret_cast<const char*>(Table.data()));
 
@@ -351,7 +353,8 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
     AslStatus Status;
     std::span<const uint8_t> Stored = Table;
     if (LoadTable) {
-        std::vector<uint8_t> Image(Table.begin(), Table.end());
+        std::vector<uint8_t> Image =
+            Spare != nullptr ? std::move(*Spare) : std::vector<uint8_t>(Table.begin(), Table.end());
         Status = TbAppendTableImage(std::move(Image), &TableIndex);
         if (AslFailure(Status)) return Status;
         Status = TbAllocateOwnerId(TableIndex);
@@ -497,7 +500,8 @@ void AdDefinitionBlockLine(const char* AmlName, std::span<const uint8_t> Table) 
 namespace {
 
 AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, const std::string& InputName,
-                           const std::string& AmlName, const std::string& OutputName, std::string* OutFilename);
+                           const std::string& AmlName, const std::string& OutputName, std::string* OutFilename,
+                           bool SpareImage = false);
 
 // The compiler looks for the AML file name next to the source it compiles,
 // so the name carries no folder: "sub/t.dat" gives "t.aml", which -dc then
@@ -602,16 +606,18 @@ AslStatus AdDisassembleFile(bool WriteToFile, const char* Filename, const std::s
     LoadExternalTables(Filename, ExternalFiles);
     if (Image.size() < 4) return AE_BAD_HEADER;
     std::string OutputName = AdMakeFilename(OutputPrefix.empty() ? InputName : OutputPrefix, "dsl");
-    return DisassembleImage(Image, Filename, InputName, AmlName, OutputName, OutFilename);
+    return DisassembleImage(Image, Filename, InputName, AmlName, OutputName, OutFilename, true);
 }
 
 namespace {
 
 // Disassembles one table image into OutputName. Filename: the input file,
 // whose names an earlier -da input may have loaded (nullptr for a table
-// that did not come from a file of its own).
+// that did not come from a file of its own). SpareImage: the caller needs
+// Image no more, so an AML table is stored as it is instead of as a copy.
 AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, const std::string& InputName,
-                           const std::string& AmlName, const std::string& OutputName, std::string* OutFilename) {
+                           const std::string& AmlName, const std::string& OutputName, std::string* OutFilename,
+                           bool SpareImage) {
     AslStatus Status;
     std::FILE* Output = std::fopen(OutputName.c_str(), "w+");
     if (Output == nullptr) {
@@ -624,7 +630,8 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
     if (IsAmlTable(Table)) {
         if (!Settings.DisassembleAll) Run.InputNamesLoaded = true;
         auto Loaded = Filename != nullptr ? Run.LoadedFiles.find(Filename) : Run.LoadedFiles.end();
-        Status = LoadAndParse(Table, nullptr, true, false, Loaded != Run.LoadedFiles.end() ? &Loaded->second : nullptr);
+        Status = LoadAndParse(Table, nullptr, true, false, Loaded != Run.LoadedFiles.end() ? &Loaded->second : nullptr,
+                              SpareImage ? &Image : nullptr);
         if (AslFailure(Status)) {
             std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
         } else {
@@ -645,7 +652,7 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
                     std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
                     Status = ReparseWithFewerGuesses(Table, Count, &TableIndex);
                 }
-                if (AslSuccess(Status)) (void)AdEnterNamespace(AdParseRoot, OwnerId);
+                if (AslSuccess(Status)) (void)AdEnterNamespaceAndMark(AdParseRoot, OwnerId);
                 if (AslSuccess(Status) && Settings.DebugFlag) DumpParseTree(AdParseRoot);
             }
             if (AslSuccess(Status)) {
@@ -698,6 +705,11 @@ AslStatus AdDisassembleFiles(const std::vector<SetInput>& Inputs, std::deque<std
     std::vector<SetTable> Tables;
     AslStatus Result = AE_OK;
     for (const SetInput& Input : Inputs) {
+        if (AdIsDumpFile(Input.Path) && !Settings.TableSet) {
+            // Each dump holds a machine of its own unless -dm says otherwise.
+            if (AslFailure(DisassembleDumpFile(Input.Path.c_str(), Input.Prefix, ExternalFiles))) Result = AE_ERROR;
+            continue;
+        }
         if (AdIsDumpFile(Input.Path)) {
             if (AslFailure(AdReadDumpFile(Input.Path, DumpOutputBase(Input.Path, Input.Prefix), &Run.DumpOutputNames,
                                           &Tables))) {
@@ -765,6 +777,10 @@ void AdResetRun() {
     DeleteRetiredTree();
     Run = DisassemblerRun{};
     DmResetGeneratedNames();
+    // A table whose disassembly ended halfway left its External list and
+    // the resource-template marks of its tree.
+    DmClearExternals();
+    DmMarkResourceBegin();
     // The namespace is built again by the next set-up; the tables and owner
     // ids of the run's inputs go with it.
     NsTerminate();

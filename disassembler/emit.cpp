@@ -14,6 +14,7 @@
 #include "engine/namespace.h"
 #include "engine/parseop.h"
 #include "engine/parser.h"
+#include "engine/region_spaces.h"
 
 namespace velt {
 
@@ -191,18 +192,12 @@ void CheckNameForEisaId(ParseOp* NameOp) {
     }
 }
 
-const char* const RegionSpaces[] = {
-    "SystemMemory", "SystemIO", "PCI_Config", "EmbeddedControl", "SMBus", "SystemCMOS",
-    "PCIBARTarget", "IPMI", "GeneralPurposeIo", "GenericSerialBus", "PCC", "PlatformRtMechanism",
-};
-static_assert(std::size(RegionSpaces) == 12);
-
 void PrintRegionSpace(uint64_t Space) {
-    if (Space < std::size(RegionSpaces)) {
-        DmWrite(RegionSpaces[Space]);
+    if (Space < RegionSpaceCount) {
+        DmWrite(RegionSpaceNames[Space]);
         DmWrite(", ");
-    } else if (Space == 0x7F) {
-        DmWrite("FFixedHW, ");
+    } else if (Space == RegionSpaceFixedHardware) {
+        DmWriteAll(RegionSpaceFixedHardwareName, ", ");
     } else {
         DmWriteHex(Space & 0xFF, 2);
         DmWrite(", ");

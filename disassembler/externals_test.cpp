@@ -5,6 +5,7 @@
 #include <string>
 
 #include "disassembler/externals.h"
+#include "driver/test_support.h"
 #include "engine/amlcodes.h"
 #include "engine/cache.h"
 #include "engine/debug.h"
@@ -28,7 +29,7 @@ std::string Capture(void (*Print)()) {
 }
 
 TEST(DmExternals, SortedIgnoringCaseWithTypesAndCounts) {
-    DmClearExternals();
+    test::ResetDriverState();
     DmAddExternal(nullptr, "\\\x2E_SB_PCI0", TypeDevice, 0);
     DmAddExternal(nullptr, "ZZZZ", TypeInteger, 0);
     DmAddExternal(nullptr, "\\MTH0", TypeMethod, 2);
@@ -48,7 +49,7 @@ TEST(DmExternals, SortedIgnoringCaseWithTypesAndCounts) {
 }
 
 TEST(DmExternals, AnyTypeTakesALaterTypeAndMethodsKeepTheirFirstCount) {
-    DmClearExternals();
+    test::ResetDriverState();
     DmAddExternal(nullptr, "MTH1", TypeAny, 0);
     EXPECT_EQ(DmExternalMethodCount(), 0u);
     DmAddExternal(nullptr, "MTH1", TypeMethod, 3);
@@ -59,6 +60,15 @@ TEST(DmExternals, AnyTypeTakesALaterTypeAndMethodsKeepTheirFirstCount) {
     EXPECT_NE(Errors.find("Argument count mismatch for method MTH1 3 1"), std::string::npos) << Errors;
     DmAddExternal(nullptr, "MTH1", TypeInteger, 0);  // a known type is kept
     EXPECT_EQ(Capture(DmEmitExternals), "    External (MTH1, MethodObj)    // 3 Arguments\n\n");
+}
+
+// A disassembly that ended halfway leaves its list; the run's reset, which
+// the fuzz harness calls between runs, empties it.
+TEST(DmExternals, TheRunResetEmptiesTheList) {
+    test::ResetDriverState();
+    DmAddExternal(nullptr, "LEFT", TypeInteger, 0);
+    test::ResetDriverState();
+    EXPECT_EQ(Capture(DmEmitExternals), "");
 }
 
 TEST(DmExternals, TypeSuffixes) {
@@ -75,6 +85,7 @@ TEST(DmExternals, TypeSuffixes) {
 }
 
 TEST(DmExternals, ParentPrefixResolvedAgainstTheEnclosingScope) {
+    test::ResetDriverState();
     ASSERT_EQ(UtCreateCaches(), AE_OK);
     ASSERT_EQ(NsRootInitialize(), AE_OK);
     NamespaceNode* Node = nullptr;
@@ -91,13 +102,12 @@ TEST(DmExternals, ParentPrefixResolvedAgainstTheEnclosingScope) {
     Call.Parent = &Device;
     ParseOp Reference;
     Reference.Parent = &Call;
-    DmClearExternals();
     DmAddExternal(&Reference, "^^ABCD", TypeInteger, 0);
     EXPECT_EQ(Capture(DmEmitExternals), "    External (_SB_.ABCD, IntObj)\n\n");
     // One "^" from a term of DEV1 is PCI0, the scope the rest is found in.
     DmAddExternal(&Reference, "^\x2E" "EC0_ABCD", TypeAny, 0);
     EXPECT_EQ(Capture(DmEmitExternals), "    External (_SB_.PCI0.EC0_.ABCD)\n\n");
-    NsTerminate();
+    test::ResetDriverState();
 }
 
 }  // namespace

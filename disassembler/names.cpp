@@ -193,17 +193,25 @@ void AddDeclaredExternal(ParseOp* Op, PassContext* Context) {
     }
 }
 
+// EnterOneName, marking the resource templates and the ops that may reach
+// into them on the way, as the cross reference does.
+AslStatus EnterAndMarkOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
+    if (DmMayMarkResourceOp(Op->AmlCode) && DmMarksResourceOp(Op)) DmMarkResourceOp(Op, CurrentScope(Context));
+    return EnterOneName(Op, Row, Context);
+}
+
 // The name under which another table's object is declared External: its
 // full path. A name found by the search through the enclosing scopes ("SMIW"
 // used under \_SB, found as \_SB.SMIW) would declare another object where
 // it is written as it stands (\SMIW), one that the table may declare itself.
-std::string ResolvedName(const char* Written, const NamespaceNode* Node) {
-    std::string Internal;
+// Written (a name string in the AML) is kept when it starts at the root;
+// the full path is built in Storage otherwise.
+const char* ResolvedName(const char* Written, const NamespaceNode* Node, std::string* Storage) {
     if (Written[0] == static_cast<char>(AML_ROOT_PREFIX) ||
-        AslFailure(NsInternalizeName(NsGetExternalPathname(Node), &Internal))) {
+        AslFailure(NsInternalizeName(NsGetExternalPathname(Node), Storage))) {
         return Written;
     }
-    return Internal;
+    return Storage->c_str();
 }
 
 AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Context) {
@@ -222,7 +230,8 @@ AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Contex
         if (Op->AmlCode == AML_SCOPE_OP && Node != nullptr && Node->OwnerId != 0 &&
             Node->OwnerId != Context->OwnerId) {
             char Seg[5];
-            DmAddResolvedExternal(Op->Parent, ResolvedName(DeclaredName(Op, Seg), Node).c_str(), Node->Type, 0);
+            std::string Storage;
+            DmAddResolvedExternal(Op->Parent, ResolvedName(DeclaredName(Op, Seg), Node, &Storage), Node->Type, 0);
         }
         PushScope(Op, Node, Context);
         return AE_OK;
@@ -250,7 +259,8 @@ AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Contex
     }
     if (Node->OwnerId != 0 && Node->OwnerId != Context->OwnerId) {
         uint8_t Type = Node->Type;
-        DmAddResolvedExternal(Op, ResolvedName(Op->Value.String, Node).c_str(), Type,
+        std::string Storage;
+        DmAddResolvedExternal(Op, ResolvedName(Op->Value.String, Node, &Storage), Type,
                               Type == TypeMethod ? MethodArgumentCount(Node) : 0);
     }
     return AE_OK;
@@ -387,6 +397,13 @@ AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId) {
     // A tree entered anew may be another than the one marked last.
     DmForgetResourceMarks();
     return RunPass<EnterOneName>(Root, OwnerId);
+}
+
+AslStatus AdEnterNamespaceAndMark(ParseOp* Root, uint8_t OwnerId) {
+    DmMarkResourceBegin();
+    AslStatus Status = RunPass<EnterAndMarkOneName>(Root, OwnerId);
+    if (AslSuccess(Status)) DmMarkResourceEnd(Root);
+    return Status;
 }
 
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {

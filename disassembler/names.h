@@ -14,6 +14,10 @@ struct ParseOp;
 // Enters every named object of the tree into the namespace under OwnerId
 // and links each named op to its node.
 AslStatus AdEnterNamespace(ParseOp* Root, uint8_t OwnerId);
+// AdEnterNamespace for a tree that gets no cross reference (the tree of a
+// reparse): the walk also marks its resource templates, which then need no
+// walk of their own.
+AslStatus AdEnterNamespaceAndMark(ParseOp* Root, uint8_t OwnerId);
 // Looks up every name reference; names not found, or found in another
 // table, are recorded as externals.
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId);

@@ -37,13 +37,13 @@ constexpr Printer Printers[] = {
     nullptr,                      // 1
     nullptr,                      // 2
     nullptr,                      // 3
-    DmIrqDescriptor,              // 4 IRQ
-    DmDmaDescriptor,              // 5 DMA
+    DmRegularDescriptor,          // 4 IRQ
+    DmRegularDescriptor,          // 5 DMA
     DmStartDependentDescriptor,   // 6 StartDependentFn
     nullptr,                      // 7 EndDependentFn
     DmRegularDescriptor,          // 8 IO
     DmRegularDescriptor,          // 9 FixedIO
-    DmFixedDmaDescriptor,         // 10 FixedDMA
+    DmRegularDescriptor,          // 10 FixedDMA
     nullptr,                      // 11
     nullptr,                      // 12
     nullptr,                      // 13
@@ -51,16 +51,16 @@ constexpr Printer Printers[] = {
     nullptr,                      // 15 end tag
     nullptr,                      // 16
     DmRegularDescriptor,          // 17 Memory24
-    DmGenericRegisterDescriptor,  // 18 generic register
+    DmRegularDescriptor,          // 18 generic register
     nullptr,                      // 19
     DmVendorLargeDescriptor,      // 20 vendor long
     DmRegularDescriptor,          // 21 Memory32
     DmRegularDescriptor,          // 22 Memory32Fixed
-    DmDwordDescriptor,            // 23 DWord address
-    DmWordDescriptor,             // 24 Word address
+    DmAddressDescriptor,          // 23 DWord address
+    DmAddressDescriptor,          // 24 Word address
     DmInterruptDescriptor,        // 25 extended interrupt
-    DmQwordDescriptor,            // 26 QWord address
-    DmExtendedDescriptor,         // 27 Extended address
+    DmAddressDescriptor,          // 26 QWord address
+    DmAddressDescriptor,          // 27 Extended address
     DmGpioDescriptor,             // 28 GPIO connection
     DmPinDescriptor,              // 29 PinFunction
     DmSerialBusDescriptor,        // 30 serial bus connection

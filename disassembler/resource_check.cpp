@@ -10,6 +10,7 @@
 
 #include "disassembler/resource_internal.h"
 #include "engine/tables.h"
+#include "frontend/resource_macros.h"
 
 namespace velt {
 
@@ -65,10 +66,9 @@ bool AddressAccepted(const uint8_t* B, const RsAddressLayout& L, bool Named) {
     uint8_t Type = B[3];
     uint32_t Size = L.FieldSize;
     uint32_t First = L.First;
-    // Only the Memory, IO and BusNumber macros and vendor-defined spaces exist.
-    if (Type > 2 && Type < 0xC0) return false;
-    if (Type == 0 && L.Index == RsIndex::Word) return false;  // no WordMemory macro
-    if (Type == 2 && L.Index != RsIndex::Word) return false;  // BusNumber is Word only
+    // The types of the family's Memory, IO and BusNumber macros, and the
+    // vendor-defined spaces of its Space macro.
+    if (Type < 0xC0 && !RsMacros::AddressOfType(L.Index, Type, true)) return false;
     uint64_t Gran = ReadField(B + First, Size);
     uint64_t Min = ReadField(B + First + Size, Size);
     uint64_t Max = ReadField(B + First + 2 * Size, Size);

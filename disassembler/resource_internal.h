@@ -7,6 +7,7 @@
 
 #include "engine/resource_catalog.h"
 #include "frontend/resource_keywords.h"
+#include "frontend/resource_macros.h"
 #include "engine/status.h"
 
 namespace velt {
@@ -44,23 +45,21 @@ void DmSourceString(const uint8_t* Text, uint32_t Length);
 // The optional resource source of an address or interrupt descriptor, whose
 // index byte would be at Offset: "0x%2.2X, \"...\", " or ",, ".
 void DmOptionalSource(const DmDescriptor& D, uint32_t Offset);
+// The arguments of a macro printed on its line, each with its separator: a
+// flag's keyword, a value in hex, the name, and for skipped arguments the
+// optional resource source whose index byte would be at SourceAt.
+void DmInlineArguments(const DmDescriptor& D, const RsArgSpec* Args, uint8_t Count, uint32_t SourceAt);
 // A brace-enclosed list of data bytes at Level.
 void DmDataBytes(const uint8_t* Bytes, uint32_t Length, uint32_t Level);
 
 // Printers, by family.
-void DmIrqDescriptor(const DmDescriptor& D);
-void DmDmaDescriptor(const DmDescriptor& D);
-void DmFixedDmaDescriptor(const DmDescriptor& D);
 void DmStartDependentDescriptor(const DmDescriptor& D);
 // A descriptor of a regular macro, printed from the macro's row.
 void DmRegularDescriptor(const DmDescriptor& D);
 void DmVendorSmallDescriptor(const DmDescriptor& D);
-void DmGenericRegisterDescriptor(const DmDescriptor& D);
 void DmVendorLargeDescriptor(const DmDescriptor& D);
-void DmWordDescriptor(const DmDescriptor& D);
-void DmDwordDescriptor(const DmDescriptor& D);
-void DmQwordDescriptor(const DmDescriptor& D);
-void DmExtendedDescriptor(const DmDescriptor& D);
+// Word, DWord, QWord and Extended address descriptors, from the macro rows.
+void DmAddressDescriptor(const DmDescriptor& D);
 void DmInterruptDescriptor(const DmDescriptor& D);
 void DmGpioDescriptor(const DmDescriptor& D);
 void DmSerialBusDescriptor(const DmDescriptor& D);

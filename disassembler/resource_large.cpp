@@ -8,82 +8,73 @@
 #include "engine/debug.h"
 #include "engine/resource_catalog.h"
 #include "engine/tables.h"
+#include "frontend/resource_macros.h"
 
 namespace velt {
 
 namespace {
 
-
-
-constexpr uint8_t ResourceTypeMemory = 0;
-constexpr uint8_t ResourceTypeIo = 1;
-constexpr uint8_t ResourceTypeBus = 2;
+using RsMacros::RsAddressMacro;
 constexpr uint8_t ResourceTypeVendorFirst = 0xC0;
 
-// Where the fields of one address descriptor family live (the catalog's).
-using AddressLayout = RsAddressLayout;
-
-void PrintAddressValue(uint32_t Level, const uint8_t* Field, uint8_t Size, const char* Role) {
+uint64_t ReadValue(const uint8_t* Field, uint8_t Size) {
     switch (Size) {
-        case 2: DmValue16(Level, ReadU16Le(Field), Role); break;
-        case 4: DmValue32(Level, ReadU32Le(Field), Role); break;
-        default: DmValue64(Level, ReadU64Le(Field), Role); break;
+        case 1: return Field[0];
+        case 2: return ReadU16Le(Field);
+        case 4: return ReadU32Le(Field);
+        default: return ReadU64Le(Field);
     }
 }
 
-void PrintAddress(const DmDescriptor& D, const AddressLayout& Layout) {
+uint32_t FlagValue(const uint8_t* B, const RsArgSpec& A) {
+    return (B[A.Byte] >> A.Shift) & ((1u << A.FlagBits()) - 1);
+}
+
+// An address descriptor from its macro's row: the flags (and the type bytes
+// of a Space) on the macro's line, one value a line, then the resource
+// source, the name and the trailing flags.
+void PrintAddress(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint8_t Type = B[3];
-    uint8_t General = B[4];
-    uint8_t Specific = B[5];
-    const char* Consumer = RsKeywords::Consumer.Text(General & 1);
-    const char* Decode = RsKeywords::Decode.Text((General >> 1) & 1);
-    const char* MinFixed = RsKeywords::MinFixed.Text((General >> 2) & 1);
-    const char* MaxFixed = RsKeywords::MaxFixed.Text((General >> 3) & 1);
-
+    const RsAddressMacro& M = *RsMacros::AddressOfType(RsIndexOf(B[0]), B[3]);
+    const RsAddressLayout& L = *M.Layout;
     DmIndent(D.Level);
-    DmWrite(Layout.Prefix);
-    switch (Type) {
-        case ResourceTypeMemory:
-            DmWriteAll("Memory (", Consumer, ", ", Decode, ", ", MinFixed, ", ", MaxFixed, ", ",
-                       RsKeywords::Cache.Text((Specific >> 1) & 3), ", ", RsKeywords::ReadWrite.Text(Specific & 1),
-                       ",\n");
-            break;
-        case ResourceTypeIo:
-            DmWriteAll("IO (", Consumer, ", ", MinFixed, ", ", MaxFixed, ", ", Decode, ", ",
-                       RsKeywords::Range.Text(Specific & 3), ",\n");
-            break;
-        case ResourceTypeBus:
-            DmWriteAll("BusNumber (", Consumer, ", ", MinFixed, ", ", MaxFixed, ", ", Decode, ",\n");
-            break;
-        default:
-            if (Type < ResourceTypeVendorFirst) ConsolePrint("/**** Invalid Resource Type: 0x%X ****/", Type);
-            ConsolePrint("Space (0x%2.2X, ", Type);
-            ConsolePrint("%s, %s, %s, %s,", Consumer, Decode, MinFixed, MaxFixed);
-            ConsolePrint(" 0x%2.2X,\n", Specific);
-            break;
+    if (M.ResourceType < 0 && B[3] < ResourceTypeVendorFirst) {
+        ConsolePrint("/**** Invalid Resource Type: 0x%X ****/", B[3]);
     }
-
-    static constexpr const char* Roles[] = {"Granularity", "Range Minimum", "Range Maximum", "Translation Offset",
-                                            "Length"};
-    for (uint32_t I = 0; I < std::size(Roles); ++I) {
-        PrintAddressValue(D.Level + 1, B + Layout.First + I * Layout.FieldSize, Layout.FieldSize, Roles[I]);
+    DmWriteAll(M.Name, " (");
+    uint8_t I = 0;
+    for (; I < M.Count && !M.Args[I].Role; ++I) {
+        const RsArgSpec& A = M.Args[I];
+        if (I != 0) DmWrite(", ");
+        if (A.Group) {
+            DmWrite(A.Group->Text(FlagValue(B, A)));
+        } else {
+            ConsolePrint("0x%2.2X", B[A.Byte]);
+        }
     }
-    if (Layout.Extended) DmValue64(D.Level + 1, ReadU64Le(B + Layout.First + 5 * Layout.FieldSize), "Type-Specific Attributes");
-
+    DmWrite(",\n");
+    for (; I < M.Count && M.Args[I].Role; ++I) {
+        const RsArgSpec& A = M.Args[I];
+        uint64_t Value = ReadValue(B + A.Byte, A.Size);
+        switch (A.Size) {
+            case 2: DmValue16(D.Level + 1, static_cast<uint32_t>(Value), A.Role); break;
+            case 4: DmValue32(D.Level + 1, static_cast<uint32_t>(Value), A.Role); break;
+            default: DmValue64(D.Level + 1, Value, A.Role); break;
+        }
+    }
     DmIndent(D.Level + 1);
-    if (!Layout.Extended) DmOptionalSource(D, Layout.FixedSize());
-    DmDescriptorName(D);
-    if (Type == ResourceTypeMemory) {
-        DmWriteAll(", ", RsKeywords::MemoryType.Text((Specific >> 3) & 3), ", ",
-                   RsKeywords::Translation.Text((Specific >> 5) & 1));
-    } else if (Type == ResourceTypeIo) {
-        uint32_t Translation = (Specific >> 4) & 1;
-        uint32_t Sparse = (Specific >> 5) & 1;
-        DmWriteAll(", ", RsKeywords::Translation.Text(Translation));
-        // The density is kept whenever its bit is set, so that the bits survive
-        // a recompilation even on a static range.
-        if (Translation != 0 || Sparse != 0) DmWriteAll(", ", RsKeywords::Density.Text(Sparse));
+    bool PreviousSet = false;
+    for (; I < M.Count; ++I) {
+        const RsArgSpec& A = M.Args[I];
+        if (A.Kind == RsKind::Skip) {
+            if (M.Args[I - 1].Kind != RsKind::Skip) DmOptionalSource(D, L.FixedSize());
+        } else if (A.Kind == RsKind::Name) {
+            DmDescriptorName(D);
+        } else {
+            uint32_t Value = FlagValue(B, A);
+            if (!A.Elidable || Value != 0 || PreviousSet) DmWriteAll(", ", A.Group->Text(Value));
+            PreviousSet = Value != 0;
+        }
     }
     DmWrite(")\n");
 }
@@ -111,21 +102,14 @@ void PrintVendorData(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
 
 }  // namespace
 
-void DmWordDescriptor(const DmDescriptor& D) { PrintAddress(D, RsWordLayout); }
-void DmDwordDescriptor(const DmDescriptor& D) { PrintAddress(D, RsDWordLayout); }
-void DmQwordDescriptor(const DmDescriptor& D) { PrintAddress(D, RsQWordLayout); }
-void DmExtendedDescriptor(const DmDescriptor& D) { PrintAddress(D, RsExtendedLayout); }
+void DmAddressDescriptor(const DmDescriptor& D) { PrintAddress(D); }
 
 void DmInterruptDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint8_t Flags = B[3];
     uint32_t Count = B[4];
     DmIndent(D.Level);
-    DmWriteAll("Interrupt (", RsKeywords::Consumer.Text(Flags & 1), ", ", RsKeywords::Edge.Text((Flags >> 1) & 1),
-               ", ", RsKeywords::Active.Text((Flags >> 2) & 1), ", ", RsKeywords::Share.Text((Flags >> 3) & 3),
-               ", ");
-    DmOptionalSource(D, 5 + 4 * Count);
-    DmDescriptorName(D);
+    DmWrite("Interrupt (");
+    DmInlineArguments(D, RsMacros::InterruptArgs, std::size(RsMacros::InterruptArgs), 5 + 4 * Count);
     DmWrite(")\n");
     DmIndent(D.Level);
     DmWrite("{\n");
@@ -346,10 +330,10 @@ void DmPinDescriptor(const DmDescriptor& D) {
 
 void DmClockInputDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint32_t Flags = ReadU16Le(B + 4);
     DmIndent(D.Level);
-    ConsolePrint("ClockInput (0x%8.8X, 0x%4.4X, %s, %s, ", ReadU32Le(B + 8), ReadU16Le(B + 6),
-                 RsKeywords::ClockScale.Text((Flags >> 1) & 3), RsKeywords::ClockMode.Text(Flags & 1));
+    DmWrite("ClockInput (");
+    // The frequency and the flags; the source follows in the macro's order.
+    DmInlineArguments(D, RsMacros::ClockInputArgs, 4, 0);
     if (D.Length > 13) {
         DmSourceString(B + 13, D.Length - 13);
         ConsolePrint(", 0x%2.2X)\n", B[12]);

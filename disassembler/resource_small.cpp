@@ -6,6 +6,7 @@
 #include "disassembler/emit_internal.h"
 #include "disassembler/resource_internal.h"
 #include "engine/debug.h"
+#include "engine/region_spaces.h"
 #include "engine/tables.h"
 #include "frontend/resource_macros.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 static_assert(RsKeywords::DmaWidth.Count == 6);
 
-// Address space names of a generic register ("FFixedHW" for 0x7F).
-constexpr const char* RegisterSpaces[] = {"SystemMemory", "SystemIO", "PCI_Config",      "EmbeddedControl",
-                                          "SMBus",        "SystemCMOS", "PCIBARTarget",  "IPMI",
-                                          "GeneralPurposeIo", "GenericSerialBus", "PCC"};
-static_assert(std::size(RegisterSpaces) == 11);
 
 // "{3,4,5}": the numbers of the bits set in Mask.
 void PrintMaskList(uint32_t Mask, uint32_t Bits, uint32_t Level) {
@@ -48,6 +44,26 @@ void PrintNameLine(const DmDescriptor& D) {
     DmWrite(")\n");
 }
 
+uint64_t ReadValue(const uint8_t* Field, uint8_t Size) {
+    switch (Size) {
+        case 1: return Field[0];
+        case 2: return ReadU16Le(Field);
+        case 4: return ReadU32Le(Field);
+        default: return ReadU64Le(Field);
+    }
+}
+
+// An address space by its name, FFixedHW, or its number.
+void PrintSpace(uint8_t Space) {
+    if (Space < RegionSpaceCountBasic) {
+        DmWrite(RegionSpaceNames[Space]);
+    } else if (Space == RegionSpaceFixedHardware) {
+        DmWrite(RegionSpaceFixedHardwareName);
+    } else {
+        DmWriteHex(Space, 2);
+    }
+}
+
 void PrintVendor(const DmDescriptor& D, bool Small) {
     uint32_t Header = Small ? 1 : 3;
     uint32_t Count = D.Length - Header;
@@ -60,41 +76,26 @@ void PrintVendor(const DmDescriptor& D, bool Small) {
 
 }  // namespace
 
-void DmIrqDescriptor(const DmDescriptor& D) {
+void DmInlineArguments(const DmDescriptor& D, const RsArgSpec* Args, uint8_t Count, uint32_t SourceAt) {
     const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    if (D.Length < 4) {
-        DmWrite("IRQNoFlags (");
-    } else {
-        DmWriteAll("IRQ (", RsKeywords::Edge.Text(B[3] & 1), ", ", RsKeywords::Active.Text((B[3] >> 3) & 1),
-                   ", ", RsKeywords::Share.Text((B[3] >> 4) & 3), ", ");
+    for (uint8_t I = 0; I < Count; ++I) {
+        const RsArgSpec& A = Args[I];
+        if (A.Kind == RsKind::Name) {
+            DmDescriptorName(D);
+        } else if (A.Kind == RsKind::Skip) {
+            if (I == 0 || Args[I - 1].Kind != RsKind::Skip) DmOptionalSource(D, SourceAt);
+        } else if (A.Kind == RsKind::Bits) {
+            uint32_t Value = (B[A.Byte] >> A.Shift) & ((1u << A.FlagBits()) - 1);
+            DmWriteAll(A.Group->Text(Value, A.Invalid ? A.Invalid : "Invalid"), ", ");
+        } else if (uint64_t Value = ReadValue(B + A.Byte, A.Size); A.Group && Value < A.Group->Count) {
+            DmWriteAll(A.Group->Text(static_cast<uint32_t>(Value)), ", ");
+        } else if (A.Group) {
+            ConsolePrint("%X%s, ", static_cast<uint32_t>(Value), A.Invalid);
+        } else {
+            DmWriteHex(Value, 2 * A.Size);
+            DmWrite(", ");
+        }
     }
-    DmDescriptorName(D);
-    DmWrite(")\n");
-    PrintMaskList(ReadU16Le(B + 1), 16, D.Level + 1);
-}
-
-void DmDmaDescriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWriteAll("DMA (", RsKeywords::DmaType.Text((B[2] >> 5) & 3), ", ", RsKeywords::BusMaster.Text((B[2] >> 2) & 1),
-               ", ", RsKeywords::Transfer.Text(B[2] & 3, "InvalidTransferSize"), ", ");
-    DmDescriptorName(D);
-    DmWrite(")\n");
-    PrintMaskList(B[1], 8, D.Level + 1);
-}
-
-void DmFixedDmaDescriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    ConsolePrint("FixedDMA (0x%4.4X, 0x%4.4X, ", ReadU16Le(B + 1), ReadU16Le(B + 3));
-    if (B[5] < RsKeywords::DmaWidth.Count) {
-        ConsolePrint("%s, ", RsKeywords::DmaWidth.Text(B[5]));
-    } else {
-        ConsolePrint("%X /* INVALID DMA WIDTH */, ", B[5]);
-    }
-    DmDescriptorName(D);
-    ConsolePrint(")\n");
 }
 
 void DmStartDependentDescriptor(const DmDescriptor& D) {
@@ -113,21 +114,33 @@ void DmStartDependentDescriptor(const DmDescriptor& D) {
 }
 
 void DmRegularDescriptor(const DmDescriptor& D) {
-    const RsRegularMacro& M = *RsMacros::RegularOfType(RsIndexOf(D.Bytes[0]));
+    const RsRegularMacro& M = *RsMacros::RegularOfType(RsIndexOf(D.Bytes[0]), D.Length);
     const uint8_t* B = D.Bytes;
     DmIndent(D.Level);
     DmWriteAll(M.Name, " (");
+    if (M.OneLine) {
+        DmInlineArguments(D, M.Args, M.Count, 0);
+        DmWrite(")\n");
+        if (M.MaskBits) PrintMaskList(static_cast<uint32_t>(ReadValue(B + 1, M.MaskBits / 8)), M.MaskBits, D.Level + 1);
+        return;
+    }
     // A flag comes first, on the macro's own line; one value a line follows.
     for (uint8_t I = 0; I < M.Count; ++I) {
         const RsArgSpec& A = M.Args[I];
         if (A.Group != nullptr) {
             DmWriteAll(A.Group->Text((B[A.Byte] >> A.Shift) & ((1u << A.TagWidth) - 1)), ",");
+        } else if (A.SpaceName) {
+            PrintSpace(B[A.Byte]);
+            DmWrite(",");
         } else if (A.Role != nullptr) {
             if (I == 0) DmWrite("\n");
+            uint64_t Value = ReadValue(B + A.Byte, A.Size);
+            if (A.Elidable && Value == 0) continue;
             switch (A.Size) {
-                case 1: DmValue8(D.Level + 1, B[A.Byte], A.Role); break;
-                case 2: DmValue16(D.Level + 1, ReadU16Le(B + A.Byte), A.Role); break;
-                default: DmValue32(D.Level + 1, ReadU32Le(B + A.Byte), A.Role); break;
+                case 1: DmValue8(D.Level + 1, static_cast<uint32_t>(Value), A.Role); break;
+                case 2: DmValue16(D.Level + 1, static_cast<uint32_t>(Value), A.Role); break;
+                case 4: DmValue32(D.Level + 1, static_cast<uint32_t>(Value), A.Role); break;
+                default: DmValue64(D.Level + 1, Value, A.Role); break;
             }
             continue;
         }
@@ -139,24 +152,5 @@ void DmRegularDescriptor(const DmDescriptor& D) {
 void DmVendorSmallDescriptor(const DmDescriptor& D) { PrintVendor(D, true); }
 
 void DmVendorLargeDescriptor(const DmDescriptor& D) { PrintVendor(D, false); }
-
-void DmGenericRegisterDescriptor(const DmDescriptor& D) {
-    const uint8_t* B = D.Bytes;
-    DmIndent(D.Level);
-    DmWrite("Register (");
-    if (B[3] < std::size(RegisterSpaces)) {
-        DmWriteAll(RegisterSpaces[B[3]], ",\n");
-    } else if (B[3] == 0x7F) {
-        DmWrite("FFixedHW,\n");
-    } else {
-        DmWriteHex(B[3], 2);
-        DmWrite(",\n");
-    }
-    DmValue8(D.Level + 1, B[4], "Bit Width");
-    DmValue8(D.Level + 1, B[5], "Bit Offset");
-    DmValue64(D.Level + 1, ReadU64Le(B + 7), "Address");
-    if (B[6] != 0) DmValue8(D.Level + 1, B[6], "Access Size");
-    PrintNameLine(D);
-}
 
 }  // namespace velt

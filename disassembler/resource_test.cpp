@@ -121,6 +121,17 @@ const TemplateCase TemplateCases[] = {
     {"GpioInt with two pins", "8C1A00" "01" "00" "0100" "0100" "01" "0000" "0000" "1700" "00" "1B00" "1D00" "0000"
      "05000600" "4100" "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
     {"serial bus type data outside", "8E09000100010200000140007900", -1, AE_AML_BAD_RESOURCE_LENGTH},
+    // An address descriptor prints as the macro of its family and type.
+    {"WordIO", "880D00010C030000" "0000" "FF0F" "0000" "0010" "7900", -1, AE_OK},
+    {"Word memory: no such macro", "880D00000C030000" "0000" "FF0F" "0000" "0010" "7900", -1,
+     AE_AML_BAD_RESOURCE_LENGTH},
+    {"DWordIO", "871700010C03" "00000000" "00100000" "FF1F0000" "00000000" "00100000" "7900", -1, AE_OK},
+    {"DWord bus number: no such macro", "871700020C00" "00000000" "00100000" "FF1F0000" "00000000" "00100000" "7900",
+     -1, AE_AML_BAD_RESOURCE_LENGTH},
+    {"DWord reserved type 3", "871700030C00" "00000000" "00100000" "FF1F0000" "00000000" "00100000" "7900", -1,
+     AE_AML_BAD_RESOURCE_LENGTH},
+    {"DWordSpace of vendor type 0xC0", "871700C00C00" "00000000" "00100000" "FF1F0000" "00000000" "00100000" "7900",
+     -1, AE_OK},
     {"DWordMemory Min above Max", "871700000C03" "00000000" "00000020" "00000010" "00000000" "00010000" "7900", -1,
      AE_AML_BAD_RESOURCE_LENGTH},
 };

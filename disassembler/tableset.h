@@ -75,8 +75,9 @@ struct SetInput {
     std::string Prefix;
 };
 
-// -dm: the tables of the given files (binary table files and dumps) as one
-// set. A file that cannot be read is reported and the others still come out.
+// Several -d inputs: the tables of the given table files as one set, each
+// dump as a set of its own (with -dm, the dumps' tables join the one set
+// too). A file that cannot be read is reported and the others still come out.
 AslStatus AdDisassembleFiles(const std::vector<SetInput>& Inputs, std::deque<std::string>* ExternalFiles);
 
 // Disassembles the tables of a set marked Disassemble, in order: each AML

@@ -179,18 +179,20 @@ TEST_F(TableSet, CorpusDumpsGiveTheMachinesTablesAndADisassemblyOfEach) {
 }
 
 // One table of a dump as the dump tools write it: 36 bytes of header with
-// the given signature and OEM table id, the length and a right checksum.
-std::string DumpedTable(const char* Signature, const char* TableId) {
+// the given signature and OEM table id, the length and a right checksum,
+// then Body.
+std::string DumpedTable(const char* Signature, const char* TableId, const std::vector<uint8_t>& Body = {}) {
     std::vector<uint8_t> T(36, 0);
+    T.insert(T.end(), Body.begin(), Body.end());
     for (int I = 0; I < 4; ++I) T[I] = static_cast<uint8_t>(Signature[I]);
-    T[4] = 36;
+    T[4] = static_cast<uint8_t>(T.size());
     T[8] = 2;
     for (int I = 0; TableId[I] != 0 && I < 8; ++I) T[16 + I] = static_cast<uint8_t>(TableId[I]);
     uint8_t Sum = 0;
     for (uint8_t B : T) Sum = static_cast<uint8_t>(Sum + B);
     T[9] = static_cast<uint8_t>(0 - Sum);
     std::string Text = std::string(Signature) + " @ 0x0000000000000000\n";
-    char Line[8];
+    char Line[32];
     for (size_t At = 0; At < T.size(); At += 16) {
         std::snprintf(Line, sizeof(Line), "    %2.2zX", At / 16);
         Text += std::string(Line) + "0:";
@@ -275,6 +277,30 @@ TEST_F(TableSet, SeveralInputsDoNotOverwriteEachOthersOutput) {
     EXPECT_EQ(RunVelt(Root, "-p out/ -dx m1.txt m2.txt"), 0);
     EXPECT_EQ(FilesWithExtension(Root / "out", ".dat"),
               (std::set<std::string>{"m1_APIC_A.dat", "m1_SSDT_S.dat", "m2_APIC_A.dat", "m2_SSDT_S.dat"}));
+}
+
+TEST_F(TableSet, EachDumpIsAMachineOfItsOwnUnlessDmJoinsThem) {
+    // m1's DSDT declares the field FLD0 (OperationRegion REG0 and its Field);
+    // m2's SSDT reads a FLD0 that its own machine does not declare.
+    const std::vector<uint8_t> Field = {0x5B, 0x80, 'R', 'E', 'G', '0', 0x00, 0x0B, 0x00, 0x01, 0x0A, 0x04, 0x5B,
+                                        0x81, 0x0B, 'R', 'E', 'G', '0', 0x01, 'F', 'L', 'D', '0', 0x08};
+    const std::vector<uint8_t> Reader = {0x14, 0x0C, 'C', 'A', 'L', 'L', 0x00, 0x70, 'F', 'L', 'D', '0', 0x60};
+    WriteFile(Root / "m1.txt", DumpedTable("DSDT", "D", Field));
+    WriteFile(Root / "m2.txt", DumpedTable("SSDT", "S", Reader));
+    const struct {
+        const char* Options;
+        const char* External;
+    } Cases[] = {
+        {"-d", "    External (FLD0)\n"},
+        {"-dm", "    External (FLD0, FieldUnitObj)\n"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Options);
+        fs::remove(Root / "SSDT_S.dsl");
+        EXPECT_EQ(RunVelt(Root, std::string(Case.Options) + " m1.txt m2.txt"), 0);
+        std::string Dsl = ReadFile(Root / "SSDT_S.dsl");
+        EXPECT_NE(Dsl.find(Case.External), std::string::npos) << Dsl;
+    }
 }
 
 // A set has no one disassembly to compile, and -dx reads dumps only: these

@@ -228,6 +228,14 @@ void DiscardIntermediateFiles() {
     }
 }
 
+void ReleaseIntermediateText(OutputFileId Id) {
+    MemoryStream* Stream = IntermediateStreams[Id];
+    if (!Stream) return;
+    std::string().swap(Stream->Bytes);
+    Stream->Position = 0;
+    Stream->Discard = true;
+}
+
 void PrintToFile(OutputFileId Id, const char* Format, ...) {
     std::FILE* Handle = FileTable[Id].Handle;
     if (!Handle) return;

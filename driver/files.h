@@ -55,6 +55,11 @@ void OpenIntermediateFile(OutputFileId Id, const std::string& Name);
 // is dropped at the close instead of being written into their files (which
 // happens for a run that ends early and leaves them).
 void DiscardIntermediateFiles();
+// Gives back the text of a memory-held output that has been read for the
+// last time (the preprocessed input once the parse has consumed it); it
+// reads as empty from then on and its file is left as made. No effect on an
+// output written to its file.
+void ReleaseIntermediateText(OutputFileId Id);
 void PrintToFile(OutputFileId Id, const char* Format, ...) __attribute__((format(printf, 2, 3)));
 void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count);
 size_t ReadFromFile(OutputFileId Id, void* Buffer, size_t Count);

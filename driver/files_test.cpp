@@ -108,8 +108,9 @@ TEST_F(FilesTest, IntermediateFileBehavesLikeTheFile) {
         std::fclose(F);
         return Text;
     };
-    for (bool Discarded : {false, true}) {
-        SCOPED_TRACE(Discarded ? "discarded" : "left open");
+    enum Ending { LeftOpen, Discarded, Released };
+    for (Ending End : {LeftOpen, Discarded, Released}) {
+        SCOPED_TRACE(End == LeftOpen ? "left open" : End == Discarded ? "discarded" : "released");
         std::string Path = Folder.Path + "/x.src";
         OpenIntermediateFile(FileSource, Path);
         EXPECT_EQ(FileText(Path), "");
@@ -129,9 +130,16 @@ TEST_F(FilesTest, IntermediateFileBehavesLikeTheFile) {
         WriteToFile(FileSource, "Z", 1);
         EXPECT_EQ(test::ReadStream(Stream), std::string("aBcdef42\n\0\0Z", 12));
         EXPECT_EQ(std::fseek(Stream, -1, SEEK_SET), -1);
-        if (Discarded) DiscardIntermediateFiles();
+        if (End == Discarded) DiscardIntermediateFiles();
+        if (End == Released) {
+            // Read to its end and given back: nothing is left to read again
+            // or to write out at the close.
+            ReleaseIntermediateText(FileSource);
+            SeekFile(FileSource, 0);
+            EXPECT_EQ(test::ReadStream(Stream), "");
+        }
         CloseOutputFile(FileSource);
-        EXPECT_EQ(FileText(Path), Discarded ? "" : std::string("aBcdef42\n\0\0Z", 12));
+        EXPECT_EQ(FileText(Path), End == LeftOpen ? std::string("aBcdef42\n\0\0Z", 12) : "");
     }
 }
 

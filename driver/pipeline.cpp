@@ -300,6 +300,12 @@ int RunCompilePipeline() {
 
     uint32_t Flush = BeginPhase("Flush source input");
     FlushSourceInput();
+    // The parse has read the preprocessed text to its end, and the source
+    // copy is what diagnostics and listings read from here on: a copy held in
+    // memory only for the parse need not stay until the end of the run.
+    if (Settings.Preprocess && !Settings.PreprocessorOutput && FileTable[FileSource].Handle) {
+        ReleaseIntermediateText(FilePreprocessor);
+    }
     if (!RootNode) {
         if (!InputFailed()) {
             ReportAtNode(LevelError, Msg::InternalError, nullptr, " - Could not resolve parse tree root node");
@@ -422,8 +428,8 @@ int RunCompilePipeline() {
 
 namespace {
 
-// The bytes the non-ASCII scan stops at in text: a slash, a line end and
-// every byte above 0x7F.
+// The bytes the non-ASCII scan stops at in text: a slash and every byte
+// above 0x7F.
 constexpr auto MakeTextStops() {
     struct Table {
         bool Stops[256];
@@ -431,21 +437,36 @@ constexpr auto MakeTextStops() {
     } Result{};
     for (int Byte = 0x80; Byte < 256; ++Byte) Result.Stops[Byte] = true;
     Result.Stops[static_cast<int>('/')] = true;
-    Result.Stops[static_cast<int>('\n')] = true;
     return Result;
 }
 constexpr auto TextStops = MakeTextStops();
-static_assert(TextStops['/'] && TextStops['\n'] && TextStops[0xFF] && !TextStops['*'] && !TextStops[0x7F]);
+static_assert(TextStops['/'] && TextStops[0xFF] && !TextStops['\n'] && !TextStops['*'] && !TextStops[0x7F]);
+constexpr uint64_t EveryByte = 0x0101010101010101;
+constexpr uint64_t HighBits = EveryByte * 0x80;
+
+uint32_t CountLineEnds(const char* From, const char* To) {
+    uint32_t Count = 0;
+    while (From < To) {
+        const void* Found = std::memchr(From, '\n', static_cast<size_t>(To - From));
+        if (!Found) break;
+        ++Count;
+        From = static_cast<const char*>(Found) + 1;
+    }
+    return Count;
+}
 
 }  // namespace
 
 AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display) {
     if (!Stream) return AE_OK;
     // Comments may hold any byte; everywhere else a byte above 0x7F counts.
-    // The input is read in blocks, each state scanning with its own loop.
+    // The input is read in blocks, each state scanning with its own loop:
+    // text eight bytes at a time, comments with memchr. Line numbers are needed only for
+    // the bytes shown, so the line ends are counted (with memchr) up to
+    // each of those, and not at all once no more can be shown.
     enum class ScanState { Text, Slash, BlockComment, LineComment };
     ScanState State = ScanState::Text;
-    int Previous = 0;  // the byte before, inside a block comment
+    char Previous = 0;  // the byte before, inside a block comment
     uint32_t Line = 1;
     uint32_t Base = 0;  // file offset of the block
     uint32_t Count = 0;
@@ -453,25 +474,33 @@ AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display)
     size_t Got;
     while ((Got = std::fread(Block, 1, sizeof(Block), Stream)) > 0) {
         size_t I = 0;
+        size_t Counted = 0;  // line ends counted up to here
         while (I < Got) {
             switch (State) {
             case ScanState::Text:
-                for (; I < Got; ++I) {
-                    int Byte = static_cast<unsigned char>(Block[I]);
-                    if (!TextStops[Byte]) continue;  // most bytes: one look-up
+                while (I < Got) {
+                    // Eight bytes at a time while none is a slash or above 0x7F.
+                    if (Got - I >= 8) {
+                        uint64_t Word;
+                        std::memcpy(&Word, Block + I, 8);
+                        uint64_t Slashes = Word ^ (EveryByte * '/');
+                        if (!(((Slashes - EveryByte) & ~Slashes & HighBits) | (Word & HighBits))) {
+                            I += 8;
+                            continue;
+                        }
+                    }
+                    int Byte = static_cast<unsigned char>(Block[I++]);
+                    if (!TextStops[Byte]) continue;
                     if (Byte == '/') {
                         State = ScanState::Slash;
-                        ++I;
                         break;
                     }
-                    if (Byte == '\n') {
-                        Line++;
-                    } else if (Byte >= 0x80) {
-                        Count++;
-                        if (Display && Count <= 10) {
-                            std::printf("Non-ASCII character [0x%2.2X] found in line %u, file offset 0x%.2X\n",
-                                        static_cast<unsigned>(Byte), Line, Base + static_cast<uint32_t>(I));
-                        }
+                    Count++;
+                    if (Display && Count <= 10) {
+                        Line += CountLineEnds(Block + Counted, Block + I - 1);
+                        Counted = I - 1;
+                        std::printf("Non-ASCII character [0x%2.2X] found in line %u, file offset 0x%.2X\n",
+                                    static_cast<unsigned>(Byte), Line, Base + static_cast<uint32_t>(I - 1));
                     }
                 }
                 break;
@@ -488,29 +517,34 @@ AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display)
                     State = ScanState::Text;
                 }
                 break;
-            case ScanState::BlockComment:
-                while (I < Got) {
-                    int Byte = static_cast<unsigned char>(Block[I++]);
-                    if (Byte == '\n') Line++;
-                    bool Closes = Previous == '*' && Byte == '/';
-                    Previous = Byte;
-                    if (Closes) {
-                        State = ScanState::Text;
-                        break;
-                    }
+            case ScanState::BlockComment: {
+                // The comment ends at the first slash right after a star.
+                const void* Found = std::memchr(Block + I, '/', Got - I);
+                if (!Found) {
+                    Previous = Block[Got - 1];
+                    I = Got;
+                    break;
                 }
-                break;
-            case ScanState::LineComment:
-                while (I < Got) {
-                    if (Block[I++] == '\n') {
-                        Line++;
-                        State = ScanState::Text;
-                        break;
-                    }
-                }
+                size_t At = static_cast<size_t>(static_cast<const char*>(Found) - Block);
+                char Before = At > I ? Block[At - 1] : Previous;
+                Previous = '/';
+                I = At + 1;
+                if (Before == '*') State = ScanState::Text;
                 break;
             }
+            case ScanState::LineComment: {
+                const void* Found = std::memchr(Block + I, '\n', Got - I);
+                if (!Found) {
+                    I = Got;
+                    break;
+                }
+                I = static_cast<size_t>(static_cast<const char*>(Found) - Block) + 1;
+                State = ScanState::Text;
+                break;
+            }
+            }
         }
+        if (Display && Count < 10) Line += CountLineEnds(Block + Counted, Block + Got);
         Base += static_cast<uint32_t>(Got);
     }
     std::rewind(Stream);
@@ -616,7 +650,6 @@ AslStatus ProcessOneFile(const char* Filename) {
     }
     if (InputFailed()) return AE_ERROR;
     ClearDiagnosticLog();
-    ReleaseDefinitions();
     return AE_OK;
 }
 

@@ -122,6 +122,26 @@ TEST_F(PipelineTest, NonAsciiScanAcrossBlocksAndAfterALoneSlash) {
     std::fclose(In);
 }
 
+// A comment whose closing star ends one block and whose slash starts the
+// next; the line of a byte shown counts the line ends of earlier blocks.
+TEST_F(PipelineTest, NonAsciiScanCommentEndAcrossBlocks) {
+    std::string Text = "a\n" + std::string(16378, 'x') + "/*\x90*";
+    ASSERT_EQ(Text.size(), 16384u);
+    Text += "/\n\x91";
+    std::string Name = Folder.File("edge.asl", Text);
+    std::FILE* In = std::fopen(Name.c_str(), "r");
+    FileTable[FileStderr].Handle = std::tmpfile();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ScanForNonAscii(In, Name.c_str(), true), AE_BAD_CHARACTER);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Non-ASCII character [0x91] found in line 3, file offset 0x4002\n"
+              "1 non-ASCII characters found in input source text, could be a binary file\n");
+    std::fclose(FileTable[FileStderr].Handle);
+    FileTable[FileStderr].Handle = stderr;
+    Globals.ExceptionCount[LevelError] = 0;
+    std::fclose(In);
+}
+
 TEST_F(PipelineTest, UnterminatedCommentHidesTheRest) {
     std::string Name = Folder.File("c.asl", "x /* \xff\n\xff");
     std::FILE* In = std::fopen(Name.c_str(), "r");

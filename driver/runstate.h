@@ -13,8 +13,9 @@ namespace velt {
 
 // Before every input: the per-input globals, the diagnostic log, the phase
 // timers, the file entries of the input and its outputs (closing what an
-// earlier input left open), the preprocessor's state, the back end's and
-// the data-table compiler's state.
+// earlier input left open), the preprocessor's state (with the #define
+// names of the input before), the back end's and the data-table compiler's
+// state.
 void ResetInputState();
 
 // When a run starts: everything a run keeps across its inputs, as a fresh

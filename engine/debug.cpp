@@ -24,11 +24,43 @@ namespace {
 // initialisation order.
 std::FILE* CurrentOutput = nullptr;
 
-// Switches the current output to standard error for one message.
+// The text of the message being printed to standard error, which has no
+// buffer of its own: the message reaches it in one write instead of one per
+// piece (or per character of a short piece). Every redirection of the
+// console, and any write that bypasses it, hands the text over first, so it
+// keeps its place among everything else written.
+struct MessageText {
+    uint32_t Depth = 0;  // messages open (a message may print one)
+    size_t Length = 0;
+    char Text[1024];
+};
+MessageText Message;
+
+void HandOverMessage() {
+    if (Message.Length == 0) return;
+    fwrite_unlocked(Message.Text, 1, Message.Length, stderr);
+    Message.Length = 0;
+}
+
+// Whether text for Target collects in Message (then it has been added).
+bool CollectMessage(std::FILE* Target, const char* Text, size_t Length) {
+    if (Message.Depth == 0 || Target != stderr) return false;
+    if (Length > sizeof(Message.Text) - Message.Length) HandOverMessage();
+    if (Length > sizeof(Message.Text)) return false;
+    std::memcpy(Message.Text + Message.Length, Text, Length);
+    Message.Length += Length;
+    return true;
+}
+
+// Switches the current output to standard error for one message, which is
+// written there in one piece when it ends.
 class ErrorOutput {
 public:
-    ErrorOutput() : Previous(ConsoleRedirect(stderr)) {}
-    ~ErrorOutput() { ConsoleRedirect(Previous); }
+    ErrorOutput() : Previous(ConsoleRedirect(stderr)) { ++Message.Depth; }
+    ~ErrorOutput() {
+        if (--Message.Depth == 0) HandOverMessage();
+        ConsoleRedirect(Previous);
+    }
     ErrorOutput(const ErrorOutput&) = delete;
     ErrorOutput& operator=(const ErrorOutput&) = delete;
 
@@ -292,6 +324,8 @@ void HandOverHeldText() {
 
 void WriteTo(std::FILE* Target, const char* Text, size_t Length) {
     using namespace ConsoleDetail;
+    if (CollectMessage(Target, Text, Length)) return;
+    if (Target == stderr) HandOverMessage();
     if (Target == Held.Stream) {
         size_t Free = sizeof(Held.Text) - static_cast<size_t>(HeldAt - Held.Text);
         if (Length <= Free) {
@@ -338,6 +372,7 @@ void ConsoleVprint(const char* Format, va_list Args) {
         WriteTo(Target, Out.Text, Out.Length);
     } else {
         if (Target == Held.Stream) HandOverHeldText();
+        if (Target == stderr) HandOverMessage();
         std::vfprintf(Target, Format, Args);
     }
 }
@@ -350,6 +385,7 @@ void ConsolePrint(const char* Format, ...) {
 }
 
 std::FILE* ConsoleRedirect(std::FILE* Stream) {
+    HandOverMessage();
     std::FILE* Previous = CurrentOutput;
     CurrentOutput = Stream;
     HandOverHeldText();

@@ -8,6 +8,7 @@
 
 #include "engine/cache.h"
 #include "engine/debug.h"
+#include "engine/region_spaces.h"
 
 namespace velt {
 
@@ -24,10 +25,6 @@ constexpr const char* ReferenceNames[] = {"Local", "Argument", "RefOf", "Index",
                                           "Debug"};
 static_assert(std::size(ReferenceNames) == RefClassDebug + 1);
 
-constexpr const char* RegionNames[] = {"SystemMemory", "SystemIO", "PCI_Config", "EmbeddedControl",
-                                       "SMBus",        "SystemCMOS", "PCIBARTarget", "IPMI",
-                                       "GeneralPurposeIo", "GenericSerialBus", "PCC"};
-static_assert(std::size(RegionNames) == 11);
 
 bool IsOperand(const void* Object) { return UtGetDescriptorType(Object) == RecordKindOperand; }
 
@@ -78,8 +75,8 @@ const char* UtGetRegionName(uint8_t SpaceId) {
     if (SpaceId >= 0x80) return "UserDefinedRegion";
     if (SpaceId == 0x7E) return "DataTable";
     if (SpaceId == 0x7F) return "FunctionalFixedHW";
-    if (SpaceId >= std::size(RegionNames)) return "InvalidSpaceId";
-    return RegionNames[SpaceId];
+    if (SpaceId >= RegionSpaceCountBasic) return "InvalidSpaceId";
+    return RegionSpaceNames[SpaceId];
 }
 
 // ---------------------------------------------------------------------------

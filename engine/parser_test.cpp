@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/amlcodes.h"
+#include "engine/cache.h"
 #include "engine/dispatcher.h"
 #include "engine/namespace.h"
 #include "engine/objects.h"
@@ -157,6 +159,39 @@ protected:
 
     ParseOp* Root = nullptr;
 };
+
+// A deleted tree gives back every op of both forms, each once: the next
+// tree is made of exactly those records (a reparse then needs no more memory
+// than the first parse), none lost and none handed out twice.
+TEST(ParseTreeDeletion, GivesEveryOpBackOnceForTheNextTree) {
+    constexpr uint32_t Names = 300;
+    (void)UtPurgeCache(UtGetCache(CacheId::Parse));
+    (void)UtPurgeCache(UtGetCache(CacheId::ParseExt));
+    ParseOp* Root = PsAllocOp(AML_SCOPE_OP, 0);
+    ASSERT_NE(Root, nullptr);
+    std::set<const void*> Freed = {Root};
+    for (uint32_t I = 0; I < Names; ++I) {
+        ParseOp* Name = PsAllocOp(AML_NAME_OP, I);
+        ParseOp* Value = PsAllocOp(AML_BYTECONST_OP, I);
+        ASSERT_TRUE(Name != nullptr && Value != nullptr);
+        PsAppendArg(Name, Value);
+        PsAppendArg(Root, Name);
+        Freed.insert({Name, Value});
+    }
+    ASSERT_EQ(Freed.size(), 2 * Names + 1);
+    PsDeleteParseTree(Root);
+#ifndef VELT_SINGLE_RECORDS  // records of their own are given back to the heap
+    std::vector<ParseOp*> Again;
+    std::set<const void*> Taken;
+    for (uint32_t I = 0; I <= Names; ++I) Again.push_back(PsAllocOp(AML_NAME_OP, I));
+    for (uint32_t I = 0; I < Names; ++I) Again.push_back(PsAllocOp(AML_BYTECONST_OP, I));
+    for (ParseOp* Op : Again) {
+        EXPECT_TRUE(Freed.count(Op) == 1) << "a record the tree did not hold: " << Op;
+        EXPECT_TRUE(Taken.insert(Op).second) << "a record handed out twice: " << Op;
+        PsFreeOp(Op);
+    }
+#endif
+}
 
 TEST_F(ParseTree, BuildsNamesArgumentsFieldListsAndDeferredMethodBody) {
     const std::vector<uint8_t> Aml = {

@@ -310,11 +310,17 @@ void TakePlainRun(size_t Count) {
 }
 
 // Takes the blanks at the scanner's position that are already in the lookahead.
+// Indentation is looked at eight spaces at a time, then byte by byte.
 void TakeBlanks() {
     const InputSource& In = Scanner.Input;
-    size_t End = In.Position;
-    while (End < In.Ahead.size() && In.Ahead[End] == ' ') ++End;
-    TakePlainRun(End - In.Position);
+    const char* Start = In.Ahead.data() + In.Position;
+    const char* Stop = In.Ahead.data() + In.Ahead.size();
+    const char* Cursor = Start;
+    constexpr uint64_t EightSpaces = 0x2020202020202020;
+    uint64_t Word;
+    while (Stop - Cursor >= 8 && (std::memcpy(&Word, Cursor, 8), Word == EightSpaces)) Cursor += 8;
+    while (Cursor < Stop && *Cursor == ' ') ++Cursor;
+    TakePlainRun(static_cast<size_t>(Cursor - Start));
 }
 
 void Report(uint8_t Level, uint8_t Id, const char* Text) {

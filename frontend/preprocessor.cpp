@@ -544,6 +544,8 @@ void ReleaseAllDefinitions() {
 }
 
 void ResetPreprocessorState() {
+    // The #define names of the input before, also of one that failed.
+    ReleaseDefinitions();
     Globals.CurrentLineNumber = 0;
     Globals.PreprocessorError = false;
     // Files left open by a run that ended inside an include.

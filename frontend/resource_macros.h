@@ -6,6 +6,8 @@
 // comment of each value).
 #pragma once
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 
 #include "engine/resource_catalog.h"
 #include "frontend/keywords.h"
@@ -33,6 +35,13 @@ struct RsArgSpec {
     uint32_t Default = 0;  // bits written for an omitted argument
     const RsKeywordGroup* Group = nullptr;  // keywords of a flag, for printing
     const char* Role = nullptr;             // comment of a printed value
+    // Omitted from the printed macro when zero (a trailing flag: when the
+    // flag before it is zero too).
+    bool Elidable = false;
+    bool SpaceName = false;         // printed as the name of its address space
+    // A flag value without a keyword: for a bit field the text printed in
+    // its place, for a whole byte the comment printed after its number.
+    const char* Invalid = nullptr;
 
     // The same argument with its printing.
     constexpr RsArgSpec Printed(const RsKeywordGroup& Keywords) const {
@@ -44,6 +53,27 @@ struct RsArgSpec {
         RsArgSpec A = *this;
         A.Role = ValueRole;
         return A;
+    }
+    constexpr RsArgSpec Printed(const RsKeywordGroup& Keywords, const char* InvalidComment) const {
+        RsArgSpec A = Printed(Keywords);
+        A.Invalid = InvalidComment;
+        return A;
+    }
+    constexpr RsArgSpec PrintedAsSpace() const {
+        RsArgSpec A = *this;
+        A.SpaceName = true;
+        return A;
+    }
+    constexpr RsArgSpec Elided() const {
+        RsArgSpec A = *this;
+        A.Elidable = true;
+        return A;
+    }
+    // The bits of a printed flag: as many as its keyword group needs.
+    constexpr uint8_t FlagBits() const {
+        uint8_t Bits = 1;
+        while (Group && (1u << Bits) < Group->Count) Bits++;
+        return Bits;
     }
 };
 
@@ -69,15 +99,22 @@ constexpr RsArgSpec RsBits(const RsTagField& F, bool HasDefault = false, uint32_
 }
 
 // A regular macro: its keyword, descriptor type and arguments; the
-// descriptor's size and first byte are the type's (fixed length).
+// descriptor's size is the type's, or one less where the type allows it
+// (Short). It prints with its leading flag on the macro's line and one value
+// a line, or (OneLine) with every argument on the macro's line. A macro with
+// MaskBits takes a list of bit numbers after its arguments, a bit mask of that
+// many bits from byte 1, printed as a list below the macro.
 struct RsRegularMacro {
     uint16_t Keyword;
     uint8_t Index;
     const char* Name;
     const RsArgSpec* Args;
     uint8_t Count;
+    bool OneLine = false;
+    bool Short = false;
+    uint8_t MaskBits = 0;
     constexpr uint8_t Size() const {
-        return static_cast<uint8_t>(RsTypes[Index].Length + (Index < 16 ? 1 : 3));
+        return static_cast<uint8_t>(RsTypes[Index].Length - (Short ? 1 : 0) + (Index < 16 ? 1 : 3));
     }
 };
 
@@ -120,30 +157,276 @@ inline constexpr RsArgSpec Memory32FixedArgs[] = {
     RsName(),
 };
 
+inline constexpr RsArgSpec IrqArgs[] = {
+    RsBits(RsTagOf(Irq, "_HE_", 0x23), true, 1).Printed(RsKeywords::Edge),
+    RsBits(RsTagOf(Irq, "_LL_", 0x23)).Printed(RsKeywords::Active),
+    RsBits(RsTagOf(Irq, "_SHR", 0x23)).Printed(RsKeywords::Share),
+    RsName(),
+};
+inline constexpr RsArgSpec IrqNoFlagsArgs[] = {RsName()};
+inline constexpr RsArgSpec DmaArgs[] = {
+    RsBits(RsTagOf(Dma, "_TYP")).Printed(RsKeywords::DmaType),
+    RsBits(RsTagOf(Dma, "_BM_")).Printed(RsKeywords::BusMaster),
+    RsBits(RsTagOf(Dma, "_SIZ")).Printed(RsKeywords::Transfer, "InvalidTransferSize"),
+    RsName(),
+};
+inline constexpr RsArgSpec FixedDmaArgs[] = {
+    RsInt(RsTagOf(FixedDma, "_DMA")),
+    RsInt(RsTagOf(FixedDma, "_TYP")),
+    RsInt(RsTagOf(FixedDma, "_SIZ")).Printed(RsKeywords::DmaWidth, " /* INVALID DMA WIDTH */"),
+    RsName(),
+};
+inline constexpr RsArgSpec RegisterArgs[] = {
+    RsInt(RsTagOf(Register, "_ASI")).PrintedAsSpace(),
+    RsInt(RsTagOf(Register, "_RBW")).Printed("Bit Width"),
+    RsInt(RsTagOf(Register, "_RBO")).Printed("Bit Offset"),
+    RsInt(RsTagOf(Register, "_ADR")).Printed("Address"),
+    RsInt(RsTagOf(Register, "_ASZ")).Printed("Access Size").Elided(),
+    RsName(),
+};
+
+// Interrupt: the flags, ResourceSourceIndex and ResourceSource, and the name.
+// The interrupt list (its count at byte 4, 32-bit entries from byte 5), which
+// places the resource source after it, is the builder's and the printer's own.
+inline constexpr RsArgSpec InterruptArgs[] = {
+    RsBits(3, 0, nullptr, 0, true, 1).Printed(RsKeywords::Consumer),
+    RsBits(RsTagOf(Interrupt, "_HE_")).Printed(RsKeywords::Edge),
+    RsBits(RsTagOf(Interrupt, "_LL_")).Printed(RsKeywords::Active),
+    RsBits(RsTagOf(Interrupt, "_SHR")).Printed(RsKeywords::Share),
+    RsSkip(),  // ResourceSourceIndex
+    RsSkip(),  // ResourceSource
+    RsName(),
+};
+
+// ClockInput: the frequency and its flags, then ResourceSource and
+// ResourceSourceIndex (no DescriptorName: the descriptor declares no tags).
+// The source string after the fixed part is the builder's and printer's own.
+inline constexpr RsArgSpec ClockInputArgs[] = {
+    RsInt(8, 4),                                          // FrequencyNumerator
+    RsInt(6, 2),                                          // FrequencyDivisor
+    RsBits(4, 1, nullptr, 0).Printed(RsKeywords::ClockScale),
+    RsBits(4, 0, nullptr, 0).Printed(RsKeywords::ClockMode),
+    RsSkip(),                                             // ResourceSource
+    RsInt(12, 1),                                         // ResourceSourceIndex
+};
+
 template <size_t N>
-constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N]) {
-    return {Keyword, Index, Name, Args, static_cast<uint8_t>(N)};
+constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N],
+                                 bool OneLine = false, bool Short = false, uint8_t MaskBits = 0) {
+    return {Keyword, Index, Name, Args, static_cast<uint8_t>(N), OneLine, Short, MaskBits};
 }
+// Keyword, type, name, arguments; then OneLine, Short and MaskBits.
 inline constexpr RsRegularMacro Regulars[] = {
     Regular(PARSEOP_IO, Io, "IO", IoArgs),
     Regular(PARSEOP_FIXEDIO, FixedIo, "FixedIO", FixedIoArgs),
     Regular(PARSEOP_MEMORY24, Memory24, "Memory24", Memory24Args),
     Regular(PARSEOP_MEMORY32, Memory32, "Memory32", Memory32Args),
     Regular(PARSEOP_MEMORY32FIXED, Memory32Fixed, "Memory32Fixed", Memory32FixedArgs),
+    Regular(PARSEOP_IRQ, Irq, "IRQ", IrqArgs, true, false, 16),
+    Regular(PARSEOP_IRQNOFLAGS, Irq, "IRQNoFlags", IrqNoFlagsArgs, true, true, 16),
+    Regular(PARSEOP_DMA, Dma, "DMA", DmaArgs, true, false, 8),
+    Regular(PARSEOP_FIXEDDMA, FixedDma, "FixedDMA", FixedDmaArgs, true),
+    Regular(PARSEOP_REGISTER, Register, "Register", RegisterArgs),
 };
 
-// The regular macro of a keyword, or of a descriptor type; or none.
+// The regular macro of a keyword, or of a descriptor of type Index and Size
+// bytes; or none.
 constexpr const RsRegularMacro* RegularOf(uint16_t Keyword) {
     for (const RsRegularMacro& M : Regulars) {
         if (M.Keyword == Keyword) return &M;
     }
     return nullptr;
 }
-constexpr const RsRegularMacro* RegularOfType(uint8_t Index) {
+constexpr const RsRegularMacro* RegularOfType(uint8_t Index, uint32_t Size) {
     for (const RsRegularMacro& M : Regulars) {
-        if (M.Index == Index) return &M;
+        if (M.Index == Index && M.Size() == Size) return &M;
     }
     return nullptr;
+}
+
+// Each keyword has one row, and the printer finds each descriptor's row by
+// its type and size alone.
+constexpr bool RegularsDistinct() {
+    for (const RsRegularMacro& A : Regulars) {
+        for (const RsRegularMacro& B : Regulars) {
+            if (&A == &B) continue;
+            if (A.Keyword == B.Keyword || (A.Index == B.Index && A.Size() == B.Size())) return false;
+        }
+    }
+    return true;
+}
+static_assert(RegularsDistinct());
+
+// ---- Address-space macros ----
+
+// The arguments every address macro shares, placed by the layout of its
+// family (Word, DWord, QWord, Extended). The range values follow each other
+// from the layout's first range field.
+constexpr RsArgSpec AddressRange(const RsAddressLayout& L, uint32_t Field, const char* Tag, const char* Role) {
+    return RsInt(RsTagField{Tag, static_cast<uint16_t>((L.First + Field * L.FieldSize) * 8),
+                            static_cast<uint8_t>(L.FieldSize * 8)})
+        .Printed(Role);
+}
+constexpr RsArgSpec AddressUsage() { return RsBits(4, 0, nullptr, 0, true, 1).Printed(RsKeywords::Consumer); }
+constexpr RsArgSpec AddressDecode(const RsAddressLayout& L) {
+    return RsBits(RsTagOf(L.Index, "_DEC")).Printed(RsKeywords::Decode);
+}
+constexpr RsArgSpec AddressMinType(const RsAddressLayout& L) {
+    return RsBits(RsTagOf(L.Index, "_MIF")).Printed(RsKeywords::MinFixed);
+}
+constexpr RsArgSpec AddressMaxType(const RsAddressLayout& L) {
+    return RsBits(RsTagOf(L.Index, "_MAF")).Printed(RsKeywords::MaxFixed);
+}
+
+// The five range values, then (Extended) the type-specific attributes or
+// (the others) ResourceSourceIndex and ResourceSource; then the name.
+template <const RsAddressLayout& L>
+struct AddressTail {
+    // Bound given: clang reads no element of a template's array member of
+    // deduced bound in a constant expression.
+    static constexpr RsArgSpec Rows[8] = {
+        AddressRange(L, 0, "_GRA", "Granularity"),
+        AddressRange(L, 1, "_MIN", "Range Minimum"),
+        AddressRange(L, 2, "_MAX", "Range Maximum"),
+        AddressRange(L, 3, "_TRA", "Translation Offset"),
+        AddressRange(L, 4, "_LEN", "Length"),
+        L.Extended ? RsInt(RsTagOf(L.Index, "_ATT")).Printed("Type-Specific Attributes") : RsSkip(),
+        L.Extended ? RsName() : RsSkip(),  // ResourceSource
+        RsName(),
+    };
+    static constexpr uint8_t Count = L.Extended ? 7 : 8;
+};
+
+// An argument list: the head flags, the shared tail, the trailing flags.
+template <size_t N>
+struct RsArgList {
+    RsArgSpec Rows[N];
+    static constexpr uint8_t Count = N;
+};
+template <const RsAddressLayout& L, size_t H, size_t T = 0>
+constexpr auto AddressArgs(const RsArgSpec (&Head)[H], const RsArgSpec* Trailing = nullptr) {
+    constexpr uint8_t Middle = AddressTail<L>::Count;
+    RsArgList<H + Middle + T> List{};
+    size_t At = 0;
+    for (const RsArgSpec& A : Head) List.Rows[At++] = A;
+    for (uint8_t I = 0; I < Middle; ++I) List.Rows[At++] = AddressTail<L>::Rows[I];
+    for (size_t I = 0; I < T; ++I) List.Rows[At++] = Trailing[I];
+    return List;
+}
+
+template <const RsAddressLayout& L>
+struct AddressFamily {
+    static constexpr RsArgSpec IoHead[] = {
+        AddressUsage(),     AddressMinType(L), AddressMaxType(L), AddressDecode(L),
+        RsBits(RsTagOf(L.Index, "_RNG", 1), true, 3).Printed(RsKeywords::Range),
+    };
+    static constexpr RsArgSpec IoTrailing[] = {
+        RsBits(RsTagOf(L.Index, "_TTP", 1)).Printed(RsKeywords::Translation),
+        // Kept whenever its bit is set, so that the bits survive a
+        // recompilation even on a static range.
+        RsBits(RsTagOf(L.Index, "_TRS", 1)).Printed(RsKeywords::Density).Elided(),
+    };
+    static constexpr RsArgSpec MemoryHead[] = {
+        AddressUsage(),
+        AddressDecode(L),
+        AddressMinType(L),
+        AddressMaxType(L),
+        RsBits(RsTagOf(L.Index, "_MEM", 0)).Printed(RsKeywords::Cache),
+        RsBits(RsTagOf(L.Index, "_RW_", 0), true, 1).Printed(RsKeywords::ReadWrite),
+    };
+    static constexpr RsArgSpec MemoryTrailing[] = {
+        RsBits(RsTagOf(L.Index, "_MTP", 0)).Printed(RsKeywords::MemoryType),
+        RsBits(RsTagOf(L.Index, "_TTP", 0)).Printed(RsKeywords::Translation),
+    };
+    static constexpr RsArgSpec SpaceHead[] = {
+        RsInt(3, 1), AddressUsage(), AddressDecode(L), AddressMinType(L), AddressMaxType(L), RsInt(5, 1),
+    };
+    static constexpr RsArgSpec BusHead[] = {AddressUsage(), AddressMinType(L), AddressMaxType(L), AddressDecode(L)};
+    static constexpr auto Io = AddressArgs<L, std::size(IoHead), std::size(IoTrailing)>(IoHead, IoTrailing);
+    static constexpr auto Memory =
+        AddressArgs<L, std::size(MemoryHead), std::size(MemoryTrailing)>(MemoryHead, MemoryTrailing);
+    static constexpr auto Space = AddressArgs<L>(SpaceHead);
+    static constexpr auto Bus = AddressArgs<L>(BusHead);
+};
+
+// An address macro: its keyword, name, family, the resource type it writes
+// (-1: the first argument gives it) and its arguments.
+struct RsAddressMacro {
+    uint16_t Keyword;
+    const char* Name;
+    const RsAddressLayout* Layout;
+    int16_t ResourceType;
+    const RsArgSpec* Args;
+    uint8_t Count;
+    // The argument carrying Tag, or -1.
+    constexpr int ArgOf(const char* Tag) const {
+        for (uint8_t I = 0; I < Count; ++I) {
+            if (Args[I].Tag && std::string_view(Args[I].Tag) == Tag) return I;
+        }
+        return -1;
+    }
+    // The ResourceSourceIndex argument (the first skipped one), or -1.
+    constexpr int SourceIndexArg() const {
+        for (uint8_t I = 0; I < Count; ++I) {
+            if (Args[I].Kind == RsKind::Skip) return I;
+        }
+        return -1;
+    }
+};
+
+template <const RsAddressLayout& L, class List>
+constexpr RsAddressMacro Address(uint16_t Keyword, const char* Name, int16_t Type, const List& Args) {
+    static_assert(List::Count <= 16);
+    return {Keyword, Name, &L, Type, Args.Rows, List::Count};
+}
+using Word = AddressFamily<RsWordLayout>;
+using DWord = AddressFamily<RsDWordLayout>;
+using QWord = AddressFamily<RsQWordLayout>;
+using Extended = AddressFamily<RsExtendedLayout>;
+inline constexpr RsAddressMacro Addresses[] = {
+    Address<RsWordLayout>(PARSEOP_WORDIO, "WordIO", 1, Word::Io),
+    Address<RsWordLayout>(PARSEOP_WORDBUSNUMBER, "WordBusNumber", 2, Word::Bus),
+    Address<RsWordLayout>(PARSEOP_WORDSPACE, "WordSpace", -1, Word::Space),
+    Address<RsDWordLayout>(PARSEOP_DWORDIO, "DWordIO", 1, DWord::Io),
+    Address<RsDWordLayout>(PARSEOP_DWORDMEMORY, "DWordMemory", 0, DWord::Memory),
+    Address<RsDWordLayout>(PARSEOP_DWORDSPACE, "DWordSpace", -1, DWord::Space),
+    Address<RsQWordLayout>(PARSEOP_QWORDIO, "QWordIO", 1, QWord::Io),
+    Address<RsQWordLayout>(PARSEOP_QWORDMEMORY, "QWordMemory", 0, QWord::Memory),
+    Address<RsQWordLayout>(PARSEOP_QWORDSPACE, "QWordSpace", -1, QWord::Space),
+    Address<RsExtendedLayout>(PARSEOP_EXTENDEDIO, "ExtendedIO", 1, Extended::Io),
+    Address<RsExtendedLayout>(PARSEOP_EXTENDEDMEMORY, "ExtendedMemory", 0, Extended::Memory),
+    Address<RsExtendedLayout>(PARSEOP_EXTENDEDSPACE, "ExtendedSpace", -1, Extended::Space),
+};
+
+// One macro a keyword, and at most one a family and resource type.
+constexpr bool AddressesDistinct() {
+    for (const RsAddressMacro& A : Addresses) {
+        for (const RsAddressMacro& B : Addresses) {
+            if (&A == &B) continue;
+            if (A.Keyword == B.Keyword || (A.Layout == B.Layout && A.ResourceType == B.ResourceType)) return false;
+        }
+    }
+    return true;
+}
+static_assert(AddressesDistinct());
+
+constexpr const RsAddressMacro* AddressOf(uint16_t Keyword) {
+    for (const RsAddressMacro& M : Addresses) {
+        if (M.Keyword == Keyword) return &M;
+    }
+    return nullptr;
+}
+// The macro of an address descriptor of family Index and resource type Type:
+// the one of that type, or for any other type the family's Space macro.
+// Exact: only a macro of that very type (none when the family lacks it).
+constexpr const RsAddressMacro* AddressOfType(uint8_t Index, uint8_t Type, bool Exact = false) {
+    const RsAddressMacro* Space = nullptr;
+    for (const RsAddressMacro& M : Addresses) {
+        if (M.Layout->Index != Index) continue;
+        if (M.ResourceType == Type) return &M;
+        if (M.ResourceType < 0) Space = &M;
+    }
+    return Exact ? nullptr : Space;
 }
 
 }  // namespace RsMacros

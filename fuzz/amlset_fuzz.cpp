@@ -1,13 +1,16 @@
-// fuzz/amlset_fuzz.cpp: two definition blocks disassembled together, one
-// given with -e for its names only (external tables loaded into the
+// fuzz/amlset_fuzz.cpp: two definition blocks disassembled together:
+// one given with -e for its names only (external tables loaded into the
 // namespace, their names clashing with or completing the input's, External
-// declarations left out for names the other table defines).
+// declarations left out for names the other table defines), or both as the
+// inputs of one table set, or both in one namespace (-da).
 //
 // The input is the two tables one after the other: the first one's length
 // field says where the second begins (half the input when it names no place
 // inside it). Both headers are patched as the aml target patches its one so
-// that the fuzzer spends its time in the AML. Bit 0 of the second table's
-// checksum byte adds -dc, so that the written .dsl is compiled back.
+// that the fuzzer spends its time in the AML. The low two bits of the
+// second table's checksum byte pick the form: 0 -e with -d, 1 -e with -dc
+// (the written .dsl is compiled back), 2 both to -d (a table set), 3 both
+// to -da.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,10 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     std::vector<uint8_t> External = AsDefinitionBlock(Data, Split, "DSDT");
     std::vector<uint8_t> Input = AsDefinitionBlock(Data + Split, Size - Split, "SSDT");
-    const bool Compile = Input.size() >= 36 && (Input[9] & 1);
+    const uint8_t Mode = Input.size() >= 36 ? Input[9] & 3 : 0;
     std::string ExternalPath = velt::fuzz::WriteScratchFile("external.dat", External.data(), External.size());
     if (ExternalPath.empty()) return 0;
-    velt::fuzz::RunOnFile({"-vs", "-e", ExternalPath.c_str(), Compile ? "-dc" : "-d"}, "input.dat", Input.data(),
-                          Input.size());
+    const char* Path = ExternalPath.c_str();
+    switch (Mode) {
+    case 0:
+        velt::fuzz::RunOnFile({"-vs", "-e", Path, "-d"}, "input.dat", Input.data(), Input.size());
+        break;
+    case 1:
+        velt::fuzz::RunOnFile({"-vs", "-e", Path, "-dc"}, "input.dat", Input.data(), Input.size());
+        break;
+    case 2:
+        velt::fuzz::RunOnFile({"-vs", "-d", Path}, "input.dat", Input.data(), Input.size());
+        break;
+    default:
+        velt::fuzz::RunOnFile({"-vs", "-da", Path}, "input.dat", Input.data(), Input.size());
+        break;
+    }
     return 0;
 }

@@ -8,17 +8,20 @@
 #   dtroundtrip the same tables (the target gives them layout signatures)
 #   asl        ASL of the corpus and of the golden fixtures
 #   dtcompile  data-table source of the golden fixtures
+#   resource   the resource templates found in the aml seeds (buffers that
+#              end in an end tag)
 #   expr       a handful of #if and data-table expressions
 #   dump       the hex-text dumps of the corpus, whole and cut into pieces
 # With VELT naming a velt binary, the templates of every table it writes are
 # added (data-table source to dtcompile, ASL to asl) and their compiled
-# tables (to dtdump, dtroundtrip and aml).
+# tables (to dtdump, dtroundtrip and aml); their field names become the
+# dictionary <out>/dtcompile.dict.
 # Usage: [VELT=<velt>] fuzz/seeds.sh <out> [corpus-dir]
 set -e
 Out=${1:?usage: seeds.sh <out> [corpus-dir]}
 Root=$(cd "$(dirname "$0")/.." && pwd)
 Corpus=${2:-$Root/../shared/corpus}
-for T in aml amlset dtdump dtroundtrip asl dtcompile expr dump; do mkdir -p "$Out/$T"; done
+for T in aml amlset dtdump dtroundtrip asl dtcompile expr dump resource; do mkdir -p "$Out/$T"; done
 
 # Seeds are named by content so that a table found twice is kept once.
 put() {  # put <target> <file>
@@ -115,6 +118,8 @@ if [ -n "$VELT" ]; then
         *) put dtcompile "$F"; [ -f "${F%.asl}.aml" ] && put dtdump "${F%.asl}.aml" && put dtroundtrip "${F%.asl}.aml" ;;
         esac
     done
+    # The field names of every template, a dictionary for dtcompile.
+    sed -n 's/^\[[0-9A-F]*\] *\([^:"\\]*[^ :"\\]\) *:.*/"\1"/p' "$Work"/templates/*.asl | sort -u > "$Out/dtcompile.dict"
 fi
 for F in "$Work"/*.text; do
     [ -e "$F" ] || continue
@@ -126,6 +131,31 @@ for F in "$Work"/*.text; do
         *) put dtcompile "$F" ;;
         esac
     fi
+done
+
+# Resource templates: every Buffer op (11, package length, byte or word
+# size) whose bytes end in an end tag (79 xx), one a line in hex.
+for F in "$Out"/aml/*; do
+    xxd -p -c1 "$F" | awk '
+        BEGIN { for (I = 0; I < 256; I++) Value[sprintf("%02x", I)] = I }
+        { B[N++] = Value[$1] }
+        END {
+            for (I = 0; I + 4 < N; I++) {
+                if (B[I] != 17) continue
+                J = I + 2 + int(B[I + 1] / 64)
+                if (J + 2 >= N) continue
+                if (B[J] == 10) { Count = B[J + 1]; Start = J + 2 }
+                else if (B[J] == 11) { Count = B[J + 1] + 256 * B[J + 2]; Start = J + 3 }
+                else continue
+                if (Count < 2 || Start + Count > N || B[Start + Count - 2] != 121) continue
+                Line = ""
+                for (K = Start; K < Start + Count; K++) Line = Line sprintf("%02x", B[K])
+                print Line
+            }
+        }'
+done | sort -u | while read -r Hex; do
+    echo "$Hex" | xxd -r -p > "$Work/resource"
+    put resource "$Work/resource"
 done
 
 # Expressions: the first byte picks the evaluator (even: #if, odd: data table).
@@ -140,6 +170,6 @@ for E in '0' '1+2*3' '($Start + 10) & 0xFF' '$End - $Start' '(1 << 3) | 4' '10 /
     printf '1%s' "$E" > "$Out/expr/seed-dt-$i"
     i=$((i + 1))
 done
-for T in aml amlset dtdump dtroundtrip asl dtcompile expr dump; do
+for T in aml amlset dtdump dtroundtrip asl dtcompile expr dump resource; do
     echo "$T: $(ls "$Out/$T" | wc -l) seeds"
 done
