@@ -102,34 +102,13 @@ void WriteVendor(const VendorData& Vendor, uint8_t* Out, uint32_t BitOffset) {
 
 // ---- GPIO connections ----
 
-constexpr RsArgSpec GpioIntArgs[] = {
-    RsBits(RsTagOf(Gpio, "_MOD", 0), false, 0, 2),
-    RsBits(RsTagOf(Gpio, "_POL", 0), false, 0, 2),
-    RsBits(RsTagOf(Gpio, "_SHR", 0), false, 0, 2),
-    RsInt(RsTagOf(Gpio, "_PPI", 0)),
-    RsInt(RsTagOf(Gpio, "_DBT", 0)),
-    RsSkip(),  // ResourceSource
-    RsInt(16, 1),
-    RsBits(5, 0, nullptr, 0, true, 1, 2),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec GpioIoArgs[] = {
-    RsBits(RsTagOf(Gpio, "_SHR", 1), false, 0, 2),
-    RsInt(RsTagOf(Gpio, "_PPI", 1)),
-    RsInt(RsTagOf(Gpio, "_DBT", 1)),
-    RsInt(RsTagOf(Gpio, "_DRS", 1)),
-    RsBits(RsTagOf(Gpio, "_IOR", 1), false, 0, 2),
-    RsSkip(),  // ResourceSource
-    RsInt(16, 1),
-    RsBits(5, 0, nullptr, 0, true, 1, 2),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr uint32_t GpioSourceArg = 5;
-constexpr uint32_t GpioVendorArg = 9;
+using RsMacros::GpioIntArgs;
+using RsMacros::GpioIoArgs;
+constexpr uint32_t GpioSourceArg = RsMacros::RsPieceArg(GpioIntArgs, std::size(GpioIntArgs), RsPiece::Source);
+constexpr uint32_t GpioVendorArg = RsMacros::RsPieceArg(GpioIntArgs, std::size(GpioIntArgs), RsPiece::Vendor);
+static_assert(GpioSourceArg == RsMacros::RsPieceArg(GpioIoArgs, std::size(GpioIoArgs), RsPiece::Source) &&
+              GpioVendorArg == RsMacros::RsPieceArg(GpioIoArgs, std::size(GpioIoArgs), RsPiece::Vendor));
 constexpr uint32_t GpioPinTable = 23;
-static_assert(std::size(GpioIntArgs) == 10 && std::size(GpioIoArgs) == 10);
 
 // ---- Serial-bus connections ----
 

@@ -100,6 +100,63 @@ void PrintVendorData(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
     ConsolePrint("}");
 }
 
+// Where the variable parts of a connection descriptor lie.
+struct ConnectionParts {
+    const uint8_t* Source;
+    uint32_t SourceLength;
+    const uint8_t* Vendor;
+    uint32_t VendorLength;
+};
+
+// One argument of a connection macro: a flag's keyword, a value (its keyword
+// where its group has one, else its invalid text, else hex), the name or the
+// resource source.
+void PrintConnectionArgument(const DmDescriptor& D, const RsArgSpec& A, const ConnectionParts& Parts) {
+    const uint8_t* B = D.Bytes;
+    if (A.Kind == RsKind::Name) {
+        DmDescriptorName(D);
+    } else if (A.Piece == RsPiece::Source) {
+        DmSourceString(Parts.Source, Parts.SourceLength);
+    } else if (A.Kind == RsKind::Bits) {
+        uint32_t Value = A.Tag ? static_cast<uint32_t>(RsFieldValue(B, RsTagField{A.Tag, A.TagBit, A.TagWidth}))
+                               : FlagValue(B, A);
+        if (A.Group) {
+            DmWrite(A.Group->Text(Value, A.Invalid ? A.Invalid : "Invalid"));
+        } else {
+            DmWriteHex(Value, 2 * A.Size);
+        }
+    } else if (uint64_t Value = ReadValue(B + A.Byte, A.Size); A.Group && Value < A.Group->Count) {
+        DmWrite(A.Group->Text(static_cast<uint32_t>(Value)));
+    } else if (A.Group && A.Invalid) {
+        DmWrite(A.Invalid);
+    } else {
+        DmWriteHex(Value, 2 * A.Size);
+    }
+}
+
+// A connection descriptor from its macro's arguments: ", " between them, a
+// line break where an argument asks for one, the vendor data last.
+void PrintConnection(const DmDescriptor& D, const char* Name, const RsArgSpec* Args, uint8_t Count,
+                     const ConnectionParts& Parts, const char* Suffix = "") {
+    DmIndent(D.Level);
+    DmWriteAll(Name, Suffix, " (");
+    for (uint8_t I = 0; I < Count; ++I) {
+        const RsArgSpec& A = Args[I];
+        if (A.Piece == RsPiece::Vendor) {
+            PrintVendorData(Parts.Vendor, Parts.VendorLength, D.Level + 1);
+            continue;
+        }
+        if (I != 0 && Args[I - 1].LineBreak) {
+            DmWrite(",\n");
+            DmIndent(D.Level + 1);
+        } else if (I != 0) {
+            DmWrite(", ");
+        }
+        PrintConnectionArgument(D, A, Parts);
+    }
+    DmWrite(")\n");
+}
+
 }  // namespace
 
 void DmAddressDescriptor(const DmDescriptor& D) { PrintAddress(D); }
@@ -125,46 +182,22 @@ void DmInterruptDescriptor(const DmDescriptor& D) {
 void DmGpioDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     uint8_t Type = B[4];
-    DmIndent(D.Level);
-    switch (Type) {
-        case 0:
-            ConsolePrint("GpioInt (%s, %s, %s, ", RsKeywords::Edge.Text(DmField(B, DmGpioField("_MOD", 0))),
-                         RsKeywords::Polarity.Text(DmField(B, DmGpioField("_POL", 0)), "InvalidPolarity"),
-                         RsKeywords::Share.Text(DmField(B, DmGpioField("_SHR", 0))));
-            break;
-        case 1:
-            ConsolePrint("GpioIo (%s, ", RsKeywords::Share.Text(DmField(B, DmGpioField("_SHR", 1))));
-            break;
-        default:
-            ConsolePrint("Unknown GPIO type\n");
-            return;
+    if (Type > 1) {
+        DmIndent(D.Level);
+        ConsolePrint("Unknown GPIO type\n");
+        return;
     }
-    static_assert(DmGpioField("_PPI", 0).Bit == DmGpioField("_PPI", 1).Bit);
-    uint32_t PinConfig = DmField(B, DmGpioField("_PPI", 0));
-    if (PinConfig < RsKeywords::Pull.Count) {
-        ConsolePrint("%s, ", RsKeywords::Pull.Text(PinConfig));
-    } else {
-        ConsolePrint("0x%2.2X, ", PinConfig);
-    }
-    if (Type == 0) {
-        ConsolePrint("0x%4.4X,\n", DmField(B, DmGpioField("_DBT", 0)));
-    } else {
-        ConsolePrint("0x%4.4X, ", DmField(B, DmGpioField("_DBT", 1)));
-        ConsolePrint("0x%4.4X, ", DmField(B, DmGpioField("_DRS", 1)));
-        ConsolePrint("%s,\n", RsKeywords::IoRestriction.Text(DmField(B, DmGpioField("_IOR", 1))));
-    }
-
     uint32_t PinOffset = ReadU16Le(B + 14);
     uint32_t SourceOffset = ReadU16Le(B + 17);
     uint32_t VendorOffset = ReadU16Le(B + 19);
     uint32_t VendorLength = ReadU16Le(B + 21);
     uint32_t SourceEnd = VendorLength != 0 ? VendorOffset : D.Length;
-    DmIndent(D.Level + 1);
-    DmSourceString(B + SourceOffset, SourceEnd - SourceOffset);
-    ConsolePrint(", 0x%2.2X, %s, ", B[16], RsKeywords::Consumer.Text(B[5] & 1));
-    DmDescriptorName(D);
-    PrintVendorData(B + VendorOffset, VendorLength, D.Level + 1);
-    ConsolePrint(")\n");
+    ConnectionParts Parts{B + SourceOffset, SourceEnd - SourceOffset, B + VendorOffset, VendorLength};
+    if (Type == 0) {
+        PrintConnection(D, "GpioInt", RsMacros::GpioIntArgs, std::size(RsMacros::GpioIntArgs), Parts);
+    } else {
+        PrintConnection(D, "GpioIo", RsMacros::GpioIoArgs, std::size(RsMacros::GpioIoArgs), Parts);
+    }
 
     uint32_t PinCount = (SourceOffset - PinOffset) / 2;
     DmIndent(D.Level + 1);

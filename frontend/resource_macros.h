@@ -23,6 +23,14 @@ enum class RsKind : uint8_t {
     Name,  // the DescriptorName
 };
 
+// A variable part after the fixed layout that a skipped argument stands for
+// in the printed macro.
+enum class RsPiece : uint8_t {
+    None,
+    Source,  // the resource source string, always printed (quoted, maybe empty)
+    Vendor,  // the vendor data, a RawDataBuffer when there is any
+};
+
 struct RsArgSpec {
     RsKind Kind = RsKind::Skip;
     uint8_t Byte = 0;
@@ -42,6 +50,8 @@ struct RsArgSpec {
     // A flag value without a keyword: for a bit field the text printed in
     // its place, for a whole byte the comment printed after its number.
     const char* Invalid = nullptr;
+    RsPiece Piece = RsPiece::None;
+    bool LineBreak = false;  // the printed macro breaks its line after this one
 
     // The same argument with its printing.
     constexpr RsArgSpec Printed(const RsKeywordGroup& Keywords) const {
@@ -64,6 +74,11 @@ struct RsArgSpec {
         A.SpaceName = true;
         return A;
     }
+    constexpr RsArgSpec ThenBreak() const {
+        RsArgSpec A = *this;
+        A.LineBreak = true;
+        return A;
+    }
     constexpr RsArgSpec Elided() const {
         RsArgSpec A = *this;
         A.Elidable = true;
@@ -79,6 +94,11 @@ struct RsArgSpec {
 
 constexpr RsArgSpec RsSkip() { return {}; }
 constexpr RsArgSpec RsName() { return {RsKind::Name}; }
+constexpr RsArgSpec RsPart(RsPiece Piece) {
+    RsArgSpec A;
+    A.Piece = Piece;
+    return A;
+}
 constexpr RsArgSpec RsInt(uint8_t Byte, uint8_t Size, const char* Tag = nullptr) {
     return {RsKind::Int, Byte, 0, Size, Tag, static_cast<uint16_t>(Byte * 8), static_cast<uint8_t>(Tag ? Size * 8 : 0)};
 }
@@ -209,6 +229,43 @@ inline constexpr RsArgSpec ClockInputArgs[] = {
     RsSkip(),                                             // ResourceSource
     RsInt(12, 1),                                         // ResourceSourceIndex
 };
+
+// GpioInt and GpioIo: the flags and values of the fixed part, then
+// ResourceSource, ResourceSourceIndex, ResourceUsage, the name and the vendor
+// data. The pin list after the arguments is the builder's and printer's own.
+inline constexpr RsArgSpec GpioIntArgs[] = {
+    RsBits(RsTagOf(Gpio, "_MOD", 0), false, 0, 2).Printed(RsKeywords::Edge),
+    RsBits(RsTagOf(Gpio, "_POL", 0), false, 0, 2).Printed(RsKeywords::Polarity, "InvalidPolarity"),
+    RsBits(RsTagOf(Gpio, "_SHR", 0), false, 0, 2).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(Gpio, "_PPI", 0)).Printed(RsKeywords::Pull),  // a number past the keywords
+    RsInt(RsTagOf(Gpio, "_DBT", 0)).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(16, 1),
+    RsBits(5, 0, nullptr, 0, true, 1, 2).Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec GpioIoArgs[] = {
+    RsBits(RsTagOf(Gpio, "_SHR", 1), false, 0, 2).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(Gpio, "_PPI", 1)).Printed(RsKeywords::Pull),
+    RsInt(RsTagOf(Gpio, "_DBT", 1)),
+    RsInt(RsTagOf(Gpio, "_DRS", 1)),
+    RsBits(RsTagOf(Gpio, "_IOR", 1), false, 0, 2).Printed(RsKeywords::IoRestriction).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(16, 1),
+    RsBits(5, 0, nullptr, 0, true, 1, 2).Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+static_assert(std::size(GpioIntArgs) == std::size(GpioIoArgs));
+
+// The argument of a list that stands for Piece, or -1.
+constexpr int RsPieceArg(const RsArgSpec* Args, uint32_t Count, RsPiece Piece) {
+    for (uint32_t I = 0; I < Count; ++I) {
+        if (Args[I].Piece == Piece) return static_cast<int>(I);
+    }
+    return -1;
+}
 
 template <size_t N>
 constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N],
