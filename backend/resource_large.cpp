@@ -3,6 +3,7 @@
 // the extended interrupt, GPIO connections and serial-bus connections.
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "backend/codegen.h"
 #include "backend/resource.h"
@@ -112,104 +113,18 @@ constexpr uint32_t GpioPinTable = 23;
 
 // ---- Serial-bus connections ----
 
-constexpr RsArgSpec I2cArgs[] = {
-    RsInt(RsTagOf(SerialBus, "_ADR", 1)),
-    RsBits(RsTagOf(SerialBus, "_SLV")),
-    RsInt(RsTagOf(SerialBus, "_SPE", 1)),
-    RsBits(RsTagOf(SerialBus, "_MOD", 1), false, 0, 2),
-    RsSkip(),  // ResourceSource
-    RsInt(4, 1),
-    RsBits(6, 1, nullptr, 0, true, 2),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec SpiArgs[] = {
-    RsInt(RsTagOf(SerialBus, "_ADR", 2)),
-    RsBits(RsTagOf(SerialBus, "_DPL", 2), false, 0, 2),
-    RsBits(RsTagOf(SerialBus, "_MOD", 2), false, 0, 2),
-    RsInt(RsTagOf(SerialBus, "_LEN", 2)),
-    RsBits(RsTagOf(SerialBus, "_SLV")),
-    RsInt(RsTagOf(SerialBus, "_SPE", 2)),
-    RsInt(RsTagOf(SerialBus, "_POL", 2)),
-    RsInt(RsTagOf(SerialBus, "_PHA", 2)),
-    RsSkip(),  // ResourceSource
-    RsInt(4, 1),
-    RsBits(6, 1, nullptr, 0, true, 2),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec UartArgs[] = {
-    RsInt(RsTagOf(SerialBus, "_SPE", 3)),
-    RsBits(RsTagOf(SerialBus, "_LEN", 3), true, 0x30, 2),
-    RsBits(RsTagOf(SerialBus, "_STB", 3), true, 4, 2),
-    RsInt(RsTagOf(SerialBus, "_LIN", 3)),
-    RsBits(RsTagOf(SerialBus, "_END", 3), false, 0, 2),
-    RsInt(RsTagOf(SerialBus, "_PAR", 3)),
-    RsBits(RsTagOf(SerialBus, "_FLC", 3), false, 0, 2),
-    RsInt(RsTagOf(SerialBus, "_RXL", 3)),
-    RsInt(RsTagOf(SerialBus, "_TXL", 3)),
-    RsSkip(),  // ResourceSource
-    RsInt(4, 1),
-    // Resource usage, which carries the slave-mode tag of this bus.
-    RsArgSpec{RsKind::Bits, 6, 1, 1, "_SLV", RsTagOf(SerialBus, "_SLV").Bit, 1, true, 2},
-    RsName(),
-    RsSkip(),  // VendorData
-};
-
-constexpr RsArgSpec Csi2Args[] = {
-    RsBits(RsTagOf(SerialBus, "_SLV")),
-    RsBits(RsTagOf(SerialBus, "_PHY", 4)),
-    RsBits(RsTagOf(SerialBus, "_PRT", 4)),
-    RsSkip(),  // ResourceSource
-    RsInt(4, 1),
-    RsBits(6, 1, nullptr, 0, true, 2),
-    RsName(),
-    RsSkip(),  // VendorData
-};
+using RsMacros::BusMacro;
 constexpr uint32_t Csi2PhyArg = 1;
 constexpr uint32_t Csi2PortArg = 2;
-
-// Argument lists of the revision-2 macros: the revision-1 list with Shared
-// between DescriptorName and VendorData.
-template <size_t N>
-constexpr auto WithShared(const RsArgSpec (&Specs)[N]) {
-    struct List {
-        RsArgSpec Rows[N + 1];
-    } Result{};
-    for (size_t I = 0; I + 1 < N; ++I) Result.Rows[I] = Specs[I];
-    Result.Rows[N - 1] = RsBits(RsTagOf(SerialBus, "_SHR", 2));
-    Result.Rows[N] = Specs[N - 1];
-    return Result;
+static_assert(std::string_view(RsMacros::Csi2Args[Csi2PhyArg].Tag) == "_PHY" &&
+              std::string_view(RsMacros::Csi2Args[Csi2PortArg].Tag) == "_PRT");
+constexpr bool BusListsFit() {
+    for (const BusMacro& M : RsMacros::BusMacros) {
+        if (M.Count > RsMaxArgs) return false;
+    }
+    return true;
 }
-constexpr auto I2cV2Args = WithShared(I2cArgs);
-constexpr auto SpiV2Args = WithShared(SpiArgs);
-constexpr auto UartV2Args = WithShared(UartArgs);
-
-// A serial-bus macro: its keyword, its member of the family, the revision
-// it writes and its arguments.
-struct BusMacro {
-    uint16_t Keyword;
-    const RsSerialBus* Bus;
-    uint8_t Revision;
-    const RsArgSpec* Specs;
-    uint32_t Count;
-};
-
-template <size_t N>
-constexpr BusMacro Bus(uint16_t Keyword, uint8_t Type, uint8_t Revision, const RsArgSpec (&Specs)[N]) {
-    static_assert(N <= RsMaxArgs);
-    return {Keyword, RsSerialBusOf(Type), Revision, Specs, N};
-}
-
-constexpr BusMacro BusMacros[] = {
-    Bus(PARSEOP_I2C_SERIALBUS, 1, 1, I2cArgs),
-    Bus(PARSEOP_SPI_SERIALBUS, 2, 1, SpiArgs),
-    Bus(PARSEOP_UART_SERIALBUS, 3, 1, UartArgs),
-    Bus(PARSEOP_I2C_SERIALBUS_V2, 1, 2, I2cV2Args.Rows),
-    Bus(PARSEOP_SPI_SERIALBUS_V2, 2, 2, SpiV2Args.Rows),
-    Bus(PARSEOP_UART_SERIALBUS_V2, 3, 2, UartV2Args.Rows),
-    Bus(PARSEOP_CSI2_BUS, 4, 1, Csi2Args),
-};
+static_assert(BusListsFit());
 
 // ---- Pin descriptors ----
 
@@ -520,7 +435,7 @@ RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
 RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     const BusMacro* S = nullptr;
-    for (const BusMacro& Candidate : BusMacros) {
+    for (const BusMacro& Candidate : RsMacros::BusMacros) {
         if (Candidate.Keyword == Op->Keyword) S = &Candidate;
     }
     if (!S) return {};

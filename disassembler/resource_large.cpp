@@ -100,6 +100,10 @@ void PrintVendorData(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
     ConsolePrint("}");
 }
 
+// CSI-2 has one revision, so no macro; printed unchecked (in a Connection
+// field) a revision-2 descriptor shows its sharing bit as the other buses do.
+constexpr auto Csi2SharedArgs = RsMacros::WithShared(RsMacros::Csi2Args);
+
 // Where the variable parts of a connection descriptor lie.
 struct ConnectionParts {
     const uint8_t* Source;
@@ -118,7 +122,10 @@ void PrintConnectionArgument(const DmDescriptor& D, const RsArgSpec& A, const Co
     } else if (A.Piece == RsPiece::Source) {
         DmSourceString(Parts.Source, Parts.SourceLength);
     } else if (A.Kind == RsKind::Bits) {
-        uint32_t Value = A.Tag ? static_cast<uint32_t>(RsFieldValue(B, RsTagField{A.Tag, A.TagBit, A.TagWidth}))
+        // A tagged flag is as wide as its field; the position is the
+        // argument's own (a tag may sit elsewhere).
+        uint32_t Value = A.Tag ? static_cast<uint32_t>(RsFieldValue(
+                                     B, RsTagField{A.Tag, static_cast<uint16_t>(A.Byte * 8 + A.Shift), A.TagWidth}))
                                : FlagValue(B, A);
         if (A.Group) {
             DmWrite(A.Group->Text(Value, A.Invalid ? A.Invalid : "Invalid"));
@@ -212,58 +219,17 @@ void DmGpioDescriptor(const DmDescriptor& D) {
 
 void DmSerialBusDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint8_t General = B[6];
-    uint32_t TypeLength = ReadU16Le(B + 10);
-    const char* Slave = RsKeywords::SlaveMode.Text(DmField(B, DmBusField("_SLV")));
     // A bus type the catalog lacks never gets here (DmDescriptorFits). The
-    // macro of revision 2 ends in V2 and takes the sharing bit.
+    // macro of revision 2 ends in V2 and takes the sharing bit; any other
+    // revision prints as revision 1.
     const RsSerialBus& Bus = *RsSerialBusOf(B[5]);
-    uint32_t VendorStart = Bus.Base;
     bool Revision2 = B[3] == 2;
-    DmIndent(D.Level);
-    ConsolePrint("%s%s (", Bus.Name, Revision2 ? "V2" : "");
-    switch (B[5]) {
-        case 1:
-            ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", DmField(B, DmBusField("_ADR", 1)), Slave, DmField(B, DmBusField("_SPE", 1)));
-            DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", RsKeywords::Addressing.Text(DmField(B, DmBusField("_MOD", 1))));
-            break;
-        case 2:
-            ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", DmField(B, DmBusField("_ADR", 2)),
-                         RsKeywords::DevicePolarity.Text(DmField(B, DmBusField("_DPL", 2))),
-                         RsKeywords::WireMode.Text(DmField(B, DmBusField("_MOD", 2))), DmField(B, DmBusField("_LEN", 2)));
-            DmIndent(D.Level + 1);
-            ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, DmField(B, DmBusField("_SPE", 2)),
-                         RsKeywords::ClockPolarity.Text(DmField(B, DmBusField("_POL", 2)), "InvalidClockPolarity"));
-            DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", RsKeywords::ClockPhase.Text(DmField(B, DmBusField("_PHA", 2)), "InvalidClockPhase"));
-            break;
-        case 4:
-            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, DmField(B, DmBusField("_PHY", 4)), DmField(B, DmBusField("_PRT", 4)));
-            DmIndent(D.Level + 1);
-            break;
-        default:
-            ConsolePrint("0x%8.8X, %s, %s,\n", DmField(B, DmBusField("_SPE", 3)),
-                         RsKeywords::DataBits.Text(DmField(B, DmBusField("_LEN", 3)), "InvalidDataBits"),
-                         RsKeywords::StopBits.Text(DmField(B, DmBusField("_STB", 3))));
-            DmIndent(D.Level + 1);
-            ConsolePrint("0x%2.2X, %s, %s, %s,\n", DmField(B, DmBusField("_LIN", 3)),
-                         RsKeywords::Endian.Text(DmField(B, DmBusField("_END", 3))),
-                         RsKeywords::Parity.Text(DmField(B, DmBusField("_PAR", 3)), "InvalidParityType"),
-                         RsKeywords::FlowControl.Text(DmField(B, DmBusField("_FLC", 3)), "InvalidFlowControl"));
-            DmIndent(D.Level + 1);
-            ConsolePrint("0x%4.4X, 0x%4.4X, ", DmField(B, DmBusField("_RXL", 3)), DmField(B, DmBusField("_TXL", 3)));
-            break;
-    }
-    uint32_t SourceStart = 12 + TypeLength;
-    DmSourceString(B + SourceStart, D.Length - SourceStart);
-    ConsolePrint(",\n");
-    DmIndent(D.Level + 1);
-    ConsolePrint("0x%2.2X, %s, ", B[4], RsKeywords::Consumer.Text((General >> 1) & 1));
-    DmDescriptorName(D);
-    if (Revision2) DmWriteAll(", ", RsKeywords::Share.Text(DmField(B, DmBusField("_SHR", 2))));
-    PrintVendorData(B + VendorStart, SourceStart - VendorStart, D.Level + 1);
-    ConsolePrint(")\n");
+    const RsMacros::BusMacro* M = RsMacros::BusOfType(B[5], Revision2 ? 2 : 1);
+    const RsArgSpec* Args = M ? M->Specs : Csi2SharedArgs.Rows;
+    uint8_t Count = static_cast<uint8_t>(M ? M->Count : std::size(Csi2SharedArgs.Rows));
+    uint32_t SourceStart = 12 + ReadU16Le(B + 10);
+    ConnectionParts Parts{B + SourceStart, D.Length - SourceStart, B + Bus.Base, SourceStart - Bus.Base};
+    PrintConnection(D, Bus.Name, Args, Count, Parts, Revision2 ? "V2" : "");
 }
 
 }  // namespace velt

@@ -267,6 +267,110 @@ constexpr int RsPieceArg(const RsArgSpec* Args, uint32_t Count, RsPiece Piece) {
     return -1;
 }
 
+// The serial buses: the type data, then ResourceSource, ResourceSourceIndex,
+// ResourceUsage, the name and the vendor data.
+inline constexpr RsArgSpec I2cArgs[] = {
+    RsInt(RsTagOf(SerialBus, "_ADR", 1)),
+    RsBits(RsTagOf(SerialBus, "_SLV")).Printed(RsKeywords::SlaveMode),
+    RsInt(RsTagOf(SerialBus, "_SPE", 1)).ThenBreak(),
+    RsBits(RsTagOf(SerialBus, "_MOD", 1), false, 0, 2).Printed(RsKeywords::Addressing),
+    RsPart(RsPiece::Source).ThenBreak(),
+    RsInt(4, 1),
+    RsBits(6, 1, nullptr, 0, true, 2).Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec SpiArgs[] = {
+    RsInt(RsTagOf(SerialBus, "_ADR", 2)),
+    RsBits(RsTagOf(SerialBus, "_DPL", 2), false, 0, 2).Printed(RsKeywords::DevicePolarity),
+    RsBits(RsTagOf(SerialBus, "_MOD", 2), false, 0, 2).Printed(RsKeywords::WireMode),
+    RsInt(RsTagOf(SerialBus, "_LEN", 2)).ThenBreak(),
+    RsBits(RsTagOf(SerialBus, "_SLV")).Printed(RsKeywords::SlaveMode),
+    RsInt(RsTagOf(SerialBus, "_SPE", 2)),
+    RsInt(RsTagOf(SerialBus, "_POL", 2)).Printed(RsKeywords::ClockPolarity, "InvalidClockPolarity").ThenBreak(),
+    RsInt(RsTagOf(SerialBus, "_PHA", 2)).Printed(RsKeywords::ClockPhase, "InvalidClockPhase"),
+    RsPart(RsPiece::Source).ThenBreak(),
+    RsInt(4, 1),
+    RsBits(6, 1, nullptr, 0, true, 2).Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec UartArgs[] = {
+    RsInt(RsTagOf(SerialBus, "_SPE", 3)),
+    RsBits(RsTagOf(SerialBus, "_LEN", 3), true, 0x30, 2).Printed(RsKeywords::DataBits, "InvalidDataBits"),
+    RsBits(RsTagOf(SerialBus, "_STB", 3), true, 4, 2).Printed(RsKeywords::StopBits).ThenBreak(),
+    RsInt(RsTagOf(SerialBus, "_LIN", 3)),
+    RsBits(RsTagOf(SerialBus, "_END", 3), false, 0, 2).Printed(RsKeywords::Endian),
+    RsInt(RsTagOf(SerialBus, "_PAR", 3)).Printed(RsKeywords::Parity, "InvalidParityType"),
+    RsBits(RsTagOf(SerialBus, "_FLC", 3), false, 0, 2).Printed(RsKeywords::FlowControl, "InvalidFlowControl").ThenBreak(),
+    RsInt(RsTagOf(SerialBus, "_RXL", 3)),
+    RsInt(RsTagOf(SerialBus, "_TXL", 3)),
+    RsPart(RsPiece::Source).ThenBreak(),
+    RsInt(4, 1),
+    // Resource usage, which carries the slave-mode tag of this bus.
+    RsArgSpec{RsKind::Bits, 6, 1, 1, "_SLV", RsTagOf(SerialBus, "_SLV").Bit, 1, true, 2}.Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec Csi2Args[] = {
+    RsBits(RsTagOf(SerialBus, "_SLV")).Printed(RsKeywords::SlaveMode),
+    RsBits(RsTagOf(SerialBus, "_PHY", 4)),
+    RsBits(RsTagOf(SerialBus, "_PRT", 4)).ThenBreak(),
+    RsPart(RsPiece::Source).ThenBreak(),
+    RsInt(4, 1),
+    RsBits(6, 1, nullptr, 0, true, 2).Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+
+// Argument lists of the revision-2 macros: the revision-1 list with Shared
+// between DescriptorName and VendorData.
+template <size_t N>
+struct RsSharedList {
+    RsArgSpec Rows[N + 1];
+};
+template <size_t N>
+constexpr RsSharedList<N> WithShared(const RsArgSpec (&Specs)[N]) {
+    RsSharedList<N> Result{};
+    for (size_t I = 0; I + 1 < N; ++I) Result.Rows[I] = Specs[I];
+    Result.Rows[N - 1] = RsBits(RsTagOf(SerialBus, "_SHR", 2)).Printed(RsKeywords::Share);
+    Result.Rows[N] = Specs[N - 1];
+    return Result;
+}
+inline constexpr auto I2cV2Args = WithShared(I2cArgs);
+inline constexpr auto SpiV2Args = WithShared(SpiArgs);
+inline constexpr auto UartV2Args = WithShared(UartArgs);
+
+// A serial-bus macro: its keyword, its member of the family, the revision
+// it writes and its arguments.
+struct BusMacro {
+    uint16_t Keyword;
+    const RsSerialBus* Bus;
+    uint8_t Revision;
+    const RsArgSpec* Specs;
+    uint32_t Count;
+};
+template <size_t N>
+constexpr BusMacro Bus(uint16_t Keyword, uint8_t Type, uint8_t Revision, const RsArgSpec (&Specs)[N]) {
+    return {Keyword, RsSerialBusOf(Type), Revision, Specs, N};
+}
+inline constexpr BusMacro BusMacros[] = {
+    Bus(PARSEOP_I2C_SERIALBUS, 1, 1, I2cArgs),
+    Bus(PARSEOP_SPI_SERIALBUS, 2, 1, SpiArgs),
+    Bus(PARSEOP_UART_SERIALBUS, 3, 1, UartArgs),
+    Bus(PARSEOP_I2C_SERIALBUS_V2, 1, 2, I2cV2Args.Rows),
+    Bus(PARSEOP_SPI_SERIALBUS_V2, 2, 2, SpiV2Args.Rows),
+    Bus(PARSEOP_UART_SERIALBUS_V2, 3, 2, UartV2Args.Rows),
+    Bus(PARSEOP_CSI2_BUS, 4, 1, Csi2Args),
+};
+// The macro of a serial bus of type Type and revision Revision, or none.
+constexpr const BusMacro* BusOfType(uint8_t Type, uint8_t Revision) {
+    for (const BusMacro& M : BusMacros) {
+        if (M.Bus->Type == Type && M.Revision == Revision) return &M;
+    }
+    return nullptr;
+}
+
 template <size_t N>
 constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N],
                                  bool OneLine = false, bool Short = false, uint8_t MaskBits = 0) {
