@@ -672,18 +672,22 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         Tables.push_back({"APIC", Bytes});
     }
     for (const Other& O : Others) Tables.push_back({O.Signature, O.Body});
-    // FADTs that end inside part 2, inside part 5 and after part 6.
-    for (uint32_t Length : {120u, 250u, 300u}) {
+    // FADTs that end inside part 2, after part 2 (under revision 5, see
+    // below), inside part 5 and after part 6.
+    for (uint32_t Length : {120u, 132u, 250u, 300u}) {
         std::vector<uint8_t> Fadt(Length - TableHeaderSize, 0);
         Fadt[4] = 1;  // DSDT address
-        Fadt[Fadt.size() - 1] = 0x5A;
+        // The last byte, or the reset value before part 2's reserved bytes.
+        Fadt[Length == 132 ? 128 - TableHeaderSize : Fadt.size() - 1] = 0x5A;
         Tables.push_back({"FACP", Fadt});
     }
+    Tables.push_back({"FACP", {}});  // its header alone
     for (const auto& [Signature, Bytes] : Tables) {
         const std::string Name = std::string(Signature) + " " + std::to_string(Bytes.size());
         std::vector<uint8_t> Table(TableHeaderSize, 0);
         std::memcpy(Table.data(), Signature, 4);
-        Table[8] = 1;
+        // A revision that does not match the FADT's length.
+        Table[8] = std::memcmp(Signature, "FACP", 4) == 0 && Bytes.size() == 96 ? 5 : 1;
         std::memcpy(&Table[28], "ABCD", 4);
         Table.insert(Table.end(), Bytes.begin(), Bytes.end());
         PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
