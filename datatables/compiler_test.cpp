@@ -642,6 +642,17 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
              return Bytes;
          }()},
         {"FACP", {9, 0x0D, 0x14, 0, 0, 0, 0xC8, 0}},  // cut inside part 1
+        // A hardware block ending in a 4-byte entry of a type without a
+        // length (no data line), and a memory block longer than its rows.
+        {"IVRS", [] {
+             std::vector<uint8_t> Bytes(12, 0);
+             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0xD7, 1, 0, 0};
+             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
+             Bytes.insert(Bytes.end(), {0x21, 0, 36, 0, 1, 0});
+             Bytes.resize(Bytes.size() + 30, 0x33);
+             return Bytes;
+         }()},
         // A hardware block whose last device entry, of 8 bytes by its type, runs past it.
         {"IVRS", [] {
              std::vector<uint8_t> Bytes(12, 0);
