@@ -649,6 +649,10 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
              const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                  0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0xD7, 1, 0, 0};
              Bytes.insert(Bytes.end(), Block.begin(), Block.end());
+             return Bytes;
+         }()},
+        {"IVRS", [] {
+             std::vector<uint8_t> Bytes(12, 0);
              Bytes.insert(Bytes.end(), {0x21, 0, 36, 0, 1, 0});
              Bytes.resize(Bytes.size() + 30, 0x33);
              return Bytes;
