@@ -220,8 +220,8 @@ AslStatus CompileDmar(DtField** List) {
     AslStatus Status = CompileInto(List, TableInfoDmar, Root);
     if (AslFailure(Status)) return Status;
     // The reserved bytes after the body, unless the table ends before them
-    // (its raw dump says so; its trailing bytes then hold what there is).
-    const bool Short = !*List && DtState.TrailingData && DtState.RawDataComplete &&
+    // (its raw dump says so; its trailing bytes, if any, hold what there is).
+    const bool Short = !*List && DtState.RawDataComplete &&
                        DtState.RawData.size() < DmGetInfoLength(TableInfoDmar) + DmarReservedLength;
     if (!Short) DtInsertSubtable(Root, DtCreateSubtable(nullptr, DmarReservedLength));
     while (*List) {

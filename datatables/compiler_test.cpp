@@ -603,6 +603,14 @@ TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
     test::ResetDriverState();
     const std::string DmarText = Disassemble(Dmar);
     EXPECT_EQ(Compile(DmarText, true).Bytes, Dmar) << DmarText;
+    // And one that ends with its body.
+    Dmar.resize(38);
+    Dmar[4] = 38;
+    Dmar[9] = 0;
+    Dmar[9] = static_cast<uint8_t>(-TbSumBytes(Dmar));
+    test::ResetDriverState();
+    const std::string BodyText = Disassemble(Dmar);
+    EXPECT_EQ(Compile(BodyText, true).Bytes, Dmar) << BodyText;
 }
 
 // Subtables the walk cannot decode keep their bytes: a type without rows
@@ -669,6 +677,8 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         // A hardware unit whose device scope has a zero length.
         {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22, 0, 1, 0, 0, 0, 0, 0x10, 0xD9, 0, 3, 0, 0xFE, 0,
                   8, 0, 0, 0, 2, 0xF0}},
+        // A namespace device whose namepath has no zero byte inside it.
+        {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 12, 0, 0, 0, 0, 1, '\\', '_', 'S', 'B', 4, 0, 8, 0}},
         // A resource group whose shared info is longer than the group.
         {"CSRT", {36, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 4, 0, 5, 0, 0, 0, 0, 0x1C, 0, 0,
                   12, 0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 0}},

@@ -249,9 +249,13 @@ bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 }
 
 // Scopes that fill the subtable exactly, each of its header at least and
-// of whole path entries.
+// of whole path entries; a namespace device's namepath instead.
 bool DmarScopesAreWhole(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
-    if (DmarSubtables[Type] == TableInfoDmar4) return true;
+    if (DmarSubtables[Type] == TableInfoDmar4) {
+        // A namespace device's namepath ends inside it.
+        const uint32_t Name = TableInfoDmar4[2].Offset;
+        return Length > Name && std::memchr(T.data() + Offset + Name, 0, Length - Name) != nullptr;
+    }
     const uint32_t ScopeHeader = DmGetInfoLength(TableInfoDmarScope);
     const uint64_t End = Offset + Length;
     uint64_t Scope = Offset + DmGetInfoLength(DmarSubtables[Type]);
