@@ -249,9 +249,13 @@ bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 }
 
 // Scopes that fill the subtable exactly, each of its header at least and
-// of whole path entries.
+// of whole path entries; a namespace device's namepath instead.
 bool DmarScopesAreWhole(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
-    if (DmarSubtables[Type] == TableInfoDmar4) return true;
+    if (DmarSubtables[Type] == TableInfoDmar4) {
+        // A namespace device's namepath ends inside it.
+        const uint32_t Name = TableInfoDmar4[2].Offset;
+        return Length > Name && std::memchr(T.data() + Offset + Name, 0, Length - Name) != nullptr;
+    }
     const uint32_t ScopeHeader = DmGetInfoLength(TableInfoDmarScope);
     const uint64_t End = Offset + Length;
     uint64_t Scope = Offset + DmGetInfoLength(DmarSubtables[Type]);
@@ -340,7 +344,8 @@ bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 // running past the block's end.
 bool IvrsDevicesAreWhole(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
     const DmTableInfo* Block = DmGetIvrsBlockInfo(Type);
-    if (Block == TableInfoIvrs1) return true;
+    // A memory definition block has no entries: its rows are all of it.
+    if (Block == TableInfoIvrs1) return Length == DmGetInfoLength(Block);
     const uint64_t End = Offset + Length;
     for (uint64_t Entry = Offset + DmGetInfoLength(Block); Entry < End;) {
         const uint32_t EntryType = ByteAt(T, Entry);
@@ -348,6 +353,9 @@ bool IvrsDevicesAreWhole(Table T, uint64_t Offset, uint32_t Length, uint32_t Typ
         uint64_t EntryLength = EntryType < 0x80 ? 4u << (EntryType >> 6) : End - Entry;
         if (Info == TableInfoIvrsHid) EntryLength = DmGetInfoLength(Info) + uint64_t{ByteAt(T, Entry + 21)};
         if (EntryLength < DmGetInfoLength(Info ? Info : TableInfoIvrs4) || Entry + EntryLength > End) return false;
+        // An unknown entry of a type without a length needs its data line,
+        // which is what tells the compiler the type is meant.
+        if (Info == nullptr && EntryType >= 0x80 && EntryLength == DmGetInfoLength(TableInfoIvrs4)) return false;
         Entry += EntryLength;
     }
     return true;
