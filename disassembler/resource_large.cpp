@@ -110,6 +110,8 @@ struct ConnectionParts {
     uint32_t SourceLength;
     const uint8_t* Vendor;
     uint32_t VendorLength;
+    const uint8_t* Label = nullptr;
+    uint32_t LabelLength = 0;
 };
 
 // One argument of a connection macro: a flag's keyword, a value (its keyword
@@ -121,6 +123,10 @@ void PrintConnectionArgument(const DmDescriptor& D, const RsArgSpec& A, const Co
         DmDescriptorName(D);
     } else if (A.Piece == RsPiece::Source) {
         DmSourceString(Parts.Source, Parts.SourceLength);
+    } else if (A.Piece == RsPiece::Label) {
+        DmSourceString(Parts.Label, Parts.LabelLength);
+    } else if (A.Piece == RsPiece::Absent) {
+        DmWrite(A.Group->Text(A.Default));
     } else if (A.Kind == RsKind::Bits) {
         // A tagged flag is as wide as its field; the position is the
         // argument's own (a tag may sit elsewhere).
@@ -265,57 +271,12 @@ DmPinPartList DmPinParts(const uint8_t* B, uint32_t Length, const RsPinLayout& L
 
 void DmPinDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint8_t Index = RsIndexOf(B[0]);
-    const RsPinLayout& L = *RsPinLayoutOf(Index);
+    const RsMacros::PinMacro& M = *RsMacros::PinOfType(RsIndexOf(B[0]));
+    const RsPinLayout& L = *M.Layout;
     DmPinPartList Parts = DmPinParts(B, D.Length, L);
-    uint32_t Flags = ReadU16Le(B + 4);
-    const char* Share = RsKeywords::Share.Text(Flags & 1);
-    auto Source = [&] {
-        DmSourceString(B + Parts.Source, Parts.SourceLength);
-        ConsolePrint(", 0x%2.2X, ", B[L.SourceIndexAt]);
-    };
-    auto Label = [&] {
-        DmSourceString(B + Parts.Label, Parts.LabelLength);
-        ConsolePrint(", ");
-    };
-    DmIndent(D.Level);
-    ConsolePrint("%s (", L.Name);
-    switch (Index) {
-        case RsIndex::PinFunction:
-            if (B[6] < RsKeywords::Pull.Count) {
-                ConsolePrint("%s, %s, ", Share, RsKeywords::Pull.Text(B[6]));
-            } else {
-                ConsolePrint("%s, 0x%2.2X, ", Share, B[6]);
-            }
-            ConsolePrint("0x%4.4X,\n", ReadU16Le(B + 7));
-            DmIndent(D.Level + 1);
-            Source();
-            // The descriptor has no consumer bit; the macro's default stands.
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text(1));
-            break;
-        case RsIndex::PinConfig:
-        case RsIndex::PinGroupConfig:
-            ConsolePrint("%s, 0x%2.2X, 0x%8.8X,\n", Share, B[6], ReadU32Le(B + 7));
-            DmIndent(D.Level + 1);
-            Source();
-            if (Index == RsIndex::PinGroupConfig) Label();
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text((Flags >> 1) & 1));
-            break;
-        case RsIndex::PinGroup:
-            Label();
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text(Flags & 1));
-            break;
-        default:  // PinGroupFunction
-            ConsolePrint("%s, 0x%4.4X,\n", Share, ReadU16Le(B + 6));
-            DmIndent(D.Level + 1);
-            Source();
-            Label();
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text((Flags >> 1) & 1));
-            break;
-    }
-    DmDescriptorName(D);
-    PrintVendorData(B + Parts.Vendor, Parts.VendorLength, D.Level + 1);
-    ConsolePrint(")\n");
+    ConnectionParts Pieces{B + Parts.Source, Parts.SourceLength, B + Parts.Vendor, Parts.VendorLength,
+                           B + Parts.Label,  Parts.LabelLength};
+    PrintConnection(D, L.Name, M.Specs, static_cast<uint8_t>(M.Count), Pieces);
     if (!L.PinTableAt) return;
     DmIndent(D.Level + 1);
     ConsolePrint("{   // Pin list\n");

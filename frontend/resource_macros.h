@@ -29,6 +29,8 @@ enum class RsPiece : uint8_t {
     None,
     Source,  // the resource source string, always printed (quoted, maybe empty)
     Vendor,  // the vendor data, a RawDataBuffer when there is any
+    Label,   // the resource label string, always printed
+    Absent,  // an argument the descriptor keeps no bit of: its default's keyword
 };
 
 struct RsArgSpec {
@@ -367,6 +369,103 @@ inline constexpr BusMacro BusMacros[] = {
 constexpr const BusMacro* BusOfType(uint8_t Type, uint8_t Revision) {
     for (const BusMacro& M : BusMacros) {
         if (M.Bus->Type == Type && M.Revision == Revision) return &M;
+    }
+    return nullptr;
+}
+
+// The pin descriptors: the flags and values of the fixed part, then the
+// resource source and label, ResourceUsage, the name and the vendor data.
+// The pin list after the arguments is the builder's and printer's own.
+constexpr RsArgSpec RsPinUsage(uint8_t Bit) {
+    return RsBits(4, Bit, nullptr, 0, true, 1).Printed(RsKeywords::Consumer);
+}
+inline constexpr RsArgSpec PinFunctionArgs[] = {
+    RsBits(RsTagOf(PinFunction, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinFunction, "_PPI")).Printed(RsKeywords::Pull),
+    RsInt(7, 2).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(11, 1),
+    // ResourceUsage: the descriptor has no consumer bit; the default stands.
+    RsArgSpec{RsKind::Skip, 0, 0, 1, nullptr, 0, 0, true, 1, &RsKeywords::Consumer, nullptr, false, false, nullptr,
+              RsPiece::Absent},
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinConfigArgs[] = {
+    RsBits(RsTagOf(PinConfig, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinConfig, "_TYP")),
+    RsInt(RsTagOf(PinConfig, "_VAL")).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(13, 1),
+    RsPinUsage(1),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinGroupArgs[] = {
+    RsPart(RsPiece::Label),
+    RsPinUsage(0),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinGroupFunctionArgs[] = {
+    RsBits(RsTagOf(PinGroupFunction, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinGroupFunction, "_FUN")).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(8, 1),
+    RsPart(RsPiece::Label),
+    RsPinUsage(1),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinGroupConfigArgs[] = {
+    RsBits(RsTagOf(PinGroupConfig, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinGroupConfig, "_TYP")),
+    RsInt(RsTagOf(PinGroupConfig, "_VAL")).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(11, 1),
+    RsPart(RsPiece::Label),
+    RsPinUsage(1),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+
+// A pin macro: its keyword, layout and arguments, where its parts are among
+// them (-1: the macro lacks it), and whether its pin list may be empty.
+struct PinMacro {
+    uint16_t Keyword;
+    const RsPinLayout* Layout;
+    const RsArgSpec* Specs;
+    uint32_t Count;
+    int SharedArg, SourceArg, LabelArg, VendorArg;
+    bool PinsRequired;
+};
+template <size_t N>
+constexpr PinMacro Pins(uint16_t Keyword, uint8_t Index, const RsArgSpec (&Specs)[N], bool PinsRequired) {
+    int Shared = -1;
+    for (size_t I = 0; I < N; ++I) {
+        if (Specs[I].Tag && std::string_view(Specs[I].Tag) == "_SHR") Shared = static_cast<int>(I);
+    }
+    return {Keyword,
+            RsPinLayoutOf(Index),
+            Specs,
+            N,
+            Shared,
+            RsPieceArg(Specs, N, RsPiece::Source),
+            RsPieceArg(Specs, N, RsPiece::Label),
+            RsPieceArg(Specs, N, RsPiece::Vendor),
+            PinsRequired};
+}
+inline constexpr PinMacro PinMacros[] = {
+    Pins(PARSEOP_PINFUNCTION, PinFunction, PinFunctionArgs, true),
+    Pins(PARSEOP_PINCONFIG, PinConfig, PinConfigArgs, true),
+    Pins(PARSEOP_PINGROUP, PinGroup, PinGroupArgs, true),
+    Pins(PARSEOP_PINGROUPFUNCTION, PinGroupFunction, PinGroupFunctionArgs, false),
+    Pins(PARSEOP_PINGROUPCONFIG, PinGroupConfig, PinGroupConfigArgs, false),
+};
+// The pin macro of descriptor type Index, or none.
+constexpr const PinMacro* PinOfType(uint8_t Index) {
+    for (const PinMacro& M : PinMacros) {
+        if (M.Layout->Index == Index) return &M;
     }
     return nullptr;
 }
