@@ -368,10 +368,8 @@ RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     if (!S) return {};
     const uint32_t Base = S->Bus->Base;
     RsCollect(D, Op, Offset, S->Specs, S->Count);
-    // ResourceSource, ResourceSourceIndex, ResourceUsage, DescriptorName,
-    // (from revision 2 on) Shared and VendorData follow the type data.
-    uint32_t SourceArg = S->Count - (S->Revision >= 2 ? 6 : 5);
-    uint32_t VendorArg = S->Count - 1;
+    uint32_t SourceArg = S->SourceArg();
+    uint32_t VendorArg = S->VendorArg();
     ParseOp* SourceOp = D->Args[SourceArg];
     uint32_t SourceLength = RsIsDefault(SourceOp) ? 0 : RsStringLength(SourceOp);
     VendorData Vendor = ReadVendor(D->Args[VendorArg]);
@@ -388,8 +386,8 @@ RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     B[9] = 1;  // type-specific revision
     PutU16Le(B + 10, static_cast<uint16_t>(TypeLength));
     if (S->Revision >= 2) {
-        ParseOp* SharedOp = D->Args[S->Count - 2];
-        uint64_t Share = D->Values[S->Count - 2];
+        ParseOp* SharedOp = D->Args[S->SharedArg()];
+        uint64_t Share = D->Values[S->SharedArg()];
         if (Share >= RsKeywords::ShareNoWake.Count) {
             ReportAtNode(LevelError, Msg::ShareNoWake, SharedOp, nullptr);
         } else if (Share == 1 && S->Bus->Type != 1) {

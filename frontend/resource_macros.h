@@ -351,6 +351,10 @@ struct BusMacro {
     uint8_t Revision;
     const RsArgSpec* Specs;
     uint32_t Count;
+    constexpr uint32_t SourceArg() const { return static_cast<uint32_t>(RsPieceArg(Specs, Count, RsPiece::Source)); }
+    constexpr uint32_t VendorArg() const { return static_cast<uint32_t>(RsPieceArg(Specs, Count, RsPiece::Vendor)); }
+    // Shared, right before the vendor data (revision 2 on).
+    constexpr uint32_t SharedArg() const { return VendorArg() - 1; }
 };
 template <size_t N>
 constexpr BusMacro Bus(uint16_t Keyword, uint8_t Type, uint8_t Revision, const RsArgSpec (&Specs)[N]) {
@@ -365,6 +369,18 @@ inline constexpr BusMacro BusMacros[] = {
     Bus(PARSEOP_UART_SERIALBUS_V2, 3, 2, UartV2Args.Rows),
     Bus(PARSEOP_CSI2_BUS, 4, 1, Csi2Args),
 };
+// Every bus macro has its source and vendor data, the vendor data last, and
+// from revision 2 on Shared right before it.
+constexpr bool BusMacrosComplete() {
+    for (const BusMacro& M : BusMacros) {
+        if (RsPieceArg(M.Specs, M.Count, RsPiece::Source) < 0 || M.VendorArg() + 1 != M.Count) return false;
+        const char* Shared = M.Specs[M.SharedArg()].Tag;
+        if ((M.Revision >= 2) != (Shared && std::string_view(Shared) == "_SHR")) return false;
+    }
+    return true;
+}
+static_assert(BusMacrosComplete());
+
 // The macro of a serial bus of type Type and revision Revision, or none.
 constexpr const BusMacro* BusOfType(uint8_t Type, uint8_t Revision) {
     for (const BusMacro& M : BusMacros) {
