@@ -128,17 +128,13 @@ void PrintConnectionArgument(const DmDescriptor& D, const RsArgSpec& A, const Co
     } else if (A.Piece == RsPiece::Absent) {
         DmWrite(A.Group->Text(A.Default));
     } else if (A.Kind == RsKind::Bits) {
-        // A tagged flag is as wide as its field; the position is the
-        // argument's own (a tag may sit elsewhere).
-        uint32_t Value = A.Tag ? static_cast<uint32_t>(RsFieldValue(
-                                     B, RsTagField{A.Tag, static_cast<uint16_t>(A.Byte * 8 + A.Shift), A.TagWidth}))
-                               : FlagValue(B, A);
+        uint32_t Value = static_cast<uint32_t>(DmArgumentValue(B, A));
         if (A.Group) {
             DmWrite(A.Group->Text(Value, A.Invalid ? A.Invalid : "Invalid"));
         } else {
             DmWriteHex(Value, 2 * A.Size);
         }
-    } else if (uint64_t Value = ReadValue(B + A.Byte, A.Size); A.Group && Value < A.Group->Count) {
+    } else if (uint64_t Value = DmArgumentValue(B, A); A.Group && Value < A.Group->Count) {
         DmWrite(A.Group->Text(static_cast<uint32_t>(Value)));
     } else if (A.Group && A.Invalid) {
         DmWrite(A.Invalid);
@@ -171,6 +167,22 @@ void PrintConnection(const DmDescriptor& D, const char* Name, const RsArgSpec* A
 }
 
 }  // namespace
+
+uint64_t DmArgumentValue(const uint8_t* B, const RsArgSpec& A) {
+    if (A.Kind == RsKind::Int) return ReadValue(B + A.Byte, A.Size);
+    // A tagged flag is as wide as its field; the position is the argument's
+    // own (a tag may sit elsewhere).
+    if (A.Tag) return RsFieldValue(B, RsTagField{A.Tag, static_cast<uint16_t>(A.Byte * 8 + A.Shift), A.TagWidth});
+    return FlagValue(B, A);
+}
+
+bool DmArgumentsHaveKeywords(const uint8_t* B, const RsArgSpec* Args, uint32_t Count) {
+    for (uint32_t I = 0; I < Count; ++I) {
+        const RsArgSpec& A = Args[I];
+        if (A.Kind != RsKind::Skip && A.Group && DmArgumentValue(B, A) >= A.Group->Count) return false;
+    }
+    return true;
+}
 
 void DmAddressDescriptor(const DmDescriptor& D) { PrintAddress(D); }
 
