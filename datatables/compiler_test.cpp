@@ -620,6 +620,8 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"longer than its rows", {1, 14, 5, 0, 0, 0, 0xC0, 0xFE, 0, 0, 0, 0, 0xAA, 0xBB}},
         {"too long", {1, 12, 5, 0, 0, 0, 0xC0, 0xFE}},
         {"zero length", {9, 0, 1, 2, 3}},
+        {"shorter than its rows", {3, 6, 0, 5, 1, 0, 4, 6, 1, 5, 0, 1}},
+        {"type 0x56 of its header alone", {0x56, 2, 4, 6, 1, 5, 0, 1}},
         {"header cut", {9}},
     };
     struct Other {
@@ -640,6 +642,28 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
              return Bytes;
          }()},
         {"FACP", {9, 0x0D, 0x14, 0, 0, 0, 0xC8, 0}},  // cut inside part 1
+        // A hardware block whose last device entry, of 8 bytes by its type, runs past it.
+        {"IVRS", [] {
+             std::vector<uint8_t> Bytes(12, 0);
+             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0x54, 1, 0, 0, 9, 9, 9, 9};
+             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
+             return Bytes;
+         }()},
+        {"CPEP", {0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 5, 0xD, 0xB, 0x1D, 0x2F}},  // an entry shorter than its rows
+        // A hardware unit whose device scope has a zero length.
+        {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22, 0, 1, 0, 0, 0, 0, 0x10, 0xD9, 0, 3, 0, 0xFE, 0,
+                  8, 0, 0, 0, 2, 0xF0}},
+        // A resource group whose shared info is longer than the group.
+        {"CSRT", {36, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 4, 0, 5, 0, 0, 0, 0, 0x1C, 0, 0,
+                  12, 0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 0}},
+        // A device whose address sizes are not where its addresses end.
+        {"DBG2", [] {
+             std::vector<uint8_t> Bytes = {44, 0, 0, 0, 1, 0, 0, 0, 0, 38, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                                           0,  0, 0, 0, 0, 0, 0, 0, 22, 0, 40, 0};
+             Bytes.resize(Bytes.size() + 16, 0x11);
+             return Bytes;
+         }()},
     };
     std::vector<std::pair<const char*, std::vector<uint8_t>>> Tables;
     for (const auto& C : Cases) {
