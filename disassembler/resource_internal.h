@@ -24,13 +24,10 @@ struct DmDescriptor {
     const char* Name = nullptr;
 };
 
-// Tagged fields of GPIO and serial-bus descriptors where the catalog puts
-// them (looked up while compiling; a missing tag stops the build), and the
-// value of one in a descriptor.
+// Tagged fields of GPIO descriptors where the catalog puts them (looked up
+// while compiling; a missing tag stops the build), and the value of one in a
+// descriptor.
 consteval RsTagField DmGpioField(const char* Tag, uint8_t Type) { return RsTagOf(RsIndex::Gpio, Tag, Type); }
-consteval RsTagField DmBusField(const char* Tag, uint8_t Type = RsAlways) {
-    return RsTagOf(RsIndex::SerialBus, Tag, Type);
-}
 inline uint32_t DmField(const uint8_t* B, const RsTagField& F) { return static_cast<uint32_t>(RsFieldValue(B, F)); }
 
 // One value a line at Level: the value, a comma and a comment with its role.
