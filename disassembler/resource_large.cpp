@@ -1,6 +1,7 @@
 // disassembler/resource_large.cpp: printers of the variable-size large
 // descriptors: Word, DWord, QWord and Extended address spaces, extended
-// interrupts, GPIO and serial-bus connections.
+// interrupts, and the connections (GPIO, serial buses, pins) printed from
+// their macros' argument rows.
 #include <iterator>
 
 #include "disassembler/emit_internal.h"

@@ -122,7 +122,8 @@ const TemplateCase TemplateCases[] = {
      "05000600" "4100" "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
     {"serial bus type data outside", "8E09000100010200000140007900", -1, AE_AML_BAD_RESOURCE_LENGTH},
     // A serial-bus value its macro spells with a keyword needs one.
-    {"SPI", "8E1D0001000203030001" "0A00" "40420F00" "10" "01" "01" "0100" "09" "5C5F53422E5350493100" "7900", -1, AE_OK},
+    {"SPI", "8E1D0001000203030001" "0A00" "40420F00" "10" "01" "01" "0100" "09" "5C5F53422E5350493100" "7900", -1,
+     AE_OK},
     {"SPI clock phase 2", "8E1D0001000203030001" "0A00" "40420F00" "10" "02" "01" "0100" "09" "5C5F53422E5350493100"
      "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
     {"SPI clock polarity 2", "8E1D0001000203030001" "0A00" "40420F00" "10" "01" "02" "0100" "09"

@@ -3,7 +3,9 @@
 // a fixed layout, one keyword flag and plain values - the whole macro as one
 // row: the compiler builds the descriptor from the row, and the disassembler
 // prints it from the same row (the keyword group of the flag and the role
-// comment of each value).
+// comment of each value). The connection macros (GPIO, serial buses, pins)
+// are argument rows too, with the variable parts they stand for and where the
+// printed macro breaks its lines.
 #pragma once
 #include <cstdint>
 #include <iterator>
@@ -304,7 +306,9 @@ inline constexpr RsArgSpec UartArgs[] = {
     RsInt(RsTagOf(SerialBus, "_LIN", 3)),
     RsBits(RsTagOf(SerialBus, "_END", 3), false, 0, 2).Printed(RsKeywords::Endian),
     RsInt(RsTagOf(SerialBus, "_PAR", 3)).Printed(RsKeywords::Parity, "InvalidParityType"),
-    RsBits(RsTagOf(SerialBus, "_FLC", 3), false, 0, 2).Printed(RsKeywords::FlowControl, "InvalidFlowControl").ThenBreak(),
+    RsBits(RsTagOf(SerialBus, "_FLC", 3), false, 0, 2)
+        .Printed(RsKeywords::FlowControl, "InvalidFlowControl")
+        .ThenBreak(),
     RsInt(RsTagOf(SerialBus, "_RXL", 3)),
     RsInt(RsTagOf(SerialBus, "_TXL", 3)),
     RsPart(RsPiece::Source).ThenBreak(),
