@@ -128,80 +128,7 @@ static_assert(BusListsFit());
 
 // ---- Pin descriptors ----
 
-// Which macro argument is what; -1 for a part the macro lacks.
-struct PinMacro {
-    uint16_t Keyword;
-    const RsPinLayout* Layout;
-    const RsArgSpec* Specs;
-    uint32_t Count;
-    int SharedArg, SourceArg, LabelArg, VendorArg;
-    bool PinsRequired;
-};
-
-constexpr RsArgSpec PinUsage(uint8_t Bit) { return RsBits(4, Bit, nullptr, 0, true, 1); }
-
-constexpr RsArgSpec PinFunctionArgs[] = {
-    RsBits(RsTagOf(PinFunction, "_SHR")),
-    RsInt(RsTagOf(PinFunction, "_PPI")),
-    RsInt(7, 2),
-    RsSkip(),  // ResourceSource
-    RsInt(11, 1),
-    RsSkip(),  // ResourceUsage: the descriptor has no consumer bit
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec PinConfigArgs[] = {
-    RsBits(RsTagOf(PinConfig, "_SHR")),
-    RsInt(RsTagOf(PinConfig, "_TYP")),
-    RsInt(RsTagOf(PinConfig, "_VAL")),
-    RsSkip(),  // ResourceSource
-    RsInt(13, 1),
-    PinUsage(1),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec PinGroupArgs[] = {
-    RsSkip(),  // ResourceLabel
-    PinUsage(0),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec PinGroupFunctionArgs[] = {
-    RsBits(RsTagOf(PinGroupFunction, "_SHR")),
-    RsInt(RsTagOf(PinGroupFunction, "_FUN")),
-    RsSkip(),  // ResourceSource
-    RsInt(8, 1),
-    RsSkip(),  // ResourceSourceLabel
-    PinUsage(1),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec PinGroupConfigArgs[] = {
-    RsBits(RsTagOf(PinGroupConfig, "_SHR")),
-    RsInt(RsTagOf(PinGroupConfig, "_TYP")),
-    RsInt(RsTagOf(PinGroupConfig, "_VAL")),
-    RsSkip(),  // ResourceSource
-    RsInt(11, 1),
-    RsSkip(),  // ResourceSourceLabel
-    PinUsage(1),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-
-template <size_t N>
-constexpr PinMacro Pins(uint16_t Keyword, uint8_t Index, const RsArgSpec (&Specs)[N], int Shared, int Source,
-                        int Label, bool PinsRequired) {
-    static_assert(N <= RsMaxArgs);
-    return {Keyword, RsPinLayoutOf(Index), Specs, N, Shared, Source, Label, static_cast<int>(N) - 1, PinsRequired};
-}
-
-constexpr PinMacro PinMacros[] = {
-    Pins(PARSEOP_PINFUNCTION, PinFunction, PinFunctionArgs, 0, 3, -1, true),
-    Pins(PARSEOP_PINCONFIG, PinConfig, PinConfigArgs, 0, 3, -1, true),
-    Pins(PARSEOP_PINGROUP, PinGroup, PinGroupArgs, -1, -1, 0, true),
-    Pins(PARSEOP_PINGROUPFUNCTION, PinGroupFunction, PinGroupFunctionArgs, 0, 2, 4, false),
-    Pins(PARSEOP_PINGROUPCONFIG, PinGroupConfig, PinGroupConfigArgs, 0, 3, 5, false),
-};
+using RsMacros::PinMacro;
 
 // Pin configuration types 0x0E-0x7F are reserved; 0x80 on are vendor types.
 constexpr bool ReservedPinConfigType(uint64_t Type) { return Type >= 0x0E && Type <= 0x7F; }
@@ -210,7 +137,7 @@ constexpr bool ReservedPinConfigType(uint64_t Type) { return Type >= 0x0E && Typ
 
 RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     const PinMacro* M = nullptr;
-    for (const PinMacro& Candidate : PinMacros) {
+    for (const PinMacro& Candidate : RsMacros::PinMacros) {
         if (Candidate.Keyword == Op->Keyword) M = &Candidate;
     }
     if (!M) return {};
@@ -441,10 +368,8 @@ RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     if (!S) return {};
     const uint32_t Base = S->Bus->Base;
     RsCollect(D, Op, Offset, S->Specs, S->Count);
-    // ResourceSource, ResourceSourceIndex, ResourceUsage, DescriptorName,
-    // (from revision 2 on) Shared and VendorData follow the type data.
-    uint32_t SourceArg = S->Count - (S->Revision >= 2 ? 6 : 5);
-    uint32_t VendorArg = S->Count - 1;
+    uint32_t SourceArg = S->SourceArg();
+    uint32_t VendorArg = S->VendorArg();
     ParseOp* SourceOp = D->Args[SourceArg];
     uint32_t SourceLength = RsIsDefault(SourceOp) ? 0 : RsStringLength(SourceOp);
     VendorData Vendor = ReadVendor(D->Args[VendorArg]);
@@ -461,8 +386,8 @@ RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     B[9] = 1;  // type-specific revision
     PutU16Le(B + 10, static_cast<uint16_t>(TypeLength));
     if (S->Revision >= 2) {
-        ParseOp* SharedOp = D->Args[S->Count - 2];
-        uint64_t Share = D->Values[S->Count - 2];
+        ParseOp* SharedOp = D->Args[S->SharedArg()];
+        uint64_t Share = D->Values[S->SharedArg()];
         if (Share >= RsKeywords::ShareNoWake.Count) {
             ReportAtNode(LevelError, Msg::ShareNoWake, SharedOp, nullptr);
         } else if (Share == 1 && S->Bus->Type != 1) {

@@ -1,6 +1,7 @@
 // disassembler/resource_large.cpp: printers of the variable-size large
 // descriptors: Word, DWord, QWord and Extended address spaces, extended
-// interrupts, GPIO and serial-bus connections.
+// interrupts, and the connections (GPIO, serial buses, pins) printed from
+// their macros' argument rows.
 #include <iterator>
 
 #include "disassembler/emit_internal.h"
@@ -110,6 +111,8 @@ struct ConnectionParts {
     uint32_t SourceLength;
     const uint8_t* Vendor;
     uint32_t VendorLength;
+    const uint8_t* Label = nullptr;
+    uint32_t LabelLength = 0;
 };
 
 // One argument of a connection macro: a flag's keyword, a value (its keyword
@@ -121,18 +124,18 @@ void PrintConnectionArgument(const DmDescriptor& D, const RsArgSpec& A, const Co
         DmDescriptorName(D);
     } else if (A.Piece == RsPiece::Source) {
         DmSourceString(Parts.Source, Parts.SourceLength);
+    } else if (A.Piece == RsPiece::Label) {
+        DmSourceString(Parts.Label, Parts.LabelLength);
+    } else if (A.Piece == RsPiece::Absent) {
+        DmWrite(A.Group->Text(A.Default));
     } else if (A.Kind == RsKind::Bits) {
-        // A tagged flag is as wide as its field; the position is the
-        // argument's own (a tag may sit elsewhere).
-        uint32_t Value = A.Tag ? static_cast<uint32_t>(RsFieldValue(
-                                     B, RsTagField{A.Tag, static_cast<uint16_t>(A.Byte * 8 + A.Shift), A.TagWidth}))
-                               : FlagValue(B, A);
+        uint32_t Value = static_cast<uint32_t>(DmArgumentValue(B, A));
         if (A.Group) {
             DmWrite(A.Group->Text(Value, A.Invalid ? A.Invalid : "Invalid"));
         } else {
             DmWriteHex(Value, 2 * A.Size);
         }
-    } else if (uint64_t Value = ReadValue(B + A.Byte, A.Size); A.Group && Value < A.Group->Count) {
+    } else if (uint64_t Value = DmArgumentValue(B, A); A.Group && Value < A.Group->Count) {
         DmWrite(A.Group->Text(static_cast<uint32_t>(Value)));
     } else if (A.Group && A.Invalid) {
         DmWrite(A.Invalid);
@@ -165,6 +168,22 @@ void PrintConnection(const DmDescriptor& D, const char* Name, const RsArgSpec* A
 }
 
 }  // namespace
+
+uint64_t DmArgumentValue(const uint8_t* B, const RsArgSpec& A) {
+    if (A.Kind == RsKind::Int) return ReadValue(B + A.Byte, A.Size);
+    // A tagged flag is as wide as its field; the position is the argument's
+    // own (a tag may sit elsewhere).
+    if (A.Tag) return RsFieldValue(B, RsTagField{A.Tag, static_cast<uint16_t>(A.Byte * 8 + A.Shift), A.TagWidth});
+    return FlagValue(B, A);
+}
+
+bool DmArgumentsHaveKeywords(const uint8_t* B, const RsArgSpec* Args, uint32_t Count) {
+    for (uint32_t I = 0; I < Count; ++I) {
+        const RsArgSpec& A = Args[I];
+        if (A.Kind != RsKind::Skip && A.Group && DmArgumentValue(B, A) >= A.Group->Count) return false;
+    }
+    return true;
+}
 
 void DmAddressDescriptor(const DmDescriptor& D) { PrintAddress(D); }
 
@@ -265,57 +284,12 @@ DmPinPartList DmPinParts(const uint8_t* B, uint32_t Length, const RsPinLayout& L
 
 void DmPinDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint8_t Index = RsIndexOf(B[0]);
-    const RsPinLayout& L = *RsPinLayoutOf(Index);
+    const RsMacros::PinMacro& M = *RsMacros::PinOfType(RsIndexOf(B[0]));
+    const RsPinLayout& L = *M.Layout;
     DmPinPartList Parts = DmPinParts(B, D.Length, L);
-    uint32_t Flags = ReadU16Le(B + 4);
-    const char* Share = RsKeywords::Share.Text(Flags & 1);
-    auto Source = [&] {
-        DmSourceString(B + Parts.Source, Parts.SourceLength);
-        ConsolePrint(", 0x%2.2X, ", B[L.SourceIndexAt]);
-    };
-    auto Label = [&] {
-        DmSourceString(B + Parts.Label, Parts.LabelLength);
-        ConsolePrint(", ");
-    };
-    DmIndent(D.Level);
-    ConsolePrint("%s (", L.Name);
-    switch (Index) {
-        case RsIndex::PinFunction:
-            if (B[6] < RsKeywords::Pull.Count) {
-                ConsolePrint("%s, %s, ", Share, RsKeywords::Pull.Text(B[6]));
-            } else {
-                ConsolePrint("%s, 0x%2.2X, ", Share, B[6]);
-            }
-            ConsolePrint("0x%4.4X,\n", ReadU16Le(B + 7));
-            DmIndent(D.Level + 1);
-            Source();
-            // The descriptor has no consumer bit; the macro's default stands.
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text(1));
-            break;
-        case RsIndex::PinConfig:
-        case RsIndex::PinGroupConfig:
-            ConsolePrint("%s, 0x%2.2X, 0x%8.8X,\n", Share, B[6], ReadU32Le(B + 7));
-            DmIndent(D.Level + 1);
-            Source();
-            if (Index == RsIndex::PinGroupConfig) Label();
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text((Flags >> 1) & 1));
-            break;
-        case RsIndex::PinGroup:
-            Label();
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text(Flags & 1));
-            break;
-        default:  // PinGroupFunction
-            ConsolePrint("%s, 0x%4.4X,\n", Share, ReadU16Le(B + 6));
-            DmIndent(D.Level + 1);
-            Source();
-            Label();
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text((Flags >> 1) & 1));
-            break;
-    }
-    DmDescriptorName(D);
-    PrintVendorData(B + Parts.Vendor, Parts.VendorLength, D.Level + 1);
-    ConsolePrint(")\n");
+    ConnectionParts Pieces{B + Parts.Source, Parts.SourceLength, B + Parts.Vendor, Parts.VendorLength,
+                           B + Parts.Label,  Parts.LabelLength};
+    PrintConnection(D, L.Name, M.Specs, static_cast<uint8_t>(M.Count), Pieces);
     if (!L.PinTableAt) return;
     DmIndent(D.Level + 1);
     ConsolePrint("{   // Pin list\n");

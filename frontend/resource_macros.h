@@ -3,7 +3,9 @@
 // a fixed layout, one keyword flag and plain values - the whole macro as one
 // row: the compiler builds the descriptor from the row, and the disassembler
 // prints it from the same row (the keyword group of the flag and the role
-// comment of each value).
+// comment of each value). The connection macros (GPIO, serial buses, pins)
+// are argument rows too, with the variable parts they stand for and where the
+// printed macro breaks its lines.
 #pragma once
 #include <cstdint>
 #include <iterator>
@@ -29,6 +31,8 @@ enum class RsPiece : uint8_t {
     None,
     Source,  // the resource source string, always printed (quoted, maybe empty)
     Vendor,  // the vendor data, a RawDataBuffer when there is any
+    Label,   // the resource label string, always printed
+    Absent,  // an argument the descriptor keeps no bit of: its default's keyword
 };
 
 struct RsArgSpec {
@@ -302,7 +306,9 @@ inline constexpr RsArgSpec UartArgs[] = {
     RsInt(RsTagOf(SerialBus, "_LIN", 3)),
     RsBits(RsTagOf(SerialBus, "_END", 3), false, 0, 2).Printed(RsKeywords::Endian),
     RsInt(RsTagOf(SerialBus, "_PAR", 3)).Printed(RsKeywords::Parity, "InvalidParityType"),
-    RsBits(RsTagOf(SerialBus, "_FLC", 3), false, 0, 2).Printed(RsKeywords::FlowControl, "InvalidFlowControl").ThenBreak(),
+    RsBits(RsTagOf(SerialBus, "_FLC", 3), false, 0, 2)
+        .Printed(RsKeywords::FlowControl, "InvalidFlowControl")
+        .ThenBreak(),
     RsInt(RsTagOf(SerialBus, "_RXL", 3)),
     RsInt(RsTagOf(SerialBus, "_TXL", 3)),
     RsPart(RsPiece::Source).ThenBreak(),
@@ -349,6 +355,10 @@ struct BusMacro {
     uint8_t Revision;
     const RsArgSpec* Specs;
     uint32_t Count;
+    constexpr uint32_t SourceArg() const { return static_cast<uint32_t>(RsPieceArg(Specs, Count, RsPiece::Source)); }
+    constexpr uint32_t VendorArg() const { return static_cast<uint32_t>(RsPieceArg(Specs, Count, RsPiece::Vendor)); }
+    // Shared, right before the vendor data (revision 2 on).
+    constexpr uint32_t SharedArg() const { return VendorArg() - 1; }
 };
 template <size_t N>
 constexpr BusMacro Bus(uint16_t Keyword, uint8_t Type, uint8_t Revision, const RsArgSpec (&Specs)[N]) {
@@ -363,10 +373,119 @@ inline constexpr BusMacro BusMacros[] = {
     Bus(PARSEOP_UART_SERIALBUS_V2, 3, 2, UartV2Args.Rows),
     Bus(PARSEOP_CSI2_BUS, 4, 1, Csi2Args),
 };
+// Every bus macro has its source and vendor data, the vendor data last, and
+// from revision 2 on Shared right before it.
+constexpr bool BusMacrosComplete() {
+    for (const BusMacro& M : BusMacros) {
+        if (RsPieceArg(M.Specs, M.Count, RsPiece::Source) < 0 || M.VendorArg() + 1 != M.Count) return false;
+        const char* Shared = M.Specs[M.SharedArg()].Tag;
+        if ((M.Revision >= 2) != (Shared && std::string_view(Shared) == "_SHR")) return false;
+    }
+    return true;
+}
+static_assert(BusMacrosComplete());
+
 // The macro of a serial bus of type Type and revision Revision, or none.
 constexpr const BusMacro* BusOfType(uint8_t Type, uint8_t Revision) {
     for (const BusMacro& M : BusMacros) {
         if (M.Bus->Type == Type && M.Revision == Revision) return &M;
+    }
+    return nullptr;
+}
+
+// The pin descriptors: the flags and values of the fixed part, then the
+// resource source and label, ResourceUsage, the name and the vendor data.
+// The pin list after the arguments is the builder's and printer's own.
+constexpr RsArgSpec RsPinUsage(uint8_t Bit) {
+    return RsBits(4, Bit, nullptr, 0, true, 1).Printed(RsKeywords::Consumer);
+}
+inline constexpr RsArgSpec PinFunctionArgs[] = {
+    RsBits(RsTagOf(PinFunction, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinFunction, "_PPI")).Printed(RsKeywords::Pull),
+    RsInt(7, 2).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(11, 1),
+    // ResourceUsage: the descriptor has no consumer bit; the default stands.
+    RsArgSpec{RsKind::Skip, 0, 0, 1, nullptr, 0, 0, true, 1, &RsKeywords::Consumer, nullptr, false, false, nullptr,
+              RsPiece::Absent},
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinConfigArgs[] = {
+    RsBits(RsTagOf(PinConfig, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinConfig, "_TYP")),
+    RsInt(RsTagOf(PinConfig, "_VAL")).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(13, 1),
+    RsPinUsage(1),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinGroupArgs[] = {
+    RsPart(RsPiece::Label),
+    RsPinUsage(0),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinGroupFunctionArgs[] = {
+    RsBits(RsTagOf(PinGroupFunction, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinGroupFunction, "_FUN")).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(8, 1),
+    RsPart(RsPiece::Label),
+    RsPinUsage(1),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinGroupConfigArgs[] = {
+    RsBits(RsTagOf(PinGroupConfig, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinGroupConfig, "_TYP")),
+    RsInt(RsTagOf(PinGroupConfig, "_VAL")).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(11, 1),
+    RsPart(RsPiece::Label),
+    RsPinUsage(1),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+
+// A pin macro: its keyword, layout and arguments, where its parts are among
+// them (-1: the macro lacks it), and whether its pin list may be empty.
+struct PinMacro {
+    uint16_t Keyword;
+    const RsPinLayout* Layout;
+    const RsArgSpec* Specs;
+    uint32_t Count;
+    int SharedArg, SourceArg, LabelArg, VendorArg;
+    bool PinsRequired;
+};
+template <size_t N>
+constexpr PinMacro Pins(uint16_t Keyword, uint8_t Index, const RsArgSpec (&Specs)[N], bool PinsRequired) {
+    int Shared = -1;
+    for (size_t I = 0; I < N; ++I) {
+        if (Specs[I].Tag && std::string_view(Specs[I].Tag) == "_SHR") Shared = static_cast<int>(I);
+    }
+    return {Keyword,
+            RsPinLayoutOf(Index),
+            Specs,
+            N,
+            Shared,
+            RsPieceArg(Specs, N, RsPiece::Source),
+            RsPieceArg(Specs, N, RsPiece::Label),
+            RsPieceArg(Specs, N, RsPiece::Vendor),
+            PinsRequired};
+}
+inline constexpr PinMacro PinMacros[] = {
+    Pins(PARSEOP_PINFUNCTION, PinFunction, PinFunctionArgs, true),
+    Pins(PARSEOP_PINCONFIG, PinConfig, PinConfigArgs, true),
+    Pins(PARSEOP_PINGROUP, PinGroup, PinGroupArgs, true),
+    Pins(PARSEOP_PINGROUPFUNCTION, PinGroupFunction, PinGroupFunctionArgs, false),
+    Pins(PARSEOP_PINGROUPCONFIG, PinGroupConfig, PinGroupConfigArgs, false),
+};
+// The pin macro of descriptor type Index, or none.
+constexpr const PinMacro* PinOfType(uint8_t Index) {
+    for (const PinMacro& M : PinMacros) {
+        if (M.Layout->Index == Index) return &M;
     }
     return nullptr;
 }
