@@ -16,7 +16,7 @@
 #include "datatables/compiler.h"
 #include "datatables/dump.h"
 #include "datatables/templates.h"
-#include "driver/test_support.h"
+#include "datatables/test_support.h"
 #include "engine/debug.h"
 #include "engine/tables.h"
 
@@ -35,34 +35,10 @@ std::string Disassemble(const Bytes& Table) {
     return Text;
 }
 
-struct Compiled {
-    AslStatus Status = AE_OK;
-    Bytes Table;
-    uint32_t Errors = 0;
-    uint32_t Warnings = 0;
-};
+using Compiled = test::CompiledTable;
 
 // Compiles the text in-process with the compiler ID of the source kept.
-Compiled Compile(const std::string& Source) {
-    test::ResetDriverState();
-    Settings.UseOriginalCompilerId = true;
-    FileTable[FileInput].Filename = "input.dat";
-    std::FILE* Stream = std::tmpfile();
-    std::fwrite(Source.data(), 1, Source.size(), Stream);
-    std::rewind(Stream);
-    Compiled Result;
-    if (DtScanFile(Stream)) {
-        Result.Status = DtBuildTable();
-        if (AslSuccess(Result.Status)) DtCollectTable(DtState.RootTable, &Result.Table);
-    } else {
-        Result.Status = AE_NOT_FOUND;
-    }
-    std::fclose(Stream);
-    Result.Errors = Globals.ExceptionCount[LevelError];
-    Result.Warnings = Globals.ExceptionCount[LevelWarning];
-    test::ResetDriverState();
-    return Result;
-}
+Compiled Compile(const std::string& Source) { return test::CompileTableSource(Source, true); }
 
 // Length and checksum made right after an edit of the image.
 Bytes Sealed(Bytes Table) {
@@ -250,7 +226,7 @@ TEST(DmTableLayout, EveryImageComesBackFromItsText) {
             EXPECT_EQ(Back.Status, AE_OK) << Signature << " " << Case;
             EXPECT_EQ(Back.Errors, 0u) << Signature << " " << Case;
             EXPECT_EQ(Back.Warnings, 0u) << Signature << " " << Case;
-            EXPECT_EQ(Back.Table, Table) << Signature << " " << Case << "\n" << Text;
+            EXPECT_EQ(Back.Bytes, Table) << Signature << " " << Case << "\n" << Text;
         }
     }
 }
@@ -294,10 +270,10 @@ TEST(DmTableLayoutCorpus, EveryTableComesBack) {
         test::ResetDriverState();
         const Compiled Result = Compile(Disassemble(Table));
         EXPECT_EQ(Result.Errors, 0u) << Path;
-        EXPECT_EQ(Result.Table, Sealed(Table)) << Path;
+        EXPECT_EQ(Result.Bytes, Sealed(Table)) << Path;
         auto& [All, Back] = Counts[std::string(Signature, 4)];
         ++All;
-        if (Result.Table == Sealed(Table)) ++Back;
+        if (Result.Bytes == Sealed(Table)) ++Back;
     }
     for (const auto& [Signature, Count] : Counts) {
         std::printf("%s: %d of %d byte-identical\n", Signature.c_str(), Count.second, Count.first);

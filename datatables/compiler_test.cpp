@@ -14,48 +14,18 @@
 
 #include "datatables/dump.h"
 #include "driver/diagnostics.h"
-#include "driver/test_support.h"
+#include "datatables/test_support.h"
 #include "engine/debug.h"
 #include "engine/tables.h"
 
 namespace velt {
 namespace {
 
-struct Compiled {
-    AslStatus Status = AE_OK;
-    std::vector<uint8_t> Bytes;
-    uint32_t Errors = 0;
-    uint32_t Warnings = 0;
-    std::vector<uint8_t> MessageIds;
-    std::string FirstError;  // text and extra text of the first error
-};
+using Compiled = test::CompiledTable;
 
 // Scans and builds Source in-process, as the compile phase does.
 Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
-    test::ResetDriverState();
-    Settings.UseOriginalCompilerId = KeepCompilerId;
-    FileTable[FileInput].Filename = "input.dat";
-    std::FILE* Stream = std::tmpfile();
-    std::fwrite(Source.data(), 1, Source.size(), Stream);
-    std::rewind(Stream);
-    Compiled Result;
-    if (DtScanFile(Stream)) {
-        Result.Status = DtBuildTable();
-        if (AslSuccess(Result.Status)) DtCollectTable(DtState.RootTable, &Result.Bytes);
-    } else {
-        Result.Status = AE_NOT_FOUND;
-    }
-    std::fclose(Stream);
-    Result.Errors = Globals.ExceptionCount[LevelError];
-    Result.Warnings = Globals.ExceptionCount[LevelWarning];
-    for (const ErrorRecord* R = DiagnosticLogHead(); R; R = R->Next) {
-        Result.MessageIds.push_back(R->MessageId);
-        if (R->Level == LevelError && Result.FirstError.empty()) {
-            Result.FirstError = std::string(MessageText(R->MessageId)) + " (" + (R->Message ? R->Message : "") + ")";
-        }
-    }
-    test::ResetDriverState();
-    return Result;
+    return test::CompileTableSource(Source, KeepCompilerId);
 }
 
 // A valid value for every row kind: non-zero where zero is refused.

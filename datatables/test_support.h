@@ -1,0 +1,52 @@
+// datatables/test_support.h: the in-process compile shared by the data-table
+// unit tests.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "datatables/compiler.h"
+#include "driver/test_support.h"
+
+namespace velt::test {
+
+struct CompiledTable {
+    AslStatus Status = AE_OK;
+    std::vector<uint8_t> Bytes;
+    uint32_t Errors = 0;
+    uint32_t Warnings = 0;
+    std::vector<uint8_t> MessageIds;
+    std::string FirstError;  // text and extra text of the first error
+};
+
+// Scans and builds Source in-process, as the compile phase does, and leaves
+// the driver state reset behind it.
+inline CompiledTable CompileTableSource(const std::string& Source, bool KeepCompilerId) {
+    ResetDriverState();
+    Settings.UseOriginalCompilerId = KeepCompilerId;
+    FileTable[FileInput].Filename = "input.dat";
+    std::FILE* Stream = std::tmpfile();
+    std::fwrite(Source.data(), 1, Source.size(), Stream);
+    std::rewind(Stream);
+    CompiledTable Result;
+    if (DtScanFile(Stream)) {
+        Result.Status = DtBuildTable();
+        if (AslSuccess(Result.Status)) DtCollectTable(DtState.RootTable, &Result.Bytes);
+    } else {
+        Result.Status = AE_NOT_FOUND;
+    }
+    std::fclose(Stream);
+    Result.Errors = Globals.ExceptionCount[LevelError];
+    Result.Warnings = Globals.ExceptionCount[LevelWarning];
+    for (const ErrorRecord* R = DiagnosticLogHead(); R; R = R->Next) {
+        Result.MessageIds.push_back(R->MessageId);
+        if (R->Level == LevelError && Result.FirstError.empty()) {
+            Result.FirstError = std::string(MessageText(R->MessageId)) + " (" + (R->Message ? R->Message : "") + ")";
+        }
+    }
+    ResetDriverState();
+    return Result;
+}
+
+}  // namespace velt::test
