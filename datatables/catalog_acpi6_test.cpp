@@ -25,15 +25,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string Disassemble(const Bytes& Table) {
-    std::FILE* Stream = std::tmpfile();
-    std::FILE* Previous = ConsoleRedirect(Stream);
-    DmDumpDataTable(Table);
-    ConsoleRedirect(Previous);
-    std::string Text = test::ReadStream(Stream);
-    std::fclose(Stream);
-    return Text;
-}
+std::string Disassemble(const Bytes& Table) { return test::DisassembleTable(Table); }
 
 using Compiled = test::CompiledTable;
 

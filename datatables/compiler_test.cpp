@@ -435,15 +435,7 @@ TEST(DtCompile, EmptyAndHeaderlessSources) {
 }
 
 // Disassembles a table into text the compiler reads.
-std::string Disassemble(const std::vector<uint8_t>& Table) {
-    std::FILE* Stream = std::tmpfile();
-    std::FILE* Previous = ConsoleRedirect(Stream);
-    DmDumpDataTable(Table);
-    ConsoleRedirect(Previous);
-    std::string Text = test::ReadStream(Stream);
-    std::fclose(Stream);
-    return Text;
-}
+std::string Disassemble(const std::vector<uint8_t>& Table) { return test::DisassembleTable(Table); }
 
 // The table in a file, cut to the length its header gives.
 std::vector<uint8_t> ReadTable(const std::filesystem::path& Path) {

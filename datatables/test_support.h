@@ -1,15 +1,30 @@
-// datatables/test_support.h: the in-process compile shared by the data-table
-// unit tests.
+// datatables/test_support.h: the in-process disassembly and compile shared by
+// the data-table tests.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "datatables/compiler.h"
+#include "datatables/dump.h"
 #include "driver/test_support.h"
+#include "engine/debug.h"
 
 namespace velt::test {
+
+// The text the data-table disassembler writes for Table.
+inline std::string DisassembleTable(const std::vector<uint8_t>& Table) {
+    std::FILE* Stream = std::tmpfile();
+    if (!Stream) std::abort();
+    std::FILE* Previous = ConsoleRedirect(Stream);
+    DmDumpDataTable(Table);
+    ConsoleRedirect(Previous);
+    std::string Text = ReadStream(Stream);
+    std::fclose(Stream);
+    return Text;
+}
 
 struct CompiledTable {
     AslStatus Status = AE_OK;
