@@ -243,11 +243,7 @@ TEST(DmTableLayout, CutTablesPrintWithoutReadingPastTheirEnd) {
 TEST(DmTableLayoutCorpus, EveryTableComesBack) {
     const std::filesystem::path Corpus = std::filesystem::path(VELT_CORPUS_DIR) / "tables";
     if (!std::filesystem::exists(Corpus)) GTEST_SKIP() << "no corpus";
-    std::vector<std::filesystem::path> Files;
-    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Corpus)) {
-        if (Entry.is_regular_file() && Entry.path().extension() == ".dat") Files.push_back(Entry.path());
-    }
-    std::sort(Files.begin(), Files.end());
+    const std::vector<std::filesystem::path> Files = test::TableFilesBelow(Corpus);
     std::map<std::string, std::pair<int, int>> Counts;  // signature -> (tables, byte-identical)
     for (const auto& Path : Files) {
         std::FILE* In = std::fopen(Path.c_str(), "rb");

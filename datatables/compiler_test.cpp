@@ -706,11 +706,7 @@ constexpr Remaining KnownRemaining[] = {
 TEST(DtCompileCorpus, EveryDataTableRecompilesToTheSameBytes) {
     const std::filesystem::path Corpus = std::filesystem::path(VELT_CORPUS_DIR) / "tables";
     if (!std::filesystem::exists(Corpus)) GTEST_SKIP() << "no corpus";
-    std::vector<std::filesystem::path> Files;
-    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Corpus)) {
-        if (Entry.is_regular_file() && Entry.path().extension() == ".dat") Files.push_back(Entry.path());
-    }
-    std::sort(Files.begin(), Files.end());
+    const std::vector<std::filesystem::path> Files = test::TableFilesBelow(Corpus);
     uint32_t Tables = 0, Same = 0, ReservedOnly = 0;
     std::vector<std::string> Causes;
     std::vector<std::string> Unexpected;

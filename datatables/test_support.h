@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,16 @@ inline CompiledTable CompileTableSource(const std::string& Source, bool KeepComp
     }
     ResetDriverState();
     return Result;
+}
+
+// The table files (.dat) below Folder, in sorted order.
+inline std::vector<std::filesystem::path> TableFilesBelow(const std::filesystem::path& Folder) {
+    std::vector<std::filesystem::path> Files;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Folder)) {
+        if (Entry.is_regular_file() && Entry.path().extension() == ".dat") Files.push_back(Entry.path());
+    }
+    std::sort(Files.begin(), Files.end());
+    return Files;
 }
 
 }  // namespace velt::test
