@@ -22,6 +22,8 @@ namespace velt {
 namespace {
 
 using Compiled = test::CompiledTable;
+using test::Sealed;
+using test::SmallTable;
 
 // Scans and builds Source in-process, as the compile phase does.
 Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
@@ -462,15 +464,11 @@ bool IsAmlSignature(const uint8_t* S) {
 // byte; an unedited name takes its bytes from the raw dump, an edited one
 // is compiled from its text.
 TEST(DtCompileRaw, HeaderNamesComeBackFromTheDump) {
-    std::vector<uint8_t> Table(40, 0);
-    std::memcpy(Table.data(), "BOOT", 4);
-    Table[4] = 40;
-    Table[8] = 1;
+    std::vector<uint8_t> Table = SmallTable("BOOT", {0, 0, 0, 0});
     const uint8_t OemId[6] = {'A', 'B', 0, 'C', 0x01, 0};
     std::memcpy(&Table[10], OemId, 6);
     std::memcpy(&Table[16], "T\x84\x85LE   ", 8);
-    std::memcpy(&Table[28], "ABCD", 4);
-    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    Table = Sealed(Table);
     test::ResetDriverState();
     std::string Text = Disassemble(Table);
     EXPECT_EQ(Compile(Text, true).Bytes, Table);
@@ -485,21 +483,16 @@ TEST(DtCompileRaw, HeaderNamesComeBackFromTheDump) {
 // and a final backslash as blanks; unedited, they take their bytes from the
 // raw dump, edited, they are compiled from their text.
 TEST(DtCompileRaw, BodyTextComesBackFromTheDump) {
-    std::vector<uint8_t> Table(TableHeaderSize, 0);
-    std::memcpy(Table.data(), "APIC", 4);
-    Table[8] = 1;
+    std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 1, 0, 0, 0,
+                                 // Local SAPIC: a UID string of every kind of byte that has no text form
+                                 7, 28, 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0,
+                                 'C', 0x01, 'P', '\n', 'U', 0x85, '"', 0x7F, '\\', 'x', '\\', 0,
+                                 // PLIC: a hardware id with a control byte and bytes after a zero
+                                 27, 36, 1, 2, 'A', 'B', 0x02, 'D', 0, 'F', 'G', 0};
+    Body.resize(Body.size() + 24, 0);
+    std::vector<uint8_t> Table = SmallTable("APIC", Body);
     std::memcpy(&Table[10], "A\"B   ", 6);
-    std::memcpy(&Table[28], "ABCD", 4);
-    const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 1, 0, 0, 0,
-                                       // Local SAPIC: a UID string of every kind of byte that has no text form
-                                       7, 28, 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0,
-                                       'C', 0x01, 'P', '\n', 'U', 0x85, '"', 0x7F, '\\', 'x', '\\', 0,
-                                       // PLIC: a hardware id with a control byte and bytes after a zero
-                                       27, 36, 1, 2, 'A', 'B', 0x02, 'D', 0, 'F', 'G', 0};
-    Table.insert(Table.end(), Body.begin(), Body.end());
-    Table.resize(Table.size() + 24, 0);
-    PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
-    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    Table = Sealed(Table);
     test::ResetDriverState();
     std::string Text = Disassemble(Table);
     ASSERT_NE(Text.find("Processor UID String : \"C P U   \\x \"\n"), std::string::npos) << Text;
@@ -516,14 +509,8 @@ TEST(DtCompileRaw, BodyTextComesBackFromTheDump) {
 // source is otherwise unedited; an edited source compiles its flag lines
 // alone, as always.
 TEST(DtCompileRaw, UndescribedFlagBitsComeBackFromTheDump) {
-    std::vector<uint8_t> Table(TableHeaderSize, 0);
-    std::memcpy(Table.data(), "APIC", 4);
-    Table[8] = 1;
-    std::memcpy(&Table[28], "ABCD", 4);
-    const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 0x01, 0, 0, 0x80, 0, 8, 1, 2, 0xC9, 0, 0, 0};
-    Table.insert(Table.end(), Body.begin(), Body.end());
-    PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
-    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    const std::vector<uint8_t> Table =
+        SmallTable("APIC", {0, 0, 0xE0, 0xFE, 0x01, 0, 0, 0x80, 0, 8, 1, 2, 0xC9, 0, 0, 0});
     test::ResetDriverState();
     std::string Text = Disassemble(Table);
     EXPECT_EQ(Compile(Text, true).Bytes, Table) << Text;
@@ -540,13 +527,7 @@ TEST(DtCompileRaw, UndescribedFlagBitsComeBackFromTheDump) {
 // its disassembly lists when its raw dump ends there too; a source that
 // merely lacks lines still fails.
 TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
-    std::vector<uint8_t> Table(37, 0);
-    std::memcpy(Table.data(), "BOOT", 4);
-    Table[4] = 37;
-    Table[8] = 1;
-    std::memcpy(&Table[28], "ABCD", 4);
-    Table[36] = 0x35;
-    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    const std::vector<uint8_t> Table = SmallTable("BOOT", {0x35});
     test::ResetDriverState();
     const std::string Text = Disassemble(Table);
     EXPECT_EQ(Compile(Text, true).Bytes, Table) << Text;
@@ -554,22 +535,13 @@ TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
     EXPECT_NE(NoDump.Status, AE_OK);
 
     // A DMAR that ends inside the reserved bytes after its body.
-    std::vector<uint8_t> Dmar(42, 0);
-    std::memcpy(Dmar.data(), "DMAR", 4);
-    Dmar[4] = 42;
-    Dmar[8] = 1;
-    std::memcpy(&Dmar[28], "ABCD", 4);
-    Dmar[36] = 0x26;
-    Dmar[40] = 0x30;
-    Dmar[9] = static_cast<uint8_t>(-TbSumBytes(Dmar));
+    std::vector<uint8_t> Dmar = SmallTable("DMAR", {0x26, 0, 0, 0, 0x30, 0});
     test::ResetDriverState();
     const std::string DmarText = Disassemble(Dmar);
     EXPECT_EQ(Compile(DmarText, true).Bytes, Dmar) << DmarText;
     // And one that ends with its body.
     Dmar.resize(38);
-    Dmar[4] = 38;
-    Dmar[9] = 0;
-    Dmar[9] = static_cast<uint8_t>(-TbSumBytes(Dmar));
+    Dmar = Sealed(Dmar);
     test::ResetDriverState();
     const std::string BodyText = Disassemble(Dmar);
     EXPECT_EQ(Compile(BodyText, true).Bytes, Dmar) << BodyText;
@@ -671,14 +643,9 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
     Tables.push_back({"FACP", {}});  // its header alone
     for (const auto& [Signature, Bytes] : Tables) {
         const std::string Name = std::string(Signature) + " " + std::to_string(Bytes.size());
-        std::vector<uint8_t> Table(TableHeaderSize, 0);
-        std::memcpy(Table.data(), Signature, 4);
         // A revision that does not match the FADT's length.
-        Table[8] = std::memcmp(Signature, "FACP", 4) == 0 && Bytes.size() == 96 ? 5 : 1;
-        std::memcpy(&Table[28], "ABCD", 4);
-        Table.insert(Table.end(), Bytes.begin(), Bytes.end());
-        PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
-        Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+        const uint8_t Revision = std::memcmp(Signature, "FACP", 4) == 0 && Bytes.size() == 96 ? 5 : 1;
+        const std::vector<uint8_t> Table = SmallTable(Signature, Bytes, Revision);
         test::ResetDriverState();
         const std::string Text = Disassemble(Table);
         const Compiled Out = Compile(Text, true);
