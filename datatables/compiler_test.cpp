@@ -570,29 +570,27 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         const char* Signature;
         std::vector<uint8_t> Body;
     };
+    // An IVRS body of one hardware block whose last 4 bytes are an entry of
+    // Type, and After past the block's length.
+    const auto IvrsHardwareBlock = [](uint8_t Type, const std::vector<uint8_t>& After = {}) {
+        std::vector<uint8_t> Bytes(12, 0);
+        const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                            0,    0, 0,  0, 0, 0, 0, 0, 0, 0, Type, 1, 0, 0};
+        Bytes.insert(Bytes.end(), Block.begin(), Block.end());
+        Bytes.insert(Bytes.end(), After.begin(), After.end());
+        return Bytes;
+    };
     const Other Others[] = {
         {"MCFG", {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}},                       // part of an allocation
         {"CSRT", std::vector<uint8_t>(24, 0)},                                   // a zero-length group
         {"EINJ", {48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11}},  // part of an entry
         {"FPDT", {1, 0, 18, 1, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xBB}},  // a record past its rows
         // A hardware block holding a 4-byte device entry of an unknown type.
-        {"IVRS", [] {
-             std::vector<uint8_t> Bytes(12, 0);
-             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0x2D, 1, 0, 0};
-             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
-             return Bytes;
-         }()},
+        {"IVRS", IvrsHardwareBlock(0x2D)},
         {"FACP", {9, 0x0D, 0x14, 0, 0, 0, 0xC8, 0}},  // cut inside part 1
         // A hardware block ending in a 4-byte entry of a type without a
         // length (no data line), and a memory block longer than its rows.
-        {"IVRS", [] {
-             std::vector<uint8_t> Bytes(12, 0);
-             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0xD7, 1, 0, 0};
-             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
-             return Bytes;
-         }()},
+        {"IVRS", IvrsHardwareBlock(0xD7)},
         {"IVRS", [] {
              std::vector<uint8_t> Bytes(12, 0);
              Bytes.insert(Bytes.end(), {0x21, 0, 36, 0, 1, 0});
@@ -600,13 +598,7 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
              return Bytes;
          }()},
         // A hardware block whose last device entry, of 8 bytes by its type, runs past it.
-        {"IVRS", [] {
-             std::vector<uint8_t> Bytes(12, 0);
-             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0x54, 1, 0, 0, 9, 9, 9, 9};
-             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
-             return Bytes;
-         }()},
+        {"IVRS", IvrsHardwareBlock(0x54, {9, 9, 9, 9})},
         {"CPEP", {0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 5, 0xD, 0xB, 0x1D, 0x2F}},  // an entry shorter than its rows
         // A hardware unit whose device scope has a zero length.
         {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22, 0, 1, 0, 0, 0, 0, 0x10, 0xD9, 0, 3, 0, 0xFE, 0,
