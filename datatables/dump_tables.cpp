@@ -526,12 +526,46 @@ void DumpCsrt(Table T) {
     }
 }
 
+constexpr uint32_t Dbg2GasLength = 12;
+
+// The compiler writes a device's parts one after the other (registers,
+// sizes, namepath, OEM data) and its length over all of them: a device whose
+// offsets place a part elsewhere, or whose length is not their sum, is no
+// text it could write back.
+bool Dbg2DeviceInOrder(Table T, uint64_t Device, uint32_t Length) {
+    const uint32_t Registers = ByteAt(T, Device + 3);
+    uint64_t At = DmGetInfoLength(TableInfoDbg2Device);
+    if (Registers != 0) {
+        if (U16At(T, Device + 18) != At) return false;
+        At += uint64_t{Registers} * Dbg2GasLength;
+        if (U16At(T, Device + 20) != At) return false;
+        At += uint64_t{Registers} * 4;
+    }
+    for (const uint32_t Field : {4u, 8u}) {  // namepath, OEM data: length, then offset
+        const uint32_t PartLength = U16At(T, Device + Field);
+        if (PartLength == 0) continue;
+        if (U16At(T, Device + Field + 2) != At) return false;
+        At += PartLength;
+    }
+    return At == Length;
+}
+
 void DumpDbg2(Table T) {
     if (!DumpBody(T, TableInfoDbg2)) return;
-    constexpr uint32_t GasLength = 12;
+    constexpr uint32_t GasLength = Dbg2GasLength;
     for (uint64_t Device = 44; Device < T.size();) {
         const uint32_t Length = U16At(T, Device + 1);
         ConsolePrint("\n");
+        const bool Inside = Device + DmGetInfoLength(TableInfoDbg2Device) <= T.size() && Device + Length <= T.size();
+        if (Inside && !Dbg2DeviceInOrder(T, Device, Length)) {
+            // The rest of the table is kept as its bytes; the device header
+            // is shown decoded in a comment.
+            DmDumpTrailingData(T, static_cast<uint32_t>(Device));
+            ConsolePrint("/*\n");
+            if (Dump(T, Device, Length, TableInfoDbg2Device)) DmPrintTruncated();
+            ConsolePrint("*/\n");
+            return;
+        }
         if (!DumpOrKeep(T, Device, Length, TableInfoDbg2Device)) return;
         const uint32_t Registers = ByteAt(T, Device + 3);
         const uint64_t Bases = Device + U16At(T, Device + 18);
