@@ -555,9 +555,10 @@ AslStatus DtBuildTable() {
     DtState.TrailingData = Tail != nullptr;
 
     const DmTableDescriptor* Descriptor = DmGetTableDescriptor(Signature);
-    if (!Field && Tail) {
+    if (!Field && (Tail || (DtState.RawDataComplete && DtState.RawData.size() == TableHeaderSize))) {
         // A table that ends before its body is whole keeps everything after
-        // the header as its bytes: there are no rows to compile.
+        // the header as its bytes, and one whose raw dump ends with its
+        // header is that header: there are no rows to compile.
     } else if ((!Descriptor || Settings.CompileGeneric) && !Field && !Tail && DtState.RawDataSeen) {
         // A table shown as a raw dump alone (a signature without a layout)
         // compiles back from the dump's bytes after the header.

@@ -220,8 +220,8 @@ AslStatus CompileDmar(DtField** List) {
     AslStatus Status = CompileInto(List, TableInfoDmar, Root);
     if (AslFailure(Status)) return Status;
     // The reserved bytes after the body, unless the table ends before them
-    // (its raw dump says so; its trailing bytes then hold what there is).
-    const bool Short = !*List && DtState.TrailingData && DtState.RawDataComplete &&
+    // (its raw dump says so; its trailing bytes, if any, hold what there is).
+    const bool Short = !*List && DtState.RawDataComplete &&
                        DtState.RawData.size() < DmGetInfoLength(TableInfoDmar) + DmarReservedLength;
     if (!Short) DtInsertSubtable(Root, DtCreateSubtable(nullptr, DmarReservedLength));
     while (*List) {
@@ -264,23 +264,32 @@ AslStatus CompileDmar(DtField** List) {
 }
 
 // The name of the line Count lines after Field, or an empty text.
+const DtField* LineAfter(const DtField* Field, uint32_t Count) {
+    for (uint32_t I = 0; I < Count && Field; ++I) Field = Field->Next;
+    return Field;
+}
+
 const std::string& LineNameAfter(const DtField* Field, uint32_t Count) {
     static const std::string None;
-    for (uint32_t I = 0; I < Count && Field; ++I) Field = Field->Next;
-    return Field ? Field->Name : None;
+    const DtField* Line = LineAfter(Field, Count);
+    return Line ? Line->Name : None;
 }
 
 // FADT: part 1, then the parts the source lists. The revision picks part 2
 // or part 3 when the lines fit either; a source that lists part 3 (its 8th
 // line is the 64-bit "FACS Address", or its 7th the ARM flags) gets it
-// whatever the revision, since firmware ships FADTs whose length and
-// revision disagree; parts 5 and 6 follow when the source lists them.
+// whatever the revision, and one that ends after part 2's rows gets part 2,
+// since firmware ships FADTs whose length and revision disagree; parts 5
+// and 6 follow when the source lists them.
 AslStatus CompileFadt(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
     AslStatus Status = CompileInto(List, TableInfoFadt1, Root);
     if (AslFailure(Status) || !*List) return Status;
     const uint64_t Revision = ReadValue(Root, 8, 1);
-    const bool Part3 = Revision >= 3 || LineNameAfter(*List, 6) == TableInfoFadt3[2].Name ||
+    // Lines that end with part 2's rows are part 2, whatever the revision:
+    // the disassembly prints a table of part 2's length so.
+    const bool Part2Lines = LineNameAfter(*List, 6) == TableInfoFadt2[2].Name && !LineAfter(*List, 7);
+    const bool Part3 = (Revision >= 3 && !Part2Lines) || LineNameAfter(*List, 6) == TableInfoFadt3[2].Name ||
                        LineNameAfter(*List, 7) == TableInfoFadt3Reserved[3].Name;
     if (!Part3) return CompileInto(List, TableInfoFadt2, Root);
     Status = CompileInto(List, TableInfoFadt3, Root);

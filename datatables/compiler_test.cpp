@@ -603,6 +603,14 @@ TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
     test::ResetDriverState();
     const std::string DmarText = Disassemble(Dmar);
     EXPECT_EQ(Compile(DmarText, true).Bytes, Dmar) << DmarText;
+    // And one that ends with its body.
+    Dmar.resize(38);
+    Dmar[4] = 38;
+    Dmar[9] = 0;
+    Dmar[9] = static_cast<uint8_t>(-TbSumBytes(Dmar));
+    test::ResetDriverState();
+    const std::string BodyText = Disassemble(Dmar);
+    EXPECT_EQ(Compile(BodyText, true).Bytes, Dmar) << BodyText;
 }
 
 // Subtables the walk cannot decode keep their bytes: a type without rows
@@ -620,6 +628,8 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"longer than its rows", {1, 14, 5, 0, 0, 0, 0xC0, 0xFE, 0, 0, 0, 0, 0xAA, 0xBB}},
         {"too long", {1, 12, 5, 0, 0, 0, 0xC0, 0xFE}},
         {"zero length", {9, 0, 1, 2, 3}},
+        {"shorter than its rows", {3, 6, 0, 5, 1, 0, 4, 6, 1, 5, 0, 1}},
+        {"type 0x56 of its header alone", {0x56, 2, 4, 6, 1, 5, 0, 1}},
         {"header cut", {9}},
     };
     struct Other {
@@ -640,6 +650,45 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
              return Bytes;
          }()},
         {"FACP", {9, 0x0D, 0x14, 0, 0, 0, 0xC8, 0}},  // cut inside part 1
+        // A hardware block ending in a 4-byte entry of a type without a
+        // length (no data line), and a memory block longer than its rows.
+        {"IVRS", [] {
+             std::vector<uint8_t> Bytes(12, 0);
+             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0xD7, 1, 0, 0};
+             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
+             return Bytes;
+         }()},
+        {"IVRS", [] {
+             std::vector<uint8_t> Bytes(12, 0);
+             Bytes.insert(Bytes.end(), {0x21, 0, 36, 0, 1, 0});
+             Bytes.resize(Bytes.size() + 30, 0x33);
+             return Bytes;
+         }()},
+        // A hardware block whose last device entry, of 8 bytes by its type, runs past it.
+        {"IVRS", [] {
+             std::vector<uint8_t> Bytes(12, 0);
+             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0x54, 1, 0, 0, 9, 9, 9, 9};
+             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
+             return Bytes;
+         }()},
+        {"CPEP", {0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 5, 0xD, 0xB, 0x1D, 0x2F}},  // an entry shorter than its rows
+        // A hardware unit whose device scope has a zero length.
+        {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22, 0, 1, 0, 0, 0, 0, 0x10, 0xD9, 0, 3, 0, 0xFE, 0,
+                  8, 0, 0, 0, 2, 0xF0}},
+        // A namespace device whose namepath has no zero byte inside it.
+        {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 12, 0, 0, 0, 0, 1, '\\', '_', 'S', 'B', 4, 0, 8, 0}},
+        // A resource group whose shared info is longer than the group.
+        {"CSRT", {36, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 4, 0, 5, 0, 0, 0, 0, 0x1C, 0, 0,
+                  12, 0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 0}},
+        // A device whose address sizes are not where its addresses end.
+        {"DBG2", [] {
+             std::vector<uint8_t> Bytes = {44, 0, 0, 0, 1, 0, 0, 0, 0, 38, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                                           0,  0, 0, 0, 0, 0, 0, 0, 22, 0, 40, 0};
+             Bytes.resize(Bytes.size() + 16, 0x11);
+             return Bytes;
+         }()},
     };
     std::vector<std::pair<const char*, std::vector<uint8_t>>> Tables;
     for (const auto& C : Cases) {
@@ -648,18 +697,22 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         Tables.push_back({"APIC", Bytes});
     }
     for (const Other& O : Others) Tables.push_back({O.Signature, O.Body});
-    // FADTs that end inside part 2, inside part 5 and after part 6.
-    for (uint32_t Length : {120u, 250u, 300u}) {
+    // FADTs that end inside part 2, after part 2 (under revision 5, see
+    // below), inside part 5 and after part 6.
+    for (uint32_t Length : {120u, 132u, 250u, 300u}) {
         std::vector<uint8_t> Fadt(Length - TableHeaderSize, 0);
         Fadt[4] = 1;  // DSDT address
-        Fadt[Fadt.size() - 1] = 0x5A;
+        // The last byte, or the reset value before part 2's reserved bytes.
+        Fadt[Length == 132 ? 128 - TableHeaderSize : Fadt.size() - 1] = 0x5A;
         Tables.push_back({"FACP", Fadt});
     }
+    Tables.push_back({"FACP", {}});  // its header alone
     for (const auto& [Signature, Bytes] : Tables) {
         const std::string Name = std::string(Signature) + " " + std::to_string(Bytes.size());
         std::vector<uint8_t> Table(TableHeaderSize, 0);
         std::memcpy(Table.data(), Signature, 4);
-        Table[8] = 1;
+        // A revision that does not match the FADT's length.
+        Table[8] = std::memcmp(Signature, "FACP", 4) == 0 && Bytes.size() == 96 ? 5 : 1;
         std::memcpy(&Table[28], "ABCD", 4);
         Table.insert(Table.end(), Bytes.begin(), Bytes.end());
         PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));

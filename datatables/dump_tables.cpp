@@ -7,6 +7,7 @@
 // by at least one byte or stops, so a broken table ends the dump early with
 // a message instead of reading out of bounds or looping.
 #include <array>
+#include <cstring>
 #include <iterator>
 
 #include "datatables/catalog_acpi6.h"
@@ -46,11 +47,11 @@ bool Dump(Table T, uint64_t Offset, uint64_t Length, const DmTableInfo* Info) {
 }
 
 // An entry of Length bytes at Offset that is cut off by the table's end or
-// has a zero length ends the walk: the rest of the table is kept as its
+// is shorter than its rows (a zero length too) ends the walk: the rest of the table is kept as its
 // bytes, and what can be decoded of the entry is shown in a comment. True
 // when the entry is whole and printed.
 bool DumpOrKeep(Table T, uint64_t Offset, uint64_t Length, const DmTableInfo* Info) {
-    if (Length != 0 && Offset + Length <= T.size() && Offset + DmGetInfoLength(Info) <= T.size()) {
+    if (Length != 0 && Length >= DmGetInfoLength(Info) && Offset + Length <= T.size()) {
         return Dump(T, Offset, Length, Info);
     }
     DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
@@ -109,9 +110,15 @@ void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, Neste
         // its bytes, and what can be decoded of the subtable is shown in a
         // comment, up to the message that ends the walk.
         bool Broken = Offset + HeaderLength > T.size() || Length < HeaderLength || Offset + Length > T.size();
-        if (!Broken && Whole != nullptr) {
+        if (!Broken) {
+            // A subtable shorter than the rows of its type, or whose nested
+            // parts do not print every byte, cannot be printed whole either;
+            // nor can one of an unknown type with no bytes after its header
+            // (no line would tell the compiler its type is meant).
             const uint32_t Type = ReadWidth(T, Offset, Layout.TypeWidth);
-            Broken = Select(Type, Length) != nullptr && !Whole(T, Offset, Length, Type);
+            const DmTableInfo* Rows = Select(Type, Length);
+            Broken = Rows == nullptr ? Length == HeaderLength
+                                     : DmGetInfoLength(Rows) > Length || (Whole != nullptr && !Whole(T, Offset, Length, Type));
         }
         if (Broken) {
             DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
@@ -242,9 +249,13 @@ bool DumpDmarScopes(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
 }
 
 // Scopes that fill the subtable exactly, each of its header at least and
-// of whole path entries.
+// of whole path entries; a namespace device's namepath instead.
 bool DmarScopesAreWhole(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
-    if (DmarSubtables[Type] == TableInfoDmar4) return true;
+    if (DmarSubtables[Type] == TableInfoDmar4) {
+        // A namespace device's namepath ends inside it.
+        const uint32_t Name = TableInfoDmar4[2].Offset;
+        return Length > Name && std::memchr(T.data() + Offset + Name, 0, Length - Name) != nullptr;
+    }
     const uint32_t ScopeHeader = DmGetInfoLength(TableInfoDmarScope);
     const uint64_t End = Offset + Length;
     uint64_t Scope = Offset + DmGetInfoLength(DmarSubtables[Type]);
@@ -328,10 +339,33 @@ bool DumpIvrsDevices(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
     return true;
 }
 
+// Device entries that tile the block: each as long as its type says (an
+// entry of a type without a length keeps the rest of the block), and none
+// running past the block's end.
+bool IvrsDevicesAreWhole(Table T, uint64_t Offset, uint32_t Length, uint32_t Type) {
+    const DmTableInfo* Block = DmGetIvrsBlockInfo(Type);
+    // A memory definition block has no entries: its rows are all of it.
+    if (Block == TableInfoIvrs1) return Length == DmGetInfoLength(Block);
+    const uint64_t End = Offset + Length;
+    for (uint64_t Entry = Offset + DmGetInfoLength(Block); Entry < End;) {
+        const uint32_t EntryType = ByteAt(T, Entry);
+        const DmTableInfo* Info = DmGetIvrsEntryInfo(EntryType);
+        uint64_t EntryLength = EntryType < 0x80 ? 4u << (EntryType >> 6) : End - Entry;
+        if (Info == TableInfoIvrsHid) EntryLength = DmGetInfoLength(Info) + uint64_t{ByteAt(T, Entry + 21)};
+        if (EntryLength < DmGetInfoLength(Info ? Info : TableInfoIvrs4) || Entry + EntryLength > End) return false;
+        // An unknown entry of a type without a length needs its data line,
+        // which is what tells the compiler the type is meant.
+        if (Info == nullptr && EntryType >= 0x80 && EntryLength == DmGetInfoLength(TableInfoIvrs4)) return false;
+        Entry += EntryLength;
+    }
+    return true;
+}
+
 void DumpIvrs(Table T) {
     if (!DumpBody(T, TableInfoIvrs)) return;
     DumpSubtables(T, {48, TableInfoIvrsHeader, 1, 2, 2, "IVRS", false},
-                  [](uint32_t Type, uint32_t) { return DmGetIvrsBlockInfo(Type); }, DumpIvrsDevices);
+                  [](uint32_t Type, uint32_t) { return DmGetIvrsBlockInfo(Type); }, DumpIvrsDevices,
+                  IvrsDevicesAreWhole);
 }
 
 // One PMTT structure of the expected type: header and body. False stops.
@@ -497,102 +531,146 @@ void DumpAsf(Table T) {
     }
 }
 
-void DumpCsrt(Table T) {
-    constexpr uint32_t SharedInfoOffset = 24;
-    constexpr uint32_t SharedInfoLength = 28;
-    constexpr uint32_t DescriptorHeaderLength = 12;
-    for (uint64_t Group = 36; Group < T.size();) {
-        const uint32_t GroupLength = U32At(T, Group);
+constexpr uint32_t CsrtSharedInfoOffset = 24;
+constexpr uint32_t CsrtSharedInfoLength = 28;
+constexpr uint32_t CsrtDescriptorHeaderLength = 12;
+
+// A resource group whose shared info is absent or whole and whose
+// descriptors fill it exactly, so that the walk prints every byte of it.
+bool CsrtGroupIsWhole(Table T, uint64_t Group) {
+    const uint32_t GroupLength = U32At(T, Group);
+    const uint64_t GroupEnd = Group + GroupLength;
+    if (GroupLength < CsrtSharedInfoOffset || GroupEnd > T.size()) return false;
+    const uint32_t SharedLength = U32At(T, Group + 20);
+    if (SharedLength != 0 && SharedLength != CsrtSharedInfoLength) return false;
+    uint64_t Descriptor = Group + CsrtSharedInfoOffset + SharedLength;
+    while (Descriptor < GroupEnd) {
+        const uint32_t DescriptorLength = U32At(T, Descriptor);
+        if (DescriptorLength < CsrtDescriptorHeaderLength || Descriptor + DescriptorLength > GroupEnd) return false;
+        Descriptor += DescriptorLength;
+    }
+    return Descriptor == GroupEnd;
+}
+
+// One resource group with its shared info and descriptors; false stops.
+bool DumpCsrtGroup(Table T, uint64_t Group) {
+    const uint32_t GroupLength = U32At(T, Group);
+    ConsolePrint("\n");
+    if (!Dump(T, Group, GroupLength, TableInfoCsrt0)) return false;
+    const uint32_t SharedLength = U32At(T, Group + 20);
+    if (SharedLength != 0) {
         ConsolePrint("\n");
-        if (!DumpOrKeep(T, Group, GroupLength, TableInfoCsrt0)) return;
-        const uint32_t SharedLength = U32At(T, Group + 20);
-        if (SharedLength != 0) {
-            ConsolePrint("\n");
-            if (!Dump(T, Group + SharedInfoOffset, SharedInfoLength, TableInfoCsrt1)) return;
+        if (!Dump(T, Group + CsrtSharedInfoOffset, CsrtSharedInfoLength, TableInfoCsrt1)) return false;
+    }
+    const uint64_t GroupEnd = Group + GroupLength;
+    for (uint64_t Descriptor = Group + CsrtSharedInfoOffset + SharedLength; Descriptor < GroupEnd;) {
+        const uint32_t DescriptorLength = U32At(T, Descriptor);
+        ConsolePrint("\n");
+        if (!Dump(T, Descriptor, DescriptorLength, TableInfoCsrt2)) return false;
+        if (DescriptorLength > CsrtDescriptorHeaderLength &&
+            !DumpByteRows(T, Descriptor + CsrtDescriptorHeaderLength, DescriptorLength - CsrtDescriptorHeaderLength,
+                          "ResourceInfo")) {
+            return false;
         }
-        const uint64_t GroupEnd = Group + GroupLength;
-        for (uint64_t Descriptor = Group + SharedInfoOffset + SharedLength; Descriptor < GroupEnd;) {
-            const uint32_t DescriptorLength = U32At(T, Descriptor);
-            ConsolePrint("\n");
-            if (!Dump(T, Descriptor, DescriptorLength, TableInfoCsrt2)) return;
-            if (DescriptorLength > DescriptorHeaderLength &&
-                !DumpByteRows(T, Descriptor + DescriptorHeaderLength, DescriptorLength - DescriptorHeaderLength,
-                              "ResourceInfo")) {
-                return;
-            }
-            Descriptor += DescriptorLength;
+        Descriptor += DescriptorLength;
+    }
+    return true;
+}
+
+// CSRT: resource groups. A group the walk cannot follow whole keeps the
+// rest of the table as its bytes, with what can be decoded of it in a
+// comment.
+void DumpCsrt(Table T) {
+    for (uint64_t Group = 36; Group < T.size(); Group += U32At(T, Group)) {
+        if (CsrtGroupIsWhole(T, Group)) {
+            (void)DumpCsrtGroup(T, Group);
+            continue;
         }
-        Group = GroupEnd;
+        DmDumpTrailingData(T, static_cast<uint32_t>(Group));
+        ConsolePrint("/*");
+        if (DumpCsrtGroup(T, Group)) DmPrintTruncated();
+        ConsolePrint("*/\n");
+        return;
     }
 }
 
 constexpr uint32_t Dbg2GasLength = 12;
+constexpr uint32_t Dbg2SizeLength = 4;
 
-// The compiler writes a device's parts one after the other (registers,
-// sizes, namepath, OEM data) and its length over all of them: a device whose
-// offsets place a part elsewhere, or whose length is not their sum, is no
-// text it could write back.
-bool Dbg2DeviceInOrder(Table T, uint64_t Device, uint32_t Length) {
+// A device whose register addresses, sizes, namepath and OEM data follow
+// its fixed part in that order with no gap, fill it exactly, and whose
+// namepath holds its zero byte: the parts the walk prints are every byte.
+bool Dbg2DeviceIsWhole(Table T, uint64_t Device) {
+    const uint32_t Length = U16At(T, Device + 1);
+    if (Length < DmGetInfoLength(TableInfoDbg2Device) || Device + Length > T.size()) return false;
     const uint32_t Registers = ByteAt(T, Device + 3);
-    uint64_t At = DmGetInfoLength(TableInfoDbg2Device);
-    if (Registers != 0) {
-        if (U16At(T, Device + 18) != At) return false;
-        At += uint64_t{Registers} * Dbg2GasLength;
-        if (U16At(T, Device + 20) != At) return false;
-        At += uint64_t{Registers} * 4;
+    uint64_t Next = DmGetInfoLength(TableInfoDbg2Device);
+    if (U16At(T, Device + 18) != Next) return false;
+    Next += uint64_t{Registers} * Dbg2GasLength;
+    if (U16At(T, Device + 20) != Next) return false;
+    Next += uint64_t{Registers} * Dbg2SizeLength;
+    const uint32_t NameLength = U16At(T, Device + 4);
+    if (NameLength != 0) {
+        if (U16At(T, Device + 6) != Next || Next + NameLength > Length) return false;
+        if (std::memchr(T.data() + Device + Next, 0, NameLength) == nullptr) return false;
+        Next += NameLength;
     }
-    for (const uint32_t Field : {4u, 8u}) {  // namepath, OEM data: length, then offset
-        const uint32_t PartLength = U16At(T, Device + Field);
-        if (PartLength == 0) continue;
-        if (U16At(T, Device + Field + 2) != At) return false;
-        At += PartLength;
+    const uint32_t OemLength = U16At(T, Device + 8);
+    if (OemLength != 0) {
+        if (U16At(T, Device + 10) != Next) return false;
+        Next += OemLength;
     }
-    return At == Length;
+    return Next == Length;
 }
 
+// One device with its parts; false stops the walk.
+bool DumpDbg2Device(Table T, uint64_t Device) {
+    const uint32_t Length = U16At(T, Device + 1);
+    if (!Dump(T, Device, Length, TableInfoDbg2Device)) return false;
+    const uint32_t Registers = ByteAt(T, Device + 3);
+    const uint64_t Bases = Device + U16At(T, Device + 18);
+    const uint64_t Sizes = Device + U16At(T, Device + 20);
+    for (uint32_t I = 0; I < Registers; ++I) {
+        if (!Dump(T, Bases + I * Dbg2GasLength, Dbg2GasLength, TableInfoDbg2Addr)) return false;
+    }
+    for (uint32_t I = 0; I < Registers; ++I) {
+        if (!Dump(T, Sizes + I * Dbg2SizeLength, Dbg2SizeLength, TableInfoDbg2Size)) return false;
+    }
+    const uint32_t NameLength = U16At(T, Device + 4);
+    if (NameLength != 0) {
+        ConsolePrint("\n");
+        const uint64_t Name = Device + U16At(T, Device + 6);
+        if (!Dump(T, Name, NameLength, TableInfoDbg2Name)) return false;
+        // Bytes of the field after the string's zero byte.
+        const uint32_t Used = DmGetStructureEnd(T, static_cast<uint32_t>(Name), TableInfoDbg2Name) - static_cast<uint32_t>(Name);
+        if (Used < NameLength) {
+            DmDumpRawBytes(T, static_cast<uint32_t>(Name) + Used, NameLength - Used, TableInfoNamepathPadding->Name);
+        }
+    }
+    const uint32_t OemLength = U16At(T, Device + 8);
+    if (OemLength != 0) {
+        ConsolePrint("\n");
+        DmDumpRawBytes(T, static_cast<uint32_t>(Device + U16At(T, Device + 10)), OemLength, TableInfoDbg2OemData->Name);
+    }
+    return true;
+}
+
+// DBG2: devices by their 16-bit length. A device the walk cannot print
+// whole keeps the rest of the table as its bytes, with what can be decoded
+// of it in a comment.
 void DumpDbg2(Table T) {
     if (!DumpBody(T, TableInfoDbg2)) return;
-    constexpr uint32_t GasLength = Dbg2GasLength;
-    for (uint64_t Device = 44; Device < T.size();) {
-        const uint32_t Length = U16At(T, Device + 1);
-        ConsolePrint("\n");
-        const bool Inside = Device + DmGetInfoLength(TableInfoDbg2Device) <= T.size() && Device + Length <= T.size();
-        if (Inside && !Dbg2DeviceInOrder(T, Device, Length)) {
-            // The rest of the table is kept as its bytes; the device header
-            // is shown decoded in a comment.
-            DmDumpTrailingData(T, static_cast<uint32_t>(Device));
-            ConsolePrint("/*\n");
-            if (Dump(T, Device, Length, TableInfoDbg2Device)) DmPrintTruncated();
-            ConsolePrint("*/\n");
-            return;
-        }
-        if (!DumpOrKeep(T, Device, Length, TableInfoDbg2Device)) return;
-        const uint32_t Registers = ByteAt(T, Device + 3);
-        const uint64_t Bases = Device + U16At(T, Device + 18);
-        const uint64_t Sizes = Device + U16At(T, Device + 20);
-        for (uint32_t I = 0; I < Registers; ++I) {
-            if (!Dump(T, Bases + I * GasLength, GasLength, TableInfoDbg2Addr)) return;
-        }
-        for (uint32_t I = 0; I < Registers; ++I) {
-            if (!Dump(T, Sizes + I * 4, 4, TableInfoDbg2Size)) return;
-        }
-        const uint32_t NameLength = U16At(T, Device + 4);
-        if (NameLength != 0) {
+    for (uint64_t Device = DmGetInfoLength(TableInfoDbg2); Device < T.size(); Device += U16At(T, Device + 1)) {
+        if (Dbg2DeviceIsWhole(T, Device)) {
             ConsolePrint("\n");
-            const uint64_t Name = Device + U16At(T, Device + 6);
-            if (!Dump(T, Name, NameLength, TableInfoDbg2Name)) return;
-            // Bytes of the field after the string's zero byte.
-            const uint32_t Used = DmGetStructureEnd(T, static_cast<uint32_t>(Name), TableInfoDbg2Name) - static_cast<uint32_t>(Name);
-            if (Used < NameLength) {
-                DmDumpRawBytes(T, static_cast<uint32_t>(Name) + Used, NameLength - Used, TableInfoNamepathPadding->Name);
-            }
+            (void)DumpDbg2Device(T, Device);
+            continue;
         }
-        const uint32_t OemLength = U16At(T, Device + 8);
-        if (OemLength != 0) {
-            ConsolePrint("\n");
-            DmDumpRawBytes(T, static_cast<uint32_t>(Device + U16At(T, Device + 10)), OemLength, TableInfoDbg2OemData->Name);
-        }
-        Device += Length;
+        DmDumpTrailingData(T, static_cast<uint32_t>(Device));
+        ConsolePrint("/*\n");
+        if (DumpDbg2Device(T, Device)) DmPrintTruncated();
+        ConsolePrint("*/\n");
+        return;
     }
 }
 

@@ -6,6 +6,7 @@
 // length, and the text of that table must compile to the same bytes again
 // (reserved fields and undescribed flag bits the first compile clears stay
 // cleared). A violation aborts the run.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,17 @@ std::vector<uint8_t> Build(const uint8_t* Data, size_t Size) {
         PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
         return Table;
     }
+    // The rows that refuse a zero value (a FADT's DSDT address, the RSDT's
+    // and XSDT's table addresses) get one: such a table is bad input, which
+    // the compiler reports.
+    const auto NonZero = [&](size_t From, size_t Width, size_t Step) {
+        for (size_t At = From; At + Width <= Table.size(); At += Step) {
+            if (std::all_of(&Table[At], &Table[At] + Width, [](uint8_t B) { return B == 0; })) Table[At] = 1;
+        }
+    };
+    if (std::memcmp(Table.data(), "FACP", 4) == 0) NonZero(40, 4, Table.size());
+    if (std::memcmp(Table.data(), "RSDT", 4) == 0) NonZero(TableHeaderSize, 4, 4);
+    if (std::memcmp(Table.data(), "XSDT", 4) == 0) NonZero(TableHeaderSize, 8, 8);
     std::memcpy(&Table[10], "ORVAN ", 6);
     std::memcpy(&Table[16], "FUZZ    ", 8);
     std::memcpy(&Table[28], "ORVN", 4);
