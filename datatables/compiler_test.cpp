@@ -677,6 +677,7 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         // A hardware unit whose device scope has a zero length.
         {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22, 0, 1, 0, 0, 0, 0, 0x10, 0xD9, 0, 3, 0, 0xFE, 0,
                   8, 0, 0, 0, 2, 0xF0}},
+        {"ASF!", {2, 0, 12, 0, 4, 0, 0, 0, 2, 0, 0x18, 0}},  // four control entries of size 0
         // A namespace device whose namepath has no zero byte inside it.
         {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 12, 0, 0, 0, 0, 1, '\\', '_', 'S', 'B', 4, 0, 8, 0}},
         // A resource group whose shared info is longer than the group.
