@@ -229,6 +229,14 @@ TEST(DtCompile, FormerReservedRowsStillCompile) {
     ASSERT_EQ(FormerAer.Status, AE_OK);
     EXPECT_EQ(FormerAer.Bytes.size(), 40u + 44u);
     EXPECT_EQ(FormerAer.Bytes, Aer.Bytes);
+
+    // A TPM2 "Flags" word is the platform class in its low half.
+    const Compiled Tpm2 = Compile(Header("TPM2", 4) + "Platform Class : 1\nReserved : 0\n" + LinesFor(TableInfoTpm2 + 2));
+    const Compiled FormerTpm2 = Compile(Header("TPM2", 4) + "Flags : 1\n" + LinesFor(TableInfoTpm2Former + 1));
+    ASSERT_EQ(FormerTpm2.Status, AE_OK);
+    ASSERT_EQ(FormerTpm2.Bytes.size(), 52u);
+    EXPECT_EQ(FormerTpm2.Bytes[36], 1);
+    EXPECT_EQ(FormerTpm2.Bytes, Tpm2.Bytes);
 }
 
 TEST(DtCompile, HeaderRules) {
