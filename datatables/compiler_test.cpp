@@ -638,6 +638,7 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"zero length", {9, 0, 1, 2, 3}},
         {"shorter than its rows", {3, 6, 0, 5, 1, 0, 4, 6, 1, 5, 0, 1}},
         {"type 0x56 of its header alone", {0x56, 2, 4, 6, 1, 5, 0, 1}},
+        {"string past its end", {7, 18, 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 'C', 'P', 'U', 0}},
         {"header cut", {9}},
     };
     struct Other {

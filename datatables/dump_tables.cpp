@@ -111,14 +111,17 @@ void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, Neste
         // comment, up to the message that ends the walk.
         bool Broken = Offset + HeaderLength > T.size() || Length < HeaderLength || Offset + Length > T.size();
         if (!Broken) {
-            // A subtable shorter than the rows of its type, or whose nested
+            // A subtable shorter than the rows of its type (a string that
+            // does not end inside it too), or whose nested
             // parts do not print every byte, cannot be printed whole either;
             // nor can one of an unknown type with no bytes after its header
             // (no line would tell the compiler its type is meant).
             const uint32_t Type = ReadWidth(T, Offset, Layout.TypeWidth);
             const DmTableInfo* Rows = Select(Type, Length);
             Broken = Rows == nullptr ? Length == HeaderLength
-                                     : DmGetInfoLength(Rows) > Length || (Whole != nullptr && !Whole(T, Offset, Length, Type));
+                                     : DmGetInfoLength(Rows) > Length ||
+                                           DmGetStructureEnd(T, static_cast<uint32_t>(Offset), Rows) > Offset + Length ||
+                                           (Whole != nullptr && !Whole(T, Offset, Length, Type));
         }
         if (Broken) {
             DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
