@@ -3,6 +3,7 @@
 // the extended interrupt, GPIO connections and serial-bus connections.
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "backend/codegen.h"
 #include "backend/resource.h"
@@ -102,212 +103,32 @@ void WriteVendor(const VendorData& Vendor, uint8_t* Out, uint32_t BitOffset) {
 
 // ---- GPIO connections ----
 
-constexpr RsArgSpec GpioIntArgs[] = {
-    RsBits(RsTagOf(Gpio, "_MOD", 0), false, 0, 2),
-    RsBits(RsTagOf(Gpio, "_POL", 0), false, 0, 2),
-    RsBits(RsTagOf(Gpio, "_SHR", 0), false, 0, 2),
-    RsInt(RsTagOf(Gpio, "_PPI", 0)),
-    RsInt(RsTagOf(Gpio, "_DBT", 0)),
-    RsSkip(),  // ResourceSource
-    RsInt(16, 1),
-    RsBits(5, 0, nullptr, 0, true, 1, 2),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec GpioIoArgs[] = {
-    RsBits(RsTagOf(Gpio, "_SHR", 1), false, 0, 2),
-    RsInt(RsTagOf(Gpio, "_PPI", 1)),
-    RsInt(RsTagOf(Gpio, "_DBT", 1)),
-    RsInt(RsTagOf(Gpio, "_DRS", 1)),
-    RsBits(RsTagOf(Gpio, "_IOR", 1), false, 0, 2),
-    RsSkip(),  // ResourceSource
-    RsInt(16, 1),
-    RsBits(5, 0, nullptr, 0, true, 1, 2),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr uint32_t GpioSourceArg = 5;
-constexpr uint32_t GpioVendorArg = 9;
+using RsMacros::GpioIntArgs;
+using RsMacros::GpioIoArgs;
+constexpr uint32_t GpioSourceArg = RsMacros::RsPieceArg(GpioIntArgs, std::size(GpioIntArgs), RsPiece::Source);
+constexpr uint32_t GpioVendorArg = RsMacros::RsPieceArg(GpioIntArgs, std::size(GpioIntArgs), RsPiece::Vendor);
+static_assert(GpioSourceArg == RsMacros::RsPieceArg(GpioIoArgs, std::size(GpioIoArgs), RsPiece::Source) &&
+              GpioVendorArg == RsMacros::RsPieceArg(GpioIoArgs, std::size(GpioIoArgs), RsPiece::Vendor));
 constexpr uint32_t GpioPinTable = 23;
-static_assert(std::size(GpioIntArgs) == 10 && std::size(GpioIoArgs) == 10);
 
 // ---- Serial-bus connections ----
 
-constexpr RsArgSpec I2cArgs[] = {
-    RsInt(RsTagOf(SerialBus, "_ADR", 1)),
-    RsBits(RsTagOf(SerialBus, "_SLV")),
-    RsInt(RsTagOf(SerialBus, "_SPE", 1)),
-    RsBits(RsTagOf(SerialBus, "_MOD", 1), false, 0, 2),
-    RsSkip(),  // ResourceSource
-    RsInt(4, 1),
-    RsBits(6, 1, nullptr, 0, true, 2),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec SpiArgs[] = {
-    RsInt(RsTagOf(SerialBus, "_ADR", 2)),
-    RsBits(RsTagOf(SerialBus, "_DPL", 2), false, 0, 2),
-    RsBits(RsTagOf(SerialBus, "_MOD", 2), false, 0, 2),
-    RsInt(RsTagOf(SerialBus, "_LEN", 2)),
-    RsBits(RsTagOf(SerialBus, "_SLV")),
-    RsInt(RsTagOf(SerialBus, "_SPE", 2)),
-    RsInt(RsTagOf(SerialBus, "_POL", 2)),
-    RsInt(RsTagOf(SerialBus, "_PHA", 2)),
-    RsSkip(),  // ResourceSource
-    RsInt(4, 1),
-    RsBits(6, 1, nullptr, 0, true, 2),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec UartArgs[] = {
-    RsInt(RsTagOf(SerialBus, "_SPE", 3)),
-    RsBits(RsTagOf(SerialBus, "_LEN", 3), true, 0x30, 2),
-    RsBits(RsTagOf(SerialBus, "_STB", 3), true, 4, 2),
-    RsInt(RsTagOf(SerialBus, "_LIN", 3)),
-    RsBits(RsTagOf(SerialBus, "_END", 3), false, 0, 2),
-    RsInt(RsTagOf(SerialBus, "_PAR", 3)),
-    RsBits(RsTagOf(SerialBus, "_FLC", 3), false, 0, 2),
-    RsInt(RsTagOf(SerialBus, "_RXL", 3)),
-    RsInt(RsTagOf(SerialBus, "_TXL", 3)),
-    RsSkip(),  // ResourceSource
-    RsInt(4, 1),
-    // Resource usage, which carries the slave-mode tag of this bus.
-    RsArgSpec{RsKind::Bits, 6, 1, 1, "_SLV", RsTagOf(SerialBus, "_SLV").Bit, 1, true, 2},
-    RsName(),
-    RsSkip(),  // VendorData
-};
-
-constexpr RsArgSpec Csi2Args[] = {
-    RsBits(RsTagOf(SerialBus, "_SLV")),
-    RsBits(RsTagOf(SerialBus, "_PHY", 4)),
-    RsBits(RsTagOf(SerialBus, "_PRT", 4)),
-    RsSkip(),  // ResourceSource
-    RsInt(4, 1),
-    RsBits(6, 1, nullptr, 0, true, 2),
-    RsName(),
-    RsSkip(),  // VendorData
-};
+using RsMacros::BusMacro;
 constexpr uint32_t Csi2PhyArg = 1;
 constexpr uint32_t Csi2PortArg = 2;
-
-// Argument lists of the revision-2 macros: the revision-1 list with Shared
-// between DescriptorName and VendorData.
-template <size_t N>
-constexpr auto WithShared(const RsArgSpec (&Specs)[N]) {
-    struct List {
-        RsArgSpec Rows[N + 1];
-    } Result{};
-    for (size_t I = 0; I + 1 < N; ++I) Result.Rows[I] = Specs[I];
-    Result.Rows[N - 1] = RsBits(RsTagOf(SerialBus, "_SHR", 2));
-    Result.Rows[N] = Specs[N - 1];
-    return Result;
+static_assert(std::string_view(RsMacros::Csi2Args[Csi2PhyArg].Tag) == "_PHY" &&
+              std::string_view(RsMacros::Csi2Args[Csi2PortArg].Tag) == "_PRT");
+constexpr bool BusListsFit() {
+    for (const BusMacro& M : RsMacros::BusMacros) {
+        if (M.Count > RsMaxArgs) return false;
+    }
+    return true;
 }
-constexpr auto I2cV2Args = WithShared(I2cArgs);
-constexpr auto SpiV2Args = WithShared(SpiArgs);
-constexpr auto UartV2Args = WithShared(UartArgs);
-
-// A serial-bus macro: its keyword, its member of the family, the revision
-// it writes and its arguments.
-struct BusMacro {
-    uint16_t Keyword;
-    const RsSerialBus* Bus;
-    uint8_t Revision;
-    const RsArgSpec* Specs;
-    uint32_t Count;
-};
-
-template <size_t N>
-constexpr BusMacro Bus(uint16_t Keyword, uint8_t Type, uint8_t Revision, const RsArgSpec (&Specs)[N]) {
-    static_assert(N <= RsMaxArgs);
-    return {Keyword, RsSerialBusOf(Type), Revision, Specs, N};
-}
-
-constexpr BusMacro BusMacros[] = {
-    Bus(PARSEOP_I2C_SERIALBUS, 1, 1, I2cArgs),
-    Bus(PARSEOP_SPI_SERIALBUS, 2, 1, SpiArgs),
-    Bus(PARSEOP_UART_SERIALBUS, 3, 1, UartArgs),
-    Bus(PARSEOP_I2C_SERIALBUS_V2, 1, 2, I2cV2Args.Rows),
-    Bus(PARSEOP_SPI_SERIALBUS_V2, 2, 2, SpiV2Args.Rows),
-    Bus(PARSEOP_UART_SERIALBUS_V2, 3, 2, UartV2Args.Rows),
-    Bus(PARSEOP_CSI2_BUS, 4, 1, Csi2Args),
-};
+static_assert(BusListsFit());
 
 // ---- Pin descriptors ----
 
-// Which macro argument is what; -1 for a part the macro lacks.
-struct PinMacro {
-    uint16_t Keyword;
-    const RsPinLayout* Layout;
-    const RsArgSpec* Specs;
-    uint32_t Count;
-    int SharedArg, SourceArg, LabelArg, VendorArg;
-    bool PinsRequired;
-};
-
-constexpr RsArgSpec PinUsage(uint8_t Bit) { return RsBits(4, Bit, nullptr, 0, true, 1); }
-
-constexpr RsArgSpec PinFunctionArgs[] = {
-    RsBits(RsTagOf(PinFunction, "_SHR")),
-    RsInt(RsTagOf(PinFunction, "_PPI")),
-    RsInt(7, 2),
-    RsSkip(),  // ResourceSource
-    RsInt(11, 1),
-    RsSkip(),  // ResourceUsage: the descriptor has no consumer bit
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec PinConfigArgs[] = {
-    RsBits(RsTagOf(PinConfig, "_SHR")),
-    RsInt(RsTagOf(PinConfig, "_TYP")),
-    RsInt(RsTagOf(PinConfig, "_VAL")),
-    RsSkip(),  // ResourceSource
-    RsInt(13, 1),
-    PinUsage(1),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec PinGroupArgs[] = {
-    RsSkip(),  // ResourceLabel
-    PinUsage(0),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec PinGroupFunctionArgs[] = {
-    RsBits(RsTagOf(PinGroupFunction, "_SHR")),
-    RsInt(RsTagOf(PinGroupFunction, "_FUN")),
-    RsSkip(),  // ResourceSource
-    RsInt(8, 1),
-    RsSkip(),  // ResourceSourceLabel
-    PinUsage(1),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-constexpr RsArgSpec PinGroupConfigArgs[] = {
-    RsBits(RsTagOf(PinGroupConfig, "_SHR")),
-    RsInt(RsTagOf(PinGroupConfig, "_TYP")),
-    RsInt(RsTagOf(PinGroupConfig, "_VAL")),
-    RsSkip(),  // ResourceSource
-    RsInt(11, 1),
-    RsSkip(),  // ResourceSourceLabel
-    PinUsage(1),
-    RsName(),
-    RsSkip(),  // VendorData
-};
-
-template <size_t N>
-constexpr PinMacro Pins(uint16_t Keyword, uint8_t Index, const RsArgSpec (&Specs)[N], int Shared, int Source,
-                        int Label, bool PinsRequired) {
-    static_assert(N <= RsMaxArgs);
-    return {Keyword, RsPinLayoutOf(Index), Specs, N, Shared, Source, Label, static_cast<int>(N) - 1, PinsRequired};
-}
-
-constexpr PinMacro PinMacros[] = {
-    Pins(PARSEOP_PINFUNCTION, PinFunction, PinFunctionArgs, 0, 3, -1, true),
-    Pins(PARSEOP_PINCONFIG, PinConfig, PinConfigArgs, 0, 3, -1, true),
-    Pins(PARSEOP_PINGROUP, PinGroup, PinGroupArgs, -1, -1, 0, true),
-    Pins(PARSEOP_PINGROUPFUNCTION, PinGroupFunction, PinGroupFunctionArgs, 0, 2, 4, false),
-    Pins(PARSEOP_PINGROUPCONFIG, PinGroupConfig, PinGroupConfigArgs, 0, 3, 5, false),
-};
+using RsMacros::PinMacro;
 
 // Pin configuration types 0x0E-0x7F are reserved; 0x80 on are vendor types.
 constexpr bool ReservedPinConfigType(uint64_t Type) { return Type >= 0x0E && Type <= 0x7F; }
@@ -316,7 +137,7 @@ constexpr bool ReservedPinConfigType(uint64_t Type) { return Type >= 0x0E && Typ
 
 RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     const PinMacro* M = nullptr;
-    for (const PinMacro& Candidate : PinMacros) {
+    for (const PinMacro& Candidate : RsMacros::PinMacros) {
         if (Candidate.Keyword == Op->Keyword) M = &Candidate;
     }
     if (!M) return {};
@@ -541,16 +362,14 @@ RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
 RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     const BusMacro* S = nullptr;
-    for (const BusMacro& Candidate : BusMacros) {
+    for (const BusMacro& Candidate : RsMacros::BusMacros) {
         if (Candidate.Keyword == Op->Keyword) S = &Candidate;
     }
     if (!S) return {};
     const uint32_t Base = S->Bus->Base;
     RsCollect(D, Op, Offset, S->Specs, S->Count);
-    // ResourceSource, ResourceSourceIndex, ResourceUsage, DescriptorName,
-    // (from revision 2 on) Shared and VendorData follow the type data.
-    uint32_t SourceArg = S->Count - (S->Revision >= 2 ? 6 : 5);
-    uint32_t VendorArg = S->Count - 1;
+    uint32_t SourceArg = S->SourceArg();
+    uint32_t VendorArg = S->VendorArg();
     ParseOp* SourceOp = D->Args[SourceArg];
     uint32_t SourceLength = RsIsDefault(SourceOp) ? 0 : RsStringLength(SourceOp);
     VendorData Vendor = ReadVendor(D->Args[VendorArg]);
@@ -567,8 +386,8 @@ RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     B[9] = 1;  // type-specific revision
     PutU16Le(B + 10, static_cast<uint16_t>(TypeLength));
     if (S->Revision >= 2) {
-        ParseOp* SharedOp = D->Args[S->Count - 2];
-        uint64_t Share = D->Values[S->Count - 2];
+        ParseOp* SharedOp = D->Args[S->SharedArg()];
+        uint64_t Share = D->Values[S->SharedArg()];
         if (Share >= RsKeywords::ShareNoWake.Count) {
             ReportAtNode(LevelError, Msg::ShareNoWake, SharedOp, nullptr);
         } else if (Share == 1 && S->Bus->Type != 1) {

@@ -190,16 +190,9 @@ bool BitsKept(const uint8_t* B, uint32_t Length, uint8_t ResourceIndex) {
             if (B[3] < 1 || B[3] > (Bus == 4 ? 1 : 2) || B[9] != 1 || (B[6] & ~General) != 0) return false;
             uint32_t Flags = ReadU16Le(B + 7);
             if ((Flags & ~TypeFlagMasks[Bus]) != 0) return false;
-            // Values the macros spell with keywords need one.
-            if (Bus == 2 && (DmField(B, DmBusField("_PHA", 2)) >= RsKeywords::ClockPhase.Count ||
-                             DmField(B, DmBusField("_POL", 2)) >= RsKeywords::ClockPolarity.Count)) {
-                return false;
-            }
-            if (Bus == 3 && (DmField(B, DmBusField("_LEN", 3)) >= RsKeywords::DataBits.Count ||
-                             DmField(B, DmBusField("_FLC", 3)) >= RsKeywords::FlowControl.Count ||
-                             DmField(B, DmBusField("_PAR", 3)) >= RsKeywords::Parity.Count)) {
-                return false;
-            }
+            // Values the macro spells with keywords need one.
+            const RsMacros::BusMacro* M = RsMacros::BusOfType(Bus, B[3]);
+            if (!M || !DmArgumentsHaveKeywords(B, M->Specs, M->Count)) return false;
             return SourceStringExact(B, 12 + ReadU16Le(B + 10), Length);
         }
         case RsIndex::PinFunction:

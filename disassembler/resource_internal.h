@@ -24,13 +24,10 @@ struct DmDescriptor {
     const char* Name = nullptr;
 };
 
-// Tagged fields of GPIO and serial-bus descriptors where the catalog puts
-// them (looked up while compiling; a missing tag stops the build), and the
-// value of one in a descriptor.
+// Tagged fields of GPIO descriptors where the catalog puts them (looked up
+// while compiling; a missing tag stops the build), and the value of one in a
+// descriptor.
 consteval RsTagField DmGpioField(const char* Tag, uint8_t Type) { return RsTagOf(RsIndex::Gpio, Tag, Type); }
-consteval RsTagField DmBusField(const char* Tag, uint8_t Type = RsAlways) {
-    return RsTagOf(RsIndex::SerialBus, Tag, Type);
-}
 inline uint32_t DmField(const uint8_t* B, const RsTagField& F) { return static_cast<uint32_t>(RsFieldValue(B, F)); }
 
 // One value a line at Level: the value, a comma and a comment with its role.
@@ -49,6 +46,11 @@ void DmOptionalSource(const DmDescriptor& D, uint32_t Offset);
 // flag's keyword, a value in hex, the name, and for skipped arguments the
 // optional resource source whose index byte would be at SourceAt.
 void DmInlineArguments(const DmDescriptor& D, const RsArgSpec* Args, uint8_t Count, uint32_t SourceAt);
+// The value of a macro argument in a descriptor: an integer field, or a
+// flag (as wide as its tagged field, else as its keyword group needs).
+uint64_t DmArgumentValue(const uint8_t* Bytes, const RsArgSpec& Arg);
+// True when every argument with a keyword group has a keyword for its value.
+bool DmArgumentsHaveKeywords(const uint8_t* Bytes, const RsArgSpec* Args, uint32_t Count);
 // A brace-enclosed list of data bytes at Level.
 void DmDataBytes(const uint8_t* Bytes, uint32_t Length, uint32_t Level);
 

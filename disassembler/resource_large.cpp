@@ -1,6 +1,7 @@
 // disassembler/resource_large.cpp: printers of the variable-size large
 // descriptors: Word, DWord, QWord and Extended address spaces, extended
-// interrupts, GPIO and serial-bus connections.
+// interrupts, and the connections (GPIO, serial buses, pins) printed from
+// their macros' argument rows.
 #include <iterator>
 
 #include "disassembler/emit_internal.h"
@@ -100,7 +101,89 @@ void PrintVendorData(const uint8_t* Bytes, uint32_t Length, uint32_t Level) {
     ConsolePrint("}");
 }
 
+// CSI-2 has one revision, so no macro; printed unchecked (in a Connection
+// field) a revision-2 descriptor shows its sharing bit as the other buses do.
+constexpr auto Csi2SharedArgs = RsMacros::WithShared(RsMacros::Csi2Args);
+
+// Where the variable parts of a connection descriptor lie.
+struct ConnectionParts {
+    const uint8_t* Source;
+    uint32_t SourceLength;
+    const uint8_t* Vendor;
+    uint32_t VendorLength;
+    const uint8_t* Label = nullptr;
+    uint32_t LabelLength = 0;
+};
+
+// One argument of a connection macro: a flag's keyword, a value (its keyword
+// where its group has one, else its invalid text, else hex), the name or the
+// resource source.
+void PrintConnectionArgument(const DmDescriptor& D, const RsArgSpec& A, const ConnectionParts& Parts) {
+    const uint8_t* B = D.Bytes;
+    if (A.Kind == RsKind::Name) {
+        DmDescriptorName(D);
+    } else if (A.Piece == RsPiece::Source) {
+        DmSourceString(Parts.Source, Parts.SourceLength);
+    } else if (A.Piece == RsPiece::Label) {
+        DmSourceString(Parts.Label, Parts.LabelLength);
+    } else if (A.Piece == RsPiece::Absent) {
+        DmWrite(A.Group->Text(A.Default));
+    } else if (A.Kind == RsKind::Bits) {
+        uint32_t Value = static_cast<uint32_t>(DmArgumentValue(B, A));
+        if (A.Group) {
+            DmWrite(A.Group->Text(Value, A.Invalid ? A.Invalid : "Invalid"));
+        } else {
+            DmWriteHex(Value, 2 * A.Size);
+        }
+    } else if (uint64_t Value = DmArgumentValue(B, A); A.Group && Value < A.Group->Count) {
+        DmWrite(A.Group->Text(static_cast<uint32_t>(Value)));
+    } else if (A.Group && A.Invalid) {
+        DmWrite(A.Invalid);
+    } else {
+        DmWriteHex(Value, 2 * A.Size);
+    }
+}
+
+// A connection descriptor from its macro's arguments: ", " between them, a
+// line break where an argument asks for one, the vendor data last.
+void PrintConnection(const DmDescriptor& D, const char* Name, const RsArgSpec* Args, uint8_t Count,
+                     const ConnectionParts& Parts, const char* Suffix = "") {
+    DmIndent(D.Level);
+    DmWriteAll(Name, Suffix, " (");
+    for (uint8_t I = 0; I < Count; ++I) {
+        const RsArgSpec& A = Args[I];
+        if (A.Piece == RsPiece::Vendor) {
+            PrintVendorData(Parts.Vendor, Parts.VendorLength, D.Level + 1);
+            continue;
+        }
+        if (I != 0 && Args[I - 1].LineBreak) {
+            DmWrite(",\n");
+            DmIndent(D.Level + 1);
+        } else if (I != 0) {
+            DmWrite(", ");
+        }
+        PrintConnectionArgument(D, A, Parts);
+    }
+    DmWrite(")\n");
+}
+
 }  // namespace
+
+uint64_t DmArgumentValue(const uint8_t* B, const RsArgSpec& A) {
+    if (A.Kind == RsKind::Int) return ReadValue(B + A.Byte, A.Size);
+    // A tagged flag is as wide as its field; the position is the argument's
+    // own (a tag may sit elsewhere).
+    if (A.Tag) return RsFieldValue(B, RsTagField{A.Tag, static_cast<uint16_t>(A.Byte * 8 + A.Shift), A.TagWidth});
+    return FlagValue(B, A);
+}
+
+bool DmArgumentsHaveKeywords(const uint8_t* B, const RsArgSpec* Args, uint32_t Count) {
+    for (uint32_t I = 0; I < Count; ++I) {
+        const RsArgSpec& A = Args[I];
+        if (A.Kind != RsKind::Skip && A.Group && DmArgumentValue(B, A) >= A.Group->Count) return false;
+    }
+    return true;
+}
 
 void DmAddressDescriptor(const DmDescriptor& D) { PrintAddress(D); }
 
@@ -125,46 +208,22 @@ void DmInterruptDescriptor(const DmDescriptor& D) {
 void DmGpioDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
     uint8_t Type = B[4];
-    DmIndent(D.Level);
-    switch (Type) {
-        case 0:
-            ConsolePrint("GpioInt (%s, %s, %s, ", RsKeywords::Edge.Text(DmField(B, DmGpioField("_MOD", 0))),
-                         RsKeywords::Polarity.Text(DmField(B, DmGpioField("_POL", 0)), "InvalidPolarity"),
-                         RsKeywords::Share.Text(DmField(B, DmGpioField("_SHR", 0))));
-            break;
-        case 1:
-            ConsolePrint("GpioIo (%s, ", RsKeywords::Share.Text(DmField(B, DmGpioField("_SHR", 1))));
-            break;
-        default:
-            ConsolePrint("Unknown GPIO type\n");
-            return;
+    if (Type > 1) {
+        DmIndent(D.Level);
+        ConsolePrint("Unknown GPIO type\n");
+        return;
     }
-    static_assert(DmGpioField("_PPI", 0).Bit == DmGpioField("_PPI", 1).Bit);
-    uint32_t PinConfig = DmField(B, DmGpioField("_PPI", 0));
-    if (PinConfig < RsKeywords::Pull.Count) {
-        ConsolePrint("%s, ", RsKeywords::Pull.Text(PinConfig));
-    } else {
-        ConsolePrint("0x%2.2X, ", PinConfig);
-    }
-    if (Type == 0) {
-        ConsolePrint("0x%4.4X,\n", DmField(B, DmGpioField("_DBT", 0)));
-    } else {
-        ConsolePrint("0x%4.4X, ", DmField(B, DmGpioField("_DBT", 1)));
-        ConsolePrint("0x%4.4X, ", DmField(B, DmGpioField("_DRS", 1)));
-        ConsolePrint("%s,\n", RsKeywords::IoRestriction.Text(DmField(B, DmGpioField("_IOR", 1))));
-    }
-
     uint32_t PinOffset = ReadU16Le(B + 14);
     uint32_t SourceOffset = ReadU16Le(B + 17);
     uint32_t VendorOffset = ReadU16Le(B + 19);
     uint32_t VendorLength = ReadU16Le(B + 21);
     uint32_t SourceEnd = VendorLength != 0 ? VendorOffset : D.Length;
-    DmIndent(D.Level + 1);
-    DmSourceString(B + SourceOffset, SourceEnd - SourceOffset);
-    ConsolePrint(", 0x%2.2X, %s, ", B[16], RsKeywords::Consumer.Text(B[5] & 1));
-    DmDescriptorName(D);
-    PrintVendorData(B + VendorOffset, VendorLength, D.Level + 1);
-    ConsolePrint(")\n");
+    ConnectionParts Parts{B + SourceOffset, SourceEnd - SourceOffset, B + VendorOffset, VendorLength};
+    if (Type == 0) {
+        PrintConnection(D, "GpioInt", RsMacros::GpioIntArgs, std::size(RsMacros::GpioIntArgs), Parts);
+    } else {
+        PrintConnection(D, "GpioIo", RsMacros::GpioIoArgs, std::size(RsMacros::GpioIoArgs), Parts);
+    }
 
     uint32_t PinCount = (SourceOffset - PinOffset) / 2;
     DmIndent(D.Level + 1);
@@ -179,58 +238,17 @@ void DmGpioDescriptor(const DmDescriptor& D) {
 
 void DmSerialBusDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint8_t General = B[6];
-    uint32_t TypeLength = ReadU16Le(B + 10);
-    const char* Slave = RsKeywords::SlaveMode.Text(DmField(B, DmBusField("_SLV")));
     // A bus type the catalog lacks never gets here (DmDescriptorFits). The
-    // macro of revision 2 ends in V2 and takes the sharing bit.
+    // macro of revision 2 ends in V2 and takes the sharing bit; any other
+    // revision prints as revision 1.
     const RsSerialBus& Bus = *RsSerialBusOf(B[5]);
-    uint32_t VendorStart = Bus.Base;
     bool Revision2 = B[3] == 2;
-    DmIndent(D.Level);
-    ConsolePrint("%s%s (", Bus.Name, Revision2 ? "V2" : "");
-    switch (B[5]) {
-        case 1:
-            ConsolePrint("0x%4.4X, %s, 0x%8.8X,\n", DmField(B, DmBusField("_ADR", 1)), Slave, DmField(B, DmBusField("_SPE", 1)));
-            DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", RsKeywords::Addressing.Text(DmField(B, DmBusField("_MOD", 1))));
-            break;
-        case 2:
-            ConsolePrint("0x%4.4X, %s, %s, 0x%2.2X,\n", DmField(B, DmBusField("_ADR", 2)),
-                         RsKeywords::DevicePolarity.Text(DmField(B, DmBusField("_DPL", 2))),
-                         RsKeywords::WireMode.Text(DmField(B, DmBusField("_MOD", 2))), DmField(B, DmBusField("_LEN", 2)));
-            DmIndent(D.Level + 1);
-            ConsolePrint("%s, 0x%8.8X, %s,\n", Slave, DmField(B, DmBusField("_SPE", 2)),
-                         RsKeywords::ClockPolarity.Text(DmField(B, DmBusField("_POL", 2)), "InvalidClockPolarity"));
-            DmIndent(D.Level + 1);
-            ConsolePrint("%s, ", RsKeywords::ClockPhase.Text(DmField(B, DmBusField("_PHA", 2)), "InvalidClockPhase"));
-            break;
-        case 4:
-            ConsolePrint("%s, 0x%2.2X, 0x%2.2X,\n", Slave, DmField(B, DmBusField("_PHY", 4)), DmField(B, DmBusField("_PRT", 4)));
-            DmIndent(D.Level + 1);
-            break;
-        default:
-            ConsolePrint("0x%8.8X, %s, %s,\n", DmField(B, DmBusField("_SPE", 3)),
-                         RsKeywords::DataBits.Text(DmField(B, DmBusField("_LEN", 3)), "InvalidDataBits"),
-                         RsKeywords::StopBits.Text(DmField(B, DmBusField("_STB", 3))));
-            DmIndent(D.Level + 1);
-            ConsolePrint("0x%2.2X, %s, %s, %s,\n", DmField(B, DmBusField("_LIN", 3)),
-                         RsKeywords::Endian.Text(DmField(B, DmBusField("_END", 3))),
-                         RsKeywords::Parity.Text(DmField(B, DmBusField("_PAR", 3)), "InvalidParityType"),
-                         RsKeywords::FlowControl.Text(DmField(B, DmBusField("_FLC", 3)), "InvalidFlowControl"));
-            DmIndent(D.Level + 1);
-            ConsolePrint("0x%4.4X, 0x%4.4X, ", DmField(B, DmBusField("_RXL", 3)), DmField(B, DmBusField("_TXL", 3)));
-            break;
-    }
-    uint32_t SourceStart = 12 + TypeLength;
-    DmSourceString(B + SourceStart, D.Length - SourceStart);
-    ConsolePrint(",\n");
-    DmIndent(D.Level + 1);
-    ConsolePrint("0x%2.2X, %s, ", B[4], RsKeywords::Consumer.Text((General >> 1) & 1));
-    DmDescriptorName(D);
-    if (Revision2) DmWriteAll(", ", RsKeywords::Share.Text(DmField(B, DmBusField("_SHR", 2))));
-    PrintVendorData(B + VendorStart, SourceStart - VendorStart, D.Level + 1);
-    ConsolePrint(")\n");
+    const RsMacros::BusMacro* M = RsMacros::BusOfType(B[5], Revision2 ? 2 : 1);
+    const RsArgSpec* Args = M ? M->Specs : Csi2SharedArgs.Rows;
+    uint8_t Count = static_cast<uint8_t>(M ? M->Count : std::size(Csi2SharedArgs.Rows));
+    uint32_t SourceStart = 12 + ReadU16Le(B + 10);
+    ConnectionParts Parts{B + SourceStart, D.Length - SourceStart, B + Bus.Base, SourceStart - Bus.Base};
+    PrintConnection(D, Bus.Name, Args, Count, Parts, Revision2 ? "V2" : "");
 }
 
 }  // namespace velt
@@ -266,57 +284,12 @@ DmPinPartList DmPinParts(const uint8_t* B, uint32_t Length, const RsPinLayout& L
 
 void DmPinDescriptor(const DmDescriptor& D) {
     const uint8_t* B = D.Bytes;
-    uint8_t Index = RsIndexOf(B[0]);
-    const RsPinLayout& L = *RsPinLayoutOf(Index);
+    const RsMacros::PinMacro& M = *RsMacros::PinOfType(RsIndexOf(B[0]));
+    const RsPinLayout& L = *M.Layout;
     DmPinPartList Parts = DmPinParts(B, D.Length, L);
-    uint32_t Flags = ReadU16Le(B + 4);
-    const char* Share = RsKeywords::Share.Text(Flags & 1);
-    auto Source = [&] {
-        DmSourceString(B + Parts.Source, Parts.SourceLength);
-        ConsolePrint(", 0x%2.2X, ", B[L.SourceIndexAt]);
-    };
-    auto Label = [&] {
-        DmSourceString(B + Parts.Label, Parts.LabelLength);
-        ConsolePrint(", ");
-    };
-    DmIndent(D.Level);
-    ConsolePrint("%s (", L.Name);
-    switch (Index) {
-        case RsIndex::PinFunction:
-            if (B[6] < RsKeywords::Pull.Count) {
-                ConsolePrint("%s, %s, ", Share, RsKeywords::Pull.Text(B[6]));
-            } else {
-                ConsolePrint("%s, 0x%2.2X, ", Share, B[6]);
-            }
-            ConsolePrint("0x%4.4X,\n", ReadU16Le(B + 7));
-            DmIndent(D.Level + 1);
-            Source();
-            // The descriptor has no consumer bit; the macro's default stands.
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text(1));
-            break;
-        case RsIndex::PinConfig:
-        case RsIndex::PinGroupConfig:
-            ConsolePrint("%s, 0x%2.2X, 0x%8.8X,\n", Share, B[6], ReadU32Le(B + 7));
-            DmIndent(D.Level + 1);
-            Source();
-            if (Index == RsIndex::PinGroupConfig) Label();
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text((Flags >> 1) & 1));
-            break;
-        case RsIndex::PinGroup:
-            Label();
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text(Flags & 1));
-            break;
-        default:  // PinGroupFunction
-            ConsolePrint("%s, 0x%4.4X,\n", Share, ReadU16Le(B + 6));
-            DmIndent(D.Level + 1);
-            Source();
-            Label();
-            ConsolePrint("%s, ", RsKeywords::Consumer.Text((Flags >> 1) & 1));
-            break;
-    }
-    DmDescriptorName(D);
-    PrintVendorData(B + Parts.Vendor, Parts.VendorLength, D.Level + 1);
-    ConsolePrint(")\n");
+    ConnectionParts Pieces{B + Parts.Source, Parts.SourceLength, B + Parts.Vendor, Parts.VendorLength,
+                           B + Parts.Label,  Parts.LabelLength};
+    PrintConnection(D, L.Name, M.Specs, static_cast<uint8_t>(M.Count), Pieces);
     if (!L.PinTableAt) return;
     DmIndent(D.Level + 1);
     ConsolePrint("{   // Pin list\n");

@@ -121,6 +121,21 @@ const TemplateCase TemplateCases[] = {
     {"GpioInt with two pins", "8C1A00" "01" "00" "0100" "0100" "01" "0000" "0000" "1700" "00" "1B00" "1D00" "0000"
      "05000600" "4100" "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
     {"serial bus type data outside", "8E09000100010200000140007900", -1, AE_AML_BAD_RESOURCE_LENGTH},
+    // A serial-bus value its macro spells with a keyword needs one.
+    {"SPI", "8E1D0001000203030001" "0A00" "40420F00" "10" "01" "01" "0100" "09" "5C5F53422E5350493100" "7900", -1,
+     AE_OK},
+    {"SPI clock phase 2", "8E1D0001000203030001" "0A00" "40420F00" "10" "02" "01" "0100" "09" "5C5F53422E5350493100"
+     "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
+    {"SPI clock polarity 2", "8E1D0001000203030001" "0A00" "40420F00" "10" "01" "02" "0100" "09"
+     "5C5F53422E5350493100" "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
+    {"UART", "8E1D0001000302" "AE00" "01" "0A00" "00C20100" "2000" "4000" "04" "C0" "5C5F53422E5552543100" "7900",
+     -1, AE_OK},
+    {"UART parity 5", "8E1D0001000302" "AE00" "01" "0A00" "00C20100" "2000" "4000" "05" "C0" "5C5F53422E5552543100"
+     "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
+    {"UART flow control 3", "8E1D0001000302" "AF00" "01" "0A00" "00C20100" "2000" "4000" "04" "C0"
+     "5C5F53422E5552543100" "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
+    {"UART data bits 5", "8E1D0001000302" "DE00" "01" "0A00" "00C20100" "2000" "4000" "04" "C0"
+     "5C5F53422E5552543100" "7900", -1, AE_AML_BAD_RESOURCE_LENGTH},
     // An address descriptor prints as the macro of its family and type.
     {"WordIO", "880D00010C030000" "0000" "FF0F" "0000" "0010" "7900", -1, AE_OK},
     {"Word memory: no such macro", "880D00000C030000" "0000" "FF0F" "0000" "0010" "7900", -1,

@@ -106,25 +106,11 @@ void* CompilerAlloc(size_t Size) {
 }
 
 void* CompilerAllocLarge(size_t Size) {
-#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
-    // Placed on a huge-page boundary and marked for huge pages, so that the
-    // kernel can back the block with a single large page instead of filling
-    // 512 small ones, and populated in one call instead of a page fault for
-    // every 4 KB as the parser fills the block. Where huge pages cannot be
-    // had the block is populated with small ones; a kernel without the
-    // populate call gives them page by page as the block is filled.
-    constexpr size_t HugePage = 2 * 1024 * 1024;
-    size_t Spanned = Size + HugePage;
-    void* Reserved = mmap(nullptr, Spanned, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (Reserved != MAP_FAILED) {
-        uintptr_t Start = reinterpret_cast<uintptr_t>(Reserved);
-        uintptr_t Aligned = (Start + HugePage - 1) & ~(HugePage - 1);
-        if (Aligned > Start) munmap(Reserved, Aligned - Start);
-        size_t Tail = Start + Spanned - (Aligned + Size);
-        if (Tail) munmap(reinterpret_cast<void*>(Aligned + Size), Tail);
-        void* Memory = reinterpret_cast<void*>(Aligned);
-        madvise(Memory, Size, MADV_HUGEPAGE);
-        madvise(Memory, Size, MADV_POPULATE_WRITE);
+#ifdef MAP_POPULATE
+    // Mapped with its pages already in place: one call instead of a page
+    // fault for every 4 KB as the parser fills the block.
+    void* Memory = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (Memory != MAP_FAILED) {
         MappedBlocks().push_back({Memory, Size});
         Globals.TotalAllocations++;
         Globals.TotalAllocated += static_cast<uint32_t>(Size);

@@ -67,10 +67,6 @@ static_assert(alignof(NamespaceNode) <= RecordAlignment && alignof(ParseOp) <= R
 // the start, and each of the pools leaves its last block partly unused.
 constexpr size_t PoolBlockBytes = 256 * 1024;
 constexpr size_t MappedBlockBytes = 512 * 1024;
-// A pool that has grown past its first eight blocks (3.75 MB) holds a large
-// tree: its later blocks are large pages of 2 MB.
-constexpr size_t HugeBlockBytes = 2 * 1024 * 1024;
-constexpr size_t SmallPageBlocks = 8;
 constexpr size_t MaxPools = 8;
 RecordPool Pools[MaxPools];
 
@@ -103,38 +99,9 @@ std::vector<PoolBlock>& PoolBlocks() {
     }
 }
 
-// A block of HugeBlockBytes on a boundary of its size, which the system is
-// asked to back with one large page: a tree of millions of ops is walked
-// several times, and with small pages most steps of those walks missed the
-// address cache. Its pages come on first use (one fault for the block).
-// Nothing when the system maps none.
-uint8_t* AllocateHugeBlock() {
-#ifdef MADV_HUGEPAGE
-    const size_t Huge = HugeBlockBytes;
-    void* Area = mmap(nullptr, 2 * Huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (Area == MAP_FAILED) return nullptr;
-    auto Start = reinterpret_cast<uintptr_t>(Area);
-    uintptr_t Aligned = (Start + Huge - 1) & ~(Huge - 1);
-    if (Aligned > Start) munmap(Area, Aligned - Start);
-    const uintptr_t End = Start + 2 * Huge;
-    if (End > Aligned + Huge) munmap(reinterpret_cast<void*>(Aligned + Huge), End - Aligned - Huge);
-    auto* Memory = reinterpret_cast<uint8_t*>(Aligned);
-    (void)madvise(Memory, Huge, MADV_HUGEPAGE);
-    PoolBlocks().emplace_back(Memory, Huge);
-    return Memory;
-#else
-    return nullptr;
-#endif
-}
-
-// A block of Bytes bytes: one large page for a block of that size when the
-// system gives one; mapped when it is larger than the first block and the
-// system maps it; else from the heap.
+// A block of Bytes bytes: mapped when it is larger than the first block and
+// the system maps it, else from the heap.
 uint8_t* AllocateBlock(size_t Bytes) {
-    if (Bytes == HugeBlockBytes) {
-        uint8_t* Memory = AllocateHugeBlock();
-        if (Memory != nullptr) return Memory;
-    }
 #ifdef MAP_POPULATE
     if (Bytes > PoolBlockBytes) {
         void* Memory = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -172,8 +139,7 @@ RecordPool* PoolFor(size_t Size) {
 void* PoolAcquire(RecordPool& Pool) {
     if (Pool.Spare == nullptr && Pool.Left == 0) {
         const size_t Stride = Pool.Stride;
-        size_t Bytes = PoolBlockBytes;
-        if (Pool.Blocks != 0) Bytes = Pool.Blocks < SmallPageBlocks ? MappedBlockBytes : HugeBlockBytes;
+        size_t Bytes = Pool.Blocks == 0 ? PoolBlockBytes : MappedBlockBytes;
         size_t Count = Stride >= Bytes ? 1 : Bytes / Stride;
         uint8_t* Block = AllocateBlock(Stride >= Bytes ? Stride : Bytes);
         if (Block == nullptr) return nullptr;

@@ -154,6 +154,22 @@ void WriteOutput(const char* Text, size_t Length) {
     if (FileTable[FilePreprocessor].Handle) WriteToFile(FilePreprocessor, Text, Length);
 }
 
+// "#line N" for a gap of dropped lines: written for every blank line run and
+// comment block, so formatted by hand rather than through printf.
+void WriteLineNumberMarker(uint32_t Line) {
+    char Text[24] = "#line ";
+    char Digits[10];
+    size_t Count = 0;
+    do {
+        Digits[Count++] = static_cast<char>('0' + Line % 10);
+        Line /= 10;
+    } while (Line);
+    size_t Length = 6;
+    while (Count) Text[Length++] = Digits[--Count];
+    Text[Length++] = '\n';
+    WriteOutput(Text, Length);
+}
+
 void WriteLineMarker(uint32_t Line, const std::string& Filename) {
     if (FileTable[FilePreprocessor].Handle) PrintToFile(FilePreprocessor, "#line %u \"%s\"\n", Line, Filename.c_str());
 }
@@ -432,7 +448,7 @@ void ProcessLine() {
     }
 
     if (PrState.PreviousLineNumber + 1 < Globals.CurrentLineNumber && FileTable[FilePreprocessor].Handle) {
-        PrintToFile(FilePreprocessor, "#line %u\n", Globals.CurrentLineNumber);
+        WriteLineNumberMarker(Globals.CurrentLineNumber);
     }
     WriteOutput(Lines.CurrentLine, Length);
     PrState.PreviousLineNumber = Globals.CurrentLineNumber;
@@ -454,7 +470,7 @@ void CopyRestOfInput() {
         if (Line.find_first_not_of(" \t\r") == std::string::npos) continue;
         Line.push_back('\n');
         if (PrState.PreviousLineNumber + 1 < Globals.CurrentLineNumber && FileTable[FilePreprocessor].Handle) {
-            PrintToFile(FilePreprocessor, "#line %u\n", Globals.CurrentLineNumber);
+            WriteLineNumberMarker(Globals.CurrentLineNumber);
         }
         WriteOutput(Line.data(), Line.size());
         PrState.PreviousLineNumber = Globals.CurrentLineNumber;

@@ -3,7 +3,9 @@
 // a fixed layout, one keyword flag and plain values - the whole macro as one
 // row: the compiler builds the descriptor from the row, and the disassembler
 // prints it from the same row (the keyword group of the flag and the role
-// comment of each value).
+// comment of each value). The connection macros (GPIO, serial buses, pins)
+// are argument rows too, with the variable parts they stand for and where the
+// printed macro breaks its lines.
 #pragma once
 #include <cstdint>
 #include <iterator>
@@ -21,6 +23,16 @@ enum class RsKind : uint8_t {
     Int,   // the value, Size bytes little-endian at Byte
     Bits,  // value << Shift ORed into the Size bytes at Byte
     Name,  // the DescriptorName
+};
+
+// A variable part after the fixed layout that a skipped argument stands for
+// in the printed macro.
+enum class RsPiece : uint8_t {
+    None,
+    Source,  // the resource source string, always printed (quoted, maybe empty)
+    Vendor,  // the vendor data, a RawDataBuffer when there is any
+    Label,   // the resource label string, always printed
+    Absent,  // an argument the descriptor keeps no bit of: its default's keyword
 };
 
 struct RsArgSpec {
@@ -42,6 +54,8 @@ struct RsArgSpec {
     // A flag value without a keyword: for a bit field the text printed in
     // its place, for a whole byte the comment printed after its number.
     const char* Invalid = nullptr;
+    RsPiece Piece = RsPiece::None;
+    bool LineBreak = false;  // the printed macro breaks its line after this one
 
     // The same argument with its printing.
     constexpr RsArgSpec Printed(const RsKeywordGroup& Keywords) const {
@@ -64,6 +78,11 @@ struct RsArgSpec {
         A.SpaceName = true;
         return A;
     }
+    constexpr RsArgSpec ThenBreak() const {
+        RsArgSpec A = *this;
+        A.LineBreak = true;
+        return A;
+    }
     constexpr RsArgSpec Elided() const {
         RsArgSpec A = *this;
         A.Elidable = true;
@@ -79,6 +98,11 @@ struct RsArgSpec {
 
 constexpr RsArgSpec RsSkip() { return {}; }
 constexpr RsArgSpec RsName() { return {RsKind::Name}; }
+constexpr RsArgSpec RsPart(RsPiece Piece) {
+    RsArgSpec A;
+    A.Piece = Piece;
+    return A;
+}
 constexpr RsArgSpec RsInt(uint8_t Byte, uint8_t Size, const char* Tag = nullptr) {
     return {RsKind::Int, Byte, 0, Size, Tag, static_cast<uint16_t>(Byte * 8), static_cast<uint8_t>(Tag ? Size * 8 : 0)};
 }
@@ -209,6 +233,262 @@ inline constexpr RsArgSpec ClockInputArgs[] = {
     RsSkip(),                                             // ResourceSource
     RsInt(12, 1),                                         // ResourceSourceIndex
 };
+
+// GpioInt and GpioIo: the flags and values of the fixed part, then
+// ResourceSource, ResourceSourceIndex, ResourceUsage, the name and the vendor
+// data. The pin list after the arguments is the builder's and printer's own.
+inline constexpr RsArgSpec GpioIntArgs[] = {
+    RsBits(RsTagOf(Gpio, "_MOD", 0), false, 0, 2).Printed(RsKeywords::Edge),
+    RsBits(RsTagOf(Gpio, "_POL", 0), false, 0, 2).Printed(RsKeywords::Polarity, "InvalidPolarity"),
+    RsBits(RsTagOf(Gpio, "_SHR", 0), false, 0, 2).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(Gpio, "_PPI", 0)).Printed(RsKeywords::Pull),  // a number past the keywords
+    RsInt(RsTagOf(Gpio, "_DBT", 0)).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(16, 1),
+    RsBits(5, 0, nullptr, 0, true, 1, 2).Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec GpioIoArgs[] = {
+    RsBits(RsTagOf(Gpio, "_SHR", 1), false, 0, 2).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(Gpio, "_PPI", 1)).Printed(RsKeywords::Pull),
+    RsInt(RsTagOf(Gpio, "_DBT", 1)),
+    RsInt(RsTagOf(Gpio, "_DRS", 1)),
+    RsBits(RsTagOf(Gpio, "_IOR", 1), false, 0, 2).Printed(RsKeywords::IoRestriction).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(16, 1),
+    RsBits(5, 0, nullptr, 0, true, 1, 2).Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+static_assert(std::size(GpioIntArgs) == std::size(GpioIoArgs));
+
+// The argument of a list that stands for Piece, or -1.
+constexpr int RsPieceArg(const RsArgSpec* Args, uint32_t Count, RsPiece Piece) {
+    for (uint32_t I = 0; I < Count; ++I) {
+        if (Args[I].Piece == Piece) return static_cast<int>(I);
+    }
+    return -1;
+}
+
+// The serial buses: the type data, then ResourceSource, ResourceSourceIndex,
+// ResourceUsage, the name and the vendor data.
+inline constexpr RsArgSpec I2cArgs[] = {
+    RsInt(RsTagOf(SerialBus, "_ADR", 1)),
+    RsBits(RsTagOf(SerialBus, "_SLV")).Printed(RsKeywords::SlaveMode),
+    RsInt(RsTagOf(SerialBus, "_SPE", 1)).ThenBreak(),
+    RsBits(RsTagOf(SerialBus, "_MOD", 1), false, 0, 2).Printed(RsKeywords::Addressing),
+    RsPart(RsPiece::Source).ThenBreak(),
+    RsInt(4, 1),
+    RsBits(6, 1, nullptr, 0, true, 2).Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec SpiArgs[] = {
+    RsInt(RsTagOf(SerialBus, "_ADR", 2)),
+    RsBits(RsTagOf(SerialBus, "_DPL", 2), false, 0, 2).Printed(RsKeywords::DevicePolarity),
+    RsBits(RsTagOf(SerialBus, "_MOD", 2), false, 0, 2).Printed(RsKeywords::WireMode),
+    RsInt(RsTagOf(SerialBus, "_LEN", 2)).ThenBreak(),
+    RsBits(RsTagOf(SerialBus, "_SLV")).Printed(RsKeywords::SlaveMode),
+    RsInt(RsTagOf(SerialBus, "_SPE", 2)),
+    RsInt(RsTagOf(SerialBus, "_POL", 2)).Printed(RsKeywords::ClockPolarity, "InvalidClockPolarity").ThenBreak(),
+    RsInt(RsTagOf(SerialBus, "_PHA", 2)).Printed(RsKeywords::ClockPhase, "InvalidClockPhase"),
+    RsPart(RsPiece::Source).ThenBreak(),
+    RsInt(4, 1),
+    RsBits(6, 1, nullptr, 0, true, 2).Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec UartArgs[] = {
+    RsInt(RsTagOf(SerialBus, "_SPE", 3)),
+    RsBits(RsTagOf(SerialBus, "_LEN", 3), true, 0x30, 2).Printed(RsKeywords::DataBits, "InvalidDataBits"),
+    RsBits(RsTagOf(SerialBus, "_STB", 3), true, 4, 2).Printed(RsKeywords::StopBits).ThenBreak(),
+    RsInt(RsTagOf(SerialBus, "_LIN", 3)),
+    RsBits(RsTagOf(SerialBus, "_END", 3), false, 0, 2).Printed(RsKeywords::Endian),
+    RsInt(RsTagOf(SerialBus, "_PAR", 3)).Printed(RsKeywords::Parity, "InvalidParityType"),
+    RsBits(RsTagOf(SerialBus, "_FLC", 3), false, 0, 2)
+        .Printed(RsKeywords::FlowControl, "InvalidFlowControl")
+        .ThenBreak(),
+    RsInt(RsTagOf(SerialBus, "_RXL", 3)),
+    RsInt(RsTagOf(SerialBus, "_TXL", 3)),
+    RsPart(RsPiece::Source).ThenBreak(),
+    RsInt(4, 1),
+    // Resource usage, which carries the slave-mode tag of this bus.
+    RsArgSpec{RsKind::Bits, 6, 1, 1, "_SLV", RsTagOf(SerialBus, "_SLV").Bit, 1, true, 2}.Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec Csi2Args[] = {
+    RsBits(RsTagOf(SerialBus, "_SLV")).Printed(RsKeywords::SlaveMode),
+    RsBits(RsTagOf(SerialBus, "_PHY", 4)),
+    RsBits(RsTagOf(SerialBus, "_PRT", 4)).ThenBreak(),
+    RsPart(RsPiece::Source).ThenBreak(),
+    RsInt(4, 1),
+    RsBits(6, 1, nullptr, 0, true, 2).Printed(RsKeywords::Consumer),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+
+// Argument lists of the revision-2 macros: the revision-1 list with Shared
+// between DescriptorName and VendorData.
+template <size_t N>
+struct RsSharedList {
+    RsArgSpec Rows[N + 1];
+};
+template <size_t N>
+constexpr RsSharedList<N> WithShared(const RsArgSpec (&Specs)[N]) {
+    RsSharedList<N> Result{};
+    for (size_t I = 0; I + 1 < N; ++I) Result.Rows[I] = Specs[I];
+    Result.Rows[N - 1] = RsBits(RsTagOf(SerialBus, "_SHR", 2)).Printed(RsKeywords::Share);
+    Result.Rows[N] = Specs[N - 1];
+    return Result;
+}
+inline constexpr auto I2cV2Args = WithShared(I2cArgs);
+inline constexpr auto SpiV2Args = WithShared(SpiArgs);
+inline constexpr auto UartV2Args = WithShared(UartArgs);
+
+// A serial-bus macro: its keyword, its member of the family, the revision
+// it writes and its arguments.
+struct BusMacro {
+    uint16_t Keyword;
+    const RsSerialBus* Bus;
+    uint8_t Revision;
+    const RsArgSpec* Specs;
+    uint32_t Count;
+    constexpr uint32_t SourceArg() const { return static_cast<uint32_t>(RsPieceArg(Specs, Count, RsPiece::Source)); }
+    constexpr uint32_t VendorArg() const { return static_cast<uint32_t>(RsPieceArg(Specs, Count, RsPiece::Vendor)); }
+    // Shared, right before the vendor data (revision 2 on).
+    constexpr uint32_t SharedArg() const { return VendorArg() - 1; }
+};
+template <size_t N>
+constexpr BusMacro Bus(uint16_t Keyword, uint8_t Type, uint8_t Revision, const RsArgSpec (&Specs)[N]) {
+    return {Keyword, RsSerialBusOf(Type), Revision, Specs, N};
+}
+inline constexpr BusMacro BusMacros[] = {
+    Bus(PARSEOP_I2C_SERIALBUS, 1, 1, I2cArgs),
+    Bus(PARSEOP_SPI_SERIALBUS, 2, 1, SpiArgs),
+    Bus(PARSEOP_UART_SERIALBUS, 3, 1, UartArgs),
+    Bus(PARSEOP_I2C_SERIALBUS_V2, 1, 2, I2cV2Args.Rows),
+    Bus(PARSEOP_SPI_SERIALBUS_V2, 2, 2, SpiV2Args.Rows),
+    Bus(PARSEOP_UART_SERIALBUS_V2, 3, 2, UartV2Args.Rows),
+    Bus(PARSEOP_CSI2_BUS, 4, 1, Csi2Args),
+};
+// Every bus macro has its source and vendor data, the vendor data last, and
+// from revision 2 on Shared right before it.
+constexpr bool BusMacrosComplete() {
+    for (const BusMacro& M : BusMacros) {
+        if (RsPieceArg(M.Specs, M.Count, RsPiece::Source) < 0 || M.VendorArg() + 1 != M.Count) return false;
+        const char* Shared = M.Specs[M.SharedArg()].Tag;
+        if ((M.Revision >= 2) != (Shared && std::string_view(Shared) == "_SHR")) return false;
+    }
+    return true;
+}
+static_assert(BusMacrosComplete());
+
+// The macro of a serial bus of type Type and revision Revision, or none.
+constexpr const BusMacro* BusOfType(uint8_t Type, uint8_t Revision) {
+    for (const BusMacro& M : BusMacros) {
+        if (M.Bus->Type == Type && M.Revision == Revision) return &M;
+    }
+    return nullptr;
+}
+
+// The pin descriptors: the flags and values of the fixed part, then the
+// resource source and label, ResourceUsage, the name and the vendor data.
+// The pin list after the arguments is the builder's and printer's own.
+constexpr RsArgSpec RsPinUsage(uint8_t Bit) {
+    return RsBits(4, Bit, nullptr, 0, true, 1).Printed(RsKeywords::Consumer);
+}
+inline constexpr RsArgSpec PinFunctionArgs[] = {
+    RsBits(RsTagOf(PinFunction, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinFunction, "_PPI")).Printed(RsKeywords::Pull),
+    RsInt(7, 2).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(11, 1),
+    // ResourceUsage: the descriptor has no consumer bit; the default stands.
+    RsArgSpec{RsKind::Skip, 0, 0, 1, nullptr, 0, 0, true, 1, &RsKeywords::Consumer, nullptr, false, false, nullptr,
+              RsPiece::Absent},
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinConfigArgs[] = {
+    RsBits(RsTagOf(PinConfig, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinConfig, "_TYP")),
+    RsInt(RsTagOf(PinConfig, "_VAL")).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(13, 1),
+    RsPinUsage(1),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinGroupArgs[] = {
+    RsPart(RsPiece::Label),
+    RsPinUsage(0),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinGroupFunctionArgs[] = {
+    RsBits(RsTagOf(PinGroupFunction, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinGroupFunction, "_FUN")).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(8, 1),
+    RsPart(RsPiece::Label),
+    RsPinUsage(1),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+inline constexpr RsArgSpec PinGroupConfigArgs[] = {
+    RsBits(RsTagOf(PinGroupConfig, "_SHR")).Printed(RsKeywords::Share),
+    RsInt(RsTagOf(PinGroupConfig, "_TYP")),
+    RsInt(RsTagOf(PinGroupConfig, "_VAL")).ThenBreak(),
+    RsPart(RsPiece::Source),
+    RsInt(11, 1),
+    RsPart(RsPiece::Label),
+    RsPinUsage(1),
+    RsName(),
+    RsPart(RsPiece::Vendor),
+};
+
+// A pin macro: its keyword, layout and arguments, where its parts are among
+// them (-1: the macro lacks it), and whether its pin list may be empty.
+struct PinMacro {
+    uint16_t Keyword;
+    const RsPinLayout* Layout;
+    const RsArgSpec* Specs;
+    uint32_t Count;
+    int SharedArg, SourceArg, LabelArg, VendorArg;
+    bool PinsRequired;
+};
+template <size_t N>
+constexpr PinMacro Pins(uint16_t Keyword, uint8_t Index, const RsArgSpec (&Specs)[N], bool PinsRequired) {
+    int Shared = -1;
+    for (size_t I = 0; I < N; ++I) {
+        if (Specs[I].Tag && std::string_view(Specs[I].Tag) == "_SHR") Shared = static_cast<int>(I);
+    }
+    return {Keyword,
+            RsPinLayoutOf(Index),
+            Specs,
+            N,
+            Shared,
+            RsPieceArg(Specs, N, RsPiece::Source),
+            RsPieceArg(Specs, N, RsPiece::Label),
+            RsPieceArg(Specs, N, RsPiece::Vendor),
+            PinsRequired};
+}
+inline constexpr PinMacro PinMacros[] = {
+    Pins(PARSEOP_PINFUNCTION, PinFunction, PinFunctionArgs, true),
+    Pins(PARSEOP_PINCONFIG, PinConfig, PinConfigArgs, true),
+    Pins(PARSEOP_PINGROUP, PinGroup, PinGroupArgs, true),
+    Pins(PARSEOP_PINGROUPFUNCTION, PinGroupFunction, PinGroupFunctionArgs, false),
+    Pins(PARSEOP_PINGROUPCONFIG, PinGroupConfig, PinGroupConfigArgs, false),
+};
+// The pin macro of descriptor type Index, or none.
+constexpr const PinMacro* PinOfType(uint8_t Index) {
+    for (const PinMacro& M : PinMacros) {
+        if (M.Layout->Index == Index) return &M;
+    }
+    return nullptr;
+}
 
 template <size_t N>
 constexpr RsRegularMacro Regular(uint16_t Keyword, uint8_t Index, const char* Name, const RsArgSpec (&Args)[N],
