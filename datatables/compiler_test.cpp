@@ -639,6 +639,14 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"shorter than its rows", {3, 6, 0, 5, 1, 0, 4, 6, 1, 5, 0, 1}},
         {"type 0x56 of its header alone", {0x56, 2, 4, 6, 1, 5, 0, 1}},
         {"string past its end", {7, 18, 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 'C', 'P', 'U', 0}},
+        // A string whose text is the raw dump's heading, which ends the scan.
+        {"heading in a string", [] {
+             const std::string Uid = "UID Raw Table Data: Length 9";
+             std::vector<uint8_t> Bytes = {7, static_cast<uint8_t>(17 + Uid.size()), 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0};
+             Bytes.insert(Bytes.end(), Uid.begin(), Uid.end());
+             Bytes.push_back(0);
+             return Bytes;
+         }()},
         {"header cut", {9}},
     };
     struct Other {
