@@ -405,6 +405,7 @@ extern const DmTableInfo TableInfoSrat1Former[];  // without the specific-purpos
 
 extern const DmTableInfo TableInfoTcpa[];
 extern const DmTableInfo TableInfoTpm2[];
+extern const DmTableInfo TableInfoTpm2Former[];  // "Flags" as one 32-bit word
 extern const DmTableInfo TableInfoTpm2Parameters[];
 extern const DmTableInfo TableInfoTpm2Log[];
 // Tables of at least this length end in the log area.

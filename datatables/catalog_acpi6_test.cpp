@@ -121,7 +121,8 @@ TEST(DmTableLayout, RowsEndWhereTheLayoutsEnd) {
 }
 
 // Images of every layout table, well-formed and broken, come back byte for
-// byte from their disassembly: the template, with bytes past the last
+// byte from their disassembly: the template, the template with every bit
+// of its decoded flags words set, with bytes past the last
 // subtable, with a subtable of an unknown type, with a subtable too short
 // for its type or holding its header alone, with items and bytes after the
 // rows of each type, with a zero length and with a length past the end of
@@ -138,6 +139,20 @@ TEST(DmTableLayout, EveryImageComesBackFromItsText) {
         Bytes Tail = Base;
         Tail.insert(Tail.end(), {0x11, 0x22, 0x33, 0x44, 0x55});
         Images.emplace_back("tail", Tail);
+        {
+            // Every decoded flags word with all its bits set, those no flag
+            // row describes too.
+            test::ResetDriverState();
+            const std::string BaseText = Disassemble(Sealed(Base));
+            Bytes Flags = Base;
+            for (size_t At = BaseText.find("(decoded below) : "); At != std::string::npos;
+                 At = BaseText.find("(decoded below) : ", At + 1)) {
+                unsigned Offset = 0, Width = 0;
+                ASSERT_EQ(std::sscanf(&BaseText[BaseText.rfind('[', At)], "[%xh %*d %u]", &Offset, &Width), 2);
+                for (unsigned I = 0; I < Width && Offset + I < Flags.size(); ++I) Flags[Offset + I] = 0xFF;
+            }
+            Images.emplace_back("all flag bits", Flags);
+        }
         if (const DmSubtableList* List = Layout.Subtables) {
             // Subtables go right after the body, before any template tail,
             // so that a counted list reaches them.

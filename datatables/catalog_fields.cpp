@@ -1809,6 +1809,15 @@ constexpr DmTableInfo TableInfoTcpa[] = {
 };
 
 constexpr DmTableInfo TableInfoTpm2[] = {
+    {FIELD_UINT16, 36, "Platform Class", 0},
+    {FIELD_UINT16, 38, "Reserved", 0},
+    {FIELD_UINT64, 40, "Control Address", 0},
+    {FIELD_UINT32, 48, "Start Method", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// TPM2 as sources written before the platform class was split off have it.
+constexpr DmTableInfo TableInfoTpm2Former[] = {
     {FIELD_UINT32, 36, "Flags", 0},
     {FIELD_UINT64, 40, "Control Address", 0},
     {FIELD_UINT32, 48, "Start Method", 0},
@@ -2159,7 +2168,8 @@ static_assert(CheckInfo(TableInfoSrat5, 2, 8, 32));
 static_assert(CheckInfo(TableInfoSrat7, 2, 6, 20));
 static_assert(CheckInfo(TableInfoSrat2, 2, 7, 24));
 static_assert(CheckInfo(TableInfoTcpa, 36, 3, 50));
-static_assert(CheckInfo(TableInfoTpm2, 36, 3, 52));
+static_assert(CheckInfo(TableInfoTpm2, 36, 4, 52));
+static_assert(CheckInfo(TableInfoTpm2Former, 36, 3, 52));
 static_assert(CheckInfo(TableInfoTpm2Log, 0, 2, 12));
 static_assert(CheckInfo(TableInfoUefi, 36, 2, 54));
 static_assert(CheckInfo(TableInfoWaet, 36, 3, 40));

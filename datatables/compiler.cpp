@@ -282,7 +282,7 @@ DtField* DtScanFile(std::FILE* Handle) {
         if (Settings.DebugLevel & TraceLines) {
             std::printf("Line %2.2u/%4.4X - %s", Globals.CurrentLineNumber, Offset, Line);
         }
-        if (std::strstr(Line, "Raw Table Data")) {
+        if (std::strstr(Line, DmRawDumpHeading)) {
             DtReadRawData(Handle, Line);
             break;
         }

@@ -201,6 +201,14 @@ TEST(DtCompile, FormerReservedRowsStillCompile) {
     ASSERT_EQ(FormerAer.Status, AE_OK);
     EXPECT_EQ(FormerAer.Bytes.size(), 40u + 44u);
     EXPECT_EQ(FormerAer.Bytes, Aer.Bytes);
+
+    // A TPM2 "Flags" word is the platform class in its low half.
+    const Compiled Tpm2 = Compile(Header("TPM2", 4) + "Platform Class : 1\nReserved : 0\n" + LinesFor(TableInfoTpm2 + 2));
+    const Compiled FormerTpm2 = Compile(Header("TPM2", 4) + "Flags : 1\n" + LinesFor(TableInfoTpm2Former + 1));
+    ASSERT_EQ(FormerTpm2.Status, AE_OK);
+    ASSERT_EQ(FormerTpm2.Bytes.size(), 52u);
+    EXPECT_EQ(FormerTpm2.Bytes[36], 1);
+    EXPECT_EQ(FormerTpm2.Bytes, Tpm2.Bytes);
 }
 
 TEST(DtCompile, HeaderRules) {
@@ -564,6 +572,15 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"zero length", {9, 0, 1, 2, 3}},
         {"shorter than its rows", {3, 6, 0, 5, 1, 0, 4, 6, 1, 5, 0, 1}},
         {"type 0x56 of its header alone", {0x56, 2, 4, 6, 1, 5, 0, 1}},
+        {"string past its end", {7, 18, 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 'C', 'P', 'U', 0}},
+        // A string whose text is the raw dump's heading, which ends the scan.
+        {"heading in a string", [] {
+             const std::string Uid = "UID Raw Table Data: Length 9";
+             std::vector<uint8_t> Bytes = {7, static_cast<uint8_t>(17 + Uid.size()), 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0};
+             Bytes.insert(Bytes.end(), Uid.begin(), Uid.end());
+             Bytes.push_back(0);
+             return Bytes;
+         }()},
         {"header cut", {9}},
     };
     struct Other {
@@ -603,6 +620,7 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         // A hardware unit whose device scope has a zero length.
         {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22, 0, 1, 0, 0, 0, 0, 0x10, 0xD9, 0, 3, 0, 0xFE, 0,
                   8, 0, 0, 0, 2, 0xF0}},
+        {"ASF!", {2, 0, 12, 0, 4, 0, 0, 0, 2, 0, 0x18, 0}},  // four control entries of size 0
         // A namespace device whose namepath has no zero byte inside it.
         {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 12, 0, 0, 0, 0, 1, '\\', '_', 'S', 'B', 4, 0, 8, 0}},
         // A resource group whose shared info is longer than the group.

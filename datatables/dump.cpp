@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "driver/settings.h"
 #include "engine/debug.h"
@@ -251,6 +252,12 @@ size_t DmShowText(const uint8_t* Bytes, size_t Count, char* Text) {
     size_t I = 0;
     for (; I < Count && Bytes[I] != 0; ++I) Text[I] = IsPrintableChar(Bytes[I]) && Bytes[I] != '"' ? static_cast<char>(Bytes[I]) : ' ';
     if (I > 0 && Text[I - 1] == '\\') Text[I - 1] = ' ';
+    // A line holding the raw dump's heading ends the compiler's scan.
+    const std::string_view Heading = DmRawDumpHeading;
+    for (size_t At = std::string_view(Text, I).find(Heading); At != std::string_view::npos;
+         At = std::string_view(Text, I).find(Heading, At + 1)) {
+        Text[At] = ' ';
+    }
     return I;
 }
 
@@ -289,7 +296,7 @@ uint32_t DmGetStructureEnd(std::span<const uint8_t> Table, uint32_t Offset, cons
 
 void DmDumpRawTable(std::span<const uint8_t> Table, uint32_t Length) {
     if (Length > Table.size()) Length = static_cast<uint32_t>(Table.size());
-    ConsolePrint("\n%s: Length %d (0x%X)\n\n", "Raw Table Data", static_cast<int>(Length), Length);
+    ConsolePrint("\n%s: Length %d (0x%X)\n\n", DmRawDumpHeading, static_cast<int>(Length), Length);
     DumpBuffer(Table.data(), Length, 0);
 }
 
@@ -454,7 +461,7 @@ void DmDumpDataTable(std::span<const uint8_t> Table) {
     if (TbCompareSignature(Table, "DSDT") || TbCompareSignature(Table, "SSDT") ||
         TbCompareSignature(Table, "PSDT")) {
         if (Settings.VerboseTemplates) {
-            ConsolePrint("\n/*\n%s: Length %d (0x%X)\n\n", "Raw Table Data", static_cast<int>(Length), Length);
+            ConsolePrint("\n/*\n%s: Length %d (0x%X)\n\n", DmRawDumpHeading, static_cast<int>(Length), Length);
             DumpBuffer(Bytes.data(), Length, 0);
             ConsolePrint(" */\n");
         }

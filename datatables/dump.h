@@ -47,11 +47,15 @@ void DmPrintBlankPrefix();
 inline constexpr const char* DmTruncatedMessage = "**** ACPI table terminates in the middle of a data structure!";
 void DmPrintTruncated();
 
+// Heading of the raw dump that ends a disassembly; a line holding it ends
+// the compiler's scan.
+inline constexpr const char* DmRawDumpHeading = "Raw Table Data";
+
 // The text a name or string of Count bytes prints as, written to Text (at
 // most Count characters; its length is returned): up to its first zero
 // byte, with bytes that have no text form and quotes (which would end the
-// text) as blanks, and a backslash at its end (which would escape the
-// closing quote) as a blank too.
+// text) as blanks, a backslash at its end (which would escape the closing
+// quote) and the first letter of the raw dump's heading as blanks too.
 size_t DmShowText(const uint8_t* Bytes, size_t Count, char* Text);
 
 // Count bytes at Offset as one line of hex bytes named Name, which the

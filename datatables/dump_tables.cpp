@@ -111,14 +111,17 @@ void DumpSubtables(Table T, const SubtableLayout& Layout, SelectFn Select, Neste
         // comment, up to the message that ends the walk.
         bool Broken = Offset + HeaderLength > T.size() || Length < HeaderLength || Offset + Length > T.size();
         if (!Broken) {
-            // A subtable shorter than the rows of its type, or whose nested
+            // A subtable shorter than the rows of its type (a string that
+            // does not end inside it too), or whose nested
             // parts do not print every byte, cannot be printed whole either;
             // nor can one of an unknown type with no bytes after its header
             // (no line would tell the compiler its type is meant).
             const uint32_t Type = ReadWidth(T, Offset, Layout.TypeWidth);
             const DmTableInfo* Rows = Select(Type, Length);
             Broken = Rows == nullptr ? Length == HeaderLength
-                                     : DmGetInfoLength(Rows) > Length || (Whole != nullptr && !Whole(T, Offset, Length, Type));
+                                     : DmGetInfoLength(Rows) > Length ||
+                                           DmGetStructureEnd(T, static_cast<uint32_t>(Offset), Rows) > Offset + Length ||
+                                           (Whole != nullptr && !Whole(T, Offset, Length, Type));
         }
         if (Broken) {
             DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
@@ -508,13 +511,31 @@ bool DumpAsfSubtable(Table T, uint64_t Offset, uint32_t Length, bool Keep) {
     return true;
 }
 
+// Alert and control entries of their rows' size and address bytes that lie
+// inside the subtable, so that the walk prints every byte of it.
+bool AsfSubtableIsWhole(Table T, uint64_t Offset, uint32_t Length) {
+    const uint32_t Type = ByteAt(T, Offset) & 0x7F;
+    const DmTableInfo* Info = FromList(AsfSubtables, Type);
+    if (Info == nullptr) return Length > DmGetInfoLength(TableInfoAsfHeader);
+    if (DmGetInfoLength(Info) > Length) return false;
+    if (Type == 1 || Type == 2) {
+        const uint32_t Count = ByteAt(T, Offset + (Type == 1 ? 6 : 4));
+        const uint32_t EntrySize = ByteAt(T, Offset + (Type == 1 ? 7 : 5));
+        const DmTableInfo* EntryInfo = Type == 1 ? TableInfoAsf1a : TableInfoAsf2a;
+        return (Count == 0 || EntrySize == DmGetInfoLength(EntryInfo)) && 8 + uint64_t{Count} * EntrySize <= Length;
+    }
+    if (Type == 4) return 6 + uint64_t{ByteAt(T, Offset + 5)} <= Length;
+    return true;
+}
+
 // ASF!: subtables by their 16-bit length. One whose length the walk cannot
 // follow keeps the rest of the table as its bytes, with what can be decoded
 // of it in a comment.
 void DumpAsf(Table T) {
     for (uint64_t Offset = 36; Offset < T.size();) {
         const uint32_t Length = U16At(T, Offset + 2);
-        const bool Broken = Offset + 4 > T.size() || Length < 4 || Offset + Length > T.size();
+        const bool Broken = Offset + 4 > T.size() || Length < 4 || Offset + Length > T.size() ||
+                            !AsfSubtableIsWhole(T, Offset, Length);
         if (Broken) {
             DmDumpTrailingData(T, static_cast<uint32_t>(Offset));
             ConsolePrint("/*\n");

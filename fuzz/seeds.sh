@@ -5,7 +5,7 @@
 #   amlset     pairs of definition blocks: those a golden fixture reads with
 #              -e, and a DSDT with an SSDT of the same machine (small ones)
 #   dtdump     every other table of the corpus
-#   dtroundtrip the same tables (the target gives them layout signatures)
+#   dtroundtrip the same tables (the target gives others a signature it compiles)
 #   asl        ASL of the corpus and of the golden fixtures
 #   dtcompile  data-table source of the golden fixtures
 #   resource   the resource templates found in the aml seeds (buffers that
