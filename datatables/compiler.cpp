@@ -17,6 +17,7 @@
 #include "driver/pipeline.h"
 #include "driver/settings.h"
 #include "engine/tables.h"
+#include "engine/text.h"
 #include "frontend/preprocessor.h"
 
 namespace velt {
@@ -133,13 +134,6 @@ void DtResetState() {
 }
 
 namespace {
-
-int HexDigitValue(char C) {
-    if (C >= '0' && C <= '9') return C - '0';
-    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-    return -1;
-}
 
 // One row of the dump: the offset, a colon, then up to 16 bytes of two hex
 // digits each followed by a blank (the character column after them is not
