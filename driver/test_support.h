@@ -1,6 +1,7 @@
 // driver/test_support.h: helpers shared by the driver's unit tests.
 #pragma once
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -33,13 +34,19 @@ inline std::string ReadStream(std::FILE* Stream) {
     return Text;
 }
 
-// A folder under the system temporary folder, removed with the object.
+// A folder of its own under the system temporary folder, removed with the
+// object. A folder that cannot be made stops the test program: falling back
+// to a shared folder would have the destructor remove everything in it.
 class TempFolder {
 public:
     TempFolder() {
         char Template[] = "/tmp/velt-driver-XXXXXX";
         const char* Made = mkdtemp(Template);
-        Path = Made ? Made : "/tmp";
+        if (!Made) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        Path = Made;
     }
     ~TempFolder() {
         std::error_code Error;
