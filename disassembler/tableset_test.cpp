@@ -3,6 +3,7 @@
 // that a set gives what separate runs with -e give, and that a dump gives
 // the machine's binary tables; broken dumps still give their sound tables.
 #include "disassembler/tableset.h"
+#include "driver/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -58,13 +59,9 @@ std::set<std::string> FilesWithExtension(const fs::path& Folder, const std::stri
 
 class TableSet : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Root = fs::temp_directory_path() / ("velt-set-" + std::to_string(::getpid()));
-        fs::remove_all(Root);
-        fs::create_directories(Root);
-    }
-    void TearDown() override { fs::remove_all(Root); }
-    fs::path Root;
+    // A folder of each test's own, removed after it.
+    velt::test::TempFolder Scratch;
+    const fs::path Root = Scratch.Path;
     const fs::path Corpus = VELT_CORPUS_DIR;
 };
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/test_support.h"
 
 namespace {
 
@@ -97,13 +98,9 @@ std::string RunAllInOneProcess(const std::vector<RunArgs>& Runs) {
 
 class RunState : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Root = fs::temp_directory_path() / ("velt-runstate-" + std::to_string(::getpid()));
-        fs::remove_all(Root);
-        fs::create_directories(Root);
-    }
-    void TearDown() override { fs::remove_all(Root); }
-    fs::path Root;
+    // A folder of each test's own, removed after it.
+    velt::test::TempFolder Scratch;
+    const fs::path Root = Scratch.Path;
 };
 
 // A, compiled with -D FOO: a resource template whose fields are created by
