@@ -125,31 +125,39 @@ DslOf() {
     echo "$Out.dsl"
 }
 
+# A compile row and a disassembly row of one input, with the yardstick each is
+# measured against.
+CompileRow() { # name input
+    Row "$1" "$2" "$2" "$Velt" -vs -p out "$2"
+}
+DisasmRow() { # name input
+    Row "$1" "$2" "$(DslOf "$2")" "$Velt" -vs -p out -d "$2"
+}
+
 Row "startup velt -h" /dev/null /dev/null "$Velt" -h
-Row "compile asl 1MB" asl1.asl asl1.asl "$Velt" -vs -p out asl1.asl
-Row "compile asl 5MB" asl5.asl asl5.asl "$Velt" -vs -p out asl5.asl
-Row "compile asl 20MB" asl20.asl asl20.asl "$Velt" -vs -p out asl20.asl
-Row "disasm aml (of asl 1MB)" asl1.aml "$(DslOf asl1.aml)" "$Velt" -vs -p out -d asl1.aml
-Row "disasm aml (of asl 20MB)" asl20.aml "$(DslOf asl20.aml)" "$Velt" -vs -p out -d asl20.aml
-Row "disasm aml 5MB" aml5.aml "$(DslOf aml5.aml)" "$Velt" -vs -p out -d aml5.aml
+CompileRow "compile asl 1MB" asl1.asl
+CompileRow "compile asl 5MB" asl5.asl
+CompileRow "compile asl 20MB" asl20.asl
+DisasmRow "disasm aml (of asl 1MB)" asl1.aml
+DisasmRow "disasm aml (of asl 20MB)" asl20.aml
+DisasmRow "disasm aml 5MB" aml5.aml
 for F in $Real; do
-    Row "disasm $(basename "$F" .dat)" "$F" "$(DslOf "$F")" "$Velt" -vs -p out -d "$F"
+    DisasmRow "disasm $(basename "$F" .dat)" "$F"
 done
 if [ -f derived/real20.aml ]; then
     for Mb in 1 5 20; do
-        Row "compile real ${Mb}MB" derived/real$Mb.asl derived/real$Mb.asl "$Velt" -vs -p out derived/real$Mb.asl
+        CompileRow "compile real ${Mb}MB" derived/real$Mb.asl
     done
     for Mb in 1 5 20; do
-        Row "disasm real ${Mb}MB" derived/real$Mb.aml "$(DslOf derived/real$Mb.aml)" \
-            "$Velt" -vs -p out -d derived/real$Mb.aml
+        DisasmRow "disasm real ${Mb}MB" derived/real$Mb.aml
     done
 fi
-Row "compile srat 3000" srat1.asl srat1.asl "$Velt" -vs -p out srat1.asl
-Row "compile srat 60000" srat20.asl srat20.asl "$Velt" -vs -p out srat20.asl
-Row "compile madt 60000" madt20.asl madt20.asl "$Velt" -vs -p out madt20.asl
-Row "disasm srat 3000" srat1.aml "$(DslOf srat1.aml)" "$Velt" -vs -p out -d srat1.aml
-Row "disasm srat 60000" srat20.aml "$(DslOf srat20.aml)" "$Velt" -vs -p out -d srat20.aml
-Row "disasm madt 60000" madt20.aml "$(DslOf madt20.aml)" "$Velt" -vs -p out -d madt20.aml
+CompileRow "compile srat 3000" srat1.asl
+CompileRow "compile srat 60000" srat20.asl
+CompileRow "compile madt 60000" madt20.asl
+DisasmRow "disasm srat 3000" srat1.aml
+DisasmRow "disasm srat 60000" srat20.aml
+DisasmRow "disasm madt 60000" madt20.aml
 
 # Every corpus DSDT and SSDT, one process each, against one cat a table.
 if [ -d "$Tables" ]; then

@@ -16,7 +16,7 @@
 #include "datatables/compiler.h"
 #include "datatables/dump.h"
 #include "datatables/templates.h"
-#include "driver/test_support.h"
+#include "datatables/test_support.h"
 #include "engine/debug.h"
 #include "engine/tables.h"
 
@@ -25,44 +25,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string Disassemble(const Bytes& Table) {
-    std::FILE* Stream = std::tmpfile();
-    std::FILE* Previous = ConsoleRedirect(Stream);
-    DmDumpDataTable(Table);
-    ConsoleRedirect(Previous);
-    std::string Text = test::ReadStream(Stream);
-    std::fclose(Stream);
-    return Text;
-}
+std::string Disassemble(const Bytes& Table) { return test::DisassembleTable(Table); }
 
-struct Compiled {
-    AslStatus Status = AE_OK;
-    Bytes Table;
-    uint32_t Errors = 0;
-    uint32_t Warnings = 0;
-};
+using Compiled = test::CompiledTable;
 
 // Compiles the text in-process with the compiler ID of the source kept.
-Compiled Compile(const std::string& Source) {
-    test::ResetDriverState();
-    Settings.UseOriginalCompilerId = true;
-    FileTable[FileInput].Filename = "input.dat";
-    std::FILE* Stream = std::tmpfile();
-    std::fwrite(Source.data(), 1, Source.size(), Stream);
-    std::rewind(Stream);
-    Compiled Result;
-    if (DtScanFile(Stream)) {
-        Result.Status = DtBuildTable();
-        if (AslSuccess(Result.Status)) DtCollectTable(DtState.RootTable, &Result.Table);
-    } else {
-        Result.Status = AE_NOT_FOUND;
-    }
-    std::fclose(Stream);
-    Result.Errors = Globals.ExceptionCount[LevelError];
-    Result.Warnings = Globals.ExceptionCount[LevelWarning];
-    test::ResetDriverState();
-    return Result;
-}
+Compiled Compile(const std::string& Source) { return test::CompileTableSource(Source, true); }
 
 // Length and checksum made right after an edit of the image.
 Bytes Sealed(Bytes Table) {
@@ -265,7 +233,7 @@ TEST(DmTableLayout, EveryImageComesBackFromItsText) {
             EXPECT_EQ(Back.Status, AE_OK) << Signature << " " << Case;
             EXPECT_EQ(Back.Errors, 0u) << Signature << " " << Case;
             EXPECT_EQ(Back.Warnings, 0u) << Signature << " " << Case;
-            EXPECT_EQ(Back.Table, Table) << Signature << " " << Case << "\n" << Text;
+            EXPECT_EQ(Back.Bytes, Table) << Signature << " " << Case << "\n" << Text;
         }
     }
 }
@@ -290,11 +258,7 @@ TEST(DmTableLayout, CutTablesPrintWithoutReadingPastTheirEnd) {
 TEST(DmTableLayoutCorpus, EveryTableComesBack) {
     const std::filesystem::path Corpus = std::filesystem::path(VELT_CORPUS_DIR) / "tables";
     if (!std::filesystem::exists(Corpus)) GTEST_SKIP() << "no corpus";
-    std::vector<std::filesystem::path> Files;
-    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Corpus)) {
-        if (Entry.is_regular_file() && Entry.path().extension() == ".dat") Files.push_back(Entry.path());
-    }
-    std::sort(Files.begin(), Files.end());
+    const std::vector<std::filesystem::path> Files = test::TableFilesBelow(Corpus);
     std::map<std::string, std::pair<int, int>> Counts;  // signature -> (tables, byte-identical)
     for (const auto& Path : Files) {
         std::FILE* In = std::fopen(Path.c_str(), "rb");
@@ -309,10 +273,10 @@ TEST(DmTableLayoutCorpus, EveryTableComesBack) {
         test::ResetDriverState();
         const Compiled Result = Compile(Disassemble(Table));
         EXPECT_EQ(Result.Errors, 0u) << Path;
-        EXPECT_EQ(Result.Table, Sealed(Table)) << Path;
+        EXPECT_EQ(Result.Bytes, Sealed(Table)) << Path;
         auto& [All, Back] = Counts[std::string(Signature, 4)];
         ++All;
-        if (Result.Table == Sealed(Table)) ++Back;
+        if (Result.Bytes == Sealed(Table)) ++Back;
     }
     for (const auto& [Signature, Count] : Counts) {
         std::printf("%s: %d of %d byte-identical\n", Signature.c_str(), Count.second, Count.first);

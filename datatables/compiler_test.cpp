@@ -14,48 +14,18 @@
 
 #include "datatables/dump.h"
 #include "driver/diagnostics.h"
-#include "driver/test_support.h"
+#include "datatables/test_support.h"
 #include "engine/debug.h"
 #include "engine/tables.h"
 
 namespace velt {
 namespace {
 
-struct Compiled {
-    AslStatus Status = AE_OK;
-    std::vector<uint8_t> Bytes;
-    uint32_t Errors = 0;
-    uint32_t Warnings = 0;
-    std::vector<uint8_t> MessageIds;
-    std::string FirstError;  // text and extra text of the first error
-};
+using Compiled = test::CompiledTable;
 
 // Scans and builds Source in-process, as the compile phase does.
 Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
-    test::ResetDriverState();
-    Settings.UseOriginalCompilerId = KeepCompilerId;
-    FileTable[FileInput].Filename = "input.dat";
-    std::FILE* Stream = std::tmpfile();
-    std::fwrite(Source.data(), 1, Source.size(), Stream);
-    std::rewind(Stream);
-    Compiled Result;
-    if (DtScanFile(Stream)) {
-        Result.Status = DtBuildTable();
-        if (AslSuccess(Result.Status)) DtCollectTable(DtState.RootTable, &Result.Bytes);
-    } else {
-        Result.Status = AE_NOT_FOUND;
-    }
-    std::fclose(Stream);
-    Result.Errors = Globals.ExceptionCount[LevelError];
-    Result.Warnings = Globals.ExceptionCount[LevelWarning];
-    for (const ErrorRecord* R = DiagnosticLogHead(); R; R = R->Next) {
-        Result.MessageIds.push_back(R->MessageId);
-        if (R->Level == LevelError && Result.FirstError.empty()) {
-            Result.FirstError = std::string(MessageText(R->MessageId)) + " (" + (R->Message ? R->Message : "") + ")";
-        }
-    }
-    test::ResetDriverState();
-    return Result;
+    return test::CompileTableSource(Source, KeepCompilerId);
 }
 
 // A valid value for every row kind: non-zero where zero is refused.
@@ -473,15 +443,7 @@ TEST(DtCompile, EmptyAndHeaderlessSources) {
 }
 
 // Disassembles a table into text the compiler reads.
-std::string Disassemble(const std::vector<uint8_t>& Table) {
-    std::FILE* Stream = std::tmpfile();
-    std::FILE* Previous = ConsoleRedirect(Stream);
-    DmDumpDataTable(Table);
-    ConsoleRedirect(Previous);
-    std::string Text = test::ReadStream(Stream);
-    std::fclose(Stream);
-    return Text;
-}
+std::string Disassemble(const std::vector<uint8_t>& Table) { return test::DisassembleTable(Table); }
 
 // The table in a file, cut to the length its header gives.
 std::vector<uint8_t> ReadTable(const std::filesystem::path& Path) {
@@ -765,11 +727,7 @@ constexpr Remaining KnownRemaining[] = {
 TEST(DtCompileCorpus, EveryDataTableRecompilesToTheSameBytes) {
     const std::filesystem::path Corpus = std::filesystem::path(VELT_CORPUS_DIR) / "tables";
     if (!std::filesystem::exists(Corpus)) GTEST_SKIP() << "no corpus";
-    std::vector<std::filesystem::path> Files;
-    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Corpus)) {
-        if (Entry.is_regular_file() && Entry.path().extension() == ".dat") Files.push_back(Entry.path());
-    }
-    std::sort(Files.begin(), Files.end());
+    const std::vector<std::filesystem::path> Files = test::TableFilesBelow(Corpus);
     uint32_t Tables = 0, Same = 0, ReservedOnly = 0;
     std::vector<std::string> Causes;
     std::vector<std::string> Unexpected;

@@ -54,14 +54,6 @@ bool AddressRangeAccepted(uint64_t Min, uint64_t Max, uint64_t Length, uint64_t 
     return true;
 }
 
-uint64_t ReadField(const uint8_t* Field, uint32_t Size) {
-    switch (Size) {
-        case 2: return ReadU16Le(Field);
-        case 4: return ReadU32Le(Field);
-        default: return ReadU64Le(Field);
-    }
-}
-
 bool AddressAccepted(const uint8_t* B, const RsAddressLayout& L, bool Named) {
     uint8_t Type = B[3];
     uint32_t Size = L.FieldSize;
@@ -69,10 +61,10 @@ bool AddressAccepted(const uint8_t* B, const RsAddressLayout& L, bool Named) {
     // The types of the family's Memory, IO and BusNumber macros, and the
     // vendor-defined spaces of its Space macro.
     if (Type < 0xC0 && !RsMacros::AddressOfType(L.Index, Type, true)) return false;
-    uint64_t Gran = ReadField(B + First, Size);
-    uint64_t Min = ReadField(B + First + Size, Size);
-    uint64_t Max = ReadField(B + First + 2 * Size, Size);
-    uint64_t Length = ReadField(B + First + 4 * Size, Size);
+    uint64_t Gran = DmReadValue(B + First, Size);
+    uint64_t Min = DmReadValue(B + First + Size, Size);
+    uint64_t Max = DmReadValue(B + First + 2 * Size, Size);
+    uint64_t Length = DmReadValue(B + First + 4 * Size, Size);
     return AddressRangeAccepted(Min, Max, Length, Gran, B[4], Named);
 }
 

@@ -9,6 +9,7 @@
 #include "frontend/resource_keywords.h"
 #include "frontend/resource_macros.h"
 #include "engine/status.h"
+#include "engine/tables.h"
 
 namespace velt {
 
@@ -29,6 +30,16 @@ struct DmDescriptor {
 // descriptor.
 consteval RsTagField DmGpioField(const char* Tag, uint8_t Type) { return RsTagOf(RsIndex::Gpio, Tag, Type); }
 inline uint32_t DmField(const uint8_t* B, const RsTagField& F) { return static_cast<uint32_t>(RsFieldValue(B, F)); }
+
+// The little-endian field of Size bytes (1, 2, 4 or 8) at Field.
+inline uint64_t DmReadValue(const uint8_t* Field, uint32_t Size) {
+    switch (Size) {
+        case 1: return Field[0];
+        case 2: return ReadU16Le(Field);
+        case 4: return ReadU32Le(Field);
+        default: return ReadU64Le(Field);
+    }
+}
 
 // One value a line at Level: the value, a comma and a comment with its role.
 void DmValue8(uint32_t Level, uint32_t Value, const char* Role);

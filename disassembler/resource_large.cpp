@@ -18,15 +18,6 @@ namespace {
 using RsMacros::RsAddressMacro;
 constexpr uint8_t ResourceTypeVendorFirst = 0xC0;
 
-uint64_t ReadValue(const uint8_t* Field, uint8_t Size) {
-    switch (Size) {
-        case 1: return Field[0];
-        case 2: return ReadU16Le(Field);
-        case 4: return ReadU32Le(Field);
-        default: return ReadU64Le(Field);
-    }
-}
-
 uint32_t FlagValue(const uint8_t* B, const RsArgSpec& A) {
     return (B[A.Byte] >> A.Shift) & ((1u << A.FlagBits()) - 1);
 }
@@ -56,7 +47,7 @@ void PrintAddress(const DmDescriptor& D) {
     DmWrite(",\n");
     for (; I < M.Count && M.Args[I].Role; ++I) {
         const RsArgSpec& A = M.Args[I];
-        uint64_t Value = ReadValue(B + A.Byte, A.Size);
+        uint64_t Value = DmReadValue(B + A.Byte, A.Size);
         switch (A.Size) {
             case 2: DmValue16(D.Level + 1, static_cast<uint32_t>(Value), A.Role); break;
             case 4: DmValue32(D.Level + 1, static_cast<uint32_t>(Value), A.Role); break;
@@ -170,7 +161,7 @@ void PrintConnection(const DmDescriptor& D, const char* Name, const RsArgSpec* A
 }  // namespace
 
 uint64_t DmArgumentValue(const uint8_t* B, const RsArgSpec& A) {
-    if (A.Kind == RsKind::Int) return ReadValue(B + A.Byte, A.Size);
+    if (A.Kind == RsKind::Int) return DmReadValue(B + A.Byte, A.Size);
     // A tagged flag is as wide as its field; the position is the argument's
     // own (a tag may sit elsewhere).
     if (A.Tag) return RsFieldValue(B, RsTagField{A.Tag, static_cast<uint16_t>(A.Byte * 8 + A.Shift), A.TagWidth});

@@ -44,15 +44,6 @@ void PrintNameLine(const DmDescriptor& D) {
     DmWrite(")\n");
 }
 
-uint64_t ReadValue(const uint8_t* Field, uint8_t Size) {
-    switch (Size) {
-        case 1: return Field[0];
-        case 2: return ReadU16Le(Field);
-        case 4: return ReadU32Le(Field);
-        default: return ReadU64Le(Field);
-    }
-}
-
 // An address space by its name, FFixedHW, or its number.
 void PrintSpace(uint8_t Space) {
     if (Space < RegionSpaceCountBasic) {
@@ -87,7 +78,7 @@ void DmInlineArguments(const DmDescriptor& D, const RsArgSpec* Args, uint8_t Cou
         } else if (A.Kind == RsKind::Bits) {
             uint32_t Value = (B[A.Byte] >> A.Shift) & ((1u << A.FlagBits()) - 1);
             DmWriteAll(A.Group->Text(Value, A.Invalid ? A.Invalid : "Invalid"), ", ");
-        } else if (uint64_t Value = ReadValue(B + A.Byte, A.Size); A.Group && Value < A.Group->Count) {
+        } else if (uint64_t Value = DmReadValue(B + A.Byte, A.Size); A.Group && Value < A.Group->Count) {
             DmWriteAll(A.Group->Text(static_cast<uint32_t>(Value)), ", ");
         } else if (A.Group) {
             ConsolePrint("%X%s, ", static_cast<uint32_t>(Value), A.Invalid);
@@ -121,7 +112,7 @@ void DmRegularDescriptor(const DmDescriptor& D) {
     if (M.OneLine) {
         DmInlineArguments(D, M.Args, M.Count, 0);
         DmWrite(")\n");
-        if (M.MaskBits) PrintMaskList(static_cast<uint32_t>(ReadValue(B + 1, M.MaskBits / 8)), M.MaskBits, D.Level + 1);
+        if (M.MaskBits) PrintMaskList(static_cast<uint32_t>(DmReadValue(B + 1, M.MaskBits / 8)), M.MaskBits, D.Level + 1);
         return;
     }
     // A flag comes first, on the macro's own line; one value a line follows.
@@ -134,7 +125,7 @@ void DmRegularDescriptor(const DmDescriptor& D) {
             DmWrite(",");
         } else if (A.Role != nullptr) {
             if (I == 0) DmWrite("\n");
-            uint64_t Value = ReadValue(B + A.Byte, A.Size);
+            uint64_t Value = DmReadValue(B + A.Byte, A.Size);
             if (A.Elidable && Value == 0) continue;
             switch (A.Size) {
                 case 1: DmValue8(D.Level + 1, static_cast<uint32_t>(Value), A.Role); break;

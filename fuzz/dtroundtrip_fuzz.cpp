@@ -18,12 +18,7 @@
 #include "datatables/catalog_acpi6.h"
 #include "datatables/compiler.h"
 #include "datatables/dump.h"
-#include "driver/diagnostics.h"
-#include "driver/driver.h"
-#include "driver/files.h"
-#include "driver/globals.h"
-#include "driver/runstate.h"
-#include "driver/settings.h"
+#include "datatables/test_support.h"
 #include "engine/debug.h"
 #include "engine/tables.h"
 
@@ -31,44 +26,13 @@ namespace {
 
 using namespace velt;
 
-std::string ReadAll(std::FILE* Stream) {
-    std::fflush(Stream);
-    std::rewind(Stream);
-    std::string Text;
-    char Buffer[4096];
-    size_t Read;
-    while ((Read = std::fread(Buffer, 1, sizeof(Buffer), Stream)) > 0) Text.append(Buffer, Read);
-    return Text;
-}
-
-std::string Disassemble(const std::vector<uint8_t>& Table) {
-    std::FILE* Stream = std::tmpfile();
-    if (!Stream) std::abort();
-    std::FILE* Previous = ConsoleRedirect(Stream);
-    DmDumpDataTable(Table);
-    ConsoleRedirect(Previous);
-    std::string Text = ReadAll(Stream);
-    std::fclose(Stream);
-    return Text;
-}
+using test::DisassembleTable;
 
 // The compiled table, empty when the text did not compile cleanly.
 std::vector<uint8_t> Compile(const std::string& Text) {
-    ResetRunState();
-    AllocateLineBuffers();
-    Settings.UseOriginalCompilerId = true;
-    FileTable[FileInput].Filename = "table.dsl";
-    std::vector<uint8_t> Table;
-    std::FILE* Stream = std::tmpfile();
-    if (!Stream) std::abort();
-    std::fwrite(Text.data(), 1, Text.size(), Stream);
-    std::rewind(Stream);
-    if (DtScanFile(Stream) && AslSuccess(DtBuildTable()) && Globals.ExceptionCount[LevelError] == 0) {
-        DtCollectTable(DtState.RootTable, &Table);
-    }
-    std::fclose(Stream);
-    ResetRunState();
-    return Table;
+    test::CompiledTable Result = test::CompileTableSource(Text, true);
+    if (!AslSuccess(Result.Status) || Result.Errors != 0) Result.Bytes.clear();
+    return Result.Bytes;
 }
 
 // A signature no catalog entry has: the table prints as a raw dump.
@@ -138,7 +102,7 @@ bool CutOffOutsideComment(const std::string& Text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Size < 1 || Size > 16384) return -1;
     const std::vector<uint8_t> Table = Build(Data, Size);
-    const std::string Text = Disassemble(Table);
+    const std::string Text = DisassembleTable(Table);
     // A table shorter than its body is reported as cut off, not recompiled;
     // the same message inside a comment belongs to bytes kept as Trailing
     // Data, which must come back.
@@ -148,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         std::fprintf(stderr, "round trip: %zu bytes came back as %zu\n%s", Table.size(), Once.size(), Text.c_str());
         std::abort();
     }
-    const std::vector<uint8_t> Twice = Compile(Disassemble(Once));
+    const std::vector<uint8_t> Twice = Compile(DisassembleTable(Once));
     if (Twice != Once) {
         std::fprintf(stderr, "round trip: the second compile differs\n");
         std::abort();

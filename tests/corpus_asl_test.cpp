@@ -54,6 +54,25 @@ const char* KnownFailureReason(const std::string& Path) {
     return nullptr;
 }
 
+// The top-level files whose path starts with Prefix.
+std::vector<CorpusFile> FilesUnder(const std::string& Prefix) {
+    std::vector<CorpusFile> Files;
+    for (const CorpusFile& F : ReadTopLevelList())
+        if (F.Path.rfind(Prefix, 0) == 0) Files.push_back(F);
+    return Files;
+}
+
+// The arguments that compile File, with its include folders, to Work/out.aml.
+std::vector<std::string> CompileArguments(const CorpusFile& File, const fs::path& Work) {
+    std::vector<std::string> Args = {"-vs", "-p", (Work / "out").string()};
+    for (const std::string& Dir : File.IncludeDirs) {
+        Args.push_back("-I");
+        Args.push_back((CorpusDir / Dir).string());
+    }
+    Args.push_back((CorpusDir / File.Path).string());
+    return Args;
+}
+
 // The AML file of a clean compile is a whole table: its header's length is
 // the file's size and its bytes sum to zero.
 void ExpectValidTable(const fs::path& Aml, const std::string& Source) {
@@ -70,9 +89,7 @@ void ExpectValidTable(const fs::path& Aml, const std::string& Source) {
 
 TEST(AslCorpus, ClassicFilesCompile) {
     if (!fs::exists(CorpusDir / "TOPLEVEL.tsv")) GTEST_SKIP() << "no ASL corpus at " << CorpusDir;
-    std::vector<CorpusFile> Files;
-    for (const CorpusFile& F : ReadTopLevelList())
-        if (F.Path.rfind("classic/", 0) == 0) Files.push_back(F);
+    std::vector<CorpusFile> Files = FilesUnder("classic/");
     ASSERT_FALSE(Files.empty());
 
     fs::path Scratch = fs::temp_directory_path() / ("velt-asl-corpus-" + std::to_string(getpid()));
@@ -85,12 +102,7 @@ TEST(AslCorpus, ClassicFilesCompile) {
             for (size_t I = W; I < Files.size(); I += Workers) {
                 fs::path Work = Scratch / std::to_string(I);
                 fs::create_directories(Work);
-                std::vector<std::string> Args = {"-vs", "-p", (Work / "out").string()};
-                for (const std::string& Dir : Files[I].IncludeDirs) {
-                    Args.push_back("-I");
-                    Args.push_back((CorpusDir / Dir).string());
-                }
-                Args.push_back((CorpusDir / Files[I].Path).string());
+                std::vector<std::string> Args = CompileArguments(Files[I], Work);
                 Statuses[I] = RunVelt(Args, Work);
                 if (KnownFailureReason(Files[I].Path)) {
                     Args.insert(Args.begin(), "-cr");
@@ -139,9 +151,7 @@ std::string ReadBytes(const fs::path& Path) {
 // which disassembles to text that compiles back to the same bytes.
 TEST(AslCorpus, SymbolicFilesCompileAndRoundTrip) {
     if (!fs::exists(CorpusDir / "TOPLEVEL.tsv")) GTEST_SKIP() << "no ASL corpus at " << CorpusDir;
-    std::vector<CorpusFile> Files;
-    for (const CorpusFile& F : ReadTopLevelList())
-        if (F.Path.rfind("symbolic/", 0) == 0) Files.push_back(F);
+    std::vector<CorpusFile> Files = FilesUnder("symbolic/");
     ASSERT_FALSE(Files.empty());
 
     fs::path Scratch = fs::temp_directory_path() / ("velt-asl-symbolic-" + std::to_string(getpid()));
@@ -149,12 +159,7 @@ TEST(AslCorpus, SymbolicFilesCompileAndRoundTrip) {
     for (size_t I = 0; I < Files.size(); ++I) {
         fs::path Work = Scratch / std::to_string(I);
         fs::create_directories(Work);
-        std::vector<std::string> Args = {"-vs", "-p", (Work / "out").string()};
-        for (const std::string& Dir : Files[I].IncludeDirs) {
-            Args.push_back("-I");
-            Args.push_back((CorpusDir / Dir).string());
-        }
-        Args.push_back((CorpusDir / Files[I].Path).string());
+        std::vector<std::string> Args = CompileArguments(Files[I], Work);
         int Status = RunVelt(Args, Work);
         ASSERT_TRUE(WIFEXITED(Status)) << Files[I].Path << " ended by signal " << WTERMSIG(Status);
         bool Known = false;
