@@ -16,6 +16,7 @@
 #include "engine/amlcodes.h"
 #include "engine/objects.h"
 #include "engine/parseop.h"
+#include "engine/text.h"
 #include "frontend/keywords.h"
 
 namespace velt {
@@ -46,13 +47,6 @@ static_assert(MapRowOf(PARSEOP_ZERO).AmlCode == AML_ZERO_OP);
 static_assert(MapRowOf(PARSEOP_LOCKRULE_LOCK).DefaultValue == 0x10);
 static_assert(MapRowOf(PARSEOP_METHOD).MapFlags == NODE_AML_PACKAGE);
 static_assert(MapRowOf(PARSEOP___DATE__).AmlCode == NoRow);
-
-int HexDigitValue(char C) {
-    if (C >= '0' && C <= '9') return C - '0';
-    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-    return -1;
-}
 
 ParseOp* FirstChild(ParseOp* Op) { return Op ? Op->Child : nullptr; }
 

@@ -32,13 +32,7 @@ using Compiled = test::CompiledTable;
 // Compiles the text in-process with the compiler ID of the source kept.
 Compiled Compile(const std::string& Source) { return test::CompileTableSource(Source, true); }
 
-// Length and checksum made right after an edit of the image.
-Bytes Sealed(Bytes Table) {
-    PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
-    Table[TableChecksumOffset] = 0;
-    Table[TableChecksumOffset] = static_cast<uint8_t>(-TbSumBytes(Table));
-    return Table;
-}
+using test::Sealed;
 
 void PutWidth(Bytes& Table, size_t Offset, uint32_t Value, uint8_t Width) {
     for (uint8_t I = 0; I < Width; ++I) Table[Offset + I] = static_cast<uint8_t>(Value >> (8 * I));

@@ -17,6 +17,7 @@
 #include "driver/pipeline.h"
 #include "driver/settings.h"
 #include "engine/tables.h"
+#include "engine/text.h"
 #include "frontend/preprocessor.h"
 
 namespace velt {
@@ -133,13 +134,6 @@ void DtResetState() {
 }
 
 namespace {
-
-int HexDigitValue(char C) {
-    if (C >= '0' && C <= '9') return C - '0';
-    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-    return -1;
-}
 
 // One row of the dump: the offset, a colon, then up to 16 bytes of two hex
 // digits each followed by a blank (the character column after them is not
@@ -417,16 +411,23 @@ std::unordered_map<const DtSubtable*, uint32_t> SubtableOffsets(const DtSubtable
     return Offsets;
 }
 
+// The compiled table into *Bytes, true when a complete raw dump came with
+// the source and the table is as long as it (and has its header): the
+// condition for taking any of the dump's bytes back.
+bool CollectAsLongAsRaw(DtSubtable* Root, std::vector<uint8_t>* Bytes) {
+    if (!DtState.RawDataComplete) return false;
+    DtCollectTable(Root, Bytes);
+    return Bytes->size() == DtState.RawData.size() && Bytes->size() >= TableHeaderSize;
+}
+
 // Names and strings print bytes that have no text form as blanks, and a
 // name stops at a zero byte. Where a compiled text field is exactly what
 // the raw dump's bytes at its place print as, the field was not edited, and
 // the dump's bytes are taken.
 void RestoreTextFields(DtSubtable* Root) {
     const std::vector<uint8_t>& Raw = DtState.RawData;
-    if (!DtState.RawDataComplete || DtState.TextFields.empty()) return;
     std::vector<uint8_t> Bytes;
-    DtCollectTable(Root, &Bytes);
-    if (Bytes.size() != Raw.size() || Bytes.size() < TableHeaderSize) return;
+    if (DtState.TextFields.empty() || !CollectAsLongAsRaw(Root, &Bytes)) return;
     const auto Offsets = SubtableOffsets(Root);
     bool Changed = false;
     std::string Shown;
@@ -451,10 +452,8 @@ void RestoreTextFields(DtSubtable* Root) {
 // fields), the source was not edited, and the dump's bits are taken.
 void RestoreUndescribedFlagBits(DtSubtable* Root) {
     const std::vector<uint8_t>& Raw = DtState.RawData;
-    if (!DtState.RawDataComplete || DtState.FlagsWords.empty()) return;
     std::vector<uint8_t> Bytes;
-    DtCollectTable(Root, &Bytes);
-    if (Bytes.size() != Raw.size() || Bytes.size() < TableHeaderSize) return;
+    if (DtState.FlagsWords.empty() || !CollectAsLongAsRaw(Root, &Bytes)) return;
     auto Offsets = SubtableOffsets(Root);
     std::vector<uint8_t> Free(Bytes.size(), 0);
     Free[TableChecksumOffset] = 0xFF;

@@ -22,6 +22,8 @@ namespace velt {
 namespace {
 
 using Compiled = test::CompiledTable;
+using test::Sealed;
+using test::SmallTable;
 
 // Scans and builds Source in-process, as the compile phase does.
 Compiled Compile(const std::string& Source, bool KeepCompilerId = false) {
@@ -470,15 +472,11 @@ bool IsAmlSignature(const uint8_t* S) {
 // byte; an unedited name takes its bytes from the raw dump, an edited one
 // is compiled from its text.
 TEST(DtCompileRaw, HeaderNamesComeBackFromTheDump) {
-    std::vector<uint8_t> Table(40, 0);
-    std::memcpy(Table.data(), "BOOT", 4);
-    Table[4] = 40;
-    Table[8] = 1;
+    std::vector<uint8_t> Table = SmallTable("BOOT", {0, 0, 0, 0});
     const uint8_t OemId[6] = {'A', 'B', 0, 'C', 0x01, 0};
     std::memcpy(&Table[10], OemId, 6);
     std::memcpy(&Table[16], "T\x84\x85LE   ", 8);
-    std::memcpy(&Table[28], "ABCD", 4);
-    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    Table = Sealed(Table);
     test::ResetDriverState();
     std::string Text = Disassemble(Table);
     EXPECT_EQ(Compile(Text, true).Bytes, Table);
@@ -493,21 +491,16 @@ TEST(DtCompileRaw, HeaderNamesComeBackFromTheDump) {
 // and a final backslash as blanks; unedited, they take their bytes from the
 // raw dump, edited, they are compiled from their text.
 TEST(DtCompileRaw, BodyTextComesBackFromTheDump) {
-    std::vector<uint8_t> Table(TableHeaderSize, 0);
-    std::memcpy(Table.data(), "APIC", 4);
-    Table[8] = 1;
+    std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 1, 0, 0, 0,
+                                 // Local SAPIC: a UID string of every kind of byte that has no text form
+                                 7, 28, 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0,
+                                 'C', 0x01, 'P', '\n', 'U', 0x85, '"', 0x7F, '\\', 'x', '\\', 0,
+                                 // PLIC: a hardware id with a control byte and bytes after a zero
+                                 27, 36, 1, 2, 'A', 'B', 0x02, 'D', 0, 'F', 'G', 0};
+    Body.resize(Body.size() + 24, 0);
+    std::vector<uint8_t> Table = SmallTable("APIC", Body);
     std::memcpy(&Table[10], "A\"B   ", 6);
-    std::memcpy(&Table[28], "ABCD", 4);
-    const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 1, 0, 0, 0,
-                                       // Local SAPIC: a UID string of every kind of byte that has no text form
-                                       7, 28, 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0,
-                                       'C', 0x01, 'P', '\n', 'U', 0x85, '"', 0x7F, '\\', 'x', '\\', 0,
-                                       // PLIC: a hardware id with a control byte and bytes after a zero
-                                       27, 36, 1, 2, 'A', 'B', 0x02, 'D', 0, 'F', 'G', 0};
-    Table.insert(Table.end(), Body.begin(), Body.end());
-    Table.resize(Table.size() + 24, 0);
-    PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
-    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    Table = Sealed(Table);
     test::ResetDriverState();
     std::string Text = Disassemble(Table);
     ASSERT_NE(Text.find("Processor UID String : \"C P U   \\x \"\n"), std::string::npos) << Text;
@@ -524,14 +517,8 @@ TEST(DtCompileRaw, BodyTextComesBackFromTheDump) {
 // source is otherwise unedited; an edited source compiles its flag lines
 // alone, as always.
 TEST(DtCompileRaw, UndescribedFlagBitsComeBackFromTheDump) {
-    std::vector<uint8_t> Table(TableHeaderSize, 0);
-    std::memcpy(Table.data(), "APIC", 4);
-    Table[8] = 1;
-    std::memcpy(&Table[28], "ABCD", 4);
-    const std::vector<uint8_t> Body = {0, 0, 0xE0, 0xFE, 0x01, 0, 0, 0x80, 0, 8, 1, 2, 0xC9, 0, 0, 0};
-    Table.insert(Table.end(), Body.begin(), Body.end());
-    PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
-    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    const std::vector<uint8_t> Table =
+        SmallTable("APIC", {0, 0, 0xE0, 0xFE, 0x01, 0, 0, 0x80, 0, 8, 1, 2, 0xC9, 0, 0, 0});
     test::ResetDriverState();
     std::string Text = Disassemble(Table);
     EXPECT_EQ(Compile(Text, true).Bytes, Table) << Text;
@@ -548,13 +535,7 @@ TEST(DtCompileRaw, UndescribedFlagBitsComeBackFromTheDump) {
 // its disassembly lists when its raw dump ends there too; a source that
 // merely lacks lines still fails.
 TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
-    std::vector<uint8_t> Table(37, 0);
-    std::memcpy(Table.data(), "BOOT", 4);
-    Table[4] = 37;
-    Table[8] = 1;
-    std::memcpy(&Table[28], "ABCD", 4);
-    Table[36] = 0x35;
-    Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+    const std::vector<uint8_t> Table = SmallTable("BOOT", {0x35});
     test::ResetDriverState();
     const std::string Text = Disassemble(Table);
     EXPECT_EQ(Compile(Text, true).Bytes, Table) << Text;
@@ -562,22 +543,13 @@ TEST(DtCompileRaw, ShortBodyEndsWhereTheDumpEnds) {
     EXPECT_NE(NoDump.Status, AE_OK);
 
     // A DMAR that ends inside the reserved bytes after its body.
-    std::vector<uint8_t> Dmar(42, 0);
-    std::memcpy(Dmar.data(), "DMAR", 4);
-    Dmar[4] = 42;
-    Dmar[8] = 1;
-    std::memcpy(&Dmar[28], "ABCD", 4);
-    Dmar[36] = 0x26;
-    Dmar[40] = 0x30;
-    Dmar[9] = static_cast<uint8_t>(-TbSumBytes(Dmar));
+    std::vector<uint8_t> Dmar = SmallTable("DMAR", {0x26, 0, 0, 0, 0x30, 0});
     test::ResetDriverState();
     const std::string DmarText = Disassemble(Dmar);
     EXPECT_EQ(Compile(DmarText, true).Bytes, Dmar) << DmarText;
     // And one that ends with its body.
     Dmar.resize(38);
-    Dmar[4] = 38;
-    Dmar[9] = 0;
-    Dmar[9] = static_cast<uint8_t>(-TbSumBytes(Dmar));
+    Dmar = Sealed(Dmar);
     test::ResetDriverState();
     const std::string BodyText = Disassemble(Dmar);
     EXPECT_EQ(Compile(BodyText, true).Bytes, Dmar) << BodyText;
@@ -618,29 +590,27 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         const char* Signature;
         std::vector<uint8_t> Body;
     };
+    // An IVRS body of one hardware block whose last 4 bytes are an entry of
+    // Type, and After past the block's length.
+    const auto IvrsHardwareBlock = [](uint8_t Type, const std::vector<uint8_t>& After = {}) {
+        std::vector<uint8_t> Bytes(12, 0);
+        const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                            0,    0, 0,  0, 0, 0, 0, 0, 0, 0, Type, 1, 0, 0};
+        Bytes.insert(Bytes.end(), Block.begin(), Block.end());
+        Bytes.insert(Bytes.end(), After.begin(), After.end());
+        return Bytes;
+    };
     const Other Others[] = {
         {"MCFG", {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}},                       // part of an allocation
         {"CSRT", std::vector<uint8_t>(24, 0)},                                   // a zero-length group
         {"EINJ", {48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11}},  // part of an entry
         {"FPDT", {1, 0, 18, 1, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xBB}},  // a record past its rows
         // A hardware block holding a 4-byte device entry of an unknown type.
-        {"IVRS", [] {
-             std::vector<uint8_t> Bytes(12, 0);
-             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0x2D, 1, 0, 0};
-             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
-             return Bytes;
-         }()},
+        {"IVRS", IvrsHardwareBlock(0x2D)},
         {"FACP", {9, 0x0D, 0x14, 0, 0, 0, 0xC8, 0}},  // cut inside part 1
         // A hardware block ending in a 4-byte entry of a type without a
         // length (no data line), and a memory block longer than its rows.
-        {"IVRS", [] {
-             std::vector<uint8_t> Bytes(12, 0);
-             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0xD7, 1, 0, 0};
-             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
-             return Bytes;
-         }()},
+        {"IVRS", IvrsHardwareBlock(0xD7)},
         {"IVRS", [] {
              std::vector<uint8_t> Bytes(12, 0);
              Bytes.insert(Bytes.end(), {0x21, 0, 36, 0, 1, 0});
@@ -648,13 +618,7 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
              return Bytes;
          }()},
         // A hardware block whose last device entry, of 8 bytes by its type, runs past it.
-        {"IVRS", [] {
-             std::vector<uint8_t> Bytes(12, 0);
-             const std::vector<uint8_t> Block = {0x10, 0, 28, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                 0,    0, 0,  0, 0, 0, 0, 0, 0, 0, 0x54, 1, 0, 0, 9, 9, 9, 9};
-             Bytes.insert(Bytes.end(), Block.begin(), Block.end());
-             return Bytes;
-         }()},
+        {"IVRS", IvrsHardwareBlock(0x54, {9, 9, 9, 9})},
         {"CPEP", {0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 5, 0xD, 0xB, 0x1D, 0x2F}},  // an entry shorter than its rows
         // A hardware unit whose device scope has a zero length.
         {"DMAR", {0x26, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22, 0, 1, 0, 0, 0, 0, 0x10, 0xD9, 0, 3, 0, 0xFE, 0,
@@ -692,14 +656,9 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
     Tables.push_back({"FACP", {}});  // its header alone
     for (const auto& [Signature, Bytes] : Tables) {
         const std::string Name = std::string(Signature) + " " + std::to_string(Bytes.size());
-        std::vector<uint8_t> Table(TableHeaderSize, 0);
-        std::memcpy(Table.data(), Signature, 4);
         // A revision that does not match the FADT's length.
-        Table[8] = std::memcmp(Signature, "FACP", 4) == 0 && Bytes.size() == 96 ? 5 : 1;
-        std::memcpy(&Table[28], "ABCD", 4);
-        Table.insert(Table.end(), Bytes.begin(), Bytes.end());
-        PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
-        Table[9] = static_cast<uint8_t>(-TbSumBytes(Table));
+        const uint8_t Revision = std::memcmp(Signature, "FACP", 4) == 0 && Bytes.size() == 96 ? 5 : 1;
+        const std::vector<uint8_t> Table = SmallTable(Signature, Bytes, Revision);
         test::ResetDriverState();
         const std::string Text = Disassemble(Table);
         const Compiled Out = Compile(Text, true);

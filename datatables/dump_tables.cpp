@@ -417,6 +417,15 @@ bool PmttSocketIsWhole(Table T, uint64_t Socket) {
     return true;
 }
 
+// The rest of the table from At kept as its bytes, then in a comment what
+// Dump decodes of the entry there (marked truncated when it gets through).
+void DumpRestInComment(Table T, uint64_t At, bool (*Dump)(Table, uint64_t)) {
+    DmDumpTrailingData(T, static_cast<uint32_t>(At));
+    ConsolePrint("/*");
+    if (Dump(T, At)) DmPrintTruncated();
+    ConsolePrint("*/\n");
+}
+
 // One socket with its controllers and components; false stops the walk.
 bool DumpPmttSocket(Table T, uint64_t Socket) {
     uint32_t SocketLength = 0;
@@ -458,10 +467,7 @@ void DumpPmtt(Table T) {
             (void)DumpPmttSocket(T, Socket);
             continue;
         }
-        DmDumpTrailingData(T, static_cast<uint32_t>(Socket));
-        ConsolePrint("/*");
-        if (DumpPmttSocket(T, Socket)) DmPrintTruncated();
-        ConsolePrint("*/\n");
+        DumpRestInComment(T, Socket, DumpPmttSocket);
         return;
     }
 }
@@ -607,10 +613,7 @@ void DumpCsrt(Table T) {
             (void)DumpCsrtGroup(T, Group);
             continue;
         }
-        DmDumpTrailingData(T, static_cast<uint32_t>(Group));
-        ConsolePrint("/*");
-        if (DumpCsrtGroup(T, Group)) DmPrintTruncated();
-        ConsolePrint("*/\n");
+        DumpRestInComment(T, Group, DumpCsrtGroup);
         return;
     }
 }

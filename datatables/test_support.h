@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,7 @@
 #include "datatables/dump.h"
 #include "driver/test_support.h"
 #include "engine/debug.h"
+#include "engine/tables.h"
 
 namespace velt::test {
 
@@ -64,6 +67,25 @@ inline CompiledTable CompileTableSource(const std::string& Source, bool KeepComp
     }
     ResetDriverState();
     return Result;
+}
+
+// Table with its length and checksum made right, as after an edit.
+inline std::vector<uint8_t> Sealed(std::vector<uint8_t> Table) {
+    PutU32Le(&Table[4], static_cast<uint32_t>(Table.size()));
+    Table[TableChecksumOffset] = 0;
+    Table[TableChecksumOffset] = static_cast<uint8_t>(-TbSumBytes(Table));
+    return Table;
+}
+
+// A sealed table of Signature: a header of revision Revision and compiler
+// ID "ABCD" (the rest zero), then Body.
+inline std::vector<uint8_t> SmallTable(const char* Signature, const std::vector<uint8_t>& Body, uint8_t Revision = 1) {
+    std::vector<uint8_t> Table(TableHeaderSize, 0);
+    std::memcpy(Table.data(), Signature, 4);
+    Table[8] = Revision;
+    std::memcpy(&Table[28], "ABCD", 4);
+    Table.insert(Table.end(), Body.begin(), Body.end());
+    return Sealed(std::move(Table));
 }
 
 // The table files (.dat) below Folder, in sorted order.

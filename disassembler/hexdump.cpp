@@ -1,6 +1,7 @@
 // disassembler/hexdump.cpp: reading hex-text table dumps, one pass over the
 // text, each line looked at once.
 #include "disassembler/hexdump.h"
+#include "engine/text.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -8,13 +9,6 @@
 namespace velt {
 
 namespace {
-
-int HexValue(char C) {
-    if (C >= '0' && C <= '9') return C - '0';
-    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-    return -1;
-}
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
@@ -31,7 +25,7 @@ bool ParseHeader(std::string_view Line, std::string_view* Signature) {
     std::string_view Address = Line.substr(At + 5);
     if (Address.empty() || Address.size() > 16) return false;
     for (char C : Address) {
-        if (HexValue(C) < 0) return false;
+        if (HexDigitValue(C) < 0) return false;
     }
     *Signature = Line.substr(0, At);
     return true;
@@ -167,7 +161,7 @@ private:
         }
         uint32_t Offset = 0;
         for (size_t I = At; I < Colon; ++I) {
-            int Digit = HexValue(Line[I]);
+            int Digit = HexDigitValue(Line[I]);
             if (Digit < 0) {
                 Fail(Number, "offset " + Shown(Line.substr(At, Colon - At)) + " is not a hex number");
                 return;
@@ -186,8 +180,8 @@ private:
             size_t End = At;
             while (End < Line.size() && Line[End] != ' ') ++End;
             std::string_view Token = Line.substr(At, End - At);
-            int High = Token.size() == 2 ? HexValue(Token[0]) : -1;
-            int Low = Token.size() == 2 ? HexValue(Token[1]) : -1;
+            int High = Token.size() == 2 ? HexDigitValue(Token[0]) : -1;
+            int Low = Token.size() == 2 ? HexDigitValue(Token[1]) : -1;
             if (High < 0 || Low < 0) {
                 Fail(Number, Shown(Token) + " is not a byte of two hex digits");
                 return;

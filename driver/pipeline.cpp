@@ -101,6 +101,15 @@ AslStatus PrepareEngine() { return AdSetupEngine(); }
 void ShutdownEngine() { AdShutdownEngine(); }
 // The table manager's list of loaded tables.
 AslStatus CreateTableList(uint32_t InitialCount) { return AdCreateTableList(InitialCount); }
+// The engine and an empty table list, as a disassembly needs them; a list
+// that cannot be made is reported here.
+AslStatus PrepareTableEngine() {
+    AslStatus Status = PrepareEngine();
+    if (AslFailure(Status)) return Status;
+    Status = CreateTableList(4);
+    if (AslFailure(Status)) std::printf("Could not initialize ACPI Table Manager, %s\n", FormatStatus(Status));
+    return Status;
+}
 // Disassembles the input (or the host's tables); *Output receives the .dsl name.
 extern std::deque<std::string> ExternalFiles;
 AslStatus DisassembleInput(const char* Filename, std::string* Output) {
@@ -600,13 +609,8 @@ AslStatus ProcessOneFile(const char* Filename) {
     FileTable[FileInput].Filename = Filename ? Filename : "";
 
     if (Settings.DisassembleFlag || Settings.GetAllTables) {
-        AslStatus Status = PrepareEngine();
+        AslStatus Status = PrepareTableEngine();
         if (AslFailure(Status)) return Status;
-        Status = CreateTableList(4);
-        if (AslFailure(Status)) {
-            std::printf("Could not initialize ACPI Table Manager, %s\n", FormatStatus(Status));
-            return Status;
-        }
         std::string Output;
         Status = DisassembleInput(Filename, &Output);
         if (AslFailure(Status)) return Status;
@@ -728,13 +732,8 @@ bool ShareOutputPrefix(const std::vector<std::string>& Paths) {
 
 AslStatus ProcessTableSet(const std::vector<std::string>& Paths) {
     ResetInputState();
-    AslStatus Status = PrepareEngine();
+    AslStatus Status = PrepareTableEngine();
     if (AslFailure(Status)) return Status;
-    Status = CreateTableList(4);
-    if (AslFailure(Status)) {
-        std::printf("Could not initialize ACPI Table Manager, %s\n", FormatStatus(Status));
-        return Status;
-    }
     std::vector<SetInput> Inputs;
     for (const std::string& Path : Paths) Inputs.push_back(SetInput{Path, OutputPrefixOf(Path)});
     Status = AdDisassembleFiles(Inputs, &ExternalFiles);
