@@ -573,6 +573,9 @@ TEST(DtCompileRaw, UndecodedSubtablesComeBack) {
         {"shorter than its rows", {3, 6, 0, 5, 1, 0, 4, 6, 1, 5, 0, 1}},
         {"type 0x56 of its header alone", {0x56, 2, 4, 6, 1, 5, 0, 1}},
         {"string past its end", {7, 18, 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 'C', 'P', 'U', 0}},
+        // A string past its end holding "*/", which would end the comment
+        // it is decoded in.
+        {"comment end in a string", {7, 18, 1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, '*', '/', 'U', 0}},
         // A string whose text is the raw dump's heading, which ends the scan.
         {"heading in a string", [] {
              const std::string Uid = "UID Raw Table Data: Length 9";

@@ -252,6 +252,11 @@ size_t DmShowText(const uint8_t* Bytes, size_t Count, char* Text) {
     size_t I = 0;
     for (; I < Count && Bytes[I] != 0; ++I) Text[I] = IsPrintableChar(Bytes[I]) && Bytes[I] != '"' ? static_cast<char>(Bytes[I]) : ' ';
     if (I > 0 && Text[I - 1] == '\\') Text[I - 1] = ' ';
+    // A field decoded inside a comment (bytes kept as Trailing Data) must
+    // not end it.
+    for (size_t K = 1; K < I; ++K) {
+        if (Text[K - 1] == '*' && Text[K] == '/') Text[K] = ' ';
+    }
     // A line holding the raw dump's heading ends the compiler's scan.
     const std::string_view Heading = DmRawDumpHeading;
     for (size_t At = std::string_view(Text, I).find(Heading); At != std::string_view::npos;

@@ -55,7 +55,8 @@ inline constexpr const char* DmRawDumpHeading = "Raw Table Data";
 // most Count characters; its length is returned): up to its first zero
 // byte, with bytes that have no text form and quotes (which would end the
 // text) as blanks, a backslash at its end (which would escape the closing
-// quote) and the first letter of the raw dump's heading as blanks too.
+// quote), the slash of "*/" (which would end a comment the field is shown
+// in) and the first letter of the raw dump's heading as blanks too.
 size_t DmShowText(const uint8_t* Bytes, size_t Count, char* Text);
 
 // Count bytes at Offset as one line of hex bytes named Name, which the
