@@ -678,12 +678,16 @@ inline constexpr RsAddressMacro Addresses[] = {
     Address<RsExtendedLayout>(PARSEOP_EXTENDEDSPACE, "ExtendedSpace", -1, Extended::Space),
 };
 
-// One macro a keyword, and at most one a family and resource type.
+// One macro a keyword, and at most one a family and resource type. Families
+// are told apart by their descriptor index: comparing the addresses of two
+// different layouts is not a constant expression under the sanitizer build.
 constexpr bool AddressesDistinct() {
     for (const RsAddressMacro& A : Addresses) {
         for (const RsAddressMacro& B : Addresses) {
             if (&A == &B) continue;
-            if (A.Keyword == B.Keyword || (A.Layout == B.Layout && A.ResourceType == B.ResourceType)) return false;
+            if (A.Keyword == B.Keyword || (A.Layout->Index == B.Layout->Index && A.ResourceType == B.ResourceType)) {
+                return false;
+            }
         }
     }
     return true;
