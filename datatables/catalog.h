@@ -275,6 +275,8 @@ extern const DmTableInfo TableInfoGtdt[];
 extern const DmTableInfo TableInfoHest[];
 extern const DmTableInfo TableInfoHest0[];
 extern const DmTableInfo TableInfoHest1[];
+extern const DmTableInfo TableInfoHest0Former[];
+extern const DmTableInfo TableInfoHest1Former[];
 extern const DmTableInfo TableInfoHest2[];
 extern const DmTableInfo TableInfoHest6[];
 extern const DmTableInfo TableInfoHest7[];

@@ -662,6 +662,24 @@ constexpr DmTableInfo TableInfoHest0[] = {
     {FIELD_UINT16, 4, "Reserved1", 0},
     {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
     {FIELD_FLAG0, 6, "Firmware First", 0},
+    {FIELD_FLAG2, 6, "GHES Assist", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_UINT64, 16, "Global Capability Data", 0},
+    {FIELD_UINT64, 24, "Global Control Data", 0},
+    {FIELD_UINT8, 32, "Num Hardware Banks", 0},
+    {FIELD_UINT56, 33, "Reserved2", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+// As sources written before the GHES Assist flag have it.
+constexpr DmTableInfo TableInfoHest0Former[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Reserved1", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Firmware First", 0},
     {FIELD_UINT8, 7, "Enabled", 0},
     {FIELD_UINT32, 8, "Records To Preallocate", 0},
     {FIELD_UINT32, 12, "Max Sections Per Record", 0},
@@ -673,6 +691,22 @@ constexpr DmTableInfo TableInfoHest0[] = {
 };
 
 constexpr DmTableInfo TableInfoHest1[] = {
+    {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
+    {FIELD_UINT16, 2, "Source Id", 0},
+    {FIELD_UINT16, 4, "Reserved1", 0},
+    {FIELD_UINT8, 6, "Flags (decoded below)", DT_FLAGS_WORD},
+    {FIELD_FLAG0, 6, "Firmware First", 0},
+    {FIELD_FLAG2, 6, "GHES Assist", 0},
+    {FIELD_UINT8, 7, "Enabled", 0},
+    {FIELD_UINT32, 8, "Records To Preallocate", 0},
+    {FIELD_UINT32, 12, "Max Sections Per Record", 0},
+    {FIELD_HEST_NOTIFY, 16, "Notify", 0},
+    {FIELD_UINT8, 44, "Num Hardware Banks", 0},
+    {FIELD_UINT24, 45, "Reserved2", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoHest1Former[] = {
     {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
     {FIELD_UINT16, 2, "Source Id", 0},
     {FIELD_UINT16, 4, "Reserved1", 0},
@@ -2074,8 +2108,10 @@ static_assert(CheckInfo(TableInfoFpdt0, 4, 6, 48));
 static_assert(CheckInfo(TableInfoFpdt1, 4, 2, 16));
 static_assert(CheckInfo(TableInfoGtdt, 36, 23, 80));
 static_assert(CheckInfo(TableInfoHest, 36, 1, 40));
-static_assert(CheckInfo(TableInfoHest0, 0, 12, 40));
-static_assert(CheckInfo(TableInfoHest1, 0, 11, 48));
+static_assert(CheckInfo(TableInfoHest0, 0, 13, 40));
+static_assert(CheckInfo(TableInfoHest0Former, 0, 12, 40));
+static_assert(CheckInfo(TableInfoHest1, 0, 12, 48));
+static_assert(CheckInfo(TableInfoHest1Former, 0, 11, 48));
 static_assert(CheckInfo(TableInfoHest2, 0, 6, 20));
 static_assert(CheckInfo(TableInfoHest6, 0, 19, 48));
 static_assert(CheckInfo(TableInfoHest6Former, 0, 18, 48));

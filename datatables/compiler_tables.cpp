@@ -53,7 +53,8 @@ constexpr FormerForm FormerForms[] = {
     {TableInfoMadt0, TableInfoMadt0Former, 4},    {TableInfoMadt9, TableInfoMadt9Former, 4},
     {TableInfoMadt11, TableInfoMadt11Former, 5},  {TableInfoMadt12, TableInfoMadt12Former, 4},
     {TableInfoSrat1, TableInfoSrat1Former, 9},     {TableInfoBgrt, TableInfoBgrtFormer, 1},
-    {TableInfoTpm2, TableInfoTpm2Former, 0},
+    {TableInfoTpm2, TableInfoTpm2Former, 0},      {TableInfoHest0, TableInfoHest0Former, 5},
+    {TableInfoHest1, TableInfoHest1Former, 5},
 };
 
 

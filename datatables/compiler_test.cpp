@@ -202,6 +202,20 @@ TEST(DtCompile, FormerReservedRowsStillCompile) {
     EXPECT_EQ(FormerAer.Bytes.size(), 40u + 44u);
     EXPECT_EQ(FormerAer.Bytes, Aer.Bytes);
 
+    // A machine-check source without the GHES Assist row; with it, bit 2.
+    const Compiled Mce = Compile(Hest + LinesFor(TableInfoHest0));
+    const Compiled FormerMce = Compile(Hest + LinesFor(TableInfoHest0Former));
+    ASSERT_EQ(FormerMce.Status, AE_OK);
+    EXPECT_EQ(FormerMce.Bytes.size(), 40u + 40u);
+    EXPECT_EQ(FormerMce.Bytes, Mce.Bytes);
+    std::string Assisted = LinesFor(TableInfoHest0);
+    const size_t Assist = Assisted.find("GHES Assist : ");
+    ASSERT_NE(Assist, std::string::npos);
+    Assisted.replace(Assist, Assisted.find('\n', Assist) - Assist, "GHES Assist : 1");
+    const Compiled AssistedMce = Compile(Hest + Assisted);
+    ASSERT_EQ(AssistedMce.Bytes.size(), 80u);
+    EXPECT_EQ(AssistedMce.Bytes[46] & 0x04, 0x04);
+
     // A TPM2 "Flags" word is the platform class in its low half.
     const Compiled Tpm2 = Compile(Header("TPM2", 4) + "Platform Class : 1\nReserved : 0\n" + LinesFor(TableInfoTpm2 + 2));
     const Compiled FormerTpm2 = Compile(Header("TPM2", 4) + "Flags : 1\n" + LinesFor(TableInfoTpm2Former + 1));
