@@ -352,6 +352,20 @@ DtFieldKind DtGetFieldKind(const DmTableInfo& Row) {
     }
 }
 
+const DmTableInfo* DmGetShortForm(const DmTableInfo* Info, uint64_t Length) {
+    static constexpr struct {
+        const DmTableInfo* Form;
+        uint64_t Length;
+        const DmTableInfo* Short;
+    } ShortForms[] = {
+        {TableInfoMadt23, 14, TableInfoMadt23Short},
+    };
+    for (const auto& S : ShortForms) {
+        if (S.Form == Info && S.Length == Length) return S.Short;
+    }
+    return Info;
+}
+
 const DmTableInfo* DmGetInfoExtension(const DmTableInfo* Info) {
     static constexpr struct {
         const DmTableInfo* Base;

@@ -234,6 +234,7 @@ extern const DmTableInfo TableInfoCsrt0[];
 extern const DmTableInfo TableInfoCsrt1[];
 extern const DmTableInfo TableInfoCsrt2[];
 extern const DmTableInfo TableInfoCsrtInfo[];
+extern const DmTableInfo TableInfoMadt23Short[];
 extern const DmTableInfo TableInfoCsrtInfoMore[];
 
 extern const DmTableInfo TableInfoDbg2[];
@@ -435,6 +436,9 @@ extern const DmTableInfo* const MadtSubtables[28];
 // The rows that continue the structure Info describes when it is long
 // enough (offsets from the structure's start), or null.
 const DmTableInfo* DmGetInfoExtension(const DmTableInfo* Info);
+// The rows of the shorter form of the structure Info describes that a
+// structure of Length bytes follows, or Info when it has none of that length.
+const DmTableInfo* DmGetShortForm(const DmTableInfo* Info, uint64_t Length);
 extern const DmTableInfo* const PmttSubtables[3];
 extern const DmTableInfo* const S3ptSubtables[2];
 extern const DmTableInfo* const SlicSubtables[2];

@@ -1358,6 +1358,15 @@ constexpr DmTableInfo TableInfoMadt23[] = {
     {FIELD_END, 0, nullptr, 0},
 };
 
+// The 14-byte LPC controller some firmware builds: a one-byte cascade vector.
+constexpr DmTableInfo TableInfoMadt23Short[] = {
+    {FIELD_UINT8, 2, "Version", 0},
+    {FIELD_UINT64, 3, "Base Address", 0},
+    {FIELD_UINT16, 11, "Size", 0},
+    {FIELD_UINT8, 13, "Cascade Vector", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
 // RISC-V interrupt controllers.
 constexpr DmTableInfo TableInfoMadt24[] = {
     {FIELD_UINT8, 2, "Version", 0},
@@ -2168,6 +2177,7 @@ static_assert(CheckInfo(TableInfoMadt20, 2, 4, 13));
 static_assert(CheckInfo(TableInfoMadt21, 2, 4, 19));
 static_assert(CheckInfo(TableInfoMadt22, 2, 5, 17));
 static_assert(CheckInfo(TableInfoMadt23, 2, 4, 15));
+static_assert(CheckInfo(TableInfoMadt23Short, 2, 4, 14));
 static_assert(CheckInfo(TableInfoMadt24, 2, 10, 36));
 static_assert(CheckInfo(TableInfoMadt25, 2, 9, 16));
 static_assert(CheckInfo(TableInfoMadt26, 2, 9, 36));

@@ -106,6 +106,12 @@ AslStatus CompileTypedList(DtField** List, const TypedList& Table) {
         DtPushSubtable(Header);
         uint64_t Type = ReadValue(Header, 0, Table.TypeWidth);
         const DmTableInfo* Info = Type < Table.SubtableCount ? Table.Subtables[Type] : nullptr;
+        // A structure with a shorter form follows the length its source gives.
+        for (const DmTableInfo* Row = Table.Header; Info && Row->Name; ++Row) {
+            if (Row->Flags & DT_LENGTH_FIELD) {
+                Info = DmGetShortForm(Info, ReadValue(Header, Row->Offset, DmFieldTypeWidth(Row->FieldType)));
+            }
+        }
         if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, Table.Name);
         Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         // Rows of the later forms the source lists, then bytes past the rows.

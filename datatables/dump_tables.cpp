@@ -195,7 +195,7 @@ const DmTableInfo* FromList(const DmTableInfo* const (&List)[N], uint32_t Type) 
 void DumpMadt(Table T) {
     if (!DumpBody(T, TableInfoMadt)) return;
     DumpSubtables(T, {44, TableInfoMadtHeader, 1, 1, 1, "MADT", true},
-                  [](uint32_t Type, uint32_t) { return FromList(MadtSubtables, Type); });
+                  [](uint32_t Type, uint32_t Length) { return DmGetShortForm(FromList(MadtSubtables, Type), Length); });
 }
 
 void DumpSrat(Table T) {
