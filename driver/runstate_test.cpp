@@ -151,6 +151,37 @@ constexpr const char* SourceE = R"(DefinitionBlock ("e.aml", "SSDT", 2, "VELT", 
 }
 )";
 
+// F: an SSDT whose disassembly stops halfway. Its Scope (\_SB.PCI0) names a
+// device no table declares, which puts it on the External list while the
+// table loads; then Scope (\) nests one level more than the parser takes.
+std::string HalfwayTable() {
+    auto PkgLength = [](std::string* Out, uint32_t Length) {
+        Out->push_back(static_cast<char>(0xC0 | (Length & 0x0F)));
+        Out->push_back(static_cast<char>(Length >> 4));
+        Out->push_back(static_cast<char>(Length >> 12));
+        Out->push_back(static_cast<char>(Length >> 20));
+    };
+    const uint32_t Levels = 5000;
+    std::string Nested;
+    for (uint32_t Level = 0; Level < Levels; ++Level) {
+        Nested.push_back(0x10);
+        PkgLength(&Nested, (Levels - Level) * 6 + 1);
+        Nested.push_back('\\');
+    }
+    Nested.push_back(static_cast<char>(0xA3));
+    std::string Body(1, 0x10);
+    PkgLength(&Body, static_cast<uint32_t>(4 + 10 + Nested.size()));
+    Body += std::string("\\\x2E_SB_PCI0", 10) + Nested;
+    std::string Table = std::string("SSDT") + std::string(4, '\0') + std::string("\x02\0VELT  F       ", 16) +
+                        std::string("\x01\0\0\0VELT\x01\0\0\0", 12) + Body;
+    uint32_t Length = static_cast<uint32_t>(Table.size());
+    for (int I = 0; I < 4; ++I) Table[4 + I] = static_cast<char>(Length >> (8 * I));
+    uint8_t Sum = 0;
+    for (char C : Table) Sum = static_cast<uint8_t>(Sum + static_cast<uint8_t>(C));
+    Table[9] = static_cast<char>(-Sum);
+    return Table;
+}
+
 TEST_F(RunState, RunsInOneProcessGiveWhatSeparateProcessesGive) {
     fs::create_directories(Root / "prep");
     std::ofstream(Root / "prep" / "a.asl") << SourceA;
@@ -166,12 +197,14 @@ TEST_F(RunState, RunsInOneProcessGiveWhatSeparateProcessesGive) {
             {(Root / Set / "2").string(), {"-vs", "-d", "a.aml", "a.aml"}},
             {(Root / Set / "3").string(), {"-vs", "-l", "c.asl"}},
             {(Root / Set / "4").string(), {"-vs", "-d", "a.aml"}},
-            {(Root / Set / "5").string(), {"-vs", "-d", "e.aml", "a.aml"}},
+            {(Root / Set / "5").string(), {"-vs", "-d", "f.aml"}},
+            {(Root / Set / "6").string(), {"-vs", "-d", "e.aml", "a.aml"}},
         };
         for (const RunArgs& Run : List) {
             fs::create_directories(Run.Folder);
             std::ofstream(fs::path(Run.Folder) / "a.asl") << SourceA;
             std::ofstream(fs::path(Run.Folder) / "c.asl") << SourceC;
+            std::ofstream(fs::path(Run.Folder) / "f.aml", std::ios::binary) << HalfwayTable();
             for (const char* Aml : {"a.aml", "e.aml"}) {
                 fs::copy_file(Root / "prep" / Aml, fs::path(Run.Folder) / Aml, fs::copy_options::overwrite_existing);
             }
@@ -184,7 +217,7 @@ TEST_F(RunState, RunsInOneProcessGiveWhatSeparateProcessesGive) {
     std::string StatusesApart;
     for (const RunArgs& Run : Apart) StatusesApart += RunAllInOneProcess({Run});
     EXPECT_EQ(StatusesTogether, StatusesApart);
-    EXPECT_EQ(StatusesApart, "0 0 255 0 0 ");
+    EXPECT_EQ(StatusesApart, "0 0 255 0 255 0 ");
     for (size_t I = 0; I < Together.size(); ++I) {
         SCOPED_TRACE(Together[I].Folder);
         auto Expected = Contents(Apart[I].Folder);
@@ -196,6 +229,9 @@ TEST_F(RunState, RunsInOneProcessGiveWhatSeparateProcessesGive) {
             EXPECT_EQ(Expected["c.lst"].find("LEAK"), std::string::npos);
         }
         if (I == 4) {
+            EXPECT_NE(ReadText(fs::path(Apart[I].Folder) / "log.txt").find("Could not parse"), std::string::npos);
+        }
+        if (I == 5) {
             // The External list of the table before goes with it.
             EXPECT_NE(Expected["e.dsl"].find("External (XMTH, MethodObj)    // 2 Arguments"), std::string::npos)
                 << Expected["e.dsl"];
