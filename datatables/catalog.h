@@ -233,6 +233,8 @@ extern const DmTableInfo TableInfoCpep0[];
 extern const DmTableInfo TableInfoCsrt0[];
 extern const DmTableInfo TableInfoCsrt1[];
 extern const DmTableInfo TableInfoCsrt2[];
+extern const DmTableInfo TableInfoCsrtInfo[];
+extern const DmTableInfo TableInfoCsrtInfoMore[];
 
 extern const DmTableInfo TableInfoDbg2[];
 extern const DmTableInfo TableInfoDbg2Device[];

@@ -383,6 +383,18 @@ constexpr DmTableInfo TableInfoCsrt2[] = {
     {FIELD_END, 0, nullptr, 0},
 };
 
+// The bytes of a resource descriptor past its fixed part, 16 a row: the
+// first row carries the name, the rows after it none.
+constexpr DmTableInfo TableInfoCsrtInfo[] = {
+    {FIELD_BUFFER, 0, "ResourceInfo", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
+constexpr DmTableInfo TableInfoCsrtInfoMore[] = {
+    {FIELD_BUFFER, 0, "", 0},
+    {FIELD_END, 0, nullptr, 0},
+};
+
 // DBG2: body, device information and the pieces a device points at.
 constexpr DmTableInfo TableInfoDbg2[] = {
     {FIELD_UINT32, 36, "Info Offset", 0},

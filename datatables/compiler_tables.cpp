@@ -198,19 +198,38 @@ AslStatus CompileAsf(DtField** List) {
     return AE_OK;
 }
 
+// CSRT: the groups as the disassembler walks them. The shared info is
+// there when its length says so or its rows are given; the descriptors fill
+// what the group length leaves after 24 bytes and the shared info length,
+// each 12 bytes and its resource info rows, and stop early when the lines
+// run out.
 AslStatus CompileCsrt(DtField** List) {
+    constexpr uint64_t DescriptorLength = 12;
     DtSubtable* Parent = DtPeekSubtable();
     while (*List) {
         DtSubtable* Group = nullptr;
         AslStatus Status = CompileInto(List, TableInfoCsrt0, Parent, &Group);
         if (AslFailure(Status)) return Status;
         DtPushSubtable(Group);
-        Status = CompileInto(List, TableInfoCsrt1, Group);
-        if (AslFailure(Status)) return Status;
-        int64_t Rest = static_cast<int64_t>(ReadValue(Group, 0, 4)) - static_cast<int64_t>(ReadValue(Group, 20, 4)) - 24;
-        uint64_t Count = Rest > 0 ? static_cast<uint64_t>(Rest) / 12 : 0;
-        Status = CompileCountedWhileLines(List, TableInfoCsrt2, Group, Count);
-        if (AslFailure(Status)) return Status;
+        const uint64_t SharedLength = ReadValue(Group, 20, 4);
+        if (SharedLength != 0 || NextLineIs(*List, TableInfoCsrt1)) {
+            Status = CompileInto(List, TableInfoCsrt1, Group);
+            if (AslFailure(Status)) return Status;
+        }
+        const int64_t Rest = static_cast<int64_t>(ReadValue(Group, 0, 4)) - static_cast<int64_t>(SharedLength) - 24;
+        for (int64_t Used = 0; Used + static_cast<int64_t>(DescriptorLength) <= Rest && *List;) {
+            DtSubtable* Descriptor = nullptr;
+            Status = CompileInto(List, TableInfoCsrt2, Group, &Descriptor);
+            if (AslFailure(Status)) return Status;
+            Used += static_cast<int64_t>(Descriptor->Buffer.size());
+            for (const DmTableInfo* Row = TableInfoCsrtInfo; AslSuccess(Status) && NextLineIs(*List, Row);
+                 Row = TableInfoCsrtInfoMore) {
+                DtSubtable* Info = nullptr;
+                Status = CompileInto(List, Row, Group, &Info);
+                if (Info) Used += static_cast<int64_t>(Info->Buffer.size());
+            }
+            if (AslFailure(Status)) return Status;
+        }
         DtPopSubtable();
     }
     return AE_OK;

@@ -596,7 +596,7 @@ bool DumpCsrtGroup(Table T, uint64_t Group) {
         if (!Dump(T, Descriptor, DescriptorLength, TableInfoCsrt2)) return false;
         if (DescriptorLength > CsrtDescriptorHeaderLength &&
             !DumpByteRows(T, Descriptor + CsrtDescriptorHeaderLength, DescriptorLength - CsrtDescriptorHeaderLength,
-                          "ResourceInfo")) {
+                          TableInfoCsrtInfo[0].Name)) {
             return false;
         }
         Descriptor += DescriptorLength;
