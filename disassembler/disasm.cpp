@@ -13,6 +13,7 @@
 #include "datatables/dump.h"
 #include "disassembler/emit.h"
 #include "disassembler/externals.h"
+#include "disassembler/tablestate.h"
 #include "disassembler/names.h"
 #include "disassembler/resource.h"
 #include "disassembler/tableset.h"
@@ -59,6 +60,14 @@ struct DisassemblerRun {
     AdUniqueNames DumpOutputNames;
 };
 DisassemblerRun Run;
+
+}  // namespace
+
+AdTableState AdTable;
+
+void AdResetTableState() { AdTable = AdTableState{}; }
+
+namespace {
 
 AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External,
                        const uint32_t* StoredIndex, std::vector<uint8_t>* Spare = nullptr);
@@ -626,8 +635,9 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
     }
     std::FILE* Previous = ConsoleRedirect(Output);
     std::span<const uint8_t> Table(Image);
+    bool Aml = IsAmlTable(Table);
 
-    if (IsAmlTable(Table)) {
+    if (Aml) {
         if (!Settings.DisassembleAll) Run.InputNamesLoaded = true;
         auto Loaded = Filename != nullptr ? Run.LoadedFiles.find(Filename) : Run.LoadedFiles.end();
         Status = LoadAndParse(Table, nullptr, true, false, Loaded != Run.LoadedFiles.end() ? &Loaded->second : nullptr,
@@ -667,7 +677,6 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
                 if (Settings.VerboseTemplates) DmDumpDataTable(Table.first(TbTableLength(Table)));
             }
         }
-        DmClearExternals();
         std::fflush(Output);
         long Size = std::ftell(Output);
         ConsoleRedirect(Previous);
@@ -695,6 +704,10 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
         Run.RetiredTree = AdParseRoot;
     }
     AdParseRoot = nullptr;
+    // The one place where a table's own state goes, once its tree has. A
+    // data table leaves it alone: the names the -e tables reported while
+    // loading before it still belong to the AML table after it.
+    if (Aml) AdResetTableState();
     if (AslSuccess(Status)) *OutFilename = OutputName;
     return Status;
 }
@@ -777,10 +790,8 @@ void AdResetRun() {
     DeleteRetiredTree();
     Run = DisassemblerRun{};
     DmResetGeneratedNames();
-    // A table whose disassembly ended halfway left its External list and
-    // the resource-template marks of its tree.
-    DmClearExternals();
-    DmMarkResourceBegin();
+    // A table whose disassembly ended halfway left its own state.
+    AdResetTableState();
     // The namespace is built again by the next set-up; the tables and owner
     // ids of the run's inputs go with it.
     NsTerminate();

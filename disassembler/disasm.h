@@ -37,8 +37,7 @@ void AdShutdownEngine();
 // across the inputs of a run (the -e tables and their names, the tables
 // earlier inputs loaded, the last tree, the names given to dump tables, the
 // generated descriptor names, the namespace, the table list, the owner ids),
-// and what a table whose disassembly ended halfway left (its External list
-// and resource-template marks).
+// and the state of a table whose disassembly ended halfway (tablestate.h).
 void AdResetRun();
 // The table manager's list, created once a run.
 AslStatus AdCreateTableList(uint32_t InitialCount);

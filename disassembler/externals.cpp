@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "disassembler/emit_internal.h"
+#include "disassembler/tablestate.h"
 #include "engine/amlcodes.h"
 #include "engine/catalog.h"
 #include "engine/debug.h"
@@ -21,28 +22,19 @@
 
 namespace velt {
 
+bool DmCaseInsensitiveLess::operator()(const std::string& A, const std::string& B) const {
+    size_t Count = A.size() < B.size() ? A.size() : B.size();
+    for (size_t I = 0; I < Count; ++I) {
+        int Left = std::tolower(static_cast<unsigned char>(A[I]));
+        int Right = std::tolower(static_cast<unsigned char>(B[I]));
+        if (Left != Right) return Left < Right;
+    }
+    return A.size() < B.size();
+}
+
 namespace {
 
 constexpr const char* ModuleName = "dmextern";
-
-struct CaseInsensitiveLess {
-    bool operator()(const std::string& A, const std::string& B) const {
-        size_t Count = A.size() < B.size() ? A.size() : B.size();
-        for (size_t I = 0; I < Count; ++I) {
-            int Left = std::tolower(static_cast<unsigned char>(A[I]));
-            int Right = std::tolower(static_cast<unsigned char>(B[I]));
-            if (Left != Right) return Left < Right;
-        }
-        return A.size() < B.size();
-    }
-};
-
-// Entries by exact path, and the same entries in print order. A new entry
-// goes after the entries that compare equal ignoring case, that is before
-// the first one that compares greater.
-std::map<std::string, std::unique_ptr<ExternalEntry>> EntriesByPath;
-std::multimap<std::string, ExternalEntry*, CaseInsensitiveLess> EntriesInOrder;
-uint32_t MethodCount = 0;
 
 // A method whose argument count was inferred from its calls, not read from
 // an External opcode or another table's names.
@@ -50,14 +42,10 @@ bool IsGuessedMethod(const ExternalEntry& Entry) {
     return Entry.Type == TypeMethod && (Entry.Flags & ExternalInNamespace) == 0;
 }
 
-// Methods of the printed declarations: the body printed after them still
-// asks which bare names are calls.
-std::set<std::string> PrintedMethods;
-
 void ClearEntries() {
-    EntriesInOrder.clear();
-    EntriesByPath.clear();
-    MethodCount = 0;
+    AdTable.ExternalsInOrder.clear();
+    AdTable.ExternalsByPath.clear();
+    AdTable.GuessedMethodCount = 0;
 }
 
 // Full path of a node without the leading "\" (the root itself stays "\").
@@ -170,8 +158,8 @@ void AddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t V
     }
     if (Path.size() > 1 && Path[0] == '\\') Path = Path.substr(1);
 
-    auto Found = EntriesByPath.find(Path);
-    if (Found != EntriesByPath.end()) {
+    auto Found = AdTable.ExternalsByPath.find(Path);
+    if (Found != AdTable.ExternalsByPath.end()) {
         ExternalEntry* Entry = Found->second.get();
         if (Entry->Type == TypeMethod && Type == TypeMethod && Entry->Value != Value) {
             ReportError(ModuleName, __LINE__, "Argument count mismatch for method %s %u %u", Entry->Path.c_str(),
@@ -183,7 +171,7 @@ void AddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t V
             if ((Origin & ExternalPrintedInPlace) == 0) Entry->Flags &= static_cast<uint8_t>(~ExternalPrintedInPlace);
             if (Type == TypeMethod && (Entry->Flags & ExternalInNamespace) == 0 &&
                 (Origin & ExternalInNamespace) == 0) {
-                ++MethodCount;
+                ++AdTable.GuessedMethodCount;
             }
             Entry->Type = Type;
             Entry->Value = Value;
@@ -201,37 +189,37 @@ void AddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t V
     Entry->Length = static_cast<uint16_t>(Path.size());
     Entry->Type = Type;
     Entry->Flags = Flags;
-    if (Type == TypeMethod && (Flags & ExternalInNamespace) == 0) ++MethodCount;
+    if (Type == TypeMethod && (Flags & ExternalInNamespace) == 0) ++AdTable.GuessedMethodCount;
     ExternalEntry* Raw = Entry.get();
-    EntriesByPath.emplace(Path, std::move(Entry));
-    EntriesInOrder.emplace(Path, Raw);
+    AdTable.ExternalsByPath.emplace(Path, std::move(Entry));
+    AdTable.ExternalsInOrder.emplace(Path, Raw);
 }
 
 }  // namespace
 
-uint32_t DmExternalMethodCount() { return MethodCount; }
+uint32_t DmExternalMethodCount() { return AdTable.GuessedMethodCount; }
 
-bool DmHasExternalPath(const std::string& Path) { return EntriesByPath.count(Path) != 0; }
+bool DmHasExternalPath(const std::string& Path) { return AdTable.ExternalsByPath.count(Path) != 0; }
 
 bool DmIsExternalMethod(const char* InternalName) {
     if (InternalName == nullptr) return false;
     const char* Name = InternalName;
     if (Name[0] == static_cast<char>(AML_ROOT_PREFIX) && Name[1] != 0) ++Name;
     uint32_t NameLength = DmNameStringLength(Name);
-    if (NameLength == 0 || (EntriesByPath.empty() && PrintedMethods.empty())) return false;
+    if (NameLength == 0 || (AdTable.ExternalsByPath.empty() && AdTable.PrintedMethods.empty())) return false;
     std::string Path;
     if (AslFailure(NsExternalizeName(std::string_view(Name, NameLength), nullptr, &Path))) return false;
     if (Path.size() > 1 && Path[0] == '\\') Path = Path.substr(1);
-    auto Found = EntriesByPath.find(Path);
-    if (Found != EntriesByPath.end()) return Found->second->Type == TypeMethod;
-    return PrintedMethods.count(Path) != 0;
+    auto Found = AdTable.ExternalsByPath.find(Path);
+    if (Found != AdTable.ExternalsByPath.end()) return Found->second->Type == TypeMethod;
+    return AdTable.PrintedMethods.count(Path) != 0;
 }
 
-void DmAddExternalsToNamespace() { DmAddExternalsToNamespace(std::vector<bool>(MethodCount, true)); }
+void DmAddExternalsToNamespace() { DmAddExternalsToNamespace(std::vector<bool>(AdTable.GuessedMethodCount, true)); }
 
 void DmDropGuessedArgumentCounts(const std::vector<bool>& Keep) {
     size_t Guessed = 0;
-    for (const auto& [Path, Entry] : EntriesInOrder) {
+    for (const auto& [Path, Entry] : AdTable.ExternalsInOrder) {
         if (!IsGuessedMethod(*Entry)) continue;
         if (Guessed >= Keep.size() || !Keep[Guessed]) Entry->Value = 0;
         ++Guessed;
@@ -240,7 +228,7 @@ void DmDropGuessedArgumentCounts(const std::vector<bool>& Keep) {
 
 void DmAddExternalsToNamespace(const std::vector<bool>& Keep) {
     size_t Guessed = 0;
-    for (const auto& [Path, Entry] : EntriesInOrder) {
+    for (const auto& [Path, Entry] : AdTable.ExternalsInOrder) {
         uint8_t Type = Entry->Type;
         if (IsGuessedMethod(*Entry)) {
             if (Guessed >= Keep.size() || !Keep[Guessed]) Type = TypeAny;
@@ -278,7 +266,7 @@ void DmAddExternalsToNamespace(const std::vector<bool>& Keep) {
 
 void DmEmitExternals() {
     size_t Printed = 0;
-    for (const auto& [Path, Entry] : EntriesInOrder) {
+    for (const auto& [Path, Entry] : AdTable.ExternalsInOrder) {
         if (Entry->Flags & ExternalPrintedInPlace) continue;
         ++Printed;
         // A segment that is a four-letter keyword ("ZERO") is written with
@@ -292,16 +280,12 @@ void DmEmitExternals() {
         }
     }
     if (Printed != 0) ConsolePrint("\n");
-    PrintedMethods.clear();
-    for (const auto& [Path, Entry] : EntriesByPath) {
-        if (Entry->Type == TypeMethod) PrintedMethods.insert(Path);
+    AdTable.PrintedMethods.clear();
+    for (const auto& [Path, Entry] : AdTable.ExternalsByPath) {
+        if (Entry->Type == TypeMethod) AdTable.PrintedMethods.insert(Path);
     }
     ClearEntries();
 }
 
-void DmClearExternals() {
-    ClearEntries();
-    PrintedMethods.clear();
-}
 
 }  // namespace velt

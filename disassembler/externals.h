@@ -54,10 +54,8 @@ bool DmHasExternalPath(const std::string& Path);
 bool DmIsExternalMethod(const char* InternalName);
 // Prints the declarations in order of their paths (ignoring case) and
 // empties the list; the printed methods are still known to
-// DmIsExternalMethod until DmClearExternals.
+// DmIsExternalMethod until the table's state is reset.
 void DmEmitExternals();
-// Empties the list without printing.
-void DmClearExternals();
 
 // The type suffix of a declaration (", MethodObj"), empty for none.
 const char* DmExternalTypeSuffix(uint8_t Type);

@@ -11,6 +11,7 @@
 #include "disassembler/emit_internal.h"
 #include "disassembler/externals.h"
 #include "disassembler/resource.h"
+#include "disassembler/tablestate.h"
 #include "engine/amlcodes.h"
 #include "engine/catalog.h"
 #include "engine/namespace.h"
@@ -31,13 +32,6 @@ struct PassContext {
     std::vector<ParseOp*> Pushed;  // ops whose scope is on the walk's scope stack
     bool SawDeclaration = false;   // a named op came before in the walk
 };
-
-// Unresolved names in term position, and operators with targets that have an
-// unresolved name among their operands, kept for the orphan-method search.
-std::vector<ParseOp*> UnresolvedTerms;
-std::vector<ParseOp*> TargetHolders;
-// Unresolved names stored to: a target is an object, never a method.
-std::vector<ParseOp*> StoredNames;
 
 // Marks of the search, kept in bits of the ops that the printer never reads.
 constexpr uint8_t DISPLAY_UNRESOLVED = 0x80;
@@ -248,12 +242,12 @@ AslStatus ResolveOneName(ParseOp* Op, const OpcodeInfo* Row, PassContext* Contex
                       (Op->Parent->AmlCode == AML_FIELD_OP || Op->Parent->AmlCode == AML_BANKFIELD_OP);
         DmAddExternal(Op, Op->Value.String, Region ? TypeRegion : TypeAny, 0);
         Op->DisplayFlags |= DISPLAY_UNRESOLVED;
-        if (InTermPosition(Op)) UnresolvedTerms.push_back(Op);
-        if ((Op->OpFlags & ParseOpTarget) != 0 && IsStoreTarget(Op)) StoredNames.push_back(Op);
+        if (InTermPosition(Op)) AdTable.UnresolvedTerms.push_back(Op);
+        if ((Op->OpFlags & ParseOpTarget) != 0 && IsStoreTarget(Op)) AdTable.StoredNames.push_back(Op);
         if (Op->Parent != nullptr && (Op->Parent->OpFlags & ParseOpCheckTargets) == 0 &&
             ((PsGetOpcodeInfo(Op->Parent->AmlCode)->Flags & OpFlagHasTarget) != 0 || InTermPosition(Op->Parent))) {
             Op->Parent->OpFlags |= ParseOpCheckTargets;
-            TargetHolders.push_back(Op->Parent);
+            AdTable.TargetHolders.push_back(Op->Parent);
         }
         return AE_OK;
     }
@@ -407,9 +401,9 @@ AslStatus AdEnterNamespaceAndMark(ParseOp* Root, uint8_t OwnerId) {
 }
 
 AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
-    UnresolvedTerms.clear();
-    TargetHolders.clear();
-    StoredNames.clear();
+    AdTable.UnresolvedTerms.clear();
+    AdTable.TargetHolders.clear();
+    AdTable.StoredNames.clear();
     DmMarkResourceBegin();
     AslStatus Status = RunPass<ResolveOneName>(Root, OwnerId);
     if (AslSuccess(Status)) DmMarkResourceEnd(Root);
@@ -447,7 +441,7 @@ void AdFindOrphanMethods(ParseOp*) {
 
     // A name standing alone as a term can only be a call; the operand terms
     // that follow it are its arguments.
-    for (ParseOp* Op : UnresolvedTerms) {
+    for (ParseOp* Op : AdTable.UnresolvedTerms) {
         uint32_t Count = 0;
         uint32_t Length = DmNameStringLength(Op->Value.String);
         for (const ParseOp* Next = Op->Next; Next != nullptr && Count < MaxMethodArguments; Next = Next->Next) {
@@ -461,13 +455,13 @@ void AdFindOrphanMethods(ParseOp*) {
         }
         Vote(Op, Count);
     }
-    UnresolvedTerms.clear();
+    AdTable.UnresolvedTerms.clear();
 
     // An operator that is a term of its own and is followed by operand terms
     // lost operands to an unresolved name among its own: that name was a
     // call. Elsewhere, an operand in a target place means that an unresolved
     // name before it was a call that took the operands after it.
-    for (ParseOp* Holder : TargetHolders) {
+    for (ParseOp* Holder : AdTable.TargetHolders) {
         Holder->OpFlags = static_cast<uint8_t>(Holder->OpFlags & ~ParseOpCheckTargets);
         ParseOp* Call = nullptr;
         uint32_t After = 0;
@@ -498,13 +492,13 @@ void AdFindOrphanMethods(ParseOp*) {
         }
         if (Misplaced && After != 0) Vote(Call, After);
     }
-    TargetHolders.clear();
+    AdTable.TargetHolders.clear();
 
     // A name that is stored to somewhere is an object: what looked like its
     // arguments are terms of their own.
     std::set<std::string> Stored;
-    for (const ParseOp* Name : StoredNames) Stored.insert(KeyOf(Name));
-    StoredNames.clear();
+    for (const ParseOp* Name : AdTable.StoredNames) Stored.insert(KeyOf(Name));
+    AdTable.StoredNames.clear();
 
     for (const std::string& Key : Order) {
         if (Stored.count(Key) != 0) continue;

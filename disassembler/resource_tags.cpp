@@ -17,6 +17,7 @@
 #include "disassembler/emit.h"
 #include "disassembler/resource.h"
 #include "disassembler/resource_internal.h"
+#include "disassembler/tablestate.h"
 #include "driver/settings.h"
 #include "engine/amlcodes.h"
 #include "engine/catalog.h"
@@ -31,21 +32,13 @@ namespace velt {
 
 namespace {
 
-// One descriptor of a template that is the value of a Name.
-struct DescriptorEntry {
-    uint32_t Offset = 0;
-    uint32_t Length = 0;
-    uint8_t Index = 0;
-    bool Referenced = false;
-    char Name[5] = {};  // empty until the descriptor gets a generated name
-};
+using DescriptorEntry = DmDescriptorEntry;
+using TemplateRecord = DmTemplateRecord;
+using Candidate = DmTagCandidate;
 
-struct TemplateRecord {
-    ParseOp* NameOp = nullptr;
-    const uint8_t* Bytes = nullptr;
-    uint32_t Length = 0;
-    std::vector<DescriptorEntry> Descriptors;
-};
+// A Create...Field or Index op whose source is a name and whose offset a
+// constant is a candidate the tag references look at once every template of
+// the tree is known.
 
 // A constant offset operand waiting to be rewritten as a tag path.
 struct PendingReference {
@@ -55,11 +48,6 @@ struct PendingReference {
     const char* Tag = nullptr;
 };
 
-// Templates of the tree being disassembled, by the address of their bytes;
-// rebuilt whenever a tree is parsed.
-std::unordered_map<const uint8_t*, TemplateRecord> Templates;
-// Storage of the AML name strings that replace constant offsets.
-std::deque<std::string> TagPaths;
 
 // Generated names: "_" + letter + two hex digits; 256 numbers per letter,
 // letters in the order Y, Z, J, K, X and then again from Y. One counter for
@@ -101,8 +89,8 @@ const char* DmGetResourceTag(const uint8_t* B, uint32_t Length, uint8_t Resource
 }
 
 const char* DmTemplateDescriptorName(const uint8_t* TemplateBytes, uint32_t Offset) {
-    auto Found = Templates.find(TemplateBytes);
-    if (Found == Templates.end()) return nullptr;
+    auto Found = AdTable.Templates.find(TemplateBytes);
+    if (Found == AdTable.Templates.end()) return nullptr;
     const std::vector<DescriptorEntry>& List = Found->second.Descriptors;
     auto At = std::lower_bound(List.begin(), List.end(), Offset,
                                [](const DescriptorEntry& E, uint32_t Value) { return E.Offset < Value; });
@@ -155,23 +143,6 @@ bool ConstantOperand(const ParseOp* Op, uint64_t* Value) {
             return false;
     }
 }
-
-// A Create...Field or Index op whose source is a name and whose offset a
-// constant, with the scope it stands in: the candidates the tag references
-// look at once every template of the tree is known.
-struct Candidate {
-    ParseOp* Op = nullptr;
-    NamespaceNode* Scope = nullptr;
-};
-
-// Candidates of the tree marked last, in tree order, and its Names whose
-// value is a buffer of bytes, checked for templates only once that tree is
-// known to be the one printed.
-std::vector<Candidate> Candidates;
-std::vector<ParseOp*> BufferNames;
-// The tree that a namespace walk marked along the way, until its marks are
-// taken or another tree may have replaced it.
-const ParseOp* MarkedRoot = nullptr;
 
 bool OpensScope(const ParseOp* Op, const OpcodeInfo* Row) {
     if (Op->NsNode == nullptr) return false;
@@ -230,14 +201,14 @@ void DmResourceTagReference(const Candidate& Entry,
 void MarkTemplate(ParseOp* NameOp) {
     ParseOp* BufferOp = NameValue(NameOp);
     ParseOp* List = ByteList(BufferOp);
-    if (List == nullptr || Templates.count(List->Data) != 0) return;
+    if (List == nullptr || AdTable.Templates.count(List->Data) != 0) return;
     if (DmCheckResourceTemplate(BufferOp, true) != AE_OK) return;
     TemplateRecord Record;
     Record.NameOp = NameOp;
     Record.Bytes = List->Data;
     Record.Length = static_cast<uint32_t>(List->Value.Integer);
     if (AslFailure(UtWalkAmlResources(Record.Bytes, Record.Length, RecordDescriptor, &Record))) return;
-    Templates.emplace(Record.Bytes, std::move(Record));
+    AdTable.Templates.emplace(Record.Bytes, std::move(Record));
 }
 
 // The AML name string of Scope's path followed by two more segments; false
@@ -303,21 +274,21 @@ void MarkWalk(ParseOp* Root) {
 }  // namespace
 
 void DmMarkResourceTemplates(ParseOp* Root) {
-    if (Root == nullptr || Root != MarkedRoot) {
+    if (Root == nullptr || Root != AdTable.MarkedRoot) {
         DmMarkResourceBegin();
         if (Root != nullptr) MarkWalk(Root);
     }
-    MarkedRoot = nullptr;
-    for (ParseOp* NameOp : BufferNames) MarkTemplate(NameOp);
-    BufferNames.clear();
+    AdTable.MarkedRoot = nullptr;
+    for (ParseOp* NameOp : AdTable.BufferNames) MarkTemplate(NameOp);
+    AdTable.BufferNames.clear();
 }
 
 void DmMarkResourceBegin() {
-    Templates.clear();
-    TagPaths.clear();
-    Candidates.clear();
-    BufferNames.clear();
-    MarkedRoot = nullptr;
+    AdTable.Templates.clear();
+    AdTable.TagPaths.clear();
+    AdTable.Candidates.clear();
+    AdTable.BufferNames.clear();
+    AdTable.MarkedRoot = nullptr;
 }
 
 bool DmMarksResourceOp(const ParseOp* Op) {
@@ -331,25 +302,25 @@ bool DmMarksResourceOp(const ParseOp* Op) {
 
 void DmMarkResourceOp(ParseOp* Op, NamespaceNode* Scope) {
     if (Op->AmlCode == AML_NAME_OP) {
-        BufferNames.push_back(Op);
+        AdTable.BufferNames.push_back(Op);
     } else {
-        Candidates.push_back({Op, Scope});
+        AdTable.Candidates.push_back({Op, Scope});
     }
 }
 
-void DmMarkResourceEnd(const ParseOp* Root) { MarkedRoot = Root; }
+void DmMarkResourceEnd(const ParseOp* Root) { AdTable.MarkedRoot = Root; }
 
-void DmForgetResourceMarks() { MarkedRoot = nullptr; }
+void DmForgetResourceMarks() { AdTable.MarkedRoot = nullptr; }
 
 
 void DmResetGeneratedNames() { NextGeneratedName = 0; }
 
 void DmResourceTagReferences(ParseOp*) {
-    std::vector<Candidate> Found = std::move(Candidates);
-    Candidates.clear();
-    if (Settings.NoResourceDisassembly || Templates.empty()) return;
+    std::vector<Candidate> Found = std::move(AdTable.Candidates);
+    AdTable.Candidates.clear();
+    if (Settings.NoResourceDisassembly || AdTable.Templates.empty()) return;
     std::unordered_map<const NamespaceNode*, TemplateRecord*> ByNode;
-    for (auto& [Bytes, Record] : Templates) {
+    for (auto& [Bytes, Record] : AdTable.Templates) {
         if (Record.NameOp->NsNode != nullptr) ByNode[Record.NameOp->NsNode] = &Record;
     }
     std::vector<PendingReference> Pending;
@@ -381,10 +352,10 @@ void DmResourceTagReferences(ParseOp*) {
         }
         if (!BuildTagPath(Record->NameOp->NsNode->Parent, Name, Reference.Tag, &Path)) continue;
         if (Descriptor.Name[0] == 0) std::memcpy(Descriptor.Name, Name, 5);
-        TagPaths.push_back(Path);
+        AdTable.TagPaths.push_back(Path);
         ParseOp* IndexOp = Reference.IndexOp;
         IndexOp->AmlCode = AML_NAMEPATH_OP;
-        IndexOp->Value.String = TagPaths.back().data();
+        IndexOp->Value.String = AdTable.TagPaths.back().data();
     }
 }
 

@@ -6,7 +6,10 @@
 // disassembler's run record (the -e tables and the tables earlier inputs
 // loaded, the last tree, the names given to dump tables); the generated
 // descriptor-name counter; the engine's namespace, table list and owner ids;
-// the compiler's memory blocks. Everything else belongs to one input.
+// the compiler's memory blocks. Everything else belongs to one input; what
+// one table's disassembly owns (its External list, the lists of the
+// orphan-method search, its resource-template marks and tag paths) is one
+// record of its own, disassembler/tablestate.h, emptied after each table.
 #pragma once
 
 namespace velt {

@@ -137,11 +137,59 @@ constexpr const char* SourceC = R"(DefinitionBlock ("c.aml", "DSDT", 2, "VELT", 
 }
 )";
 
+// E: calls a method and reads an object that no table declares, so that its
+// disassembly guesses an External list; the table after it must not see it.
+constexpr const char* SourceE = R"(DefinitionBlock ("e.aml", "SSDT", 2, "VELT", "E", 1)
+{
+    External (\XMTH, MethodObj)
+    External (\XOBJ, IntObj)
+    Method (MAIN, 0, NotSerialized)
+    {
+        XMTH (1, 2)
+        Store (\XOBJ, Local0)
+    }
+}
+)";
+
+// F: an SSDT whose disassembly stops halfway. Its Scope (\_SB.PCI0) names a
+// device no table declares, which puts it on the External list while the
+// table loads; then Scope (\) nests one level more than the parser takes.
+std::string HalfwayTable() {
+    auto PkgLength = [](std::string* Out, uint32_t Length) {
+        Out->push_back(static_cast<char>(0xC0 | (Length & 0x0F)));
+        Out->push_back(static_cast<char>(Length >> 4));
+        Out->push_back(static_cast<char>(Length >> 12));
+        Out->push_back(static_cast<char>(Length >> 20));
+    };
+    const uint32_t Levels = 5000;
+    std::string Nested;
+    for (uint32_t Level = 0; Level < Levels; ++Level) {
+        Nested.push_back(0x10);
+        PkgLength(&Nested, (Levels - Level) * 6 + 1);
+        Nested.push_back('\\');
+    }
+    Nested.push_back(static_cast<char>(0xA3));
+    std::string Body(1, 0x10);
+    PkgLength(&Body, static_cast<uint32_t>(4 + 10 + Nested.size()));
+    Body += std::string("\\\x2E_SB_PCI0", 10) + Nested;
+    std::string Table = std::string("SSDT") + std::string(4, '\0') + std::string("\x02\0VELT  F       ", 16) +
+                        std::string("\x01\0\0\0VELT\x01\0\0\0", 12) + Body;
+    uint32_t Length = static_cast<uint32_t>(Table.size());
+    for (int I = 0; I < 4; ++I) Table[4 + I] = static_cast<char>(Length >> (8 * I));
+    uint8_t Sum = 0;
+    for (char C : Table) Sum = static_cast<uint8_t>(Sum + static_cast<uint8_t>(C));
+    Table[9] = static_cast<char>(-Sum);
+    return Table;
+}
+
 TEST_F(RunState, RunsInOneProcessGiveWhatSeparateProcessesGive) {
     fs::create_directories(Root / "prep");
     std::ofstream(Root / "prep" / "a.asl") << SourceA;
-    ASSERT_EQ(RunAllInOneProcess({{(Root / "prep").string(), {"-vs", "a.asl"}}}), "0 ");
+    std::ofstream(Root / "prep" / "e.asl") << SourceE;
+    ASSERT_EQ(RunAllInOneProcess({{(Root / "prep").string(), {"-vs", "a.asl"}},
+                                  {(Root / "prep").string(), {"-vs", "e.asl"}}}), "0 0 ");
     ASSERT_TRUE(fs::exists(Root / "prep" / "a.aml")) << ReadText(Root / "prep" / "log.txt");
+    ASSERT_TRUE(fs::exists(Root / "prep" / "e.aml")) << ReadText(Root / "prep" / "log.txt");
 
     auto Runs = [&](const std::string& Set) {
         std::vector<RunArgs> List = {
@@ -149,13 +197,17 @@ TEST_F(RunState, RunsInOneProcessGiveWhatSeparateProcessesGive) {
             {(Root / Set / "2").string(), {"-vs", "-d", "a.aml", "a.aml"}},
             {(Root / Set / "3").string(), {"-vs", "-l", "c.asl"}},
             {(Root / Set / "4").string(), {"-vs", "-d", "a.aml"}},
+            {(Root / Set / "5").string(), {"-vs", "-d", "f.aml"}},
+            {(Root / Set / "6").string(), {"-vs", "-d", "e.aml", "a.aml"}},
         };
         for (const RunArgs& Run : List) {
             fs::create_directories(Run.Folder);
             std::ofstream(fs::path(Run.Folder) / "a.asl") << SourceA;
             std::ofstream(fs::path(Run.Folder) / "c.asl") << SourceC;
-            fs::copy_file(Root / "prep" / "a.aml", fs::path(Run.Folder) / "a.aml",
-                          fs::copy_options::overwrite_existing);
+            std::ofstream(fs::path(Run.Folder) / "f.aml", std::ios::binary) << HalfwayTable();
+            for (const char* Aml : {"a.aml", "e.aml"}) {
+                fs::copy_file(Root / "prep" / Aml, fs::path(Run.Folder) / Aml, fs::copy_options::overwrite_existing);
+            }
         }
         return List;
     };
@@ -165,7 +217,7 @@ TEST_F(RunState, RunsInOneProcessGiveWhatSeparateProcessesGive) {
     std::string StatusesApart;
     for (const RunArgs& Run : Apart) StatusesApart += RunAllInOneProcess({Run});
     EXPECT_EQ(StatusesTogether, StatusesApart);
-    EXPECT_EQ(StatusesApart, "0 0 255 0 ");
+    EXPECT_EQ(StatusesApart, "0 0 255 0 255 0 ");
     for (size_t I = 0; I < Together.size(); ++I) {
         SCOPED_TRACE(Together[I].Folder);
         auto Expected = Contents(Apart[I].Folder);
@@ -175,6 +227,15 @@ TEST_F(RunState, RunsInOneProcessGiveWhatSeparateProcessesGive) {
         }
         if (I == 2) {
             EXPECT_EQ(Expected["c.lst"].find("LEAK"), std::string::npos);
+        }
+        if (I == 4) {
+            EXPECT_NE(ReadText(fs::path(Apart[I].Folder) / "log.txt").find("Could not parse"), std::string::npos);
+        }
+        if (I == 5) {
+            // The External list of the table before goes with it.
+            EXPECT_NE(Expected["e.dsl"].find("External (XMTH, MethodObj)    // 2 Arguments"), std::string::npos)
+                << Expected["e.dsl"];
+            EXPECT_EQ(Expected["a.dsl"], Contents(Apart[3].Folder)["a.dsl"]);
         }
     }
 }

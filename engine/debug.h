@@ -44,6 +44,9 @@ void WriteSlow(const char* Text, size_t Length);
 // hand it over with this, so fixed keywords and punctuation cost no format
 // parsing; while the text is held it is a copy in place.
 inline void ConsoleWrite(const char* Text, size_t Length) {
+    // Nothing to write: with no text held the held position is null, which
+    // even an empty copy may not be handed.
+    if (Length == 0) return;
     if (Length <= ConsoleDetail::HeldRoom && ConsoleOutputFlags == OutputToConsole) {
         std::memcpy(ConsoleDetail::HeldAt, Text, Length);
         ConsoleDetail::HeldAt += Length;
