@@ -82,6 +82,12 @@ uint64_t ReadValue(const DtSubtable* Subtable, uint32_t Offset, uint32_t Width) 
 // Whether the current line is the first row of Info (for optional lines).
 bool NextLineIs(const DtField* Field, const DmTableInfo* Info) { return Field && Info && Field->Name == Info->Name; }
 
+// Compiles Info's rows into Parent when the source lists them next; a part
+// the source leaves out is no error.
+AslStatus CompileIfListed(DtField** List, const DmTableInfo* Info, DtSubtable* Parent) {
+    return NextLineIs(*List, Info) ? CompileInto(List, Info, Parent) : AE_OK;
+}
+
 // A list of subtables, each a header whose first field gives the type of the
 // body that follows.
 struct TypedList {
@@ -119,9 +125,7 @@ AslStatus CompileTypedList(DtField** List, const TypedList& Table) {
              More = DmGetInfoExtension(More)) {
             Status = CompileInto(List, More, Header);
         }
-        if (AslSuccess(Status) && Info && NextLineIs(*List, TableInfoRawSubtable)) {
-            Status = CompileInto(List, TableInfoRawSubtable, Header);
-        }
+        if (AslSuccess(Status) && Info) Status = CompileIfListed(List, TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
     }
@@ -139,9 +143,7 @@ AslStatus CompileEntries(DtField** List, const DmTableInfo* Body, const DmTableI
         DtSubtable* Compiled = nullptr;
         AslStatus Status = CompileInto(List, Entry, Parent, &Compiled);
         // Bytes of an entry past its rows belong to it (its length covers them).
-        if (AslSuccess(Status) && NextLineIs(*List, TableInfoRawSubtable)) {
-            Status = CompileInto(List, TableInfoRawSubtable, Compiled);
-        }
+        if (AslSuccess(Status)) Status = CompileIfListed(List, TableInfoRawSubtable, Compiled);
         if (AslFailure(Status)) return Status;
     }
     return AE_OK;
@@ -196,9 +198,7 @@ AslStatus CompileAsf(DtField** List) {
             }
             default: break;
         }
-        if (AslSuccess(Status) && Info && NextLineIs(*List, TableInfoRawSubtable)) {
-            Status = CompileInto(List, TableInfoRawSubtable, Header);
-        }
+        if (AslSuccess(Status) && Info) Status = CompileIfListed(List, TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
     }
@@ -525,9 +525,7 @@ AslStatus CompileFpdt(DtField** List) {
              More = DmGetInfoExtension(More)) {
             Status = CompileInto(List, More, Header);
         }
-        if (AslSuccess(Status) && Info && NextLineIs(*List, TableInfoRawSubtable)) {
-            Status = CompileInto(List, TableInfoRawSubtable, Header);
-        }
+        if (AslSuccess(Status) && Info) Status = CompileIfListed(List, TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
     }
@@ -550,12 +548,8 @@ AslStatus CompileDbg2(DtField** List) {
         Status = CompileCounted(List, TableInfoDbg2Addr, Device, Registers);
         if (AslSuccess(Status)) Status = CompileCounted(List, TableInfoDbg2Size, Device, Registers);
         if (AslSuccess(Status) && ReadValue(Device, 4, 2) != 0) Status = CompileInto(List, TableInfoDbg2Name, Device);
-        if (AslSuccess(Status) && NextLineIs(*List, TableInfoNamepathPadding)) {
-            Status = CompileInto(List, TableInfoNamepathPadding, Device);
-        }
-        if (AslSuccess(Status) && NextLineIs(*List, TableInfoDbg2OemData)) {
-            Status = CompileInto(List, TableInfoDbg2OemData, Device);
-        }
+        if (AslSuccess(Status)) Status = CompileIfListed(List, TableInfoNamepathPadding, Device);
+        if (AslSuccess(Status)) Status = CompileIfListed(List, TableInfoDbg2OemData, Device);
         if (AslFailure(Status)) return Status;
     }
     return AE_OK;
@@ -566,9 +560,7 @@ AslStatus CompileDbg2(DtField** List) {
 AslStatus CompileTpm2(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
     AslStatus Status = CompileInto(List, TableInfoTpm2, Root);
-    if (AslSuccess(Status) && NextLineIs(*List, TableInfoTpm2Parameters)) {
-        Status = CompileInto(List, TableInfoTpm2Parameters, Root);
-    }
+    if (AslSuccess(Status)) Status = CompileIfListed(List, TableInfoTpm2Parameters, Root);
     if (AslSuccess(Status) && *List) Status = CompileInto(List, TableInfoTpm2Log, Root);
     return Status;
 }
