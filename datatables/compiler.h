@@ -115,6 +115,14 @@ AslStatus DtBuildTable();
 /// Compiles one field array into one new subtable, advancing *Field past the
 /// consumed lines. Optional arrays (Required false) return AE_NOT_FOUND when
 /// the current line does not start the array.
+// Compiles the rows of Info (in the form the source's lines follow) and
+// inserts the subtable under Parent; Out, when given, receives it.
+AslStatus DtCompileInto(DtField** List, const DmTableInfo* Info, DtSubtable* Parent, DtSubtable** Out = nullptr);
+
+// A little-endian value of Width bytes at Offset of a subtable's buffer; 0
+// when the buffer is shorter.
+uint64_t DtReadValue(const DtSubtable* Subtable, uint32_t Offset, uint32_t Width);
+
 AslStatus DtCompileFieldArray(DtField** Field, const DmTableInfo* Info, DtSubtable** RetSubtable,
                               bool Required);
 

@@ -14,15 +14,6 @@ namespace velt {
 
 namespace {
 
-AslStatus CompileInto(DtField** List, const DmTableInfo* Info, DtSubtable* Parent, DtSubtable** Out = nullptr) {
-    DtSubtable* Subtable = nullptr;
-    AslStatus Status = DtCompileFieldArray(List, Info, &Subtable, true);
-    if (AslFailure(Status)) return Status;
-    DtInsertSubtable(Parent, Subtable);
-    if (Out) *Out = Subtable;
-    return AE_OK;
-}
-
 // Rows that are there only when the current line starts them.
 AslStatus CompileOptional(DtField** List, const DmTableInfo* Info, DtSubtable* Parent) {
     if (!*List) return AE_OK;
@@ -42,14 +33,6 @@ AslStatus CompileRaw(DtField** List, const char* Name, DtSubtable* Parent) {
 
 bool StartsWith(const DtField* Field, const char* Name) { return Field != nullptr && Field->Name == Name; }
 
-uint32_t ReadValue(const DtSubtable* Subtable, uint8_t Width) {
-    uint32_t Value = 0;
-    for (uint8_t I = 0; I < Width && I < Subtable->Buffer.size(); ++I) {
-        Value |= static_cast<uint32_t>(Subtable->Buffer[I]) << (8 * I);
-    }
-    return Value;
-}
-
 AslStatus CompileSubtable(DtField** List, const DmSubtableList& Layout, DtSubtable* Root, const char* Tail) {
     // Every subtable starts with its header; a line that does not is no
     // part of the table the layout can place.
@@ -60,10 +43,10 @@ AslStatus CompileSubtable(DtField** List, const DmSubtableList& Layout, DtSubtab
     }
     const DtField* TypeField = *List;
     DtSubtable* Header = nullptr;
-    AslStatus Status = CompileInto(List, Layout.Header, Root, &Header);
+    AslStatus Status = DtCompileInto(List, Layout.Header, Root, &Header);
     if (AslFailure(Status)) return Status;
     DtPushSubtable(Header);
-    const DmSubtableType* Type = DmFindSubtableType(Layout, ReadValue(Header, Layout.TypeWidth));
+    const DmSubtableType* Type = DmFindSubtableType(Layout, static_cast<uint32_t>(DtReadValue(Header, 0, Layout.TypeWidth)));
     const char* Rest = Type != nullptr && Type->Rest != nullptr ? Type->Rest : DmSubtableDataName;
     // A subtable of a type without rows holds its header and raw bytes only.
     if (Type == nullptr && *List && !StartsWith(*List, Rest) && !StartsWith(*List, Layout.Header[0].Name) &&
@@ -83,7 +66,7 @@ AslStatus CompileSubtable(DtField** List, const DmSubtableList& Layout, DtSubtab
         if (AslSuccess(Status) && Type->Sized) Status = CompileRaw(List, Type->Sized, Header);
         if (AslSuccess(Status) && Type->Count) Status = CompileOptional(List, Type->Count, Header);
         while (AslSuccess(Status) && Type->Item && StartsWith(*List, Type->Item[0].Name)) {
-            Status = CompileInto(List, Type->Item, Header);
+            Status = DtCompileInto(List, Type->Item, Header);
             if (AslSuccess(Status) && Type->ItemSized) Status = CompileRaw(List, Type->ItemSized, Header);
         }
         if (AslFailure(Status)) return Status;
@@ -101,7 +84,7 @@ AslStatus DtCompileLayoutTable(DtField** List) {
     if (Layout == nullptr) return AE_ERROR;
     DtSubtable* Root = DtPeekSubtable();
     if (Layout->Body != nullptr) {
-        AslStatus Status = CompileInto(List, Layout->Body, Root);
+        AslStatus Status = DtCompileInto(List, Layout->Body, Root);
         if (AslFailure(Status)) return Status;
     }
     const char* Tail = Layout->Tail != nullptr ? Layout->Tail : DmTrailingDataName;

@@ -13,6 +13,22 @@
 
 namespace velt {
 
+AslStatus DtCompileInto(DtField** List, const DmTableInfo* Info, DtSubtable* Parent, DtSubtable** Out) {
+    DtSubtable* Subtable = nullptr;
+    AslStatus Status = DtCompileFieldArray(List, DtFormOf(*List, Info), &Subtable, true);
+    if (AslFailure(Status)) return Status;
+    DtInsertSubtable(Parent, Subtable);
+    if (Out) *Out = Subtable;
+    return AE_OK;
+}
+
+uint64_t DtReadValue(const DtSubtable* Subtable, uint32_t Offset, uint32_t Width) {
+    if (!Subtable || Offset + Width > Subtable->Buffer.size()) return 0;
+    uint64_t Value = 0;
+    for (uint32_t I = 0; I < Width; ++I) Value |= static_cast<uint64_t>(Subtable->Buffer[Offset + I]) << (8 * I);
+    return Value;
+}
+
 namespace {
 
 // Widest SLIT row accepted: a row has one byte per locality, and no table
@@ -59,33 +75,13 @@ constexpr FormerForm FormerForms[] = {
 
 
 
-// Compiles an array (in the form the source's lines follow) and inserts the
-// result under Parent.
-AslStatus CompileInto(DtField** List, const DmTableInfo* Info, DtSubtable* Parent, DtSubtable** Out = nullptr) {
-    DtSubtable* Subtable = nullptr;
-    AslStatus Status = DtCompileFieldArray(List, DtFormOf(*List, Info), &Subtable, true);
-    if (AslFailure(Status)) return Status;
-    DtInsertSubtable(Parent, Subtable);
-    if (Out) *Out = Subtable;
-    return AE_OK;
-}
-
-// Reads a little-endian value of Width bytes at Offset of a subtable's
-// buffer; 0 when the buffer is shorter.
-uint64_t ReadValue(const DtSubtable* Subtable, uint32_t Offset, uint32_t Width) {
-    if (!Subtable || Offset + Width > Subtable->Buffer.size()) return 0;
-    uint64_t Value = 0;
-    for (uint32_t I = 0; I < Width; ++I) Value |= static_cast<uint64_t>(Subtable->Buffer[Offset + I]) << (8 * I);
-    return Value;
-}
-
 // Whether the current line is the first row of Info (for optional lines).
 bool NextLineIs(const DtField* Field, const DmTableInfo* Info) { return Field && Info && Field->Name == Info->Name; }
 
 // Compiles Info's rows into Parent when the source lists them next; a part
 // the source leaves out is no error.
 AslStatus CompileIfListed(DtField** List, const DmTableInfo* Info, DtSubtable* Parent) {
-    return NextLineIs(*List, Info) ? CompileInto(List, Info, Parent) : AE_OK;
+    return NextLineIs(*List, Info) ? DtCompileInto(List, Info, Parent) : AE_OK;
 }
 
 // A list of subtables, each a header whose first field gives the type of the
@@ -101,29 +97,29 @@ struct TypedList {
 
 AslStatus CompileTypedList(DtField** List, const TypedList& Table) {
     if (Table.Body) {
-        AslStatus Status = CompileInto(List, Table.Body, DtPeekSubtable());
+        AslStatus Status = DtCompileInto(List, Table.Body, DtPeekSubtable());
         if (AslFailure(Status)) return Status;
     }
     while (*List) {
         const DtField* TypeField = *List;
         DtSubtable* Header = nullptr;
-        AslStatus Status = CompileInto(List, Table.Header, DtPeekSubtable(), &Header);
+        AslStatus Status = DtCompileInto(List, Table.Header, DtPeekSubtable(), &Header);
         if (AslFailure(Status)) return Status;
         DtPushSubtable(Header);
-        uint64_t Type = ReadValue(Header, 0, Table.TypeWidth);
+        uint64_t Type = DtReadValue(Header, 0, Table.TypeWidth);
         const DmTableInfo* Info = Type < Table.SubtableCount ? Table.Subtables[Type] : nullptr;
         // A structure with a shorter form follows the length its source gives.
         for (const DmTableInfo* Row = Table.Header; Info && Row->Name; ++Row) {
             if (Row->Flags & DT_LENGTH_FIELD) {
-                Info = DmGetShortForm(Info, ReadValue(Header, Row->Offset, DmFieldTypeWidth(Row->FieldType)));
+                Info = DmGetShortForm(Info, DtReadValue(Header, Row->Offset, DmFieldTypeWidth(Row->FieldType)));
             }
         }
         if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, Table.Name);
-        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
+        Status = DtCompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         // Rows of the later forms the source lists, then bytes past the rows.
         for (const DmTableInfo* More = Info ? DmGetInfoExtension(Info) : nullptr; AslSuccess(Status) && NextLineIs(*List, More);
              More = DmGetInfoExtension(More)) {
-            Status = CompileInto(List, More, Header);
+            Status = DtCompileInto(List, More, Header);
         }
         if (AslSuccess(Status) && Info) Status = CompileIfListed(List, TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
@@ -136,12 +132,12 @@ AslStatus CompileTypedList(DtField** List, const TypedList& Table) {
 AslStatus CompileEntries(DtField** List, const DmTableInfo* Body, const DmTableInfo* Entry) {
     DtSubtable* Parent = DtPeekSubtable();
     if (Body) {
-        AslStatus Status = CompileInto(List, Body, Parent);
+        AslStatus Status = DtCompileInto(List, Body, Parent);
         if (AslFailure(Status)) return Status;
     }
     while (*List) {
         DtSubtable* Compiled = nullptr;
-        AslStatus Status = CompileInto(List, Entry, Parent, &Compiled);
+        AslStatus Status = DtCompileInto(List, Entry, Parent, &Compiled);
         // Bytes of an entry past its rows belong to it (its length covers them).
         if (AslSuccess(Status)) Status = CompileIfListed(List, TableInfoRawSubtable, Compiled);
         if (AslFailure(Status)) return Status;
@@ -152,7 +148,7 @@ AslStatus CompileEntries(DtField** List, const DmTableInfo* Body, const DmTableI
 // Count entries of one array under Parent; running out of lines fails.
 AslStatus CompileCounted(DtField** List, const DmTableInfo* Entry, DtSubtable* Parent, uint64_t Count) {
     for (uint64_t I = 0; I < Count; ++I) {
-        AslStatus Status = CompileInto(List, Entry, Parent);
+        AslStatus Status = DtCompileInto(List, Entry, Parent);
         if (AslFailure(Status)) return Status;
     }
     return AE_OK;
@@ -161,7 +157,7 @@ AslStatus CompileCounted(DtField** List, const DmTableInfo* Entry, DtSubtable* P
 // As above, but the list simply ends when the lines run out.
 AslStatus CompileCountedWhileLines(DtField** List, const DmTableInfo* Entry, DtSubtable* Parent, uint64_t Count) {
     for (uint64_t I = 0; I < Count && *List; ++I) {
-        AslStatus Status = CompileInto(List, Entry, Parent);
+        AslStatus Status = DtCompileInto(List, Entry, Parent);
         if (AslFailure(Status)) return Status;
     }
     return AE_OK;
@@ -171,26 +167,26 @@ AslStatus CompileAsf(DtField** List) {
     while (*List) {
         const DtField* TypeField = *List;
         DtSubtable* Header = nullptr;
-        AslStatus Status = CompileInto(List, TableInfoAsfHeader, DtPeekSubtable(), &Header);
+        AslStatus Status = DtCompileInto(List, TableInfoAsfHeader, DtPeekSubtable(), &Header);
         if (AslFailure(Status)) return Status;
         DtPushSubtable(Header);
-        uint32_t Type = static_cast<uint32_t>(ReadValue(Header, 0, 1)) & 0x7F;
+        uint32_t Type = static_cast<uint32_t>(DtReadValue(Header, 0, 1)) & 0x7F;
         const DmTableInfo* Info = Type < std::size(AsfSubtables) ? AsfSubtables[Type] : nullptr;
         if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "ASF!");
         if (!Info) Type = std::size(AsfSubtables);  // no entries follow
         DtSubtable* Body = nullptr;
-        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header, &Body);
+        Status = DtCompileInto(List, Info ? Info : TableInfoRawSubtable, Header, &Body);
         if (AslFailure(Status)) return Status;
         switch (Type) {
-            case 1: Status = CompileCounted(List, TableInfoAsf1a, Header, ReadValue(Body, 2, 1)); break;
-            case 2: Status = CompileCounted(List, TableInfoAsf2a, Header, ReadValue(Body, 0, 1)); break;
+            case 1: Status = CompileCounted(List, TableInfoAsf1a, Header, DtReadValue(Body, 2, 1)); break;
+            case 2: Status = CompileCounted(List, TableInfoAsf2a, Header, DtReadValue(Body, 0, 1)); break;
             case 4: {
-                uint64_t DeviceCount = ReadValue(Body, 1, 1);
+                uint64_t DeviceCount = DtReadValue(Body, 1, 1);
                 uint64_t Compiled = 0;
                 while (Compiled < DeviceCount) {
                     if (!*List) return AE_BAD_PARAMETER;
                     DtSubtable* Addresses = nullptr;
-                    Status = CompileInto(List, TableInfoAsfAddress, Header, &Addresses);
+                    Status = DtCompileInto(List, TableInfoAsfAddress, Header, &Addresses);
                     if (AslFailure(Status)) return Status;
                     Compiled += Addresses->Length;
                 }
@@ -215,24 +211,24 @@ AslStatus CompileCsrt(DtField** List) {
     DtSubtable* Parent = DtPeekSubtable();
     while (*List) {
         DtSubtable* Group = nullptr;
-        AslStatus Status = CompileInto(List, TableInfoCsrt0, Parent, &Group);
+        AslStatus Status = DtCompileInto(List, TableInfoCsrt0, Parent, &Group);
         if (AslFailure(Status)) return Status;
         DtPushSubtable(Group);
-        const uint64_t SharedLength = ReadValue(Group, 20, 4);
+        const uint64_t SharedLength = DtReadValue(Group, 20, 4);
         if (SharedLength != 0 || NextLineIs(*List, TableInfoCsrt1)) {
-            Status = CompileInto(List, TableInfoCsrt1, Group);
+            Status = DtCompileInto(List, TableInfoCsrt1, Group);
             if (AslFailure(Status)) return Status;
         }
-        const int64_t Rest = static_cast<int64_t>(ReadValue(Group, 0, 4)) - static_cast<int64_t>(SharedLength) - 24;
+        const int64_t Rest = static_cast<int64_t>(DtReadValue(Group, 0, 4)) - static_cast<int64_t>(SharedLength) - 24;
         for (int64_t Used = 0; Used + static_cast<int64_t>(DescriptorLength) <= Rest && *List;) {
             DtSubtable* Descriptor = nullptr;
-            Status = CompileInto(List, TableInfoCsrt2, Group, &Descriptor);
+            Status = DtCompileInto(List, TableInfoCsrt2, Group, &Descriptor);
             if (AslFailure(Status)) return Status;
             Used += static_cast<int64_t>(Descriptor->Buffer.size());
             for (const DmTableInfo* Row = TableInfoCsrtInfo; AslSuccess(Status) && NextLineIs(*List, Row);
                  Row = TableInfoCsrtInfoMore) {
                 DtSubtable* Info = nullptr;
-                Status = CompileInto(List, Row, Group, &Info);
+                Status = DtCompileInto(List, Row, Group, &Info);
                 if (Info) Used += static_cast<int64_t>(Info->Buffer.size());
             }
             if (AslFailure(Status)) return Status;
@@ -244,7 +240,7 @@ AslStatus CompileCsrt(DtField** List) {
 
 AslStatus CompileDmar(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
-    AslStatus Status = CompileInto(List, TableInfoDmar, Root);
+    AslStatus Status = DtCompileInto(List, TableInfoDmar, Root);
     if (AslFailure(Status)) return Status;
     // The reserved bytes after the body, unless the table ends before them
     // (its raw dump says so; its trailing bytes, if any, hold what there is).
@@ -254,16 +250,16 @@ AslStatus CompileDmar(DtField** List) {
     while (*List) {
         const DtField* TypeField = *List;
         DtSubtable* Header = nullptr;
-        Status = CompileInto(List, TableInfoDmarHeader, Root, &Header);
+        Status = DtCompileInto(List, TableInfoDmarHeader, Root, &Header);
         if (AslFailure(Status)) return Status;
         DtPushSubtable(Header);
-        uint64_t Type = ReadValue(Header, 0, 2);
+        uint64_t Type = DtReadValue(Header, 0, 2);
         const DmTableInfo* Info = Type < std::size(DmarSubtables) ? DmarSubtables[Type] : nullptr;
         if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "DMAR");
-        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
+        Status = DtCompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
         if (NextLineIs(*List, TableInfoNamepathPadding)) {
-            Status = CompileInto(List, TableInfoNamepathPadding, Header);
+            Status = DtCompileInto(List, TableInfoNamepathPadding, Header);
             if (AslFailure(Status)) return Status;
         }
         // Device scopes, each with its PCI path entries; both lists end at
@@ -310,24 +306,24 @@ const std::string& LineNameAfter(const DtField* Field, uint32_t Count) {
 // and 6 follow when the source lists them.
 AslStatus CompileFadt(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
-    AslStatus Status = CompileInto(List, TableInfoFadt1, Root);
+    AslStatus Status = DtCompileInto(List, TableInfoFadt1, Root);
     if (AslFailure(Status) || !*List) return Status;
-    const uint64_t Revision = ReadValue(Root, 8, 1);
+    const uint64_t Revision = DtReadValue(Root, 8, 1);
     // Lines that end with part 2's rows are part 2, whatever the revision:
     // the disassembly prints a table of part 2's length so.
     const bool Part2Lines = LineNameAfter(*List, 6) == TableInfoFadt2[2].Name && !LineAfter(*List, 7);
     const bool Part3 = (Revision >= 3 && !Part2Lines) || LineNameAfter(*List, 6) == TableInfoFadt3[2].Name ||
                        LineNameAfter(*List, 7) == TableInfoFadt3Reserved[3].Name;
-    if (!Part3) return CompileInto(List, TableInfoFadt2, Root);
-    Status = CompileInto(List, TableInfoFadt3, Root);
-    if (AslSuccess(Status) && *List) Status = CompileInto(List, TableInfoFadt5, Root);
-    if (AslSuccess(Status) && *List) Status = CompileInto(List, TableInfoFadt6, Root);
+    if (!Part3) return DtCompileInto(List, TableInfoFadt2, Root);
+    Status = DtCompileInto(List, TableInfoFadt3, Root);
+    if (AslSuccess(Status) && *List) Status = DtCompileInto(List, TableInfoFadt5, Root);
+    if (AslSuccess(Status) && *List) Status = DtCompileInto(List, TableInfoFadt6, Root);
     return Status;
 }
 
 AslStatus CompileHest(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
-    AslStatus Status = CompileInto(List, TableInfoHest, Root);
+    AslStatus Status = DtCompileInto(List, TableInfoHest, Root);
     if (AslFailure(Status)) return Status;
     while (*List) {
         const DtField* TypeField = *List;
@@ -335,13 +331,13 @@ AslStatus CompileHest(DtField** List) {
         const DmTableInfo* Info = Type < std::size(HestSubtables) ? HestSubtables[Type] : nullptr;
         if (!Info) return UnknownSubtable(TypeField, "HEST");
         DtSubtable* Subtable = nullptr;
-        Status = CompileInto(List, Info, Root, &Subtable);
+        Status = DtCompileInto(List, Info, Root, &Subtable);
         if (AslFailure(Status)) return Status;
         const uint32_t BankCount = DmHestBankCountOffset(static_cast<uint32_t>(Type));
-        const uint64_t Banks = BankCount != 0 ? ReadValue(Subtable, BankCount, 1) : 0;
+        const uint64_t Banks = BankCount != 0 ? DtReadValue(Subtable, BankCount, 1) : 0;
         for (uint64_t I = 0; I < Banks; ++I) {
             if (!*List) return AE_BAD_PARAMETER;
-            Status = CompileInto(List, TableInfoHestBank, Root);
+            Status = DtCompileInto(List, TableInfoHestBank, Root);
             if (AslFailure(Status)) return Status;
         }
     }
@@ -350,18 +346,18 @@ AslStatus CompileHest(DtField** List) {
 
 AslStatus CompileIvrs(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
-    AslStatus Status = CompileInto(List, TableInfoIvrs, Root);
+    AslStatus Status = DtCompileInto(List, TableInfoIvrs, Root);
     if (AslFailure(Status)) return Status;
     while (*List) {
         const DtField* TypeField = *List;
         DtSubtable* Header = nullptr;
-        Status = CompileInto(List, TableInfoIvrsHeader, Root, &Header);
+        Status = DtCompileInto(List, TableInfoIvrsHeader, Root, &Header);
         if (AslFailure(Status)) return Status;
         DtPushSubtable(Header);
-        uint64_t Type = ReadValue(Header, 0, 1);
+        uint64_t Type = DtReadValue(Header, 0, 1);
         const DmTableInfo* Info = DmGetIvrsBlockInfo(static_cast<uint32_t>(Type));
         if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "IVRS");
-        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
+        Status = DtCompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
         if (Info == TableInfoIvrs0 || Info == TableInfoIvrs2) {
             // Device entries; an entry of a type without rows is its first
@@ -376,9 +372,9 @@ AslStatus CompileIvrs(DtField** List) {
                                 EntryField->Next->Next->Next->Name == DmRawSubtableName)) {
                     return UnknownSubtable(EntryField, "IVRS Device Entry");
                 }
-                Status = CompileInto(List, Entry ? Entry : TableInfoIvrs4, Header);
+                Status = DtCompileInto(List, Entry ? Entry : TableInfoIvrs4, Header);
                 if (AslSuccess(Status) && (NextLineIs(*List, TableInfoIvrsUid) || NextLineIs(*List, TableInfoRawSubtable))) {
-                    Status = CompileInto(List, NextLineIs(*List, TableInfoIvrsUid) ? TableInfoIvrsUid : TableInfoRawSubtable, Header);
+                    Status = DtCompileInto(List, NextLineIs(*List, TableInfoIvrsUid) ? TableInfoIvrsUid : TableInfoRawSubtable, Header);
                 }
                 if (AslFailure(Status)) return Status;
             }
@@ -395,29 +391,29 @@ AslStatus CompileMadt(DtField** List) {
 AslStatus CompileMpst(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
     DtSubtable* Body = nullptr;
-    AslStatus Status = CompileInto(List, TableInfoMpst, Root, &Body);
+    AslStatus Status = DtCompileInto(List, TableInfoMpst, Root, &Body);
     if (AslFailure(Status)) return Status;
     // A table whose counts its bytes do not fit ends in those bytes alone.
     if (!*List && DtState.TrailingData) return AE_OK;
     DtPushSubtable(Body);
-    uint64_t Nodes = ReadValue(Body, 4, 2);
+    uint64_t Nodes = DtReadValue(Body, 4, 2);
     for (uint64_t I = 0; I < Nodes && *List; ++I) {
         DtSubtable* Node = nullptr;
-        Status = CompileInto(List, TableInfoMpst0, Body, &Node);
+        Status = DtCompileInto(List, TableInfoMpst0, Body, &Node);
         if (AslFailure(Status)) return Status;
         DtPushSubtable(Node);
-        Status = CompileCountedWhileLines(List, TableInfoMpst0A, Node, ReadValue(Node, 24, 4));
+        Status = CompileCountedWhileLines(List, TableInfoMpst0A, Node, DtReadValue(Node, 24, 4));
         if (AslFailure(Status)) return Status;
-        Status = CompileCountedWhileLines(List, TableInfoMpst0B, Node, ReadValue(Node, 28, 4));
+        Status = CompileCountedWhileLines(List, TableInfoMpst0B, Node, DtReadValue(Node, 28, 4));
         if (AslFailure(Status)) return Status;
         DtPopSubtable();
     }
     DtPopSubtable();
     DtSubtable* Characteristics = nullptr;
-    Status = CompileInto(List, TableInfoMpst1, Root, &Characteristics);
+    Status = DtCompileInto(List, TableInfoMpst1, Root, &Characteristics);
     if (AslFailure(Status)) return Status;
     DtPushSubtable(Characteristics);
-    Status = CompileCountedWhileLines(List, TableInfoMpst2, Characteristics, ReadValue(Characteristics, 0, 2));
+    Status = CompileCountedWhileLines(List, TableInfoMpst2, Characteristics, DtReadValue(Characteristics, 0, 2));
     if (AslFailure(Status)) return Status;
     DtPopSubtable();
     return AE_OK;
@@ -426,7 +422,7 @@ AslStatus CompileMpst(DtField** List) {
 AslStatus CompilePmtt(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
     DtSubtable* Body = nullptr;
-    AslStatus Status = CompileInto(List, TableInfoPmtt, Root, &Body);
+    AslStatus Status = DtCompileInto(List, TableInfoPmtt, Root, &Body);
     if (AslFailure(Status)) return Status;
     DtPushSubtable(Body);
     uint64_t Previous = 0;
@@ -435,7 +431,7 @@ AslStatus CompilePmtt(DtField** List) {
         DtSubtable* Header = nullptr;
         Status = DtCompileFieldArray(List, TableInfoPmttHeader, &Header, true);
         if (AslFailure(Status)) return Status;
-        uint64_t Type = ReadValue(Header, 0, 1);
+        uint64_t Type = DtReadValue(Header, 0, 1);
         if (Type <= Previous) {
             // Back up to the level the new subtable belongs to; the table
             // header itself is never popped.
@@ -446,13 +442,13 @@ AslStatus CompilePmtt(DtField** List) {
         const DmTableInfo* Info = Type < std::size(PmttSubtables) ? PmttSubtables[Type] : nullptr;
         if (!Info) return UnknownSubtable(TypeField, "PMTT");
         DtSubtable* SubtableBody = nullptr;
-        Status = CompileInto(List, Info, Header, &SubtableBody);
+        Status = DtCompileInto(List, Info, Header, &SubtableBody);
         if (AslFailure(Status)) return Status;
         if (Type == 1) {
-            uint64_t Domains = ReadValue(SubtableBody, 22, 2);
+            uint64_t Domains = DtReadValue(SubtableBody, 22, 2);
             for (uint64_t I = 0; I < Domains; ++I) {
                 if (!*List) return AE_BAD_PARAMETER;
-                Status = CompileInto(List, TableInfoPmtt1a, Header);
+                Status = DtCompileInto(List, TableInfoPmtt1a, Header);
                 if (AslFailure(Status)) return Status;
             }
         }
@@ -471,9 +467,9 @@ AslStatus CompileSlic(DtField** List) {
 AslStatus CompileSlit(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
     DtSubtable* Body = nullptr;
-    AslStatus Status = CompileInto(List, TableInfoSlit, Root, &Body);
+    AslStatus Status = DtCompileInto(List, TableInfoSlit, Root, &Body);
     if (AslFailure(Status)) return Status;
-    uint32_t Localities = static_cast<uint32_t>(ReadValue(Body, 0, 4));
+    uint32_t Localities = static_cast<uint32_t>(DtReadValue(Body, 0, 4));
     if (Localities > MaxSlitLocalities && *List) {
         char Text[24];
         std::snprintf(Text, sizeof(Text), "%8.8X%8.8X", 0u, Localities);
@@ -512,18 +508,18 @@ AslStatus CompileFpdt(DtField** List) {
     while (*List) {
         const DtField* TypeField = *List;
         DtSubtable* Header = nullptr;
-        AslStatus Status = CompileInto(List, TableInfoFpdtHeader, Root, &Header);
+        AslStatus Status = DtCompileInto(List, TableInfoFpdtHeader, Root, &Header);
         if (AslFailure(Status)) return Status;
         DtPushSubtable(Header);
-        uint64_t Type = ReadValue(Header, 0, 2);
+        uint64_t Type = DtReadValue(Header, 0, 2);
         const DmTableInfo* Info = Type < std::size(FpdtSubtables) ? FpdtSubtables[Type] : nullptr;
-        if (Type == 0 && ReadValue(Header, 2, 1) == FpdtPointerRecordLength) Info = TableInfoFpdtBootPointer;
+        if (Type == 0 && DtReadValue(Header, 2, 1) == FpdtPointerRecordLength) Info = TableInfoFpdtBootPointer;
         if (!Info && !NextLineIs(*List, TableInfoRawSubtable)) return UnknownSubtable(TypeField, "FPDT");
-        Status = CompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
+        Status = DtCompileInto(List, Info ? Info : TableInfoRawSubtable, Header);
         // Rows of the later forms the source lists, then bytes past the rows.
         for (const DmTableInfo* More = Info ? DmGetInfoExtension(Info) : nullptr; AslSuccess(Status) && NextLineIs(*List, More);
              More = DmGetInfoExtension(More)) {
-            Status = CompileInto(List, More, Header);
+            Status = DtCompileInto(List, More, Header);
         }
         if (AslSuccess(Status) && Info) Status = CompileIfListed(List, TableInfoRawSubtable, Header);
         if (AslFailure(Status)) return Status;
@@ -538,16 +534,16 @@ AslStatus CompileFpdt(DtField** List) {
 // "Namepath Length" is not zero, with the field's padding, and its OEM data.
 // The offsets in the header are written as given.
 AslStatus CompileDbg2(DtField** List) {
-    AslStatus Status = CompileInto(List, TableInfoDbg2, DtPeekSubtable());
+    AslStatus Status = DtCompileInto(List, TableInfoDbg2, DtPeekSubtable());
     if (AslFailure(Status)) return Status;
     while (*List) {
         DtSubtable* Device = nullptr;
-        Status = CompileInto(List, TableInfoDbg2Device, DtPeekSubtable(), &Device);
+        Status = DtCompileInto(List, TableInfoDbg2Device, DtPeekSubtable(), &Device);
         if (AslFailure(Status)) return Status;
-        const uint64_t Registers = ReadValue(Device, 3, 1);
+        const uint64_t Registers = DtReadValue(Device, 3, 1);
         Status = CompileCounted(List, TableInfoDbg2Addr, Device, Registers);
         if (AslSuccess(Status)) Status = CompileCounted(List, TableInfoDbg2Size, Device, Registers);
-        if (AslSuccess(Status) && ReadValue(Device, 4, 2) != 0) Status = CompileInto(List, TableInfoDbg2Name, Device);
+        if (AslSuccess(Status) && DtReadValue(Device, 4, 2) != 0) Status = DtCompileInto(List, TableInfoDbg2Name, Device);
         if (AslSuccess(Status)) Status = CompileIfListed(List, TableInfoNamepathPadding, Device);
         if (AslSuccess(Status)) Status = CompileIfListed(List, TableInfoDbg2OemData, Device);
         if (AslFailure(Status)) return Status;
@@ -559,15 +555,15 @@ AslStatus CompileDbg2(DtField** List) {
 // the source lists them.
 AslStatus CompileTpm2(DtField** List) {
     DtSubtable* Root = DtPeekSubtable();
-    AslStatus Status = CompileInto(List, TableInfoTpm2, Root);
+    AslStatus Status = DtCompileInto(List, TableInfoTpm2, Root);
     if (AslSuccess(Status)) Status = CompileIfListed(List, TableInfoTpm2Parameters, Root);
-    if (AslSuccess(Status) && *List) Status = CompileInto(List, TableInfoTpm2Log, Root);
+    if (AslSuccess(Status) && *List) Status = DtCompileInto(List, TableInfoTpm2Log, Root);
     return Status;
 }
 
 AslStatus CompileUefi(DtField** List) {
     DtSubtable* Body = nullptr;
-    AslStatus Status = CompileInto(List, TableInfoUefi, DtPeekSubtable(), &Body);
+    AslStatus Status = DtCompileInto(List, TableInfoUefi, DtPeekSubtable(), &Body);
     if (AslFailure(Status)) return Status;
     // "Data Offset" is written as given: firmware puts the data at 54 or,
     // after two bytes of padding, at 56.
