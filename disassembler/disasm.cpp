@@ -718,12 +718,13 @@ AslStatus AdDisassembleFiles(const std::vector<SetInput>& Inputs, std::deque<std
     std::vector<SetTable> Tables;
     AslStatus Result = AE_OK;
     for (const SetInput& Input : Inputs) {
-        if (AdIsDumpFile(Input.Path) && !Settings.TableSet) {
+        const bool Dump = AdIsDumpFile(Input.Path);
+        if (Dump && !Settings.TableSet) {
             // Each dump holds a machine of its own unless -dm says otherwise.
             if (AslFailure(DisassembleDumpFile(Input.Path.c_str(), Input.Prefix, ExternalFiles))) Result = AE_ERROR;
             continue;
         }
-        if (AdIsDumpFile(Input.Path)) {
+        if (Dump) {
             if (AslFailure(AdReadDumpFile(Input.Path, DumpOutputBase(Input.Path, Input.Prefix), &Run.DumpOutputNames,
                                           &Tables))) {
                 Result = AE_ERROR;
