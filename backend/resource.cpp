@@ -387,10 +387,8 @@ RsChain RsCompileDescriptor(ParseOp* Op, uint32_t Offset, uint8_t* State) {
             Chain = RsDoIo(&D, Op, Offset);
             break;
         case PARSEOP_IRQ:
-            Chain = RsDoIrq(&D, Op, Offset);
-            break;
         case PARSEOP_IRQNOFLAGS:
-            Chain = RsDoIrqNoFlags(&D, Op, Offset);
+            Chain = RsDoIrq(&D, Op, Offset);
             break;
         case PARSEOP_MEMORY24:
             Chain = RsDoMemory24(&D, Op, Offset);

@@ -4,9 +4,16 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/tables.h"
 #include "frontend/resource_macros.h"
 
 namespace velt {
+
+// A large descriptor's first three bytes: its tag and the length that follows.
+inline void RsPutLargeHeader(uint8_t* Bytes, uint8_t Tag, uint16_t Length) {
+    Bytes[0] = Tag;
+    PutU16Le(Bytes + 1, Length);
+}
 
 struct ParseOp;
 struct ResourceNode;
@@ -97,7 +104,6 @@ uint32_t RsCopySource(const ParseOp* Source, uint8_t* Out);
 RsChain RsDoIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoFixedIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoIrq(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
-RsChain RsDoIrqNoFlags(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoFixedDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset);
 RsChain RsDoStartDependent(RsDescriptor* D, ParseOp* Op, uint32_t Offset, bool Priority);

@@ -159,8 +159,7 @@ RsChain RsDoPin(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
     RsAllocate(D, Size);
     uint8_t* B = D->Bytes;
-    B[0] = RsTypes[L.Index].TagByte;
-    PutU16Le(B + 1, static_cast<uint16_t>(Size - 3));
+    RsPutLargeHeader(B, RsTypes[L.Index].TagByte, static_cast<uint16_t>(Size - 3));
     B[3] = 1;  // revision
     if (L.PinTableAt) PutU16Le(B + L.PinTableAt, L.Fixed);
     if (L.SourceAt) PutU16Le(B + L.SourceAt, static_cast<uint16_t>(SourceOffset));
@@ -213,8 +212,7 @@ RsChain RsDoClockInput(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     bool HasIndex = !RsIsDefault(IndexOp);
     RsAllocate(D, 13 + SourceLength);
     uint8_t* B = D->Bytes;
-    B[0] = RsTypes[ClockInput].TagByte;
-    PutU16Le(B + 1, static_cast<uint16_t>(10 + SourceLength));
+    RsPutLargeHeader(B, RsTypes[ClockInput].TagByte, static_cast<uint16_t>(10 + SourceLength));
     B[3] = 1;  // revision
 
     if (D->Args[DivisorArg] && D->Values[DivisorArg] == 0 && !D->Args[DivisorArg]->Child) {
@@ -248,8 +246,7 @@ RsChain RsDoAddress(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
     uint32_t Fixed = L.FixedSize();
     RsAllocate(D, Fixed + Tail.Size());
-    D->Bytes[0] = L.TagByte();
-    PutU16Le(D->Bytes + 1, static_cast<uint16_t>(L.LengthField + Tail.Size()));
+    RsPutLargeHeader(D->Bytes, L.TagByte(), static_cast<uint16_t>(L.LengthField + Tail.Size()));
     if (M->ResourceType >= 0) D->Bytes[3] = static_cast<uint8_t>(M->ResourceType);
     if (L.Extended) D->Bytes[6] = 1;  // revision of the extended descriptor
     RsApply(D, M->Args, M->Count);
@@ -276,8 +273,7 @@ RsChain RsDoInterrupt(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     SourceTail Tail = ReadSourceTail(D->Args[4], D->Args[5]);
     uint32_t Size = 5 + 4 * Written + Tail.Size();
     RsAllocate(D, Size);
-    D->Bytes[0] = RsTypes[Interrupt].TagByte;
-    PutU16Le(D->Bytes + 1, static_cast<uint16_t>(Size - 3));
+    RsPutLargeHeader(D->Bytes, RsTypes[Interrupt].TagByte, static_cast<uint16_t>(Size - 3));
     D->Bytes[4] = static_cast<uint8_t>(Written);
     RsApply(D, Specs, std::size(Specs));
 
@@ -322,8 +318,7 @@ RsChain RsDoGpio(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
     RsAllocate(D, LengthField + 3);
     uint8_t* B = D->Bytes;
-    B[0] = RsTypes[Gpio].TagByte;
-    PutU16Le(B + 1, static_cast<uint16_t>(LengthField));
+    RsPutLargeHeader(B, RsTypes[Gpio].TagByte, static_cast<uint16_t>(LengthField));
     B[3] = 1;  // revision
     B[4] = IsInterrupt ? 0 : 1;
     PutU16Le(B + 14, GpioPinTable);
@@ -379,8 +374,7 @@ RsChain RsDoSerialBus(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
 
     RsAllocate(D, Size);
     uint8_t* B = D->Bytes;
-    B[0] = RsTypes[SerialBus].TagByte;
-    PutU16Le(B + 1, static_cast<uint16_t>(LengthField));
+    RsPutLargeHeader(B, RsTypes[SerialBus].TagByte, static_cast<uint16_t>(LengthField));
     B[3] = S->Revision;
     B[5] = S->Bus->Type;
     B[9] = 1;  // type-specific revision

@@ -30,8 +30,7 @@ void BuildRegular(RsDescriptor* D, ParseOp* Op, uint32_t Offset, const RsRegular
     if (M.Index < 16) {
         D->Bytes[0] = RsSmallTag(M.Index, static_cast<uint8_t>(M.Size() - 1));
     } else {
-        D->Bytes[0] = RsTypes[M.Index].TagByte;
-        PutU16Le(D->Bytes + 1, static_cast<uint16_t>(M.Size() - 3));
+        RsPutLargeHeader(D->Bytes, RsTypes[M.Index].TagByte, static_cast<uint16_t>(M.Size() - 3));
     }
     RsApply(D, M.Args, M.Count);
     if (!M.MaskBits) RsCheckExtraArgs(D);
@@ -42,11 +41,6 @@ void Start(RsDescriptor* D, ParseOp* Op, uint32_t Offset, const RsArgSpec (&Spec
     static_assert(N <= RsMaxArgs);
     RsCollect(D, Op, Offset, Specs, N);
     RsAllocate(D, Size);
-}
-
-template <size_t N>
-void Finish(RsDescriptor* D, const RsArgSpec (&Specs)[N]) {
-    RsApply(D, Specs, N);
 }
 
 // An IRQ or DMA list: its limits, messages and tag.
@@ -101,11 +95,6 @@ uint32_t CopyVendorBytes(ParseOp* First, uint8_t* Out, uint32_t Limit) {
     return Count;
 }
 
-void PutLargeHeader(uint8_t* Bytes, uint8_t Tag, uint16_t Length) {
-    Bytes[0] = Tag;
-    PutU16Le(Bytes + 1, Length);
-}
-
 }  // namespace
 
 RsChain RsDoIo(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
@@ -138,8 +127,6 @@ RsChain DoMasked(RsDescriptor* D, ParseOp* Op, uint32_t Offset, const MaskListKi
 }  // namespace
 
 RsChain RsDoIrq(RsDescriptor* D, ParseOp* Op, uint32_t Offset) { return DoMasked(D, Op, Offset, IrqList); }
-
-RsChain RsDoIrqNoFlags(RsDescriptor* D, ParseOp* Op, uint32_t Offset) { return DoMasked(D, Op, Offset, IrqList); }
 
 RsChain RsDoDma(RsDescriptor* D, ParseOp* Op, uint32_t Offset) { return DoMasked(D, Op, Offset, DmaList); }
 
@@ -203,7 +190,7 @@ RsChain RsDoVendorLong(RsDescriptor* D, ParseOp* Op, uint32_t Offset) {
     RsCollect(D, Op, Offset, VendorArgs, 1);
     uint32_t Count = RsCountEntries(D->Rest);
     RsAllocate(D, 3 + Count);
-    PutLargeHeader(D->Bytes, TagOf(VendorLong), static_cast<uint16_t>(Count));
+    RsPutLargeHeader(D->Bytes, TagOf(VendorLong), static_cast<uint16_t>(Count));
     CopyVendorBytes(D->Rest, D->Bytes + 3, Count);
     return RsSingle(D);
 }
