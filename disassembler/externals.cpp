@@ -84,31 +84,26 @@ bool ResolveParentPrefixes(const ParseOp* Op, const std::string& External, std::
 
 void AddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value, uint8_t Origin);
 
+// The object type keywords, indexed by the type byte, each after the ", "
+// that joins it to a declaration; the compiler's keywords write exactly
+// these values.
+constexpr const char* TypeKeywords[] = {
+    ", UnknownObj",   ", IntObj",       ", StrObj",       ", BuffObj",     ", PkgObj",      ", FieldUnitObj",
+    ", DeviceObj",    ", EventObj",     ", MethodObj",    ", MutexObj",    ", OpRegionObj", ", PowerResObj",
+    ", ProcessorObj", ", ThermalZoneObj", ", BuffFieldObj", ", DDBHandleObj"};
+static_assert(std::size(TypeKeywords) == TypeDdbHandle + 1);
+
 }  // namespace
 
 const char* DmExternalTypeSuffix(uint8_t Type) {
     switch (Type) {
-        case TypeInteger: return ", IntObj";
-        case TypeString: return ", StrObj";
-        case TypeBuffer: return ", BuffObj";
-        case TypePackage: return ", PkgObj";
-        case TypeFieldUnit:
         case TypeRegionField:
         case TypeBankField:
-        case TypeIndexField: return ", FieldUnitObj";
-        case TypeDevice:
-        case TypeScope: return ", DeviceObj";
-        case TypeEvent: return ", EventObj";
-        case TypeMethod: return ", MethodObj";
-        case TypeMutex: return ", MutexObj";
-        case TypeRegion: return ", OpRegionObj";
-        case TypePower: return ", PowerResObj";
-        case TypeProcessor: return ", ProcessorObj";
-        case TypeThermal: return ", ThermalZoneObj";
-        case TypeBufferField: return ", BuffFieldObj";
-        case TypeDdbHandle: return ", DDBHandleObj";
-        default: return "";
+        case TypeIndexField: Type = TypeFieldUnit; break;
+        case TypeScope: Type = TypeDevice; break;
+        default: break;
     }
+    return Type != 0 && Type < std::size(TypeKeywords) ? TypeKeywords[Type] : "";
 }
 
 void DmAddExternal(ParseOp* Op, const char* InternalName, uint8_t Type, uint32_t Value) {
@@ -124,14 +119,7 @@ void DmAddInPlaceExternal(ParseOp* Op, const char* InternalName, uint8_t Type, u
 }
 
 const char* DmObjectTypeKeyword(uint8_t Type) {
-    // Indexed by the type byte; the compiler's object type keywords write
-    // exactly these values.
-    static constexpr const char* Keywords[] = {
-        "UnknownObj", "IntObj",   "StrObj",      "BuffObj",      "PkgObj",         "FieldUnitObj",
-        "DeviceObj",  "EventObj", "MethodObj",   "MutexObj",     "OpRegionObj",    "PowerResObj",
-        "ProcessorObj", "ThermalZoneObj", "BuffFieldObj", "DDBHandleObj"};
-    static_assert(std::size(Keywords) == TypeDdbHandle + 1);
-    return Type < std::size(Keywords) ? Keywords[Type] : nullptr;
+    return Type < std::size(TypeKeywords) ? TypeKeywords[Type] + 2 : nullptr;
 }
 
 namespace {
