@@ -41,10 +41,6 @@ bool WritesNothing(const ParseOp* Op) {
     }
 }
 
-// An External declaration written as an External opcode: the opcode, the
-// name, the object type byte and the argument count byte.
-bool IsExternalOpcode(const ParseOp* Op) { return Op->Keyword == PARSEOP_EXTERNAL && Op->AmlCode == AML_EXTERNAL_OP; }
-
 // The internal name an External opcode writes ("\" alone is '\' and a zero byte).
 uint32_t ExternalNameLength(const ParseOp* Op) {
     if (Op->InternalPath == nullptr) return 1;
@@ -104,7 +100,7 @@ void SizeOneNode(ParseOp* Op) {
             Globals.TableLength = AddLengths(Op->SubtreeLength, TableHeaderSize);
             return;
         case PARSEOP_EXTERNAL:
-            if (IsExternalOpcode(Op)) {
+            if (LdIsExternalOpcode(Op)) {
                 Op->OpcodeLength = 1;
                 Op->PkgLengthBytes = 0;
                 Op->DataLength = ExternalNameLength(Op) + 2;
@@ -317,7 +313,7 @@ uint32_t LenEncodePkgLength(uint32_t Value, uint8_t Size, uint8_t Out[4]) {
 
 AslStatus LenSizeWalk(ParseOp* Op, uint32_t, void*) {
     SizeOneNode(Op);
-    if (Op->Parent && (!WritesNothing(Op) || IsExternalOpcode(Op))) {
+    if (Op->Parent && (!WritesNothing(Op) || LdIsExternalOpcode(Op))) {
         uint64_t Own = uint64_t{Op->PkgLengthBytes} + Op->OpcodeLength + Op->SubtreeLength + Op->DataLength;
         Op->Parent->SubtreeLength = AddLengths(Op->Parent->SubtreeLength, Own);
     }
@@ -411,7 +407,7 @@ void GenEmitHeader(ParseOp* Op) {
 
 void GenEmitNode(ParseOp* Op) {
     Op->FinalLength = 0;
-    if (IsExternalOpcode(Op)) {
+    if (LdIsExternalOpcode(Op)) {
         const uint8_t Code = AML_EXTERNAL_OP;
         GenEmitBytes(&Code, 1, Op);
         uint32_t NameLength = ExternalNameLength(Op);

@@ -51,13 +51,12 @@ const char* ExternalName(const ParseOp* Op) {
     return "";
 }
 
-// Enters the units of a Field, IndexField or BankField.
 // Whether Node so far stands only for an External written as an opcode.
 bool DeclaredByExternalOpcode(const NamespaceNode* Node) {
-    return (Node->Flags & NodeExternal) != 0 && Node->Op != nullptr && Node->Op->Keyword == PARSEOP_EXTERNAL &&
-           Node->Op->AmlCode == AML_EXTERNAL_OP;
+    return (Node->Flags & NodeExternal) != 0 && Node->Op != nullptr && LdIsExternalOpcode(Node->Op);
 }
 
+// Enters the units of a Field, IndexField or BankField.
 AslStatus LoadFieldUnits(ParseOp* Op, LdScopeStack& Scopes) {
     uint32_t Skip = Op->Keyword == PARSEOP_FIELD ? 4 : Op->Keyword == PARSEOP_INDEXFIELD ? 5 : 6;
     ParseOp* Element = Op->Child;
@@ -262,7 +261,7 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     if (Op->Keyword == PARSEOP_SCOPE) return LoadScope(Op, Scopes);
 
     bool IsExternal = Op->Keyword == PARSEOP_EXTERNAL;
-    if (IsExternal && Op->AmlCode == AML_EXTERNAL_OP && ReachesBeyondRoot(Op->InternalPath, Scopes.Current())) {
+    if (LdIsExternalOpcode(Op) && ReachesBeyondRoot(Op->InternalPath, Scopes.Current())) {
         // Tables hold External opcodes whose parent prefixes climb past the
         // root; such a name declares nothing, and the opcode is written as it
         // stands.
@@ -282,7 +281,7 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     if (Status == AE_ALREADY_EXISTS && Node) {
         if (Node->Type == TypeScope) {
             Node->Type = Type;
-        } else if (IsExternal && Op->AmlCode == AML_EXTERNAL_OP) {
+        } else if (LdIsExternalOpcode(Op)) {
             // An External opcode repeats a declaration as a table held it:
             // a name declared before, or declared twice, is no error.
             if (OpensScopeFor(Op, Node->Type)) Scopes.Push(Node, Op);

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/amlcodes.h"
+#include "engine/parseop.h"
 #include "engine/status.h"
+#include "frontend/keywords.h"
 
 namespace velt {
 
@@ -36,6 +39,11 @@ struct LdScopeStack {
 
 /// The object type an External declares (its second operand), Any when none.
 uint8_t LdExternalType(const ParseOp* Op);
+
+/// Whether Op is an External declaration written as an External opcode.
+inline bool LdIsExternalOpcode(const ParseOp* Op) {
+    return Op->Keyword == PARSEOP_EXTERNAL && Op->AmlCode == AML_EXTERNAL_OP;
+}
 
 // Phase "Create ACPI Namespace": a fresh namespace, then two walks over the
 // tree (names, then scopes and Alias targets).
