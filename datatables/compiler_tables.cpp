@@ -286,12 +286,13 @@ AslStatus CompileDmar(DtField** List) {
     return AE_OK;
 }
 
-// The name of the line Count lines after Field, or an empty text.
+// The line Count lines after Field, or null.
 const DtField* LineAfter(const DtField* Field, uint32_t Count) {
     for (uint32_t I = 0; I < Count && Field; ++I) Field = Field->Next;
     return Field;
 }
 
+// The name of the line Count lines after Field, or an empty text.
 const std::string& LineNameAfter(const DtField* Field, uint32_t Count) {
     static const std::string None;
     const DtField* Line = LineAfter(Field, Count);
@@ -368,8 +369,7 @@ AslStatus CompileIvrs(DtField** List) {
                 const DmTableInfo* Entry = DmGetIvrsEntryInfo(static_cast<uint32_t>(EntryType));
                 // Types below 0x40 are 4-byte entries: one of an unknown
                 // such type is its three rows alone.
-                if (!Entry && EntryType >= 0x40 && !(EntryField->Next && EntryField->Next->Next && EntryField->Next->Next->Next &&
-                                EntryField->Next->Next->Next->Name == DmRawSubtableName)) {
+                if (!Entry && EntryType >= 0x40 && LineNameAfter(EntryField, 3) != DmRawSubtableName) {
                     return UnknownSubtable(EntryField, "IVRS Device Entry");
                 }
                 Status = DtCompileInto(List, Entry ? Entry : TableInfoIvrs4, Header);
