@@ -263,14 +263,13 @@ ParseOp* Assignment(ParseOp* Op, ParseOp* Destination, ParseOp* Source) {
 }
 
 // Destination op= Source: Op (Destination, Source, Destination).
-ParseOp* CompoundAssignment(ParseOp* Op, uint16_t Keyword, ParseOp* Destination, ParseOp* Source) {
-    CheckTarget(Destination, ParseOpName(Op->Keyword));
+ParseOp* CompoundAssignment(ParseOp* Op, ParseOp* Destination, ParseOp* Source) {
+    const uint16_t Keyword = Op->Keyword;
+    CheckTarget(Destination, ParseOpName(Keyword));
     ParseOp* First = AsOperand(AsTarget(CopyTree(Destination), 0));
     AsTarget(Destination, NODE_IS_TARGET);
-    ParseOp* Result = Keyword == PARSEOP_DIVIDE
-                          ? Symbolic(Op, Keyword, {First, Source, NullTarget(), Destination})
-                          : Symbolic(Op, Keyword, {First, Source, Destination});
-    return Result;
+    return Keyword == PARSEOP_DIVIDE ? Symbolic(Op, Keyword, {First, Source, NullTarget(), Destination})
+                                     : Symbolic(Op, Keyword, {First, Source, Destination});
 }
 
 // Printf ("a %o b", X) and Fprintf (Target, ...): the text split at each %o,
@@ -445,7 +444,7 @@ Term
 // Statements: assignments, compound assignments, increments and decrements.
 SymbolicStatement
     : Destination PARSEOP_EXP_EQUALS TermArg {$$ = Assignment($2, $1, $3);}
-    | Destination CompoundOperator TermArg {$$ = CompoundAssignment($2, $2->Keyword, $1, $3);}
+    | Destination CompoundOperator TermArg {$$ = CompoundAssignment($2, $1, $3);}
     | Destination PARSEOP_EXP_INCREMENT {$$ = AsStatement(IncrementOperator($2, PARSEOP_INCREMENT, $1));}
     | Destination PARSEOP_EXP_DECREMENT {$$ = AsStatement(IncrementOperator($2, PARSEOP_DECREMENT, $1));}
     ;
