@@ -22,8 +22,6 @@
 
 namespace velt {
 
-DtCompilerState DtState;
-
 namespace {
 
 constexpr uint32_t TraceLines = 0x40;  // -x bit: trace every scanned line
@@ -112,26 +110,6 @@ void SetLengths(DtSubtable* Subtable) {
 
 }  // namespace
 
-void DtResetState() {
-    DtState.LabelIndex.clear();
-    DtState.FieldStore.clear();
-    DtState.SubtableStore.clear();
-    DtState.FieldList = nullptr;
-    DtState.RootTable = nullptr;
-    DtState.SubtableStack = nullptr;
-    DtState.LabelList = nullptr;
-    DtState.LabelTail = nullptr;
-    DtState.CurrentTableOffset = 0;
-    DtState.InputFieldCount = 0;
-    DtState.CurrentField = nullptr;
-    DtState.TableSignature.clear();
-    DtState.RawData.clear();
-    DtState.RawDataComplete = false;
-    DtState.RawDataSeen = false;
-    DtState.TrailingData = false;
-    DtState.FlagsWords.clear();
-    DtState.TextFields.clear();
-}
 
 namespace {
 

@@ -20,8 +20,6 @@
 
 namespace velt {
 
-ErrorRecord* NextError = nullptr;
-
 namespace {
 
 constexpr const char* MessageTable[] = {
@@ -35,15 +33,13 @@ constexpr const char* LongLevelNames[] = {"Warning ", "Warning ", "Warning ", "E
 constexpr const char* IdeLevelNames[] = {"warning ", "warning ", "warning ", "error   ", "remark  ", "optimize"};
 static_assert(std::size(LongLevelNames) == LevelCount && std::size(IdeLevelNames) == LevelCount);
 
-// The log: head and tail of the list, plus the last record of every logical
-// line seen, so an out-of-order arrival finds its place without a scan.
-ErrorRecord* LogHead = nullptr;
-ErrorRecord* LogTail = nullptr;
-std::map<uint32_t, ErrorRecord*> LastRecordOfLine;
+// The log is the input's (driver/globals.h).
+ErrorRecord*& LogHead = DriverInput.LogHead;
+ErrorRecord*& LogTail = DriverInput.LogTail;
+auto& LastRecordOfLine = DriverInput.LastRecordOfLine;
 
-// Records borrow their file names; names handed in by reporters are kept here
-// for the whole process so a record never outlives its name.
-std::set<std::string, std::less<>> FilenameStore;
+// Records borrow their file names from the run's store (driver/globals.h).
+auto& FilenameStore = DriverRun.FilenameStore;
 
 // Set while an abort prints the log, so a failing write cannot loop.
 bool Aborting = false;

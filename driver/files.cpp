@@ -36,11 +36,9 @@ FileEntry FileTable[FileMaxCount] = {
     {nullptr, {}, "C Include:    ", "C Header Output"},
 };
 
-std::string DirectoryPath;
-
 namespace {
 
-std::vector<std::string> IncludeDirectoryList;
+std::vector<std::string>& IncludeDirectoryList = DriverRun.IncludeDirectoryList;
 
 constexpr bool LabelsHaveFourteenCharacters() {
     constexpr const char* Labels[] = {"stdout:       ", "stderr:       ", "Table Input:  ", "Binary Output:",
@@ -452,7 +450,6 @@ void AppendIncludeDirectory(const std::string& Directory) {
 
 const std::vector<std::string>& IncludeDirectories() { return IncludeDirectoryList; }
 
-void ClearIncludeDirectories() { IncludeDirectoryList.clear(); }
 
 std::string JoinIncludePath(const std::string& Prefix, const std::string& FilePath) {
     if (Prefix.empty() || (!FilePath.empty() && FilePath[0] == '/') || (FilePath.size() > 1 && FilePath[1] == ':')) {

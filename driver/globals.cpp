@@ -20,7 +20,8 @@
 
 namespace velt {
 
-CompilerGlobals Globals;
+DriverInputState DriverInput;
+DriverRunState DriverRun;
 LineBuffers Lines;
 
 namespace {
@@ -54,10 +55,11 @@ bool ResizeBuffer(char** Buffer, size_t NewSize) {
 }  // namespace
 
 void ResetCompilerGlobals() {
-    Globals = CompilerGlobals{};
     ClearDiagnosticLog();
-    ResetPhaseTimers();
+    DriverInput = {};
 }
+
+void ResetDriverRun() { DriverRun = {}; }
 
 void AllocateLineBuffers() {
     if (LineBuffersAllocated) return;
@@ -126,9 +128,8 @@ void ReleaseCompilerMemory() {
     Blocks.clear();
     for (const MappedBlock& Block : MappedBlocks()) munmap(Block.Address, Block.Size);
     MappedBlocks().clear();
-    // The carving allocators must not hand out pieces of freed blocks.
-    ForgetNodeBlocks();
-    ForgetStringCache();
+    // The front end's carving state goes with its run record, reset right
+    // after this (driver/runstate.cpp).
 }
 
 void DebugPrint(uint32_t Kind, const char* Format, ...) {

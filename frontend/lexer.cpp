@@ -15,6 +15,7 @@
 #include "driver/settings.h"
 #include "frontend/keywords.h"
 #include "frontend/parser.h"
+#include "frontend/state.h"
 
 namespace velt {
 
@@ -81,7 +82,7 @@ constexpr size_t CountClass(uint8_t Class) {
 static_assert(CountClass(KeywordNamed) >= 23 && CountClass(KeywordExecutable) >= 70);
 
 constexpr size_t MaxKeywordLength = 28;
-constexpr size_t StringLimit = 4096;
+constexpr size_t StringLimit = LexerStringLimit;
 constexpr size_t StringCacheBlock = 32768;
 constexpr int EndOfInput = -1;
 
@@ -164,40 +165,14 @@ constexpr bool EveryKeywordIsFound() {
 }
 static_assert(EveryKeywordIsFound());
 
-// One input stream with the characters read ahead of the scanner. The stream
-// is read in blocks; Peeked marks the end of the characters the scanner has
-// looked at, which is all the lookahead a flush hands to the line buffer (the
-// rest of the block is given back to the stream).
-struct InputSource {
-    std::FILE* Stream = nullptr;
-    std::string Ahead;
-    size_t Position = 0;
-    size_t Peeked = 0;
-    bool Blocked = false;  // the stream can be read in blocks and sought back
-};
+using InputSource = LexerInputSource;
+using InputStackEntry = LexerStackEntry;
 
 constexpr size_t InputBlockSize = 64 * 1024;
 
-struct InputStackEntry {
-    InputSource Saved;
-    uint32_t LineNumber = 0;
-    const char* Filename = nullptr;
-};
-
-struct ScannerState {
-    InputSource Input;
-    std::vector<InputStackEntry> Stack;
-    bool Ended = false;
-    int LastToken = 0;  // the token returned before, for the caret's two meanings
-    TokenValue Value;
-    std::string Text;  // scratch for the current token's text
-    char StringBuffer[StringLimit + 1] = {};
-    char* CacheNext = nullptr;
-    size_t CacheLeft = 0;
-    const char* Filename = "";
-};
-
-ScannerState Scanner;
+// The scanner's state is the input's (frontend/state.h); LexerBegin sets it
+// up again for the main file, whose include chain it then stacks.
+LexerScanState& Scanner = FrontendInput.Scanner;
 
 // Reads more of the stream behind the lookahead. False at the end of input.
 bool FillInput(InputSource& In) {
@@ -651,23 +626,18 @@ uint16_t LookupKeyword(std::string_view Text) {
 
 char* CacheString(std::string_view Text) {
     size_t Needed = Text.size() + 1;
-    if (Scanner.CacheLeft < Needed) {
+    FrontendRunState& Run = FrontendRun;
+    if (Run.CacheLeft < Needed) {
         size_t Size = StringCacheBlock + Needed;
-        Scanner.CacheNext = static_cast<char*>(CompilerAlloc(Size));
-        Scanner.CacheLeft = Size;
+        Run.CacheNext = static_cast<char*>(CompilerAlloc(Size));
+        Run.CacheLeft = Size;
     }
-    char* Result = Scanner.CacheNext;
+    char* Result = Run.CacheNext;
     if (!Text.empty()) std::memcpy(Result, Text.data(), Text.size());
     Result[Text.size()] = '\0';
-    Scanner.CacheNext += Needed;
-    Scanner.CacheLeft -= Needed;
+    Run.CacheNext += Needed;
+    Run.CacheLeft -= Needed;
     return Result;
-}
-
-void ForgetStringCache() {
-    Scanner.CacheNext = nullptr;
-    Scanner.CacheLeft = 0;
-    SetFilename("");
 }
 
 const char* LexerFilename() { return Scanner.Filename; }
