@@ -177,7 +177,12 @@ struct ParsedRange {
 };
 
 struct ParsedBody {
-    ParseOp* Op = nullptr;
+    // The body's op. Before the second parse its arguments move to Args and
+    // the first tree goes: the op is then only the address its arguments
+    // still name as their parent.
+    const ParseOp* Op = nullptr;
+    ParseOp* Args = nullptr;
+    uint16_t AmlCode = 0;
     const uint8_t* Data = nullptr;
     uint32_t Length = 0;
     uint32_t FirstRange = 0;
@@ -304,8 +309,8 @@ bool LookUpAgain(ParseOp* Top, const ParsedBody& Body, uint8_t OwnerId, BodyPars
 // calls bound to the nodes of Reuse->Calls, no other op linked to a node,
 // and none of the marks of the passes that followed the first parse.
 bool Rebind(const ParsedBody& Body, const BodyParses& Reuse) {
-    for (ParseOp* Op = Body.Op->Value.Arg != nullptr ? PsGetDepthNext(Body.Op, Body.Op) : nullptr; Op != nullptr;
-         Op = PsGetDepthNext(Body.Op, Op)) {
+    ParseOp* const Parent = const_cast<ParseOp*>(Body.Op);
+    for (ParseOp* Op = Body.Args; Op != nullptr; Op = PsGetDepthNext(Parent, Op)) {
         AdForgetNameMarks(Op);
         const bool CallName = Op->AmlCode == AML_NAMEPATH_OP && Op->Parent != nullptr &&
                               Op->Parent->AmlCode == AML_METHODCALL_OP && Op->Parent->Value.Arg == Op;
@@ -331,17 +336,14 @@ bool ReuseBody(ParseOp* Top, uint8_t OwnerId, BodyParses* Reuse) {
     }
     if (Reuse->Next == Bodies.size()) return false;
     const ParsedBody& Body = Bodies[Reuse->Next];
-    if (Body.Data != Top->Data || Body.Length != Top->Length || Body.Op->AmlCode != Top->AmlCode || !Body.Reusable) {
+    if (Body.Data != Top->Data || Body.Length != Top->Length || Body.AmlCode != Top->AmlCode || Body.Args == nullptr) {
         return false;
     }
-    ++Reuse->Next;
-    if (!LookUpAgain(Top, Body, OwnerId, Reuse) || !Rebind(Body, *Reuse)) return false;
+    ParsedBody& Taken = Bodies[Reuse->Next++];
+    if (!LookUpAgain(Top, Taken, OwnerId, Reuse) || !Rebind(Taken, *Reuse)) return false;
     DropArguments(Top);
-    ParseOp* Args = Body.Op->Value.Arg;
-    Body.Op->Value.Arg = nullptr;
-    Body.Op->LastArg = nullptr;
-    Body.Op->ArgCount = 0;
-    PsAppendArg(Top, Args);
+    PsAppendArg(Top, Taken.Args);
+    Taken.Args = nullptr;
     Top->Data = nullptr;
     return true;
 }
@@ -403,6 +405,7 @@ AslStatus ParseDeferredList(const std::vector<ParseOp*>& TopLevel, uint8_t Owner
         if (Record != nullptr) {
             ParsedBody Body;
             Body.Op = Top;
+            Body.AmlCode = Top->AmlCode;
             Body.Data = Data;
             Body.Length = Length;
             Body.FirstRange = static_cast<uint32_t>(FirstRange);
@@ -623,20 +626,38 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
 // over from it, and it is used up.
 AslStatus Reparse(std::span<const uint8_t> Table, const std::vector<bool>& Keep, const uint32_t* TableIndex,
                   BodyParses* Reuse = nullptr) {
-    ParseOp* Before = AdParseRoot;
-    if (Reuse == nullptr || Reuse->Root != Before) {
-        PsDeleteParseTree(Before);
-        Before = nullptr;
+    if (Reuse != nullptr && Reuse->Root == AdParseRoot) {
+        // The bodies that may be taken over leave the first tree, which goes
+        // before the second parse allocates its own.
+        for (ParsedBody& Body : Reuse->Bodies) {
+            if (!Body.Reusable) continue;
+            ParseOp* Op = const_cast<ParseOp*>(Body.Op);
+            Body.Args = Op->Value.Arg;
+            Op->Value.Arg = nullptr;
+            Op->LastArg = nullptr;
+            Op->ArgCount = 0;
+        }
+    } else {
         Reuse = nullptr;
     }
+    PsDeleteParseTree(AdParseRoot);
     AdParseRoot = nullptr;
     NsTerminate();
     (void)NsRootInitialize();
     DmAddExternalsToNamespace(Keep);
     AslStatus Status = LoadAndParse(Table, nullptr, false, false, TableIndex, nullptr, nullptr, Reuse);
-    // What was not taken over goes with the first tree.
-    PsDeleteParseTree(Before);
-    if (Reuse != nullptr) *Reuse = BodyParses{};
+    if (Reuse != nullptr) {
+        // The bodies not taken over go.
+        for (ParsedBody& Body : Reuse->Bodies) {
+            for (ParseOp* Arg = Body.Args; Arg != nullptr;) {
+                ParseOp* Next = Arg->Next;
+                Arg->Next = nullptr;
+                PsDeleteParseTree(Arg);
+                Arg = Next;
+            }
+        }
+        *Reuse = BodyParses{};
+    }
     return Status;
 }
 
