@@ -45,7 +45,7 @@ std::string TrimText(const char* Begin, const char* End, bool* Quoted) {
 // The 8th and 9th lines hold the compiler ID and revision; the compiler
 // writes its own unless told to keep the original.
 void ReplaceCompilerId(DtField* List) {
-    static char Revision[16];
+    static char Revision[16];  // always the same text: the fields borrow it
     std::snprintf(Revision, sizeof(Revision), "%X", VeltVersion);
     DtField* Field = List;
     for (int I = 1; I < 8 && Field; ++I) Field = Field->Next;

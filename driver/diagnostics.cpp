@@ -41,7 +41,8 @@ auto& LastRecordOfLine = DriverInput.LastRecordOfLine;
 // Records borrow their file names from the run's store (driver/globals.h).
 auto& FilenameStore = DriverRun.FilenameStore;
 
-// Set while an abort prints the log, so a failing write cannot loop.
+// Set while an abort prints the log, so a failing write cannot loop (false
+// again once it printed, so never set between inputs).
 bool Aborting = false;
 
 constexpr uint32_t MaxSourceBytes = 256;
@@ -204,7 +205,8 @@ void ReportAtNode(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const cha
 
 namespace {
 
-// Set while the reports of a walk are held back (DeferredReports::Collect).
+// Set while the reports of a walk are held back (DeferredReports::Collect);
+// the holder's destructor clears it, also when a run ends inside the walk.
 std::vector<ErrorRecord*>* DeferredRecords = nullptr;
 
 void FreeRecord(ErrorRecord* Record) {
@@ -264,7 +266,8 @@ void ReportAtPosition(uint8_t Level, uint8_t MessageId, uint32_t LineNumber, uin
 void LogRecord(ErrorRecord* Record) {
     QueueRecord(Record);
     // A file error while the outputs are written at the limit only adds its
-    // record: the abort that follows it ends the run.
+    // record: the abort that follows it ends the run. Set only inside the
+    // guard below.
     static bool EndingAtLimit = false;
     if (Globals.ExceptionCount[LevelError] > MaxErrorCount && !EndingAtLimit) {
         struct LimitGuard {

@@ -19,6 +19,9 @@
 
 namespace velt {
 
+// The file table: its standard-stream entries are the run's
+// (InitializeFileTable), the entries from FileInput on the input's
+// (ResetInputFileEntries, after CloseLeftoverFiles).
 FileEntry FileTable[FileMaxCount] = {
     {nullptr, {}, "stdout:       ", "Standard Output"},
     {nullptr, {}, "stderr:       ", "Standard Error"},
@@ -100,7 +103,8 @@ struct MemoryStream {
     bool Discard = false;  // set when the run deletes the file anyway
 };
 
-// The memory stream behind each entry, while it is open.
+// The memory stream behind each entry, while it is open (closing the
+// stream, also as CloseLeftoverFiles does before an input, clears it).
 MemoryStream* IntermediateStreams[FileMaxCount] = {};
 
 ssize_t MemoryRead(void* Cookie, char* Buffer, size_t Size) {

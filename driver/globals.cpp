@@ -22,6 +22,8 @@ namespace velt {
 
 DriverInputState DriverInput;
 DriverRunState DriverRun;
+// Kept for the process: the buffers only grow, and their contents count
+// only while a line is read.
 LineBuffers Lines;
 
 namespace {
@@ -29,7 +31,8 @@ namespace {
 // Set once the buffers exist; the first allocation prints no growth notice.
 bool LineBuffersAllocated = false;
 
-// Every block of CompilerAlloc, for ReleaseCompilerMemory.
+// Every block of CompilerAlloc, for ReleaseCompilerMemory: the run's memory,
+// given back when a run starts.
 std::vector<void*>& CompilerBlocks() {
     static std::vector<void*>* Blocks = new std::vector<void*>();
     return *Blocks;

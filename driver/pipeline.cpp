@@ -191,6 +191,7 @@ void CloseLeftoverFiles() {
     }
 }
 
+// Constant for the program; a seam the tests replace.
 uint64_t (*PhaseClock)() = MonotonicClock;
 
 uint32_t BeginPhase(const char* Name) {

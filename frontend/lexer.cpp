@@ -12,6 +12,7 @@
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "frontend/keywords.h"
 #include "frontend/parser.h"
@@ -189,7 +190,8 @@ bool FillInput(InputSource& In) {
         In.Position = 0;
     }
     // Read through a block of its own rather than into a grown lookahead,
-    // which would first clear a whole block that a short input never fills.
+    // which would first clear a whole block that a short input never fills
+    // (storage only: appended to the lookahead at once).
     static char Block[InputBlockSize];
     size_t Count = std::fread(Block, 1, InputBlockSize, In.Stream);
     In.Ahead.append(Block, Count);
@@ -654,12 +656,11 @@ void LexerBegin(std::FILE* Stream) {
 }
 
 void BeginStringInput(std::string_view Text, const std::string& Filename) {
-    ResetCompilerGlobals();
+    // What the program does before every input: the files of the input
+    // before are closed.
+    ResetInputState();
     if (!Lines.CurrentLine) AllocateLineBuffers();
-    for (OutputFileId Id : {FileInput, FileSource}) {
-        if (FileTable[Id].Handle) std::fclose(FileTable[Id].Handle);
-        FileTable[Id].Handle = std::tmpfile();
-    }
+    for (OutputFileId Id : {FileInput, FileSource}) FileTable[Id].Handle = std::tmpfile();
     if (FileTable[FileInput].Handle) {
         std::fwrite(Text.data(), 1, Text.size(), FileTable[FileInput].Handle);
         std::rewind(FileTable[FileInput].Handle);

@@ -1,10 +1,12 @@
 // frontend/state.h: what the front end owns, in two records. One input owns
 // the scanner (its stream, lookahead and include stack), the preprocessor's
-// conditionals and include stack, and the root of its parse tree; the run
-// owns the definition list (the -D names stay, an input's #define names go
-// when the next input starts) and the blocks that nodes and cached strings
-// are carved from, which live in the compiler's memory. Both are reset from
-// driver/runstate.cpp only.
+// conditionals, include stack and last #if value, and the root of its parse
+// tree; the run owns the definition list (the -D names stay, an input's
+// #define names go when the next input starts) and the blocks that nodes
+// and cached strings are carved from, which live in the compiler's memory.
+// Both are reset from driver/runstate.cpp only. Kept for the process, as
+// storage whose contents count only while they are written: the scanner's
+// read block, the preprocessor's work text and the line buffers.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +67,9 @@ struct FrontendInputState {
     PreprocessorState Preprocessor;
     // Column reported for the directive being handled (0 outside directives).
     uint32_t PreprocessorColumn = 0;
+    // Value of the last #if expression that parsed, which a failed parse
+    // gives again.
+    uint64_t LastExpressionValue = 0;
     ParseOp* ParseTreeRoot = nullptr;
 };
 
