@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -14,9 +15,11 @@
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "frontend/keywords.h"
 #include "frontend/parser.h"
+#include "frontend/state.h"
 
 namespace velt {
 
@@ -83,7 +86,7 @@ constexpr size_t CountClass(uint8_t Class) {
 static_assert(CountClass(KeywordNamed) >= 23 && CountClass(KeywordExecutable) >= 70);
 
 constexpr size_t MaxKeywordLength = 28;
-constexpr size_t StringLimit = 4096;
+constexpr size_t StringLimit = LexerStringLimit;
 constexpr size_t StringCacheBlock = 32768;
 constexpr int EndOfInput = -1;
 
@@ -93,7 +96,7 @@ inline bool IsHexDigit(int C) { return IsDigit(C) || (C >= 'a' && C <= 'f') || (
 constexpr bool IsNameStart(int C) { return IsLetter(C) || C == '_'; }
 constexpr bool IsNameChar(int C) { return IsNameStart(C) || IsDigit(C); }
 inline char ToLower(int C) { return static_cast<char>((C >= 'A' && C <= 'Z') ? C + ('a' - 'A') : C); }
-inline char ToUpper(int C) { return static_cast<char>((C >= 'a' && C <= 'z') ? C - ('a' - 'A') : C); }
+constexpr char ToUpper(int C) { return static_cast<char>((C >= 'a' && C <= 'z') ? C - ('a' - 'A') : C); }
 // The name characters as a table, for the scanner's run over a word.
 struct CharacterSet {
     bool Is[256];
@@ -166,44 +169,17 @@ constexpr bool EveryKeywordIsFound() {
 }
 static_assert(EveryKeywordIsFound());
 
-// One input stream, its whole text in memory: the preprocessed text is read
-// in place where the preprocessor left it, any other stream is read into a
-// buffer of its own once, when the scanner starts on it. Either way the
-// stream itself counts as read to its end from then on.
-struct InputSource {
-    std::FILE* Stream = nullptr;
-    std::string Owned;       // the text of a stream that is not held in memory
-    bool InPlace = false;    // Data points into the memory stream, not Owned
-    const char* Data = "";
-    size_t Size = 0;
-    size_t Position = 0;
-};
+using InputSource = LexerInputSource;
+using InputStackEntry = LexerStackEntry;
+
+// The scanner's state is the input's (frontend/state.h); LexerBegin sets it
+// up again for the main file, whose include chain it then stacks.
+LexerScanState& Scanner = FrontendInput.Scanner;
 
 // Points Data at the owned text again after the source has moved.
 void Rebind(InputSource& In) {
     if (!In.InPlace) In.Data = In.Owned.data();
 }
-
-struct InputStackEntry {
-    InputSource Saved;
-    uint32_t LineNumber = 0;
-    const char* Filename = nullptr;
-};
-
-struct ScannerState {
-    InputSource Input;
-    std::vector<InputStackEntry> Stack;
-    bool Ended = false;
-    int LastToken = 0;  // the token returned before, for the caret's two meanings
-    TokenValue Value;
-    std::string Text;  // scratch for the current token's text
-    char StringBuffer[StringLimit + 1] = {};
-    char* CacheNext = nullptr;
-    size_t CacheLeft = 0;
-    const char* Filename = "";
-};
-
-ScannerState Scanner;
 
 // The scanner looks at every character several times: it stays inline.
 [[gnu::always_inline]] inline int Peek(size_t Index) {
@@ -629,8 +605,94 @@ int ScanWord() {
 
 }  // namespace
 
+namespace {
+
+// Keywords of at most four characters by their lower-case spelling packed
+// into a number (first character lowest, zeros after the end), in a small
+// hash table of their own: the disassembler asks about every name segment it
+// prints, and a segment is four characters or fewer.
+constexpr uint32_t PackShort(const char* Lower, size_t Length) {
+    uint32_t Key = 0;
+    for (size_t I = 0; I < Length; ++I) Key |= static_cast<uint32_t>(static_cast<unsigned char>(Lower[I])) << (8 * I);
+    return Key;
+}
+
+struct ShortKeyword {
+    uint32_t Key;  // 0: a free slot
+    uint16_t Code;
+};
+
+constexpr size_t ShortKeywordSlots = 256;
+constexpr uint32_t ShortSlotOf(uint32_t Key) { return (Key * 0x9E3779B1u) >> 24; }
+
+constexpr auto ShortKeywords = [] {
+    std::array<ShortKeyword, ShortKeywordSlots> Table{};
+    for (const auto& Entry : KeywordTable) {
+        size_t Length = std::char_traits<char>::length(Entry.Spelling);
+        if (Length > 4) continue;
+        uint32_t Key = PackShort(Entry.Spelling, Length);
+        uint32_t At = ShortSlotOf(Key);
+        while (Table[At].Key != 0) At = (At + 1) % ShortKeywordSlots;
+        Table[At] = {Key, Entry.Code};
+    }
+    return Table;
+}();
+
+uint16_t FindShortKeyword(uint32_t Key) {
+    for (uint32_t At = ShortSlotOf(Key);; At = (At + 1) % ShortKeywordSlots) {
+        const ShortKeyword& Slot = ShortKeywords[At];
+        if (Slot.Key == Key) return Slot.Code;
+        if (Slot.Key == 0) return 0;
+    }
+}
+
+// Lower case of every byte, as ToLower gives it.
+constexpr auto LowerBytes = [] {
+    std::array<unsigned char, 256> Table{};
+    for (int C = 0; C < 256; ++C) Table[C] = static_cast<unsigned char>(C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C);
+    return Table;
+}();
+
+// The short table finds what the hash of all keywords finds, and holds at
+// most half of its slots.
+constexpr bool ShortKeywordsAgree() {
+    size_t Count = 0;
+    for (const auto& Entry : KeywordTable) {
+        size_t Length = std::char_traits<char>::length(Entry.Spelling);
+        if (Length > 4) continue;
+        ++Count;
+        uint32_t Key = PackShort(Entry.Spelling, Length);
+        uint16_t Code = 0;
+        for (uint32_t At = ShortSlotOf(Key); ShortKeywords[At].Key != 0; At = (At + 1) % ShortKeywordSlots) {
+            if (ShortKeywords[At].Key == Key) {
+                Code = ShortKeywords[At].Code;
+                break;
+            }
+        }
+        if (Code != FindKeyword(Entry.Spelling, Length)->Code) return false;
+    }
+    return Count * 2 <= ShortKeywordSlots;
+}
+static_assert(ShortKeywordsAgree());
+
+}  // namespace
+
 uint16_t LookupKeyword(std::string_view Text) {
     if (Text.empty() || Text.size() > MaxKeywordLength) return 0;
+    if (Text.size() <= 4) {
+        const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+        uint32_t Key = 0;
+        switch (Text.size()) {
+            case 4: Key |= static_cast<uint32_t>(LowerBytes[Bytes[3]]) << 24; [[fallthrough]];
+            case 3: Key |= static_cast<uint32_t>(LowerBytes[Bytes[2]]) << 16; [[fallthrough]];
+            case 2: Key |= static_cast<uint32_t>(LowerBytes[Bytes[1]]) << 8; [[fallthrough]];
+            default: Key |= LowerBytes[Bytes[0]];
+        }
+        // A NUL last would pack like a shorter word; one inside leaves a gap
+        // that no keyword's number has.
+        if (Bytes[Text.size() - 1] == 0) return 0;
+        return FindShortKeyword(Key);
+    }
     char Lower[MaxKeywordLength];
     for (size_t I = 0; I < Text.size(); ++I) Lower[I] = ToLower(static_cast<unsigned char>(Text[I]));
     const KeywordEntry* Entry = FindKeyword(Lower, Text.size());
@@ -639,23 +701,18 @@ uint16_t LookupKeyword(std::string_view Text) {
 
 char* CacheString(std::string_view Text) {
     size_t Needed = Text.size() + 1;
-    if (Scanner.CacheLeft < Needed) {
+    FrontendRunState& Run = FrontendRun;
+    if (Run.CacheLeft < Needed) {
         size_t Size = StringCacheBlock + Needed;
-        Scanner.CacheNext = static_cast<char*>(CompilerAlloc(Size));
-        Scanner.CacheLeft = Size;
+        Run.CacheNext = static_cast<char*>(CompilerAlloc(Size));
+        Run.CacheLeft = Size;
     }
-    char* Result = Scanner.CacheNext;
+    char* Result = Run.CacheNext;
     if (!Text.empty()) std::memcpy(Result, Text.data(), Text.size());
     Result[Text.size()] = '\0';
-    Scanner.CacheNext += Needed;
-    Scanner.CacheLeft -= Needed;
+    Run.CacheNext += Needed;
+    Run.CacheLeft -= Needed;
     return Result;
-}
-
-void ForgetStringCache() {
-    Scanner.CacheNext = nullptr;
-    Scanner.CacheLeft = 0;
-    SetFilename("");
 }
 
 const char* LexerFilename() { return Scanner.Filename; }
@@ -672,12 +729,11 @@ void LexerBegin(std::FILE* Stream) {
 }
 
 void BeginStringInput(std::string_view Text, const std::string& Filename) {
-    ResetCompilerGlobals();
+    // What the program does before every input: the files of the input
+    // before are closed.
+    ResetInputState();
     if (!Lines.CurrentLine) AllocateLineBuffers();
-    for (OutputFileId Id : {FileInput, FileSource}) {
-        if (FileTable[Id].Handle) std::fclose(FileTable[Id].Handle);
-        FileTable[Id].Handle = std::tmpfile();
-    }
+    for (OutputFileId Id : {FileInput, FileSource}) FileTable[Id].Handle = std::tmpfile();
     if (FileTable[FileInput].Handle) {
         std::fwrite(Text.data(), 1, Text.size(), FileTable[FileInput].Handle);
         std::rewind(FileTable[FileInput].Handle);
