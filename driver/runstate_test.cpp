@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -80,30 +83,38 @@ int RunInProcess(const RunArgs& Run) {
     return Status & 0xFF;
 }
 
-// Runs the list in one child process; returns the exit statuses as a text.
-std::string RunAllInOneProcess(const std::vector<RunArgs>& Runs) {
+// Runs Work in a child process; returns the text it returned.
+std::string InChild(const std::function<std::string()>& Work) {
     int Pipe[2];
     if (pipe(Pipe) != 0) return "no pipe";
     pid_t Pid = fork();
     if (Pid == 0) {
         close(Pipe[0]);
+        std::string Text = Work();
+        (void)!write(Pipe[1], Text.data(), Text.size());
+        _exit(0);
+    }
+    close(Pipe[1]);
+    std::string Text;
+    char Buffer[256];
+    ssize_t Read;
+    while ((Read = read(Pipe[0], Buffer, sizeof(Buffer))) > 0) Text.append(Buffer, static_cast<size_t>(Read));
+    close(Pipe[0]);
+    waitpid(Pid, nullptr, 0);
+    return Text;
+}
+
+// Runs the list in one child process; returns the exit statuses as a text.
+std::string RunAllInOneProcess(const std::vector<RunArgs>& Runs) {
+    return InChild([&] {
         std::string Statuses;
         for (const RunArgs& Run : Runs) {
             Statuses += std::to_string(RunInProcess(Run)) + " ";
             // What a host of many runs does between them.
             velt::ResetRunState();
         }
-        (void)!write(Pipe[1], Statuses.data(), Statuses.size());
-        _exit(0);
-    }
-    close(Pipe[1]);
-    std::string Statuses;
-    char Buffer[256];
-    ssize_t Read;
-    while ((Read = read(Pipe[0], Buffer, sizeof(Buffer))) > 0) Statuses.append(Buffer, static_cast<size_t>(Read));
-    close(Pipe[0]);
-    waitpid(Pid, nullptr, 0);
-    return Statuses;
+        return Statuses;
+    });
 }
 
 class RunState : public ::testing::Test {
@@ -508,6 +519,39 @@ TEST_F(RunState, InputsOfOneRunGiveWhatEachGivesAlone) {
     ExpectInputsApart(Root, "x", {"-vs", "-dc"}, Tables, "0 0 0 0 0 ");
     EXPECT_EQ(Printed(Root / "x-x2.aml").find("Truncated"), std::string::npos);
     EXPECT_NE(ReadText(Root / "x-x4.aml" / "x4.dsl").find("External (XMTH, MethodObj)"), std::string::npos);
+}
+
+// A run that ends inside an included file (here its preprocessed copy grows
+// past the file-size limit) leaves every file of the include chain open;
+// the next reset closes them, the main file too.
+TEST_F(RunState, ResetClosesTheFilesOfAnIncludeChainARunEndedIn) {
+    std::ofstream(Root / "main.asl") << "DefinitionBlock (\"\", \"SSDT\", 2, \"VELT\", \"A\", 1)\n{\n"
+                                         "#include \"mid.asi\"\n}\n";
+    std::ofstream(Root / "mid.asi") << "#include \"big.asi\"\n";
+    {
+        std::ofstream Big(Root / "big.asi");
+        for (int I = 0; I < 20000; ++I) Big << "    Name (N" << (I % 10) << "__, " << I << ")\n";
+    }
+    auto OpenFiles = [] {
+        size_t Count = 0;
+        for (const auto& Entry : fs::directory_iterator("/proc/self/fd")) Count += Entry.path().empty() ? 0 : 1;
+        return Count;
+    };
+    std::string Result = InChild([&] {
+        size_t Before = OpenFiles();
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit Saved{};
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        rlimit Small = Saved;
+        Small.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &Small);
+        int Status = RunInProcess({Root.string(), {"-vs", "-li", "main.asl"}});
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        velt::ResetRunState();
+        return std::to_string(Status) + " " + std::to_string(OpenFiles() - Before);
+    });
+    EXPECT_EQ(Result, "1 0") << Printed(Root);
+    EXPECT_NE(Printed(Root).find("File too large"), std::string::npos) << Printed(Root);
 }
 
 }  // namespace
