@@ -4,6 +4,7 @@
 #include "frontend/lexer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -93,7 +94,7 @@ inline bool IsHexDigit(int C) { return IsDigit(C) || (C >= 'a' && C <= 'f') || (
 constexpr bool IsNameStart(int C) { return IsLetter(C) || C == '_'; }
 constexpr bool IsNameChar(int C) { return IsNameStart(C) || IsDigit(C); }
 inline char ToLower(int C) { return static_cast<char>((C >= 'A' && C <= 'Z') ? C + ('a' - 'A') : C); }
-inline char ToUpper(int C) { return static_cast<char>((C >= 'a' && C <= 'z') ? C - ('a' - 'A') : C); }
+constexpr char ToUpper(int C) { return static_cast<char>((C >= 'a' && C <= 'z') ? C - ('a' - 'A') : C); }
 // The name characters as a table, for the scanner's run over a word.
 struct CharacterSet {
     bool Is[256];
@@ -618,8 +619,94 @@ int ScanWord() {
 
 }  // namespace
 
+namespace {
+
+// Keywords of at most four characters by their lower-case spelling packed
+// into a number (first character lowest, zeros after the end), in a small
+// hash table of their own: the disassembler asks about every name segment it
+// prints, and a segment is four characters or fewer.
+constexpr uint32_t PackShort(const char* Lower, size_t Length) {
+    uint32_t Key = 0;
+    for (size_t I = 0; I < Length; ++I) Key |= static_cast<uint32_t>(static_cast<unsigned char>(Lower[I])) << (8 * I);
+    return Key;
+}
+
+struct ShortKeyword {
+    uint32_t Key;  // 0: a free slot
+    uint16_t Code;
+};
+
+constexpr size_t ShortKeywordSlots = 256;
+constexpr uint32_t ShortSlotOf(uint32_t Key) { return (Key * 0x9E3779B1u) >> 24; }
+
+constexpr auto ShortKeywords = [] {
+    std::array<ShortKeyword, ShortKeywordSlots> Table{};
+    for (const auto& Entry : KeywordTable) {
+        size_t Length = std::char_traits<char>::length(Entry.Spelling);
+        if (Length > 4) continue;
+        uint32_t Key = PackShort(Entry.Spelling, Length);
+        uint32_t At = ShortSlotOf(Key);
+        while (Table[At].Key != 0) At = (At + 1) % ShortKeywordSlots;
+        Table[At] = {Key, Entry.Code};
+    }
+    return Table;
+}();
+
+uint16_t FindShortKeyword(uint32_t Key) {
+    for (uint32_t At = ShortSlotOf(Key);; At = (At + 1) % ShortKeywordSlots) {
+        const ShortKeyword& Slot = ShortKeywords[At];
+        if (Slot.Key == Key) return Slot.Code;
+        if (Slot.Key == 0) return 0;
+    }
+}
+
+// Lower case of every byte, as ToLower gives it.
+constexpr auto LowerBytes = [] {
+    std::array<unsigned char, 256> Table{};
+    for (int C = 0; C < 256; ++C) Table[C] = static_cast<unsigned char>(C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C);
+    return Table;
+}();
+
+// The short table finds what the hash of all keywords finds, and holds at
+// most half of its slots.
+constexpr bool ShortKeywordsAgree() {
+    size_t Count = 0;
+    for (const auto& Entry : KeywordTable) {
+        size_t Length = std::char_traits<char>::length(Entry.Spelling);
+        if (Length > 4) continue;
+        ++Count;
+        uint32_t Key = PackShort(Entry.Spelling, Length);
+        uint16_t Code = 0;
+        for (uint32_t At = ShortSlotOf(Key); ShortKeywords[At].Key != 0; At = (At + 1) % ShortKeywordSlots) {
+            if (ShortKeywords[At].Key == Key) {
+                Code = ShortKeywords[At].Code;
+                break;
+            }
+        }
+        if (Code != FindKeyword(Entry.Spelling, Length)->Code) return false;
+    }
+    return Count * 2 <= ShortKeywordSlots;
+}
+static_assert(ShortKeywordsAgree());
+
+}  // namespace
+
 uint16_t LookupKeyword(std::string_view Text) {
     if (Text.empty() || Text.size() > MaxKeywordLength) return 0;
+    if (Text.size() <= 4) {
+        const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+        uint32_t Key = 0;
+        switch (Text.size()) {
+            case 4: Key |= static_cast<uint32_t>(LowerBytes[Bytes[3]]) << 24; [[fallthrough]];
+            case 3: Key |= static_cast<uint32_t>(LowerBytes[Bytes[2]]) << 16; [[fallthrough]];
+            case 2: Key |= static_cast<uint32_t>(LowerBytes[Bytes[1]]) << 8; [[fallthrough]];
+            default: Key |= LowerBytes[Bytes[0]];
+        }
+        // A NUL last would pack like a shorter word; one inside leaves a gap
+        // that no keyword's number has.
+        if (Bytes[Text.size() - 1] == 0) return 0;
+        return FindShortKeyword(Key);
+    }
     char Lower[MaxKeywordLength];
     for (size_t I = 0; I < Text.size(); ++I) Lower[I] = ToLower(static_cast<unsigned char>(Text[I]));
     const KeywordEntry* Entry = FindKeyword(Lower, Text.size());
