@@ -19,6 +19,9 @@
 
 namespace velt {
 
+// The file table: its standard-stream entries are the run's
+// (InitializeFileTable), the entries from FileInput on the input's
+// (ResetInputFileEntries, after CloseLeftoverFiles).
 FileEntry FileTable[FileMaxCount] = {
     {nullptr, {}, "stdout:       ", "Standard Output"},
     {nullptr, {}, "stderr:       ", "Standard Error"},
@@ -36,11 +39,9 @@ FileEntry FileTable[FileMaxCount] = {
     {nullptr, {}, "C Include:    ", "C Header Output"},
 };
 
-std::string DirectoryPath;
-
 namespace {
 
-std::vector<std::string> IncludeDirectoryList;
+std::vector<std::string>& IncludeDirectoryList = DriverRun.IncludeDirectoryList;
 
 constexpr bool LabelsHaveFourteenCharacters() {
     constexpr const char* Labels[] = {"stdout:       ", "stderr:       ", "Table Input:  ", "Binary Output:",
@@ -102,7 +103,8 @@ struct MemoryStream {
     bool Discard = false;  // set when the run deletes the file anyway
 };
 
-// The memory stream behind each entry, while it is open.
+// The memory stream behind each entry, while it is open (closing the
+// stream, also as CloseLeftoverFiles does before an input, clears it).
 MemoryStream* IntermediateStreams[FileMaxCount] = {};
 
 ssize_t MemoryRead(void* Cookie, char* Buffer, size_t Size) {
@@ -452,7 +454,6 @@ void AppendIncludeDirectory(const std::string& Directory) {
 
 const std::vector<std::string>& IncludeDirectories() { return IncludeDirectoryList; }
 
-void ClearIncludeDirectories() { IncludeDirectoryList.clear(); }
 
 std::string JoinIncludePath(const std::string& Prefix, const std::string& FilePath) {
     if (Prefix.empty() || (!FilePath.empty() && FilePath[0] == '/') || (FilePath.size() > 1 && FilePath[1] == ':')) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/globals.h"
 #include "engine/status.h"
 
 namespace velt {
@@ -89,11 +90,10 @@ void WriteSignonHeader(OutputFileId Id, const char* Prefix);
 // Include directories (-I) and include search for the Include operator.
 void AppendIncludeDirectory(const std::string& Directory);
 const std::vector<std::string>& IncludeDirectories();
-void ClearIncludeDirectories();
 std::string JoinIncludePath(const std::string& Prefix, const std::string& FilePath);
 void BeginInclude(ParseOp* Op);
 
 // Directory of the current input file, searched first for include files.
-extern std::string DirectoryPath;
+inline std::string& DirectoryPath = DriverRun.DirectoryPath;
 
 }  // namespace velt

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/debug.h"
+#include "engine/state.h"
 
 namespace velt {
 namespace {
@@ -355,7 +356,7 @@ TEST(TbLoadTableFile, AnnouncesDefinitionBlocksOnly) {
 class RootTableListTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(TbInitializeRootTableList(), AE_OK); }
-    void TearDown() override { TbTerminate(); }
+    void TearDown() override { EngineResetRun(); }
 };
 
 TEST_F(RootTableListTest, GrowsInStepsOfFourKeepingIndexes) {

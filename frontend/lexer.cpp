@@ -13,9 +13,11 @@
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "frontend/keywords.h"
 #include "frontend/parser.h"
+#include "frontend/state.h"
 
 namespace velt {
 
@@ -82,7 +84,7 @@ constexpr size_t CountClass(uint8_t Class) {
 static_assert(CountClass(KeywordNamed) >= 23 && CountClass(KeywordExecutable) >= 70);
 
 constexpr size_t MaxKeywordLength = 28;
-constexpr size_t StringLimit = 4096;
+constexpr size_t StringLimit = LexerStringLimit;
 constexpr size_t StringCacheBlock = 32768;
 constexpr int EndOfInput = -1;
 
@@ -165,40 +167,14 @@ constexpr bool EveryKeywordIsFound() {
 }
 static_assert(EveryKeywordIsFound());
 
-// One input stream with the characters read ahead of the scanner. The stream
-// is read in blocks; Peeked marks the end of the characters the scanner has
-// looked at, which is all the lookahead a flush hands to the line buffer (the
-// rest of the block is given back to the stream).
-struct InputSource {
-    std::FILE* Stream = nullptr;
-    std::string Ahead;
-    size_t Position = 0;
-    size_t Peeked = 0;
-    bool Blocked = false;  // the stream can be read in blocks and sought back
-};
+using InputSource = LexerInputSource;
+using InputStackEntry = LexerStackEntry;
 
 constexpr size_t InputBlockSize = 64 * 1024;
 
-struct InputStackEntry {
-    InputSource Saved;
-    uint32_t LineNumber = 0;
-    const char* Filename = nullptr;
-};
-
-struct ScannerState {
-    InputSource Input;
-    std::vector<InputStackEntry> Stack;
-    bool Ended = false;
-    int LastToken = 0;  // the token returned before, for the caret's two meanings
-    TokenValue Value;
-    std::string Text;  // scratch for the current token's text
-    char StringBuffer[StringLimit + 1] = {};
-    char* CacheNext = nullptr;
-    size_t CacheLeft = 0;
-    const char* Filename = "";
-};
-
-ScannerState Scanner;
+// The scanner's state is the input's (frontend/state.h); LexerBegin sets it
+// up again for the main file, whose include chain it then stacks.
+LexerScanState& Scanner = FrontendInput.Scanner;
 
 // Reads more of the stream behind the lookahead. False at the end of input.
 bool FillInput(InputSource& In) {
@@ -215,7 +191,8 @@ bool FillInput(InputSource& In) {
         In.Position = 0;
     }
     // Read through a block of its own rather than into a grown lookahead,
-    // which would first clear a whole block that a short input never fills.
+    // which would first clear a whole block that a short input never fills
+    // (storage only: appended to the lookahead at once).
     static char Block[InputBlockSize];
     size_t Count = std::fread(Block, 1, InputBlockSize, In.Stream);
     In.Ahead.append(Block, Count);
@@ -738,23 +715,18 @@ uint16_t LookupKeyword(std::string_view Text) {
 
 char* CacheString(std::string_view Text) {
     size_t Needed = Text.size() + 1;
-    if (Scanner.CacheLeft < Needed) {
+    FrontendRunState& Run = FrontendRun;
+    if (Run.CacheLeft < Needed) {
         size_t Size = StringCacheBlock + Needed;
-        Scanner.CacheNext = static_cast<char*>(CompilerAlloc(Size));
-        Scanner.CacheLeft = Size;
+        Run.CacheNext = static_cast<char*>(CompilerAlloc(Size));
+        Run.CacheLeft = Size;
     }
-    char* Result = Scanner.CacheNext;
+    char* Result = Run.CacheNext;
     if (!Text.empty()) std::memcpy(Result, Text.data(), Text.size());
     Result[Text.size()] = '\0';
-    Scanner.CacheNext += Needed;
-    Scanner.CacheLeft -= Needed;
+    Run.CacheNext += Needed;
+    Run.CacheLeft -= Needed;
     return Result;
-}
-
-void ForgetStringCache() {
-    Scanner.CacheNext = nullptr;
-    Scanner.CacheLeft = 0;
-    SetFilename("");
 }
 
 const char* LexerFilename() { return Scanner.Filename; }
@@ -771,12 +743,11 @@ void LexerBegin(std::FILE* Stream) {
 }
 
 void BeginStringInput(std::string_view Text, const std::string& Filename) {
-    ResetCompilerGlobals();
+    // What the program does before every input: the files of the input
+    // before are closed.
+    ResetInputState();
     if (!Lines.CurrentLine) AllocateLineBuffers();
-    for (OutputFileId Id : {FileInput, FileSource}) {
-        if (FileTable[Id].Handle) std::fclose(FileTable[Id].Handle);
-        FileTable[Id].Handle = std::tmpfile();
-    }
+    for (OutputFileId Id : {FileInput, FileSource}) FileTable[Id].Handle = std::tmpfile();
     if (FileTable[FileInput].Handle) {
         std::fwrite(Text.data(), 1, Text.size(), FileTable[FileInput].Handle);
         std::rewind(FileTable[FileInput].Handle);
