@@ -260,14 +260,23 @@ void TakeCount(size_t Count) {
 // ordinary (no tab, line end or 0xFF) with one copy into the line buffer:
 // blanks and words are most of the input. Near the end of the line buffer
 // they go one by one, so that its growth and flushing stay in one place.
-void TakePlainRun(size_t Count) {
+// A run of at most 16 (most words, much indentation) is copied as 16 bytes
+// where both sides have room for them: past the run the line buffer holds
+// nothing yet, and what is written there is overwritten before it counts.
+[[gnu::always_inline]] inline void TakePlainRun(size_t Count) {
     InputSource& In = Scanner.Input;
     if (!Lines.CurrentLine || In.Position + Count > In.Size ||
-        uint64_t{Globals.LineBufferPosition} + Count + 2 > Settings.LineBufferSize) {
+        uint64_t{Globals.LineBufferPosition} + Count + 2 > Settings.LineBufferSize) [[unlikely]] {
         TakeCount(Count);
         return;
     }
-    std::memcpy(Lines.CurrentLine + Globals.LineBufferPosition, In.Data + In.Position, Count);
+    char* To = Lines.CurrentLine + Globals.LineBufferPosition;
+    const char* From = In.Data + In.Position;
+    if (Count <= 16 && In.Size - In.Position >= 16 && uint64_t{Globals.LineBufferPosition} + 16 <= Settings.LineBufferSize) {
+        std::memcpy(To, From, 16);
+    } else {
+        std::memcpy(To, From, Count);
+    }
     const auto Added = static_cast<uint32_t>(Count);
     Globals.LineBufferPosition += Added;
     Globals.InputByteCount += Added;
