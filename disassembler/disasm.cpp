@@ -178,8 +178,8 @@ struct BodyParses {
     std::unordered_map<const NamespaceNode*, NamespaceNode*> Calls;
 };
 
-// Load-pass-1 callbacks of a body's parse, counted: a body whose parse
-// called none of them entered no name and changed no node.
+// Load-pass-1 callbacks, counted (only the difference around a body's parse
+// is read): a body whose parse called none entered no name, changed no node.
 uint32_t LoadCallbacks = 0;
 
 AslStatus CountedLoad1Begin(WalkState* Walk, ParseOp** Op) {
