@@ -1,5 +1,6 @@
-// frontend/tree.cpp: parse-tree nodes from a pool of 1024-node blocks, the
-// linking operations the grammar actions use, and the tree walker.
+// frontend/tree.cpp: parse-tree nodes from a pool of large blocks, their line
+// and name records, the linking operations the grammar actions use, and the
+// tree walker.
 #include "frontend/tree.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <ctime>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "driver/diagnostics.h"
 #include "driver/files.h"
@@ -21,7 +23,65 @@ namespace velt {
 
 ParseOp* ParseTreeRoot = nullptr;
 
+namespace TreeDetail {
+NodePosition** PositionBlocks = nullptr;
+NodeNames** NamesBlocks = nullptr;
+const NodePosition EmptyPosition{};
+const NodeNames EmptyNames{};
+}  // namespace TreeDetail
+
 namespace {
+
+// Records of one kind in blocks of 4096 from the compiler's memory. Record 0
+// is the empty one and is never handed out.
+template <typename Record>
+struct RecordPool {
+    Record**& Published;  // the block table the inline readers use
+    std::vector<Record*> Blocks;
+    uint32_t Count = 0;
+
+    uint32_t Append(const Record& Value) {
+        constexpr uint32_t BlockRecords = 1u << TreeDetail::RecordBlockShift;
+        if (Count == 0) Count = 1;
+        if ((Count >> TreeDetail::RecordBlockShift) == Blocks.size()) {
+            Blocks.push_back(static_cast<Record*>(CompilerAlloc(sizeof(Record) * BlockRecords)));
+            Published = Blocks.data();
+        }
+        uint32_t Index = Count++;
+        Blocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask] = Value;
+        return Index;
+    }
+    Record& At(uint32_t Index) {
+        return Blocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask];
+    }
+    void Forget() {
+        Blocks.clear();
+        Published = nullptr;
+        Count = 0;
+    }
+};
+
+RecordPool<NodePosition> Positions{TreeDetail::PositionBlocks, {}, 0};
+RecordPool<NodeNames> Names{TreeDetail::NamesBlocks, {}, 0};
+// The record the lexer's position was last given, reused while it stays.
+uint32_t LastPosition = 0;
+
+bool SamePosition(const NodePosition& A, const NodePosition& B) {
+    return A.Filename == B.Filename && A.LineNumber == B.LineNumber && A.LogicalLineNumber == B.LogicalLineNumber &&
+           A.LogicalByteOffset == B.LogicalByteOffset;
+}
+
+uint32_t PositionIndex(const NodePosition& Position) {
+    if (SamePosition(Position, PositionAt(LastPosition))) return LastPosition;
+    LastPosition = Positions.Append(Position);
+    return LastPosition;
+}
+
+// The lexer's position state now.
+uint32_t CurrentPosition() {
+    return PositionIndex(
+        {LexerFilename(), Globals.CurrentLineNumber, Globals.LogicalLineNumber, Globals.CurrentLineOffset});
+}
 
 // The first block is small, so that a small input costs little; the later
 // ones are 2 MB, with their pages in place from the start.
@@ -36,10 +96,11 @@ uint32_t NodeBlockUsed = 0;
 ParseOp* AllocateNode() {
     if (NodeBlockUsed == NodeBlockSize) {
         if (!NodeBlock) {
-            // Nodes start on a cache line, so that the fields every walk reads
-            // (the first 64 bytes of a node) are one line.
+            // Two nodes fill three cache lines from a line's start, so that
+            // the links and codes every walk reads (the first 32 bytes of a
+            // node) are always within one line.
             constexpr uintptr_t Line = 64;
-            static_assert(sizeof(ParseOp) % Line == 0);
+            static_assert((2 * sizeof(ParseOp)) % Line == 0 && offsetof(ParseOp, Child) + sizeof(ParseOp*) <= Line / 2);
             auto Address =
                 reinterpret_cast<uintptr_t>(CompilerAlloc(sizeof(ParseOp) * FirstNodeBlockSize + Line - 1));
             NodeBlock = reinterpret_cast<ParseOp*>((Address + Line - 1) & ~(Line - 1));
@@ -55,7 +116,21 @@ ParseOp* AllocateNode() {
 
 }  // namespace
 
+void SetNodePosition(ParseOp* Op, const NodePosition& Position) { Op->PositionIndex = PositionIndex(Position); }
+
+NodeNames& NamesFor(ParseOp* Op) {
+    if (Op->NamesIndex == 0) Op->NamesIndex = Names.Append(NodeNames{});
+    return Names.At(Op->NamesIndex);
+}
+
+void UnshareNames(ParseOp* Copy) {
+    if (Copy->NamesIndex != 0) Copy->NamesIndex = Names.Append(NamesOf(Copy));
+}
+
 void ForgetNodeBlocks() {
+    Positions.Forget();
+    Names.Forget();
+    LastPosition = 0;
     NodeBlock = nullptr;
     NodeBlockSize = 0;
     NodeBlockUsed = 0;
@@ -72,10 +147,7 @@ void SetKeyword(ParseOp* Op, uint16_t Keyword) {
 
 ParseOp* AllocateLeaf(uint16_t Keyword) {
     ParseOp* Op = AllocateNode();
-    Op->Filename = LexerFilename();
-    Op->LineNumber = Globals.CurrentLineNumber;
-    Op->LogicalLineNumber = Globals.LogicalLineNumber;
-    Op->LogicalByteOffset = Globals.CurrentLineOffset;
+    Op->PositionIndex = CurrentPosition();
     Op->Column = Globals.CurrentColumn;
     SetKeyword(Op, Keyword);
     ++Globals.TotalParseNodes;
@@ -167,16 +239,16 @@ void AttachChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children, bool 
 ParseOp* CreateLeafNode(uint16_t Keyword) {
     ParseOp* Op = AllocateLeaf(Keyword);
     if (!ParserTracing()) return Op;
-    DebugPrint(1, "\nCreateLeafNode  Ln/Col %u/%u NewNode %p  Op %s\n\n", Op->LineNumber, Op->Column,
+    DebugPrint(1, "\nCreateLeafNode  Ln/Col %u/%u NewNode %p  Op %s\n\n", PositionOf(Op).LineNumber, Op->Column,
                static_cast<void*>(Op), ParseOpShortName(Op->Keyword));
     return Op;
 }
 
 static void TraceValuedLeaf(const ParseOp* Op) {
     if (!ParserTracing()) return;
-    DebugPrint(1, "\nCreateValuedLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  ", Op->LineNumber,
-               Op->Column, static_cast<const void*>(Op), ParseOpShortName(Op->Keyword), High32(Op->Value.Integer),
-               Low32(Op->Value.Integer));
+    DebugPrint(1, "\nCreateValuedLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  ",
+               PositionOf(Op).LineNumber, Op->Column, static_cast<const void*>(Op), ParseOpShortName(Op->Keyword),
+               High32(Op->Value.Integer), Low32(Op->Value.Integer));
     switch (Op->Keyword) {
         case PARSEOP_STRING_LITERAL: DebugPrint(1, "STRING->%s", Op->Value.String); break;
         case PARSEOP_NAMESEG: DebugPrint(1, "NAMESEG->%s", Op->Value.String); break;
@@ -231,16 +303,16 @@ ParseOp* CreateConstantLeafNode(uint16_t Keyword) {
         default:
             break;
     }
-    DebugPrint(1, "\nCreateConstantLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  \n\n", Op->LineNumber,
-               Op->Column, static_cast<void*>(Op), ParseOpShortName(Op->Keyword), High32(Op->Value.Integer),
-               Low32(Op->Value.Integer));
+    DebugPrint(1, "\nCreateConstantLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  \n\n",
+               PositionOf(Op).LineNumber, Op->Column, static_cast<void*>(Op), ParseOpShortName(Op->Keyword),
+               High32(Op->Value.Integer), Low32(Op->Value.Integer));
     return Op;
 }
 
 ParseOp* CreateNode(uint16_t Keyword, std::initializer_list<ParseOp*> Children) {
     ParseOp* Op = AllocateLeaf(Keyword);
     if (ParserTracing()) {
-        DebugPrint(1, "\nCreateNode  Ln/Col %u/%u NewParent %p Child %u Op %s  ", Op->LineNumber, Op->Column,
+        DebugPrint(1, "\nCreateNode  Ln/Col %u/%u NewParent %p Child %u Op %s  ", PositionOf(Op).LineNumber, Op->Column,
                    static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), ParseOpShortName(Op->Keyword));
     }
     TraceTreeCompletion(Op);
@@ -252,8 +324,9 @@ ParseOp* LinkChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children) {
     if (!Op) return nullptr;
     SetEndLineNumber(Op);
     if (ParserTracing()) {
-        DebugPrint(1, "\nLinkChildren  Line [%u to %u] NewParent %p Child %u Op %s  ", Op->LineNumber, Op->EndLine,
-                   static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), ParseOpShortName(Op->Keyword));
+        DebugPrint(1, "\nLinkChildren  Line [%u to %u] NewParent %p Child %u Op %s  ", PositionOf(Op).LineNumber,
+                   EndPositionOf(Op).LineNumber, static_cast<void*>(Op), static_cast<uint32_t>(Children.size()),
+                   ParseOpShortName(Op->Keyword));
     }
     TraceTreeCompletion(Op);
     AttachChildren(Op, Children, true);
@@ -338,9 +411,8 @@ ParseOp* SetNodeFlags(ParseOp* Op, uint32_t Flags) {
 }
 
 void SetEndLineNumber(ParseOp* Op) {
-    if (!Op || Op->EndLine) return;
-    Op->EndLine = Globals.CurrentLineNumber;
-    Op->EndLogicalLine = Globals.LogicalLineNumber;
+    if (!Op || EndPositionOf(Op).LineNumber) return;
+    Op->EndPositionIndex = CurrentPosition();
 }
 
 AslStatus WalkParseTree(ParseOp* Start, uint32_t VisitMode, AslWalkCallback Descending, AslWalkCallback Ascending,
@@ -396,7 +468,7 @@ namespace velt {
 namespace {
 
 AslStatus DumpNode(ParseOp* Op, uint32_t Level, void*) {
-    DebugPrint(2, "%5.5d [%2d]", Op->LogicalLineNumber, Level);
+    DebugPrint(2, "%5.5d [%2d]", PositionOf(Op).LogicalLineNumber, Level);
     for (uint32_t I = 0; I < Level; ++I) DebugPrint(2, "   ");
     DebugPrint(2, " %-20.20s", ParseOpShortName(Op->Keyword));
     if (Level <= 9) {

@@ -13,6 +13,60 @@ namespace velt {
 // Root of the tree: the DefinitionBlock node once its children are linked.
 extern ParseOp* ParseTreeRoot;
 
+// Where the token that made a node was: its file and lines, and the offset of
+// its line in the source copy. The nodes of one line share one record (a node
+// keeps the record's index and its own column), so the records are made as
+// the lexer moves on, at most one per line that makes nodes.
+struct NodePosition {
+    const char* Filename = nullptr;
+    uint32_t LineNumber = 0;
+    uint32_t LogicalLineNumber = 0;
+    uint32_t LogicalByteOffset = 0;
+};
+
+// The names the back end gives a node: its source path, its AML path, its
+// last segment and the node that carries the name. Only named nodes, name
+// operands and calls get a record; the others read an empty one.
+struct NodeNames {
+    char* ExternalPath = nullptr;
+    char* InternalPath = nullptr;
+    char* NameSeg = nullptr;
+    ParseOp* LinkedOp = nullptr;
+};
+
+namespace TreeDetail {
+// Records in blocks of a fixed count, found by index; index 0 is the empty one.
+inline constexpr uint32_t RecordBlockShift = 12;
+inline constexpr uint32_t RecordBlockMask = (1u << RecordBlockShift) - 1;
+extern NodePosition** PositionBlocks;
+extern NodeNames** NamesBlocks;
+extern const NodePosition EmptyPosition;
+extern const NodeNames EmptyNames;
+}  // namespace TreeDetail
+
+inline const NodePosition& PositionAt(uint32_t Index) {
+    if (Index == 0) return TreeDetail::EmptyPosition;
+    return TreeDetail::PositionBlocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask];
+}
+// Where the node was made, and where its construct ended (all zero until set).
+inline const NodePosition& PositionOf(const ParseOp* Op) { return PositionAt(Op->PositionIndex); }
+inline const NodePosition& EndPositionOf(const ParseOp* Op) { return PositionAt(Op->EndPositionIndex); }
+// Gives the node the position; for nodes made outside the parser.
+void SetNodePosition(ParseOp* Op, const NodePosition& Position);
+
+inline const NodeNames& NamesOf(const ParseOp* Op) {
+    uint32_t Index = Op->NamesIndex;
+    if (Index == 0) return TreeDetail::EmptyNames;
+    return TreeDetail::NamesBlocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask];
+}
+// The node's names for writing; a node without a record gets one.
+NodeNames& NamesFor(ParseOp* Op);
+// Forgets all four names of the node.
+inline void ClearNames(ParseOp* Op) { Op->NamesIndex = 0; }
+// After a node was copied whole: the copy gets a record of its own, so that
+// names given to one later do not show on the other.
+void UnshareNames(ParseOp* Copy);
+
 // Leaves. The position fields are copied from the scanner's position state.
 ParseOp* CreateLeafNode(uint16_t Keyword);
 // Forgets the node block being carved and the tree root, once the compiler's
@@ -45,16 +99,14 @@ inline constexpr uint32_t AslWalkVisitTwice = 3;
 // which is nearly the order of a walk. A walk asks for the node a few
 // kilobytes further on in memory at every step; this hides the memory latency
 // that otherwise stalls each step over a tree much larger than the caches.
-// All of the node's cache lines are asked for: the walks' common checks read
-// the first, but most callbacks go on to the lengths in the second or the
-// positions and texts in the third. Prefetching an address past the block is
-// harmless.
-inline constexpr uint32_t WalkPrefetchDistance = 16;
-inline constexpr size_t WalkCacheLine = 64;
-static_assert(sizeof(ParseOp) % WalkCacheLine == 0);
+// Both cache lines the node lies on are asked for: the walks' common checks
+// read the first 64 bytes, but most callbacks go on to the lengths and
+// positions after them. Prefetching an address past the block is harmless.
+inline constexpr uint32_t WalkPrefetchDistance = 32;
 inline void PrefetchNodesAhead(const ParseOp* Op) {
     const char* Ahead = reinterpret_cast<const char*>(Op) + WalkPrefetchDistance * sizeof(ParseOp);
-    for (size_t Line = 0; Line < sizeof(ParseOp); Line += WalkCacheLine) __builtin_prefetch(Ahead + Line);
+    __builtin_prefetch(Ahead);
+    __builtin_prefetch(Ahead + sizeof(ParseOp) - 1);
 }
 
 using AslWalkCallback = AslStatus (*)(ParseOp* Op, uint32_t Level, void* Context);
