@@ -39,17 +39,20 @@ struct RecordPool {
     Record**& Published;  // the block table the inline readers use
     std::vector<Record*> Blocks;
     uint32_t Count = 0;
+    uint32_t Limit = 0;  // records the blocks hold
 
     uint32_t Append(const Record& Value) {
-        constexpr uint32_t BlockRecords = 1u << TreeDetail::RecordBlockShift;
-        if (Count == 0) Count = 1;
-        if ((Count >> TreeDetail::RecordBlockShift) == Blocks.size()) {
-            Blocks.push_back(static_cast<Record*>(CompilerAlloc(sizeof(Record) * BlockRecords)));
-            Published = Blocks.data();
-        }
+        if (Count == Limit) Grow();
         uint32_t Index = Count++;
         Blocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask] = Value;
         return Index;
+    }
+    [[gnu::noinline]] void Grow() {
+        constexpr uint32_t BlockRecords = 1u << TreeDetail::RecordBlockShift;
+        Blocks.push_back(static_cast<Record*>(CompilerAlloc(sizeof(Record) * BlockRecords)));
+        Published = Blocks.data();
+        Limit += BlockRecords;
+        if (Count == 0) Count = 1;
     }
     Record& At(uint32_t Index) {
         return Blocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask];
@@ -58,29 +61,32 @@ struct RecordPool {
         Blocks.clear();
         Published = nullptr;
         Count = 0;
+        Limit = 0;
     }
 };
 
-RecordPool<NodePosition> Positions{TreeDetail::PositionBlocks, {}, 0};
-RecordPool<NodeNames> Names{TreeDetail::NamesBlocks, {}, 0};
-// The record the lexer's position was last given, reused while it stays.
+RecordPool<NodePosition> Positions{TreeDetail::PositionBlocks, {}, 0, 0};
+RecordPool<NodeNames> Names{TreeDetail::NamesBlocks, {}, 0, 0};
+// The record last handed out and a copy of it, reused while the lexer stays
+// on its line.
 uint32_t LastPosition = 0;
+NodePosition LastPositionValue;
 
-bool SamePosition(const NodePosition& A, const NodePosition& B) {
-    return A.Filename == B.Filename && A.LineNumber == B.LineNumber && A.LogicalLineNumber == B.LogicalLineNumber &&
-           A.LogicalByteOffset == B.LogicalByteOffset;
-}
-
-uint32_t PositionIndex(const NodePosition& Position) {
-    if (SamePosition(Position, PositionAt(LastPosition))) return LastPosition;
-    LastPosition = Positions.Append(Position);
+uint32_t PositionIndex(const char* Filename, uint32_t Line, uint32_t LogicalLine, uint32_t Offset) {
+    const NodePosition& Last = LastPositionValue;
+    if (Last.LineNumber == Line && Last.LogicalByteOffset == Offset && Last.LogicalLineNumber == LogicalLine &&
+        Last.Filename == Filename) {
+        return LastPosition;
+    }
+    LastPositionValue = {Filename, Line, LogicalLine, Offset};
+    LastPosition = Positions.Append(LastPositionValue);
     return LastPosition;
 }
 
 // The lexer's position state now.
-uint32_t CurrentPosition() {
-    return PositionIndex(
-        {LexerFilename(), Globals.CurrentLineNumber, Globals.LogicalLineNumber, Globals.CurrentLineOffset});
+inline uint32_t CurrentPosition() {
+    return PositionIndex(LexerFilename(), Globals.CurrentLineNumber, Globals.LogicalLineNumber,
+                         Globals.CurrentLineOffset);
 }
 
 // The first block is small, so that a small input costs little; the later
@@ -116,7 +122,10 @@ ParseOp* AllocateNode() {
 
 }  // namespace
 
-void SetNodePosition(ParseOp* Op, const NodePosition& Position) { Op->PositionIndex = PositionIndex(Position); }
+void SetNodePosition(ParseOp* Op, const NodePosition& Position) {
+    Op->PositionIndex =
+        PositionIndex(Position.Filename, Position.LineNumber, Position.LogicalLineNumber, Position.LogicalByteOffset);
+}
 
 NodeNames& NamesFor(ParseOp* Op) {
     if (Op->NamesIndex == 0) Op->NamesIndex = Names.Append(NodeNames{});
@@ -131,6 +140,7 @@ void ForgetNodeBlocks() {
     Positions.Forget();
     Names.Forget();
     LastPosition = 0;
+    LastPositionValue = {};
     NodeBlock = nullptr;
     NodeBlockSize = 0;
     NodeBlockUsed = 0;
