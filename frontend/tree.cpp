@@ -9,6 +9,7 @@
 #include <ctime>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "driver/diagnostics.h"
@@ -24,9 +25,11 @@ namespace velt {
 ParseOp* ParseTreeRoot = nullptr;
 
 namespace TreeDetail {
-NodePosition** PositionBlocks = nullptr;
+LineRecord** LineBlocks = nullptr;
+// Before any file is known, the table holds the empty entry alone.
+const char* const NoFileNames[1] = {nullptr};
+const char* const* FileNames = NoFileNames;
 NodeNames** NamesBlocks = nullptr;
-const NodePosition EmptyPosition{};
 const NodeNames EmptyNames{};
 }  // namespace TreeDetail
 
@@ -65,21 +68,50 @@ struct RecordPool {
     }
 };
 
-RecordPool<NodePosition> Positions{TreeDetail::PositionBlocks, {}, 0, 0};
+RecordPool<TreeDetail::LineRecord> Positions{TreeDetail::LineBlocks, {}, 0, 0};
 RecordPool<NodeNames> Names{TreeDetail::NamesBlocks, {}, 0, 0};
+// The names of the files that nodes came from, by index (0: none).
+struct FileNameTable {
+    std::vector<const char*> Names;
+    std::unordered_map<const char*, uint32_t> Indexes;
+    const char* Last = nullptr;
+    uint32_t LastIndex = 0;
+
+    uint32_t IndexOf(const char* Name) {
+        if (Name == Last) return LastIndex;
+        Last = Name;
+        if (!Name) return LastIndex = 0;
+        if (Names.empty()) Names.push_back(nullptr);
+        auto [Entry, Added] = Indexes.try_emplace(Name, static_cast<uint32_t>(Names.size()));
+        if (Added) {
+            Names.push_back(Name);
+            TreeDetail::FileNames = Names.data();
+        }
+        return LastIndex = Entry->second;
+    }
+    void Forget() {
+        Names.clear();
+        Indexes.clear();
+        Last = nullptr;
+        LastIndex = 0;
+        TreeDetail::FileNames = TreeDetail::NoFileNames;
+    }
+};
+FileNameTable Files;
+
 // The record last handed out and a copy of it, reused while the lexer stays
 // on its line.
 uint32_t LastPosition = 0;
-NodePosition LastPositionValue;
+TreeDetail::LineRecord LastLine{};
 
 uint32_t PositionIndex(const char* Filename, uint32_t Line, uint32_t LogicalLine, uint32_t Offset) {
-    const NodePosition& Last = LastPositionValue;
-    if (Last.LineNumber == Line && Last.LogicalByteOffset == Offset && Last.LogicalLineNumber == LogicalLine &&
-        Last.Filename == Filename) {
+    uint32_t File = Files.IndexOf(Filename);
+    if (LastLine.LineNumber == Line && LastLine.LogicalByteOffset == Offset &&
+        LastLine.LogicalLineNumber == LogicalLine && LastLine.File == File) {
         return LastPosition;
     }
-    LastPositionValue = {Filename, Line, LogicalLine, Offset};
-    LastPosition = Positions.Append(LastPositionValue);
+    LastLine = {File, Line, LogicalLine, Offset};
+    LastPosition = Positions.Append(LastLine);
     return LastPosition;
 }
 
@@ -139,8 +171,9 @@ void UnshareNames(ParseOp* Copy) {
 void ForgetNodeBlocks() {
     Positions.Forget();
     Names.Forget();
+    Files.Forget();
     LastPosition = 0;
-    LastPositionValue = {};
+    LastLine = {};
     NodeBlock = nullptr;
     NodeBlockSize = 0;
     NodeBlockUsed = 0;

@@ -38,19 +38,29 @@ namespace TreeDetail {
 // Records in blocks of a fixed count, found by index; index 0 is the empty one.
 inline constexpr uint32_t RecordBlockShift = 12;
 inline constexpr uint32_t RecordBlockMask = (1u << RecordBlockShift) - 1;
-extern NodePosition** PositionBlocks;
+// A line record as kept: the file is an index into the table of file names
+// (index 0: none).
+struct LineRecord {
+    uint32_t File;
+    uint32_t LineNumber;
+    uint32_t LogicalLineNumber;
+    uint32_t LogicalByteOffset;
+};
+extern LineRecord** LineBlocks;
+extern const char* const* FileNames;
 extern NodeNames** NamesBlocks;
-extern const NodePosition EmptyPosition;
 extern const NodeNames EmptyNames;
 }  // namespace TreeDetail
 
-inline const NodePosition& PositionAt(uint32_t Index) {
-    if (Index == 0) return TreeDetail::EmptyPosition;
-    return TreeDetail::PositionBlocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask];
+inline NodePosition PositionAt(uint32_t Index) {
+    if (Index == 0) return {};
+    const TreeDetail::LineRecord& Line =
+        TreeDetail::LineBlocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask];
+    return {TreeDetail::FileNames[Line.File], Line.LineNumber, Line.LogicalLineNumber, Line.LogicalByteOffset};
 }
 // Where the node was made, and where its construct ended (all zero until set).
-inline const NodePosition& PositionOf(const ParseOp* Op) { return PositionAt(Op->PositionIndex); }
-inline const NodePosition& EndPositionOf(const ParseOp* Op) { return PositionAt(Op->EndPositionIndex); }
+inline NodePosition PositionOf(const ParseOp* Op) { return PositionAt(Op->PositionIndex); }
+inline NodePosition EndPositionOf(const ParseOp* Op) { return PositionAt(Op->EndPositionIndex); }
 // Gives the node the position; for nodes made outside the parser.
 void SetNodePosition(ParseOp* Op, const NodePosition& Position);
 
