@@ -64,7 +64,7 @@ void InternalizeNameNode(ParseOp* Op) {
         return;
     }
     Op->NodeFlags |= NODE_NAME_INTERNALIZED;
-    NamesFor(Op).ExternalPath = Op->Value.String;
+    SetExternalPath(Op, Op->Value.String);
     Op->Value.String = OperandCopyString(Internal);
     // The root path alone is written as '\' followed by a zero byte.
     Op->DataLength = Internal.size() == 1 ? 2 : static_cast<uint32_t>(Internal.size());
@@ -117,7 +117,7 @@ void SizeOneNode(ParseOp* Op) {
         case PARSEOP_NAMESEG:
             Op->OpcodeLength = 0;
             Op->DataLength = 4;
-            NamesFor(Op).ExternalPath = Op->Value.String;
+            SetExternalPath(Op, Op->Value.String);
             return;
         case PARSEOP_PACKAGE_LENGTH:
             Op->OpcodeLength = 0;

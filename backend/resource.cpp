@@ -111,7 +111,7 @@ uint64_t RsValue(const ParseOp* Op) {
 void RsSetTag(ParseOp* Arg, const char* Name, uint32_t BitOffset, uint32_t Width) {
     if (!Arg) return;
     // Tag names are static text that nothing writes through.
-    NamesFor(Arg).ExternalPath = const_cast<char*>(Name);
+    SetExternalPath(Arg, const_cast<char*>(Name));
     Arg->Value.Integer = (uint64_t{Width} << 32) | BitOffset;
     Arg->NodeFlags |= NODE_IS_RESOURCE_FIELD;
 }

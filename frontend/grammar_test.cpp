@@ -457,7 +457,8 @@ TEST(AslGrammar, NodePositions) {
     EXPECT_EQ(EndPositionOf(Name->Child).LineNumber, 0u);  // a leaf has no end
 }
 
-// Only nodes given names get a record; a copy made whole gets one of its own.
+// Only nodes given names get a record (a source path alone a small one); a
+// copy made whole gets one of its own.
 TEST(AslGrammar, NodeNamesAreNotShared) {
     ParseBody("");
     ParseOp* Plain = CreateLeafNode(PARSEOP_ZERO);
@@ -478,6 +479,23 @@ TEST(AslGrammar, NodeNamesAreNotShared) {
     ClearNames(Named);
     EXPECT_EQ(NamesOf(Named).ExternalPath, nullptr);
     EXPECT_EQ(NamesOf(Copy).ExternalPath, Text);
+
+    // A source path alone, copied, then joined by the other names.
+    ParseOp* Operand = CreateLeafNode(PARSEOP_NAMESEG);
+    SetExternalPath(Operand, Text);
+    ParseOp* Twin = CreateLeafNode(PARSEOP_NAMESEG);
+    *Twin = *Operand;
+    UnshareNames(Twin);
+    char Other[] = "WXYZ";
+    SetExternalPath(Twin, Other);
+    EXPECT_EQ(NamesOf(Operand).ExternalPath, Text);
+    NamesFor(Operand).LinkedOp = Plain;
+    EXPECT_EQ(NamesOf(Operand).ExternalPath, Text);
+    EXPECT_EQ(NamesOf(Operand).LinkedOp, Plain);
+    SetExternalPath(Operand, Other);
+    EXPECT_EQ(NamesOf(Operand).ExternalPath, Other);
+    EXPECT_EQ(NamesOf(Operand).LinkedOp, Plain);
+    EXPECT_EQ(NamesOf(Twin).LinkedOp, nullptr);
 }
 
 TEST(AslGrammar, DeepNestingEndsWithAnErrorNotACrash) {

@@ -30,7 +30,7 @@ LineRecord** LineBlocks = nullptr;
 const char* const NoFileNames[1] = {nullptr};
 const char* const* FileNames = NoFileNames;
 NodeNames** NamesBlocks = nullptr;
-const NodeNames EmptyNames{};
+char*** PathBlocks = nullptr;
 }  // namespace TreeDetail
 
 namespace {
@@ -70,6 +70,7 @@ struct RecordPool {
 
 RecordPool<TreeDetail::LineRecord> Positions{TreeDetail::LineBlocks, {}, 0, 0};
 RecordPool<NodeNames> Names{TreeDetail::NamesBlocks, {}, 0, 0};
+RecordPool<char*> Paths{TreeDetail::PathBlocks, {}, 0, 0};
 // The names of the files that nodes came from, by index (0: none).
 struct FileNameTable {
     std::vector<const char*> Names;
@@ -160,17 +161,37 @@ void SetNodePosition(ParseOp* Op, const NodePosition& Position) {
 }
 
 NodeNames& NamesFor(ParseOp* Op) {
-    if (Op->NamesIndex == 0) Op->NamesIndex = Names.Append(NodeNames{});
+    if (Op->NamesIndex == 0 || (Op->NamesIndex & TreeDetail::PathOnlyNames)) {
+        Op->NamesIndex = Names.Append(NamesOf(Op));
+    }
     return Names.At(Op->NamesIndex);
 }
 
+void SetExternalPath(ParseOp* Op, char* Path) {
+    uint32_t Index = Op->NamesIndex;
+    if (Index == 0) {
+        Op->NamesIndex = Paths.Append(Path) | TreeDetail::PathOnlyNames;
+    } else if (Index & TreeDetail::PathOnlyNames) {
+        Paths.At(Index & ~TreeDetail::PathOnlyNames) = Path;
+    } else {
+        Names.At(Index).ExternalPath = Path;
+    }
+}
+
 void UnshareNames(ParseOp* Copy) {
-    if (Copy->NamesIndex != 0) Copy->NamesIndex = Names.Append(NamesOf(Copy));
+    uint32_t Index = Copy->NamesIndex;
+    if (Index == 0) return;
+    if (Index & TreeDetail::PathOnlyNames) {
+        Copy->NamesIndex = Paths.Append(NamesOf(Copy).ExternalPath) | TreeDetail::PathOnlyNames;
+    } else {
+        Copy->NamesIndex = Names.Append(NamesOf(Copy));
+    }
 }
 
 void ForgetNodeBlocks() {
     Positions.Forget();
     Names.Forget();
+    Paths.Forget();
     Files.Forget();
     LastPosition = 0;
     LastLine = {};

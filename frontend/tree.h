@@ -26,7 +26,8 @@ struct NodePosition {
 
 // The names the back end gives a node: its source path, its AML path, its
 // last segment and the node that carries the name. Only named nodes, name
-// operands and calls get a record; the others read an empty one.
+// operands and calls get a record; the others read an empty one. Most name
+// operands get a source path alone, kept in a record of that one pointer.
 struct NodeNames {
     char* ExternalPath = nullptr;
     char* InternalPath = nullptr;
@@ -49,7 +50,9 @@ struct LineRecord {
 extern LineRecord** LineBlocks;
 extern const char* const* FileNames;
 extern NodeNames** NamesBlocks;
-extern const NodeNames EmptyNames;
+// Names index bit: the index is one of a record of the source path alone.
+inline constexpr uint32_t PathOnlyNames = 0x80000000u;
+extern char*** PathBlocks;
 }  // namespace TreeDetail
 
 inline NodePosition PositionAt(uint32_t Index) {
@@ -64,13 +67,19 @@ inline NodePosition EndPositionOf(const ParseOp* Op) { return PositionAt(Op->End
 // Gives the node the position; for nodes made outside the parser.
 void SetNodePosition(ParseOp* Op, const NodePosition& Position);
 
-inline const NodeNames& NamesOf(const ParseOp* Op) {
+inline NodeNames NamesOf(const ParseOp* Op) {
     uint32_t Index = Op->NamesIndex;
-    if (Index == 0) return TreeDetail::EmptyNames;
+    if (Index == 0) return {};
+    if (Index & TreeDetail::PathOnlyNames) {
+        Index &= ~TreeDetail::PathOnlyNames;
+        return {TreeDetail::PathBlocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask]};
+    }
     return TreeDetail::NamesBlocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask];
 }
-// The node's names for writing; a node without a record gets one.
+// The node's names for writing; a node without a whole record gets one.
 NodeNames& NamesFor(ParseOp* Op);
+// Sets the node's source path; a node without names gets the small record.
+void SetExternalPath(ParseOp* Op, char* Path);
 // Forgets all four names of the node.
 inline void ClearNames(ParseOp* Op) { Op->NamesIndex = 0; }
 // After a node was copied whole: the copy gets a record of its own, so that
