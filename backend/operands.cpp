@@ -29,7 +29,6 @@ BackendCompileState BackendState;
 
 void BackendResetState() {
     BackendState = BackendCompileState{};
-    GenDropGatheredAml();
     Globals.TableSignature = "NO_SIG";
 }
 

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "datatables/dump.h"
@@ -31,46 +33,27 @@
 
 namespace velt {
 
-ParseOp* AdParseRoot = nullptr;
+AdTableState AdTable;
+AdRunState AdRun;
 
 namespace {
 
 constexpr const char* ModuleName = "dmdeferred";
 
-bool EngineReady = false;
-bool TableListReady = false;
-uint32_t TableListInitialCount = 4;
-// What the disassembler keeps across the inputs of one run; AdResetRun
-// starts a run from none of it.
-struct DisassemblerRun {
-    // The tables given to -e, whose names every input of the run sees.
-    std::vector<std::string> ExternalTableNames;
-    // A plain -d input (not -da) left its own names and table behind.
-    bool InputNamesLoaded = false;
-    // Table files whose names an earlier input loaded, by their table index.
-    std::map<std::string, uint32_t> LoadedFiles;
-    // The parse tree of the last input that was only disassembled. It is
-    // deleted when the next input starts or the engine shuts down after a
-    // compilation; at the end of the process it goes with the record pools
-    // that hold it (its ops own no other memory), instead of being taken
-    // apart op by op just before the process ends.
-    ParseOp* RetiredTree = nullptr;
-    // The names given to the tables of dumps: the tables of two dumps in one
-    // folder are numbered apart instead of overwriting each other.
-    AdUniqueNames DumpOutputNames;
-};
-DisassemblerRun Run;
+ParseOp*& AdParseRoot = AdTable.ParseRoot;
+AdRunState& Run = AdRun;
 
 }  // namespace
-
-AdTableState AdTable;
 
 void AdResetTableState() { AdTable = AdTableState{}; }
 
 namespace {
 
+struct BodyParses;
+
 AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External,
-                       const uint32_t* StoredIndex, std::vector<uint8_t>* Spare = nullptr);
+                       const uint32_t* StoredIndex, std::vector<uint8_t>* Spare = nullptr,
+                       BodyParses* Record = nullptr, BodyParses* Reuse = nullptr);
 
 std::string LocalDate() {
     std::time_t Now = std::time(nullptr);
@@ -157,9 +140,65 @@ void DropArguments(ParseOp* Op) {
     }
 }
 
+// What the parse of a table's deferred bodies leaves for a second parse of
+// the same table, so that the bodies that would parse the same again are
+// taken over as they are. A body is one deferred op of the top level with
+// the ops deferred inside it; its ranges are the parses it took (its own
+// and those of the buffers and packages inside it), each with the names
+// the parser looked up in it. A body whose parse printed nothing and
+// entered nothing in the namespace depends on the namespace only through
+// those look-ups: where each of them decides as before, the body parses to
+// the same ops.
+struct ParsedRange {
+    ParseOp* Op = nullptr;
+    uint32_t FirstLookup = 0;
+};
+
+struct ParsedBody {
+    // The body's op. Before the second parse its arguments move to Args and
+    // the first tree goes: the op is then only the address its arguments
+    // still name as their parent.
+    const ParseOp* Op = nullptr;
+    ParseOp* Args = nullptr;
+    uint16_t AmlCode = 0;
+    const uint8_t* Data = nullptr;
+    uint32_t Length = 0;
+    uint32_t FirstRange = 0;
+    uint32_t RangeCount = 0;
+    bool Reusable = false;
+};
+
+struct BodyParses {
+    ParseOp* Root = nullptr;  // the tree the bodies hang in
+    std::vector<PsNameLookup> Lookups;
+    std::vector<ParsedRange> Ranges;
+    std::vector<ParsedBody> Bodies;  // in tree order, so by their data's address
+    size_t Next = 0;                 // the first body the second parse has not passed
+    // A called method's node of the first parse and its node now.
+    std::unordered_map<const NamespaceNode*, NamespaceNode*> Calls;
+};
+
+// Load-pass-1 callbacks of a body's parse, counted: a body whose parse
+// called none of them entered no name and changed no node.
+uint32_t LoadCallbacks = 0;
+
+AslStatus CountedLoad1Begin(WalkState* Walk, ParseOp** Op) {
+    ++LoadCallbacks;
+    return DsLoad1BeginOp(Walk, Op);
+}
+
+AslStatus CountedLoad1End(WalkState* Walk) {
+    ++LoadCallbacks;
+    return DsLoad1EndOp(Walk);
+}
+
+// Traced or dumped runs print every look-up, so they parse every body.
+bool BodiesMayBeReused() { return DebugLevel == 0 && !Settings.DebugFlag; }
+
 // Parses the stored AML range of one deferred op with the op as the root;
-// the deferred ops met inside it are appended to Found.
-AslStatus ParseDeferredRange(ParseOp* Op, uint8_t OwnerId, std::vector<ParseOp*>* Found) {
+// the deferred ops met inside it are appended to Found. Record: where the
+// range and its look-ups are kept.
+AslStatus ParseDeferredRange(ParseOp* Op, uint8_t OwnerId, std::vector<ParseOp*>* Found, BodyParses* Record) {
     WalkState* Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
     if (Walk == nullptr) return AE_NO_MEMORY;
     AslStatus Status = DsInitAmlWalk(Walk, Op, nullptr, Op->Data, Op->Length, nullptr, 1);
@@ -173,45 +212,186 @@ AslStatus ParseDeferredRange(ParseOp* Op, uint8_t OwnerId, std::vector<ParseOp*>
     Walk->WalkFlags |= WalkDisassemble | WalkDeferredOp;
     Walk->OwnerId = OwnerId;
     Walk->DeferredOps = Found;
+    if (Record != nullptr) {
+        Record->Ranges.push_back({Op, static_cast<uint32_t>(Record->Lookups.size())});
+        Walk->NameLookups = &Record->Lookups;
+        Walk->BeginCallback = CountedLoad1Begin;
+        Walk->EndCallback = CountedLoad1End;
+    }
     return PsParseAml(Walk);
 }
 
-// Parses the deferred ops of Pending from its end, each one's own deferred
-// ops before the ops after it: a depth-first walk's order, without walking
-// the tree. A body that cannot be read keeps the rest of the table
-// printable, but one nested past the parser's limit ends the disassembly.
-AslStatus ParseDeferredList(std::vector<ParseOp*> Pending, uint8_t OwnerId) {
-    std::vector<ParseOp*> Found;
-    while (!Pending.empty()) {
-        ParseOp* Op = Pending.back();
-        Pending.pop_back();
-        Found.clear();
-        switch (Op->AmlCode) {
-            case AML_METHOD_OP:
-                if (Op->Data == nullptr || Op->Length == 0) break;
-                if (ParseDeferredRange(Op, OwnerId, &Found) == AE_STACK_OVERFLOW) return AE_STACK_OVERFLOW;
-                Op->Data = nullptr;
-                break;
-            case AML_BUFFER_OP:
-            case AML_PACKAGE_OP:
-            case AML_PACKAGE_VAR_OP:
-                if (Op->Data == nullptr || Op->Length == 0) break;
-                // The arguments read before the body was skipped are read again.
-                DropArguments(Op);
-                if (ParseDeferredRange(Op, OwnerId, &Found) == AE_STACK_OVERFLOW) return AE_STACK_OVERFLOW;
-                Op->Data = nullptr;
-                HoistIntermediate(Op);
-                break;
-            case AML_CREATEBITFIELD_OP: case AML_CREATEBYTEFIELD_OP:
-            case AML_CREATEWORDFIELD_OP: case AML_CREATEDWORDFIELD_OP:
-            case AML_CREATEQWORDFIELD_OP: case AML_CREATEFIELD_OP:
-            case AML_OPERATIONREGION_OP: case AML_BANKFIELD_OP: case AML_DATATABLEREGION_OP:
-                break;
-            default:
-                ReportError(ModuleName, __LINE__, "Unhandled deferred AML opcode [0x%.4X]", Op->AmlCode);
-                break;
+// Whether a look-up now leads the parse where it led it before: to a call
+// with as many operands, or to a plain name.
+bool SameDecision(const PsNameLookup& Then, const PsNameLookup& Now) {
+    // A name that is not there is a plain name in every disassembly walk.
+    auto Accepted = [](AslStatus Status) { return Status == AE_OK || Status == AE_NOT_FOUND; };
+    if (!Accepted(Then.Status) || !Accepted(Now.Status) || Then.Call != Now.Call) return false;
+    return !Now.Call || (Then.NoObject == Now.NoObject && Then.ArgumentCount == Now.ArgumentCount);
+}
+
+// The scope node the parse of a range starts in: that of the nearest op
+// above it that has one, as the walk's set-up finds it.
+NamespaceNode* ScopeOf(const ParseOp* Op) {
+    while (Op != nullptr && Op->NsNode == nullptr) Op = Op->Parent;
+    return Op != nullptr ? Op->NsNode : nullptr;
+}
+
+// Looks the names of Body up again in the namespace as it is now, Top (the
+// same op of the new tree) standing for the body's op, and gathers in
+// Reuse->Calls the node each call now binds to. True when every look-up
+// decides as before and none would print anything.
+bool LookUpAgain(ParseOp* Top, const ParsedBody& Body, uint8_t OwnerId, BodyParses* Reuse) {
+    Reuse->Calls.clear();
+    MessageMute Mute;
+    const uint32_t Messages = UtMessageCount();
+    for (uint32_t Index = Body.FirstRange; Index < Body.FirstRange + Body.RangeCount; ++Index) {
+        const ParsedRange& Range = Reuse->Ranges[Index];
+        // Inside the body, only the calls the parser made have nodes.
+        NamespaceNode* Scope = nullptr;
+        const ParseOp* Op = Range.Op;
+        while (Op != Body.Op && Op != nullptr && Op->NsNode == nullptr) Op = Op->Parent;
+        if (Op == nullptr) return false;
+        if (Op == Body.Op) {
+            Scope = ScopeOf(Top);
+        } else {
+            auto Call = Reuse->Calls.find(Op->NsNode);
+            if (Call == Reuse->Calls.end()) return false;
+            Scope = Call->second;
         }
-        Pending.insert(Pending.end(), Found.rbegin(), Found.rend());
+        WalkState* Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
+        if (Walk == nullptr) return false;
+        Walk->Mode = InterpreterMode::LoadPass1;
+        Walk->WalkFlags = WalkModeLoadPass1 | WalkDisassemble | WalkDeferredOp;
+        bool Same = Scope == nullptr || AslSuccess(DsScopeStackPush(Scope, Scope->Type, Walk));
+        const uint32_t End = Index + 1 < Reuse->Ranges.size() ? Reuse->Ranges[Index + 1].FirstLookup
+                                                              : static_cast<uint32_t>(Reuse->Lookups.size());
+        for (uint32_t Next = Range.FirstLookup; Same && Next < End; ++Next) {
+            const PsNameLookup& Then = Reuse->Lookups[Next];
+            const PsNameLookup Now = PsLookUpName(Walk, Then.Path, Then.MethodCallPossible);
+            Same = SameDecision(Then, Now);
+            if (Same && Now.Call) {
+                auto [Entry, Added] = Reuse->Calls.try_emplace(Then.Node, const_cast<NamespaceNode*>(Now.Node));
+                // One node of before that became two is no renaming.
+                Same = Added || Entry->second == Now.Node;
+            }
+        }
+        DsScopeStackClear(Walk);
+        DsDeleteWalkState(Walk);
+        if (!Same) return false;
+    }
+    return UtMessageCount() == Messages;
+}
+
+// Makes the ops under Body's op what a fresh parse would give now: the
+// calls bound to the nodes of Reuse->Calls, no other op linked to a node,
+// and none of the marks of the passes that followed the first parse.
+bool Rebind(const ParsedBody& Body, const BodyParses& Reuse) {
+    ParseOp* const Parent = const_cast<ParseOp*>(Body.Op);
+    for (ParseOp* Op = Body.Args; Op != nullptr; Op = PsGetDepthNext(Parent, Op)) {
+        AdForgetNameMarks(Op);
+        // The body's op is gone: the ops right under it are no call's name.
+        const bool CallName = Op->AmlCode == AML_NAMEPATH_OP && Op->Parent != Parent && Op->Parent != nullptr &&
+                              Op->Parent->AmlCode == AML_METHODCALL_OP && Op->Parent->Value.Arg == Op;
+        if (Op->AmlCode != AML_METHODCALL_OP && !CallName) {
+            Op->NsNode = nullptr;
+            continue;
+        }
+        if (Op->NsNode == nullptr) continue;
+        auto Call = Reuse.Calls.find(Op->NsNode);
+        if (Call == Reuse.Calls.end()) return false;
+        Op->NsNode = Call->second;
+    }
+    return true;
+}
+
+// Takes over the first parse's ops of Top's body when they are what parsing
+// it now would give; false leaves Top to be parsed.
+bool ReuseBody(ParseOp* Top, uint8_t OwnerId, BodyParses* Reuse) {
+    if (Top->Data == nullptr || Top->Length == 0) return false;
+    std::vector<ParsedBody>& Bodies = Reuse->Bodies;
+    while (Reuse->Next < Bodies.size() && std::less<const uint8_t*>()(Bodies[Reuse->Next].Data, Top->Data)) {
+        ++Reuse->Next;
+    }
+    if (Reuse->Next == Bodies.size()) return false;
+    const ParsedBody& Body = Bodies[Reuse->Next];
+    if (Body.Data != Top->Data || Body.Length != Top->Length || Body.AmlCode != Top->AmlCode || Body.Args == nullptr) {
+        return false;
+    }
+    ParsedBody& Taken = Bodies[Reuse->Next++];
+    if (!LookUpAgain(Top, Taken, OwnerId, Reuse) || !Rebind(Taken, *Reuse)) return false;
+    DropArguments(Top);
+    PsAppendArg(Top, Taken.Args);
+    Taken.Args = nullptr;
+    Top->Data = nullptr;
+    return true;
+}
+
+// Parses the deferred ops of TopLevel in order, each one's own deferred ops
+// before the ops after it: a depth-first walk's order, without walking the
+// tree. A body that cannot be read keeps the rest of the table printable,
+// but one nested past the parser's limit ends the disassembly. Record: where
+// the bodies' parses are kept; Reuse: the parses of the same table's bodies
+// that may be taken over.
+AslStatus ParseDeferredList(const std::vector<ParseOp*>& TopLevel, uint8_t OwnerId, BodyParses* Record,
+                            BodyParses* Reuse) {
+    std::vector<ParseOp*> Pending;
+    std::vector<ParseOp*> Found;
+    for (ParseOp* Top : TopLevel) {
+        if (Reuse != nullptr && ReuseBody(Top, OwnerId, Reuse)) continue;
+        const uint32_t Messages = UtMessageCount();
+        const uint32_t Callbacks = LoadCallbacks;
+        const size_t FirstRange = Record != nullptr ? Record->Ranges.size() : 0;
+        const uint8_t* Data = Top->Data;
+        const uint32_t Length = Top->Length;
+        bool Read = true;
+        Pending.assign(1, Top);
+        while (!Pending.empty()) {
+            ParseOp* Op = Pending.back();
+            Pending.pop_back();
+            Found.clear();
+            AslStatus Status = AE_OK;
+            switch (Op->AmlCode) {
+                case AML_METHOD_OP:
+                    if (Op->Data == nullptr || Op->Length == 0) break;
+                    Status = ParseDeferredRange(Op, OwnerId, &Found, Record);
+                    if (Status == AE_STACK_OVERFLOW) return AE_STACK_OVERFLOW;
+                    Op->Data = nullptr;
+                    break;
+                case AML_BUFFER_OP:
+                case AML_PACKAGE_OP:
+                case AML_PACKAGE_VAR_OP:
+                    if (Op->Data == nullptr || Op->Length == 0) break;
+                    // The arguments read before the body was skipped are read again.
+                    DropArguments(Op);
+                    Status = ParseDeferredRange(Op, OwnerId, &Found, Record);
+                    if (Status == AE_STACK_OVERFLOW) return AE_STACK_OVERFLOW;
+                    Op->Data = nullptr;
+                    HoistIntermediate(Op);
+                    break;
+                case AML_CREATEBITFIELD_OP: case AML_CREATEBYTEFIELD_OP:
+                case AML_CREATEWORDFIELD_OP: case AML_CREATEDWORDFIELD_OP:
+                case AML_CREATEQWORDFIELD_OP: case AML_CREATEFIELD_OP:
+                case AML_OPERATIONREGION_OP: case AML_BANKFIELD_OP: case AML_DATATABLEREGION_OP:
+                    break;
+                default:
+                    ReportError(ModuleName, __LINE__, "Unhandled deferred AML opcode [0x%.4X]", Op->AmlCode);
+                    break;
+            }
+            Read = Read && AslSuccess(Status);
+            Pending.insert(Pending.end(), Found.rbegin(), Found.rend());
+        }
+        if (Record != nullptr) {
+            ParsedBody Body;
+            Body.Op = Top;
+            Body.AmlCode = Top->AmlCode;
+            Body.Data = Data;
+            Body.Length = Length;
+            Body.FirstRange = static_cast<uint32_t>(FirstRange);
+            Body.RangeCount = static_cast<uint32_t>(Record->Ranges.size() - FirstRange);
+            Body.Reusable = Read && Body.RangeCount != 0 && Messages == UtMessageCount() && Callbacks == LoadCallbacks;
+            Record->Bodies.push_back(Body);
+        }
     }
     return AE_OK;
 }
@@ -222,7 +402,7 @@ AslStatus ParseDeferredOps(ParseOp* Root, uint8_t OwnerId) {
     for (ParseOp* Op = Root; Op != nullptr; Op = PsGetDepthNext(Root, Op)) {
         if ((PsGetOpcodeInfo(Op->AmlCode)->Flags & OpFlagDefer) != 0) Listed.push_back(Op);
     }
-    return ParseDeferredList(std::vector<ParseOp*>(Listed.rbegin(), Listed.rend()), OwnerId);
+    return ParseDeferredList(Listed, OwnerId, nullptr, nullptr);
 }
 
 void DeleteRetiredTree() {
@@ -281,8 +461,8 @@ void ForgetNames() {
     NsTerminate();
     (void)NsRootInitialize();
     TbTerminate();
-    TableListReady = false;
-    (void)AdCreateTableList(TableListInitialCount);
+    Run.TableListReady = false;
+    (void)AdCreateTableList(Run.TableListInitialCount);
     UtResetOwnerIds();
     Run.LoadedFiles.clear();
     for (const std::string& Name : Run.ExternalTableNames) LoadExternalTable(Name);
@@ -303,7 +483,7 @@ std::string AdMakeFilename(const std::string& Prefix, const char* Extension) {
 
 AslStatus AdSetupEngine() {
     // A shut-down compilation left no namespace; the next input gets a fresh one.
-    if (EngineReady) return NsRootInitialize();
+    if (Run.EngineReady) return NsRootInitialize();
     AslStatus Status = UtCreateCaches();
     if (AslFailure(Status)) return Status;
     Status = UtInitializeDebugGlobals();
@@ -312,7 +492,7 @@ AslStatus AdSetupEngine() {
     Status = NsRootInitialize();
     if (AslFailure(Status)) return Status;
     DsExternalNameHandler = ReportExternalScope;
-    EngineReady = true;
+    Run.EngineReady = true;
     return AE_OK;
 }
 
@@ -320,7 +500,7 @@ void AdShutdownEngine() {
     // The namespace stays for the run so that later inputs see the names of
     // the external tables (it is deleted when the process ends); after a
     // compilation it is deleted here, and the next set-up builds a fresh one.
-    if (!EngineReady) return;
+    if (!Run.EngineReady) return;
     if (!Settings.DisassembleFlag || Settings.DoCompile) {
         DeleteRetiredTree();
         NsTerminate();
@@ -328,10 +508,10 @@ void AdShutdownEngine() {
 }
 
 AslStatus AdCreateTableList(uint32_t InitialCount) {
-    if (TableListReady) return AE_OK;
-    TableListInitialCount = InitialCount;
+    if (Run.TableListReady) return AE_OK;
+    Run.TableListInitialCount = InitialCount;
     AslStatus Status = TbInitializeRootTableList(InitialCount, true);
-    if (AslSuccess(Status)) TableListReady = true;
+    if (AslSuccess(Status)) Run.TableListReady = true;
     return Status;
 }
 
@@ -346,9 +526,10 @@ namespace {
 // StoredIndex: the table is already stored (and its names entered) under
 // that index, as for an input that an earlier -da input loaded. Spare: the
 // image Table views, which the caller gives up: it is stored as it is
-// instead of as a copy.
+// instead of as a copy. Record and Reuse: see ParseDeferredList.
 AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool LoadTable, bool External,
-                       const uint32_t* StoredIndex, std::vector<uint8_t>* Spare) {
+                       const uint32_t* StoredIndex, std::vector<uint8_t>* Spare, BodyParses* Record,
+                       BodyParses* Reuse) {
     if (Table.size() < TableHeaderSize) return AE_NOT_EXIST;
     std::fprintf(stderr, "Pass 1 parse of [%4.4s]\n", reinterpret_cast<const char*>(Table.data()));
 
@@ -408,7 +589,8 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
 
     if (!External) {
         std::fprintf(stderr, "Parsing Deferred Opcodes (Methods/Buffers/Packages/Regions)\n");
-        Status = ParseDeferredList(std::vector<ParseOp*>(Deferred.rbegin(), Deferred.rend()), OwnerId);
+        Status = ParseDeferredList(Deferred, OwnerId, Record, Reuse);
+        if (Record != nullptr) Record->Root = AdParseRoot;
         std::fprintf(stderr, "\n");
         if (AslFailure(Status)) return Status;
         std::fprintf(stderr, "Parsing completed\n");
@@ -418,14 +600,44 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
 
 // Parses the table again after a fresh namespace has received the external
 // declarations, the guessed methods as Keep says (see
-// DmAddExternalsToNamespace).
-AslStatus Reparse(std::span<const uint8_t> Table, const std::vector<bool>& Keep, const uint32_t* TableIndex) {
+// DmAddExternalsToNamespace). Reuse: the first parse of the table, whose
+// tree is still AdParseRoot; the bodies that parse the same again are taken
+// over from it, and it is used up.
+AslStatus Reparse(std::span<const uint8_t> Table, const std::vector<bool>& Keep, const uint32_t* TableIndex,
+                  BodyParses* Reuse = nullptr) {
+    if (Reuse != nullptr && Reuse->Root == AdParseRoot) {
+        // The bodies that may be taken over leave the first tree, which goes
+        // before the second parse allocates its own.
+        for (ParsedBody& Body : Reuse->Bodies) {
+            if (!Body.Reusable) continue;
+            ParseOp* Op = const_cast<ParseOp*>(Body.Op);
+            Body.Args = Op->Value.Arg;
+            Op->Value.Arg = nullptr;
+            Op->LastArg = nullptr;
+            Op->ArgCount = 0;
+        }
+    } else {
+        Reuse = nullptr;
+    }
     PsDeleteParseTree(AdParseRoot);
     AdParseRoot = nullptr;
     NsTerminate();
     (void)NsRootInitialize();
     DmAddExternalsToNamespace(Keep);
-    return LoadAndParse(Table, nullptr, false, false, TableIndex);
+    AslStatus Status = LoadAndParse(Table, nullptr, false, false, TableIndex, nullptr, nullptr, Reuse);
+    if (Reuse != nullptr) {
+        // The bodies not taken over go.
+        for (ParsedBody& Body : Reuse->Bodies) {
+            for (ParseOp* Arg = Body.Args; Arg != nullptr;) {
+                ParseOp* Next = Arg->Next;
+                Arg->Next = nullptr;
+                PsDeleteParseTree(Arg);
+                Arg = Next;
+            }
+        }
+        *Reuse = BodyParses{};
+    }
+    return Status;
 }
 
 // The argument counts of methods of other tables are guessed from their
@@ -640,8 +852,11 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
     if (Aml) {
         if (!Settings.DisassembleAll) Run.InputNamesLoaded = true;
         auto Loaded = Filename != nullptr ? Run.LoadedFiles.find(Filename) : Run.LoadedFiles.end();
+        // The bodies' parses are kept in case the table must be parsed again.
+        BodyParses FirstParse;
+        BodyParses* Record = BodiesMayBeReused() ? &FirstParse : nullptr;
         Status = LoadAndParse(Table, nullptr, true, false, Loaded != Run.LoadedFiles.end() ? &Loaded->second : nullptr,
-                              SpareImage ? &Image : nullptr);
+                              SpareImage ? &Image : nullptr, Record);
         if (AslFailure(Status)) {
             std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
         } else {
@@ -655,9 +870,10 @@ AslStatus DisassembleImage(std::vector<uint8_t>& Image, const char* Filename, co
             if (Settings.DebugFlag) DumpParseTree(AdParseRoot);
             AdFindOrphanMethods(AdParseRoot);
             uint32_t Count = DmExternalMethodCount();
+            if (Count == 0) FirstParse = BodyParses{};
             if (Count != 0) {
                 std::fprintf(stderr, "\nFound %u external control methods, reparsing with new information\n", Count);
-                Status = Reparse(Table, std::vector<bool>(Count, true), &TableIndex);
+                Status = Reparse(Table, std::vector<bool>(Count, true), &TableIndex, Record);
                 if (AslFailure(Status)) {
                     std::fprintf(stderr, "Could not parse ACPI tables, %s\n", FormatStatus(Status));
                     Status = ReparseWithFewerGuesses(Table, Count, &TableIndex);
@@ -789,16 +1005,11 @@ void AdResetRun() {
     PsDeleteParseTree(AdParseRoot);
     AdParseRoot = nullptr;
     DeleteRetiredTree();
-    Run = DisassemblerRun{};
-    DmResetGeneratedNames();
     // A table whose disassembly ended halfway left its own state.
     AdResetTableState();
-    // The namespace is built again by the next set-up; the tables and owner
-    // ids of the run's inputs go with it.
-    NsTerminate();
-    TbTerminate();
-    TableListReady = false;
-    UtResetOwnerIds();
+    // The engine is set up again by the next input (its namespace, tables
+    // and owner ids go with the engine's own reset, after this one).
+    Run = AdRunState{};
 }
 
 }  // namespace velt

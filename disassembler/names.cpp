@@ -410,6 +410,11 @@ AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId) {
     return Status;
 }
 
+void AdForgetNameMarks(ParseOp* Op) {
+    Op->DisplayFlags = static_cast<uint8_t>(Op->DisplayFlags & ~DISPLAY_UNRESOLVED);
+    Op->OpFlags = static_cast<uint8_t>(Op->OpFlags & ~ParseOpCheckTargets);
+}
+
 void AdFindOrphanMethods(ParseOp*) {
     // Each finding is a vote for an argument count; a method gets the count
     // most of its calls suggest (the smaller one on a tie), so that one

@@ -24,5 +24,8 @@ AslStatus AdCrossReference(ParseOp* Root, uint8_t OwnerId);
 // Records unresolved names that stand in a term list as external methods
 // taking the operand terms that follow them as arguments.
 void AdFindOrphanMethods(ParseOp* Root);
+// Takes from one op the marks the cross reference and the orphan-method
+// search leave on it, for an op that a later parse takes over as parsed.
+void AdForgetNameMarks(ParseOp* Op);
 
 }  // namespace velt

@@ -35,9 +35,17 @@ struct MessageText {
     char Text[1024];
 };
 MessageText Message;
+// Messages begun since the start, and whether they are dropped instead of
+// printed (see MessageMute).
+uint32_t MessagesBegun = 0;
+uint32_t MuteDepth = 0;
 
 void HandOverMessage() {
     if (Message.Length == 0) return;
+    if (MuteDepth != 0) {
+        Message.Length = 0;
+        return;
+    }
     fwrite_unlocked(Message.Text, 1, Message.Length, stderr);
     Message.Length = 0;
 }
@@ -45,6 +53,7 @@ void HandOverMessage() {
 // Whether text for Target collects in Message (then it has been added).
 bool CollectMessage(std::FILE* Target, const char* Text, size_t Length) {
     if (Message.Depth == 0 || Target != stderr) return false;
+    if (MuteDepth != 0) return true;
     if (Length > sizeof(Message.Text) - Message.Length) HandOverMessage();
     if (Length > sizeof(Message.Text)) return false;
     std::memcpy(Message.Text + Message.Length, Text, Length);
@@ -56,7 +65,9 @@ bool CollectMessage(std::FILE* Target, const char* Text, size_t Length) {
 // written there in one piece when it ends.
 class ErrorOutput {
 public:
-    ErrorOutput() : Previous(ConsoleRedirect(stderr)) { ++Message.Depth; }
+    ErrorOutput() : Previous(ConsoleRedirect(stderr)) {
+        if (Message.Depth++ == 0) ++MessagesBegun;
+    }
     ~ErrorOutput() {
         if (--Message.Depth == 0) HandOverMessage();
         ConsoleRedirect(Previous);
@@ -352,6 +363,11 @@ void WriteTo(std::FILE* Target, const char* Text, size_t Length) {
 
 }  // namespace
 
+uint32_t UtMessageCount() { return MessagesBegun; }
+
+MessageMute::MessageMute() { ++MuteDepth; }
+MessageMute::~MessageMute() { --MuteDepth; }
+
 void ConsoleDetail::WriteSlow(const char* Text, size_t Length) {
     std::FILE* Target = ConsoleTarget();
     if (Target != nullptr) WriteTo(Target, Text, Length);
@@ -371,6 +387,7 @@ void ConsoleVprint(const char* Format, va_list Args) {
     if (Done) {
         WriteTo(Target, Out.Text, Out.Length);
     } else {
+        if (Target == stderr && Message.Depth != 0 && MuteDepth != 0) return;
         if (Target == Held.Stream) HandOverHeldText();
         if (Target == stderr) HandOverMessage();
         std::vfprintf(Target, Format, Args);

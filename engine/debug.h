@@ -257,6 +257,20 @@ private:
 #define VELT_TRACE_ENTRY_ARG(Arg) \
     ::velt::FunctionTrace Trace(__LINE__, __func__, ModuleName, ModuleComponent, (Arg))
 
+// The number of engine messages (errors, warnings, exceptions, remarks)
+// begun so far, printed or not.
+uint32_t UtMessageCount();
+
+// While one exists, engine messages are counted but not printed: for work
+// whose messages would be printed again, or not at all, when it is redone.
+class MessageMute {
+public:
+    MessageMute();
+    ~MessageMute();
+    MessageMute(const MessageMute&) = delete;
+    MessageMute& operator=(const MessageMute&) = delete;
+};
+
 // ---------------------------------------------------------------------------
 // Message printers. Each writes one line to standard error (the current
 // output stream is switched for the duration and restored afterwards).

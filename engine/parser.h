@@ -70,6 +70,9 @@ constexpr uint16_t PsSimpleArgOpcode(uint32_t ArgType) {
     }
 }
 AslStatus PsGetNextNamepath(WalkState* Walk, ParserState* State, ParseOp* Op, bool MethodCallPossible);
+// The look-up by which PsGetNextNamepath tells a call from a plain name,
+// searched from the walk's current scope. It prints nothing of its own.
+PsNameLookup PsLookUpName(WalkState* Walk, const uint8_t* Path, bool MethodCallPossible);
 AslStatus PsGetNextField(ParserState* State, ParseOp** Result);
 
 // False when the walk's end callback is known to do nothing for Op, whose

@@ -181,6 +181,23 @@ AslStatus PsGetNextSimpleArg(ParserState* State, uint32_t ArgType, ParseOp* Op) 
 // ---------------------------------------------------------------------------
 // Name arguments
 
+PsNameLookup PsLookUpName(WalkState* Walk, const uint8_t* Path, bool MethodCallPossible) {
+    PsNameLookup Found;
+    Found.Path = Path;
+    Found.MethodCallPossible = MethodCallPossible;
+    NamespaceNode* Node = nullptr;
+    Found.Status = NsLookup(DsCurrentScope(Walk), reinterpret_cast<const char*>(Path), TypeAny,
+                            InterpreterMode::Execute, LookupSearchParent | LookupNoScopePush, Walk, &Node);
+    Found.Node = Node;
+    if (AslSuccess(Found.Status) && MethodCallPossible && Node != nullptr && Node->Type == TypeMethod) {
+        Found.Call = true;
+        const OperandObject* Method = NsGetAttachedObject(Node);
+        Found.NoObject = Method == nullptr;
+        if (Method != nullptr) Found.ArgumentCount = Method->Method.ArgumentCount;
+    }
+    return Found;
+}
+
 AslStatus PsGetNextNamepath(WalkState* Walk, ParserState* State, ParseOp* Op, bool MethodCallPossible) {
     const uint8_t* NameStart = State->Cursor;
     const uint8_t* Path = nullptr;
@@ -192,10 +209,11 @@ AslStatus PsGetNextNamepath(WalkState* Walk, ParserState* State, ParseOp* Op, bo
         return AE_OK;
     }
 
-    NamespaceNode* Node = nullptr;
-    Status = NsLookup(DsCurrentScope(Walk), reinterpret_cast<const char*>(Path), TypeAny, InterpreterMode::Execute,
-                      LookupSearchParent | LookupNoScopePush, Walk, &Node);
-    if (AslSuccess(Status) && MethodCallPossible && Node != nullptr && Node->Type == TypeMethod) {
+    const PsNameLookup Found = PsLookUpName(Walk, Path, MethodCallPossible);
+    if (Walk->NameLookups != nullptr) Walk->NameLookups->push_back(Found);
+    Status = Found.Status;
+    NamespaceNode* Node = const_cast<NamespaceNode*>(Found.Node);
+    if (Found.Call) {
         if (Walk->Opcode == AML_UNLOAD_OP) {
             // Unload takes the object itself, so the name is parsed again as a
             // nested term.
@@ -204,8 +222,7 @@ AslStatus PsGetNextNamepath(WalkState* Walk, ParserState* State, ParseOp* Op, bo
             PsInitOp(Op, AML_METHODCALL_OP);
             return AE_OK;
         }
-        OperandObject* Method = NsGetAttachedObject(Node);
-        if (Method == nullptr) {
+        if (Found.NoObject) {
             ReportError(ModuleName, __LINE__, "Control Method %p has no attached object", static_cast<void*>(Node));
             return AE_AML_INTERNAL;
         }
@@ -216,7 +233,7 @@ AslStatus PsGetNextNamepath(WalkState* Walk, ParserState* State, ParseOp* Op, bo
         PsInitOp(Op, AML_METHODCALL_OP);
         Op->NsNode = Node;
         PsAppendArg(Op, NameOp);
-        Walk->ComplexArgCount = Method->Method.ArgumentCount;
+        Walk->ComplexArgCount = Found.ArgumentCount;
         return AE_OK;
     }
     if (Status == AE_NOT_FOUND) {

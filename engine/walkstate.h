@@ -11,6 +11,19 @@
 
 namespace velt {
 
+// One look-up of a name read where a method call may stand, and what of its
+// result the parse tree depends on: whether the name starts a call, and
+// with how many operands.
+struct PsNameLookup {
+    const uint8_t* Path = nullptr;      // the NameString in the AML
+    const NamespaceNode* Node = nullptr;  // what was found, if anything
+    AslStatus Status = AE_OK;           // of the look-up itself
+    bool MethodCallPossible = false;
+    bool Call = false;                  // the name is a method's: a call
+    bool NoObject = false;              // a method node without its object
+    uint8_t ArgumentCount = 0;          // of the called method
+};
+
 struct OpcodeInfo;
 struct OperandObject;
 struct ParseOp;
@@ -161,6 +174,9 @@ struct WalkState {
     // When set, every op whose body the parse stores for later (a method's,
     // a named package's or buffer's) is appended here, in parse order.
     std::vector<ParseOp*>* DeferredOps;
+    // When set, every name the parser looks up to tell a method call from a
+    // plain name is appended here, in parse order, with what it found.
+    std::vector<PsNameLookup>* NameLookups;
 };
 static_assert(offsetof(WalkState, RecordKind) == RecordKindOffset);
 

@@ -9,8 +9,6 @@
 #include <ctime>
 #include <new>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "driver/diagnostics.h"
 #include "driver/files.h"
@@ -22,98 +20,30 @@
 
 namespace velt {
 
-ParseOp* ParseTreeRoot = nullptr;
-
-namespace TreeDetail {
-LineRecord** LineBlocks = nullptr;
-// Before any file is known, the table holds the empty entry alone.
-const char* const NoFileNames[1] = {nullptr};
-const char* const* FileNames = NoFileNames;
-NodeNames** NamesBlocks = nullptr;
-char*** PathBlocks = nullptr;
-}  // namespace TreeDetail
-
 namespace {
 
-// Records of one kind in blocks of 4096 from the compiler's memory. Record 0
-// is the empty one and is never handed out.
-template <typename Record>
-struct RecordPool {
-    Record**& Published;  // the block table the inline readers use
-    std::vector<Record*> Blocks;
-    uint32_t Count = 0;
-    uint32_t Limit = 0;  // records the blocks hold
-
-    uint32_t Append(const Record& Value) {
-        if (Count == Limit) Grow();
-        uint32_t Index = Count++;
-        Blocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask] = Value;
-        return Index;
-    }
-    [[gnu::noinline]] void Grow() {
-        constexpr uint32_t BlockRecords = 1u << TreeDetail::RecordBlockShift;
-        Blocks.push_back(static_cast<Record*>(CompilerAlloc(sizeof(Record) * BlockRecords)));
-        Published = Blocks.data();
-        Limit += BlockRecords;
-        if (Count == 0) Count = 1;
-    }
-    Record& At(uint32_t Index) {
-        return Blocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask];
-    }
-    void Forget() {
-        Blocks.clear();
-        Published = nullptr;
-        Count = 0;
-        Limit = 0;
-    }
-};
-
-RecordPool<TreeDetail::LineRecord> Positions{TreeDetail::LineBlocks, {}, 0, 0};
-RecordPool<NodeNames> Names{TreeDetail::NamesBlocks, {}, 0, 0};
-RecordPool<char*> Paths{TreeDetail::PathBlocks, {}, 0, 0};
-// The names of the files that nodes came from, by index (0: none).
-struct FileNameTable {
-    std::vector<const char*> Names;
-    std::unordered_map<const char*, uint32_t> Indexes;
-    const char* Last = nullptr;
-    uint32_t LastIndex = 0;
-
-    uint32_t IndexOf(const char* Name) {
-        if (Name == Last) return LastIndex;
-        Last = Name;
-        if (!Name) return LastIndex = 0;
-        if (Names.empty()) Names.push_back(nullptr);
-        auto [Entry, Added] = Indexes.try_emplace(Name, static_cast<uint32_t>(Names.size()));
-        if (Added) {
-            Names.push_back(Name);
-            TreeDetail::FileNames = Names.data();
-        }
-        return LastIndex = Entry->second;
-    }
-    void Forget() {
-        Names.clear();
-        Indexes.clear();
-        Last = nullptr;
-        LastIndex = 0;
-        TreeDetail::FileNames = TreeDetail::NoFileNames;
-    }
-};
-FileNameTable Files;
-
-// The record last handed out and a copy of it, reused while the lexer stays
-// on its line.
-uint32_t LastPosition = 0;
-TreeDetail::LineRecord LastLine{};
+// The file's index in the run's table of file names (0: none).
+uint32_t FileIndex(const char* Name) {
+    FrontendRunState& Run = FrontendRun;
+    if (Name == Run.LastNodeFile) return Run.LastNodeFileIndex;
+    Run.LastNodeFile = Name;
+    if (!Name) return Run.LastNodeFileIndex = 0;
+    if (Run.NodeFiles.empty()) Run.NodeFiles.push_back(nullptr);
+    auto [Entry, Added] = Run.NodeFileIndexes.try_emplace(Name, static_cast<uint32_t>(Run.NodeFiles.size()));
+    if (Added) Run.NodeFiles.push_back(Name);
+    return Run.LastNodeFileIndex = Entry->second;
+}
 
 uint32_t PositionIndex(const char* Filename, uint32_t Line, uint32_t LogicalLine, uint32_t Offset) {
-    uint32_t File = Files.IndexOf(Filename);
-    if (LastLine.LineNumber == Line && LastLine.LogicalByteOffset == Offset &&
-        LastLine.LogicalLineNumber == LogicalLine && LastLine.File == File) {
-        return LastPosition;
+    FrontendRunState& Run = FrontendRun;
+    uint32_t File = FileIndex(Filename);
+    const NodeLineRecord& Last = Run.LastNodeLineValue;
+    if (Last.LineNumber == Line && Last.LogicalByteOffset == Offset && Last.LogicalLineNumber == LogicalLine &&
+        Last.File == File) {
+        return Run.LastNodeLine;
     }
-    LastLine = {File, Line, LogicalLine, Offset};
-    LastPosition = Positions.Append(LastLine);
-    return LastPosition;
+    Run.LastNodeLineValue = {File, Line, LogicalLine, Offset};
+    return Run.LastNodeLine = Run.NodeLines.Append(Run.LastNodeLineValue);
 }
 
 // The lexer's position state now.
@@ -128,16 +58,14 @@ constexpr uint32_t FirstNodeBlockSize = 1024;
 constexpr size_t LargeNodeBlockBytes = 2 * 1024 * 1024;
 static_assert(LargeNodeBlockBytes % sizeof(ParseOp) < sizeof(ParseOp));
 
-ParseOp* NodeBlock = nullptr;
-uint32_t NodeBlockSize = 0;
-uint32_t NodeBlockUsed = 0;
-
 ParseOp* AllocateNode() {
+    ParseOp*& NodeBlock = FrontendRun.NodeBlock;
+    uint32_t& NodeBlockSize = FrontendRun.NodeBlockSize;
+    uint32_t& NodeBlockUsed = FrontendRun.NodeBlockUsed;
     if (NodeBlockUsed == NodeBlockSize) {
         if (!NodeBlock) {
-            // Two nodes fill three cache lines from a line's start, so that
-            // the links and codes every walk reads (the first 32 bytes of a
-            // node) are always within one line.
+            // Two nodes fill three cache lines from a line's start: a node's
+            // links (its first 32 bytes) are always within one line.
             constexpr uintptr_t Line = 64;
             static_assert((2 * sizeof(ParseOp)) % Line == 0 && offsetof(ParseOp, Child) + sizeof(ParseOp*) <= Line / 2);
             auto Address =
@@ -155,50 +83,48 @@ ParseOp* AllocateNode() {
 
 }  // namespace
 
+template <typename Record>
+void NodeRecordPool<Record>::Grow() {
+    constexpr uint32_t BlockRecords = 1u << NodeRecordBlockShift;
+    Blocks.push_back(static_cast<Record*>(CompilerAlloc(sizeof(Record) * BlockRecords)));
+    Limit += BlockRecords;
+    if (Count == 0) Count = 1;
+}
+template struct NodeRecordPool<NodeLineRecord>;
+template struct NodeRecordPool<NodeNames>;
+template struct NodeRecordPool<char*>;
+
 void SetNodePosition(ParseOp* Op, const NodePosition& Position) {
     Op->PositionIndex =
         PositionIndex(Position.Filename, Position.LineNumber, Position.LogicalLineNumber, Position.LogicalByteOffset);
 }
 
 NodeNames& NamesFor(ParseOp* Op) {
-    if (Op->NamesIndex == 0 || (Op->NamesIndex & TreeDetail::PathOnlyNames)) {
-        Op->NamesIndex = Names.Append(NamesOf(Op));
+    if (Op->NamesIndex == 0 || (Op->NamesIndex & PathOnlyNames)) {
+        Op->NamesIndex = FrontendRun.NodeNameRecords.Append(NamesOf(Op));
     }
-    return Names.At(Op->NamesIndex);
+    return FrontendRun.NodeNameRecords.At(Op->NamesIndex);
 }
 
 void SetExternalPath(ParseOp* Op, char* Path) {
     uint32_t Index = Op->NamesIndex;
     if (Index == 0) {
-        Op->NamesIndex = Paths.Append(Path) | TreeDetail::PathOnlyNames;
-    } else if (Index & TreeDetail::PathOnlyNames) {
-        Paths.At(Index & ~TreeDetail::PathOnlyNames) = Path;
+        Op->NamesIndex = FrontendRun.NodePaths.Append(Path) | PathOnlyNames;
+    } else if (Index & PathOnlyNames) {
+        FrontendRun.NodePaths.At(Index & ~PathOnlyNames) = Path;
     } else {
-        Names.At(Index).ExternalPath = Path;
+        FrontendRun.NodeNameRecords.At(Index).ExternalPath = Path;
     }
 }
 
 void UnshareNames(ParseOp* Copy) {
     uint32_t Index = Copy->NamesIndex;
     if (Index == 0) return;
-    if (Index & TreeDetail::PathOnlyNames) {
-        Copy->NamesIndex = Paths.Append(NamesOf(Copy).ExternalPath) | TreeDetail::PathOnlyNames;
+    if (Index & PathOnlyNames) {
+        Copy->NamesIndex = FrontendRun.NodePaths.Append(NamesOf(Copy).ExternalPath) | PathOnlyNames;
     } else {
-        Copy->NamesIndex = Names.Append(NamesOf(Copy));
+        Copy->NamesIndex = FrontendRun.NodeNameRecords.Append(NamesOf(Copy));
     }
-}
-
-void ForgetNodeBlocks() {
-    Positions.Forget();
-    Names.Forget();
-    Paths.Forget();
-    Files.Forget();
-    LastPosition = 0;
-    LastLine = {};
-    NodeBlock = nullptr;
-    NodeBlockSize = 0;
-    NodeBlockUsed = 0;
-    ParseTreeRoot = nullptr;
 }
 
 namespace {

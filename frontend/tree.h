@@ -7,11 +7,12 @@
 
 #include "engine/parseop.h"
 #include "engine/status.h"
+#include "frontend/state.h"
 
 namespace velt {
 
 // Root of the tree: the DefinitionBlock node once its children are linked.
-extern ParseOp* ParseTreeRoot;
+inline ParseOp*& ParseTreeRoot = FrontendInput.ParseTreeRoot;
 
 // Where the token that made a node was: its file and lines, and the offset of
 // its line in the source copy. The nodes of one line share one record (a node
@@ -24,42 +25,11 @@ struct NodePosition {
     uint32_t LogicalByteOffset = 0;
 };
 
-// The names the back end gives a node: its source path, its AML path, its
-// last segment and the node that carries the name. Only named nodes, name
-// operands and calls get a record; the others read an empty one. Most name
-// operands get a source path alone, kept in a record of that one pointer.
-struct NodeNames {
-    char* ExternalPath = nullptr;
-    char* InternalPath = nullptr;
-    char* NameSeg = nullptr;
-    ParseOp* LinkedOp = nullptr;
-};
-
-namespace TreeDetail {
-// Records in blocks of a fixed count, found by index; index 0 is the empty one.
-inline constexpr uint32_t RecordBlockShift = 12;
-inline constexpr uint32_t RecordBlockMask = (1u << RecordBlockShift) - 1;
-// A line record as kept: the file is an index into the table of file names
-// (index 0: none).
-struct LineRecord {
-    uint32_t File;
-    uint32_t LineNumber;
-    uint32_t LogicalLineNumber;
-    uint32_t LogicalByteOffset;
-};
-extern LineRecord** LineBlocks;
-extern const char* const* FileNames;
-extern NodeNames** NamesBlocks;
-// Names index bit: the index is one of a record of the source path alone.
-inline constexpr uint32_t PathOnlyNames = 0x80000000u;
-extern char*** PathBlocks;
-}  // namespace TreeDetail
-
 inline NodePosition PositionAt(uint32_t Index) {
     if (Index == 0) return {};
-    const TreeDetail::LineRecord& Line =
-        TreeDetail::LineBlocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask];
-    return {TreeDetail::FileNames[Line.File], Line.LineNumber, Line.LogicalLineNumber, Line.LogicalByteOffset};
+    const NodeLineRecord& Line = FrontendRun.NodeLines.At(Index);
+    return {Line.File ? FrontendRun.NodeFiles[Line.File] : nullptr, Line.LineNumber, Line.LogicalLineNumber,
+            Line.LogicalByteOffset};
 }
 // Where the node was made, and where its construct ended (all zero until set).
 inline NodePosition PositionOf(const ParseOp* Op) { return PositionAt(Op->PositionIndex); }
@@ -67,14 +37,14 @@ inline NodePosition EndPositionOf(const ParseOp* Op) { return PositionAt(Op->End
 // Gives the node the position; for nodes made outside the parser.
 void SetNodePosition(ParseOp* Op, const NodePosition& Position);
 
+// Names index bit: the index is one of a record of the source path alone.
+inline constexpr uint32_t PathOnlyNames = 0x80000000u;
+
 inline NodeNames NamesOf(const ParseOp* Op) {
     uint32_t Index = Op->NamesIndex;
     if (Index == 0) return {};
-    if (Index & TreeDetail::PathOnlyNames) {
-        Index &= ~TreeDetail::PathOnlyNames;
-        return {TreeDetail::PathBlocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask]};
-    }
-    return TreeDetail::NamesBlocks[Index >> TreeDetail::RecordBlockShift][Index & TreeDetail::RecordBlockMask];
+    if (Index & PathOnlyNames) return {FrontendRun.NodePaths.At(Index & ~PathOnlyNames)};
+    return FrontendRun.NodeNameRecords.At(Index);
 }
 // The node's names for writing; a node without a whole record gets one.
 NodeNames& NamesFor(ParseOp* Op);
@@ -88,9 +58,6 @@ void UnshareNames(ParseOp* Copy);
 
 // Leaves. The position fields are copied from the scanner's position state.
 ParseOp* CreateLeafNode(uint16_t Keyword);
-// Forgets the node block being carved and the tree root, once the compiler's
-// memory has been given back (ReleaseCompilerMemory).
-void ForgetNodeBlocks();
 ParseOp* CreateValuedLeafNode(uint16_t Keyword, uint64_t Value);
 ParseOp* CreateValuedLeafNode(uint16_t Keyword, char* Text);
 // __DATE__, __FILE__, __LINE__ and __PATH__.
