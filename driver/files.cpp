@@ -349,16 +349,30 @@ void ReleaseIntermediateText(OutputFileId Id) {
 namespace {
 
 // The memory stream Id writes straight into, when its entry is bound to one
-// that has not been read or sought yet. Count more bytes past its memory
-// limit end the straight writes: the stream goes on through its buffer from
-// the end of what was written, and moves into its file at its next write.
-MemoryStream* DirectStream(OutputFileId Id, size_t Count) {
+// that has not been read or sought yet.
+MemoryStream* DirectStream(OutputFileId Id) {
     MemoryStream* Stream = IntermediateStreams[Id];
-    if (!Stream || !Stream->Direct || Stream->Handle != FileTable[Id].Handle) return nullptr;
-    if (Stream->Bytes.size() + Count <= Stream->MemoryLimit) return Stream;
-    Stream->Direct = false;
-    Stream->Position = Stream->Bytes.size();
-    return nullptr;
+    return Stream && Stream->Direct && Stream->Handle == FileTable[Id].Handle ? Stream : nullptr;
+}
+
+[[gnu::noinline]] void AppendPastLimit(OutputFileId Id, MemoryStream* Stream, const char* Bytes, size_t Count) {
+    if (Stream->Fd < 0) SpillToFile(Stream);
+    if (Stream->Fd < 0) {
+        Stream->Bytes.append(Bytes, Count);
+        return;
+    }
+    Stream->Pending.append(Bytes, Count);
+    if (Stream->Pending.size() >= PendingFlushSize && !FlushPending(Stream)) FileOperationFailed(Id, Msg::WriteFile);
+}
+
+// Appends what the run writes straight into a stream: to its text in memory
+// or, once the text has moved into its file, to what is gathered for it.
+inline void AppendDirect(OutputFileId Id, MemoryStream* Stream, const char* Bytes, size_t Count) {
+    if (Stream->Fd < 0 && Stream->Bytes.size() + Count <= Stream->MemoryLimit) {
+        Stream->Bytes.append(Bytes, Count);
+        return;
+    }
+    AppendPastLimit(Id, Stream, Bytes, Count);
 }
 
 }  // namespace
@@ -387,14 +401,22 @@ void PrintToFile(OutputFileId Id, const char* Format, ...) {
     std::FILE* Handle = FileTable[Id].Handle;
     if (!Handle) return;
     va_list Args;
-    if (MemoryStream* Stream = DirectStream(Id, 0)) {
+    if (MemoryStream* Stream = DirectStream(Id)) {
         char Small[512];
         va_start(Args, Format);
         int Length = std::vsnprintf(Small, sizeof(Small), Format, Args);
         va_end(Args);
         if (Length < 0) FileOperationFailed(Id, Msg::WriteFile);
         if (static_cast<size_t>(Length) < sizeof(Small)) {
-            Stream->Bytes.append(Small, static_cast<size_t>(Length));
+            AppendDirect(Id, Stream, Small, static_cast<size_t>(Length));
+            return;
+        }
+        if (Stream->Fd >= 0 || Stream->Bytes.size() + static_cast<size_t>(Length) > Stream->MemoryLimit) {
+            std::string Long(static_cast<size_t>(Length) + 1, '\0');
+            va_start(Args, Format);
+            std::vsnprintf(Long.data(), Long.size(), Format, Args);
+            va_end(Args);
+            AppendDirect(Id, Stream, Long.data(), static_cast<size_t>(Length));
             return;
         }
         size_t Old = Stream->Bytes.size();
@@ -414,8 +436,8 @@ void PrintToFile(OutputFileId Id, const char* Format, ...) {
 void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count) {
     std::FILE* Handle = FileTable[Id].Handle;
     if (!Handle || Count == 0) return;
-    if (MemoryStream* Stream = DirectStream(Id, Count)) {
-        Stream->Bytes.append(static_cast<const char*>(Bytes), Count);
+    if (MemoryStream* Stream = DirectStream(Id)) {
+        AppendDirect(Id, Stream, static_cast<const char*>(Bytes), Count);
         return;
     }
     // The compiler writes the AML a few bytes per node and the source copy a

@@ -34,16 +34,22 @@ uint32_t FileIndex(const char* Name) {
     return Run.LastNodeFileIndex = Entry->second;
 }
 
-uint32_t PositionIndex(const char* Filename, uint32_t Line, uint32_t LogicalLine, uint32_t Offset) {
+[[gnu::noinline]] uint32_t NewPosition(const char* Filename, uint32_t Line, uint32_t LogicalLine, uint32_t Offset) {
     FrontendRunState& Run = FrontendRun;
-    uint32_t File = FileIndex(Filename);
+    Run.LastNodeLineValue = {FileIndex(Filename), Line, LogicalLine, Offset};
+    return Run.LastNodeLine = Run.NodeLines.Append(Run.LastNodeLineValue);
+}
+
+// Most nodes are made on the line of the node before (the last record's
+// file is the last file looked up).
+inline uint32_t PositionIndex(const char* Filename, uint32_t Line, uint32_t LogicalLine, uint32_t Offset) {
+    const FrontendRunState& Run = FrontendRun;
     const NodeLineRecord& Last = Run.LastNodeLineValue;
     if (Last.LineNumber == Line && Last.LogicalByteOffset == Offset && Last.LogicalLineNumber == LogicalLine &&
-        Last.File == File) {
+        Run.LastNodeFile == Filename) {
         return Run.LastNodeLine;
     }
-    Run.LastNodeLineValue = {File, Line, LogicalLine, Offset};
-    return Run.LastNodeLine = Run.NodeLines.Append(Run.LastNodeLineValue);
+    return NewPosition(Filename, Line, LogicalLine, Offset);
 }
 
 // The lexer's position state now.
