@@ -206,10 +206,6 @@ void ReportAtNode(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const cha
 
 namespace {
 
-// Set while the reports of a walk are held back (DeferredReports::Collect);
-// the holder's destructor clears it, also when a run ends inside the walk.
-std::vector<ErrorRecord*>* DeferredRecords = nullptr;
-
 void FreeRecord(ErrorRecord* Record) {
     std::free(Record->Message);
     std::free(Record->SourceLine);
@@ -218,12 +214,12 @@ void FreeRecord(ErrorRecord* Record) {
 
 }  // namespace
 
+std::vector<ErrorRecord*>* DeferredRecords = nullptr;
+
 DeferredReports::~DeferredReports() {
     if (DeferredRecords == &Records) DeferredRecords = nullptr;
     for (ErrorRecord* Record : Records) FreeRecord(Record);
 }
-
-void DeferredReports::Collect(bool On) { DeferredRecords = On ? &Records : nullptr; }
 
 void DeferredReports::Append(DeferredReports& Other) {
     Records.insert(Records.end(), Other.Records.begin(), Other.Records.end());
