@@ -221,7 +221,8 @@ void CopyPadded(uint8_t* Out, const char* Text, size_t Size) {
     std::memcpy(Out, Text, Length < Size ? Length : Size);
 }
 
-uint8_t Header[TableHeaderSize];
+// The header being written is the input's (backend/state.h).
+uint8_t (&Header)[TableHeaderSize] = BackendState.Header;
 
 void DumpNode(ParseOp* Op, uint32_t Level) {
     if (!Settings.DebugFlag) return;
@@ -349,34 +350,29 @@ void LenFinishPackageLengths(ParseOp* Root) {
 
 namespace {
 
-// During the emission walk the AML, a few bytes per node, is gathered here
-// and written in large pieces.
-struct AmlGathering {
-    bool Active = false;
-    size_t Used = 0;
-    uint8_t Bytes[64 * 1024];
-};
-AmlGathering Gathered;
+// The AML gathered during the emission walk (its count is the input's,
+// backend/state.h). Storage only: nothing of it counts past that count.
+uint8_t GatheredAml[64 * 1024];
 
 void FlushGatheredAml() {
-    if (Gathered.Used != 0) WriteToFile(FileAml, Gathered.Bytes, Gathered.Used);
-    Gathered.Used = 0;
+    if (BackendState.GatheredBytes != 0) WriteToFile(FileAml, GatheredAml, BackendState.GatheredBytes);
+    BackendState.GatheredBytes = 0;
 }
 
 void GatherAml(const void* Buffer, size_t Count) {
-    if (!Gathered.Active) {
+    if (!BackendState.GatheringAml) {
         WriteToFile(FileAml, Buffer, Count);
         return;
     }
-    if (Count > sizeof(Gathered.Bytes) - Gathered.Used) {
+    if (Count > sizeof(GatheredAml) - BackendState.GatheredBytes) {
         FlushGatheredAml();
-        if (Count > sizeof(Gathered.Bytes)) {
+        if (Count > sizeof(GatheredAml)) {
             WriteToFile(FileAml, Buffer, Count);
             return;
         }
     }
-    std::memcpy(Gathered.Bytes + Gathered.Used, Buffer, Count);
-    Gathered.Used += Count;
+    std::memcpy(GatheredAml + BackendState.GatheredBytes, Buffer, Count);
+    BackendState.GatheredBytes += Count;
 }
 
 }  // namespace
@@ -525,17 +521,13 @@ void GenFinishTable() {
     WriteToFile(FileAml, Header, sizeof(Header));
 }
 
-void GenDropGatheredAml() {
-    Gathered.Used = 0;
-    Gathered.Active = false;
-}
-
 void GenEmitAml(ParseOp* Root) {
     if (!Root) return;
-    Gathered.Active = true;
-    (void)BackendWalk(Root, WalkOrder::Pre, EmitWalk, nullptr, nullptr);
+    BackendState.GatheringAml = true;
+    (void)BackendWalkInline<WalkOrder::Pre>(
+        Root, [](ParseOp* Op, uint32_t Level) { return EmitWalk(Op, Level, nullptr); }, WalkNoCall);
     FlushGatheredAml();
-    Gathered.Active = false;
+    BackendState.GatheringAml = false;
     GenFinishTable();
 }
 

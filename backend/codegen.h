@@ -36,9 +36,6 @@ void LenFinishPackageLengths(ParseOp* Root);
 // Phase "Generate AML code and write output files": writes the whole table
 // into the AML output file and patches its checksum.
 void GenEmitAml(ParseOp* Root);
-// Drops the bytes a compilation that ended halfway left gathered: part of
-// the back end's reset of an input.
-void GenDropGatheredAml();
 void GenEmitNode(ParseOp* Op);
 void GenEmitHeader(ParseOp* Op);
 void GenFinishTable();

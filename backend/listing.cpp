@@ -30,35 +30,14 @@ namespace {
 // listed per descriptor instead.
 constexpr uint32_t NodeIsResourceData = 0x80000;
 
-constexpr uint32_t BytesPerLine = 8;
+constexpr uint32_t BytesPerLine = LsBytesPerLine;
 constexpr const char* DiagnosticMarker = "\n[****velt****]\n";
 
-struct SourceFrame {
-    std::string Filename;
-    uint32_t Line = 0;
-};
+using SourceFrame = LsSourceFrame;
+using ListingState = LsListingState;
 
-struct ListingState {
-    // Line accumulator.
-    uint8_t Pending[BytesPerLine] = {};
-    uint32_t PendingCount = 0;
-    uint32_t Offset = 0;  // AML file offset of the next byte
-    bool ByteLineEnded = false;
-    // Source position.
-    uint32_t Line = 0;  // lines of the source copy written so far
-    std::vector<SourceFrame> Stack;
-    // Buffered reading of the source copy.
-    uint8_t Buffer[4096] = {};
-    size_t BufferLength = 0;
-    size_t BufferPosition = 0;
-    long SourceOffset = 0;  // file offset of the next refill
-    bool SourceEnded = false;
-    // A template whose descriptors carry no byte counts of their own: its raw
-    // data is listed as one piece and its descriptors add no bytes.
-    const ParseOp* WholeTemplate = nullptr;
-};
-
-ListingState Ls;
+// The listing writer's position is the input's (backend/state.h).
+ListingState& Ls = BackendState.Listing;
 
 bool IsIncludeFile(OutputFileId FileId) { return FileId == FileAsmInclude || FileId == FileCInclude; }
 

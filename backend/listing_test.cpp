@@ -29,10 +29,7 @@ std::string ReadFile(const std::string& Path) {
 
 class ListingFormatTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetDriverState();
-        BackendResetState();
-    }
+    void SetUp() override { ResetDriverState(); }
     void TearDown() override {
         for (std::FILE*& Stream : Streams) {
             if (Stream) std::fclose(Stream);

@@ -28,7 +28,6 @@ BackendCompileState BackendState;
 
 void BackendResetState() {
     BackendState = BackendCompileState{};
-    GenDropGatheredAml();
     Globals.TableSignature = "NO_SIG";
 }
 

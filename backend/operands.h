@@ -7,30 +7,12 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "backend/state.h"
 #include "engine/status.h"
 
 namespace velt {
 
 struct ParseOp;
-
-// Compiler-wide values that the back end sets during one compilation.
-struct BackendCompileState {
-    std::string TableId = "NO_ID";  // DefinitionBlock table ID, cut at its first space
-    bool IncludeFilesUsed = false;  // an Include operator was compiled
-    uint32_t TempCount = 0;         // Switch temporaries (_T_x) used in the current method
-    // Name paths are shortened only in a DSDT; the -on setting itself stays
-    // untouched so the next input file of the run starts from the user's choice.
-    bool OptimizeNamePaths = true;
-    // Names present anywhere in the namespace, gathered by the cross
-    // reference on its first failed lookup (the namespace is complete then).
-    std::unordered_set<uint32_t> KnownNames;
-    bool KnownNamesValid = false;
-};
-extern BackendCompileState BackendState;
-
-// Back to the initial values: the back end's part of what one input owns,
-// reset when an input starts (also sets the table signature to "NO_SIG").
-void BackendResetState();
 
 // Per-node operand construction, run right after the node's opcode is chosen.
 void OperandShape(ParseOp* Op);

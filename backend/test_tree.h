@@ -119,13 +119,8 @@ public:
         ResetRunState();
         Settings.DisplayRemarks = true;
         Settings.DisplayOptimizations = true;
-        BackendResetState();
-        IntegerByteWidth = 8;
     }
-    void TearDown() override {
-        ClearDiagnosticLog();
-        Settings = CompilerSettings{};
-    }
+    void TearDown() override { ResetRunState(); }
 
     // Runs every back-end phase over Root, the back end's state reset as for
     // a new input (the tree is built already), and returns the table bytes.

@@ -22,8 +22,6 @@
 
 namespace velt {
 
-DtCompilerState DtState;
-
 namespace {
 
 constexpr uint32_t TraceLines = 0x40;  // -x bit: trace every scanned line
@@ -47,7 +45,7 @@ std::string TrimText(const char* Begin, const char* End, bool* Quoted) {
 // The 8th and 9th lines hold the compiler ID and revision; the compiler
 // writes its own unless told to keep the original.
 void ReplaceCompilerId(DtField* List) {
-    static char Revision[16];
+    static char Revision[16];  // always the same text: the fields borrow it
     std::snprintf(Revision, sizeof(Revision), "%X", VeltVersion);
     DtField* Field = List;
     for (int I = 1; I < 8 && Field; ++I) Field = Field->Next;
@@ -112,26 +110,6 @@ void SetLengths(DtSubtable* Subtable) {
 
 }  // namespace
 
-void DtResetState() {
-    DtState.LabelIndex.clear();
-    DtState.FieldStore.clear();
-    DtState.SubtableStore.clear();
-    DtState.FieldList = nullptr;
-    DtState.RootTable = nullptr;
-    DtState.SubtableStack = nullptr;
-    DtState.LabelList = nullptr;
-    DtState.LabelTail = nullptr;
-    DtState.CurrentTableOffset = 0;
-    DtState.InputFieldCount = 0;
-    DtState.CurrentField = nullptr;
-    DtState.TableSignature.clear();
-    DtState.RawData.clear();
-    DtState.RawDataComplete = false;
-    DtState.RawDataSeen = false;
-    DtState.TrailingData = false;
-    DtState.FlagsWords.clear();
-    DtState.TextFields.clear();
-}
 
 namespace {
 

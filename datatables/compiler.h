@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datatables/catalog.h"
+#include "datatables/state.h"
 #include "engine/status.h"
 
 namespace velt {
@@ -47,50 +48,8 @@ struct DtSubtable {
     uint16_t Depth = 0;
 };
 
-// State of the table being compiled.
-struct DtCompilerState {
-    std::vector<std::unique_ptr<DtField>> FieldStore;         // owns every field
-    std::vector<std::unique_ptr<DtSubtable>> SubtableStore;   // owns every subtable
-    DtField* FieldList = nullptr;
-    DtSubtable* RootTable = nullptr;
-    DtSubtable* SubtableStack = nullptr;  // top of the parent stack
-    DtField* LabelList = nullptr;
-    DtField* LabelTail = nullptr;
-    std::unordered_map<std::string_view, uint32_t> LabelIndex;  // label name -> table offset
-    uint32_t CurrentTableOffset = 0;
-    uint32_t InputFieldCount = 0;
-    const DtField* CurrentField = nullptr;
-    std::string TableSignature;
-    // Bytes of the "Raw Table Data" dump that ends a disassembly, when its
-    // rows give as many bytes as its heading announces.
-    std::vector<uint8_t> RawData;
-    bool RawDataComplete = false;
-    bool RawDataSeen = false;
-    bool TrailingData = false;  // the source ends in Trailing Data lines
-    // Every flags word compiled: where it is and which of its bits the flag
-    // rows describe.
-    struct FlagsWord {
-        const DtSubtable* Subtable;
-        uint32_t Position;
-        uint32_t Width;
-        uint64_t Described;
-    };
-    std::vector<FlagsWord> FlagsWords;
-    // Every name and string compiled: where it is, so that bytes its text
-    // cannot show come back from the raw dump.
-    struct TextField {
-        const DtSubtable* Subtable;
-        uint32_t Position;
-        uint32_t Width;
-    };
-    std::vector<TextField> TextFields;
-};
-
-extern DtCompilerState DtState;
-
-// Forgets the fields, the tree and the labels: the data-table compiler's
-// part of what one input owns, reset when an input starts.
-void DtResetState();
+// The state of the table being compiled is the input's (datatables/state.h).
+inline DtCompilerState& DtState = DtInput.Compiler;
 
 /// Compiles the current input file as a data table, from the state an input
 /// starts with; 0 on success.

@@ -13,6 +13,7 @@
 
 namespace velt {
 
+// Set only while a DmTemplateModeScope lives (false between inputs).
 bool DmTemplateMode = false;
 
 namespace {

@@ -10,8 +10,6 @@
 
 namespace velt {
 
-DtScannerState DtScanner;
-
 namespace {
 
 // Appends one character, growing the line buffers when the character, a

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "datatables/state.h"
+
 namespace velt {
 
 // States of the scanner's character machine. The numbers appear in the
@@ -23,16 +25,8 @@ enum DtScanState : uint8_t {
 // Returned by DtGetNextLine when the stream has no more lines.
 inline constexpr uint32_t DtEndOfFile = 0xFFFFFFFF;
 
-// State kept across the calls for one file. The physical line counter is
-// Globals.CurrentLineNumber, shared with the preprocessor and diagnostics.
-struct DtScannerState {
-    uint32_t CurrentOffset = 0;    // bytes consumed from the stream
-    uint32_t LineStartOffset = 0;  // where the line being read started
-    uint32_t LineLength = 0;       // length of the last line returned
-    std::FILE* EndedStream = nullptr;  // stream whose end was met; it yields no more lines
-};
-
-extern DtScannerState DtScanner;
+// The scanner's state is the input's (datatables/state.h).
+inline DtScannerState& DtScanner = DtInput.Scanner;
 
 // Forgets the offsets and the end of file met (start of a new file; a caller
 // that switches streams resets EndedStream, since a closed stream's address

@@ -78,6 +78,7 @@ std::vector<uint8_t> BuildImage(const DmTableLayout& Layout, const char* Signatu
 std::span<const uint8_t> DtGetLayoutTemplate(DmTableId Id) {
     const DmTableLayout* Layout = DmGetTableLayout(Id);
     if (Layout == nullptr) return {};
+    // A cache: each image is built once from the constant layout.
     static std::array<std::vector<uint8_t>, TableIdCount> Images;
     std::vector<uint8_t>& Image = Images[Id];
     if (Image.empty()) {

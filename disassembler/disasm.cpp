@@ -34,39 +34,17 @@
 
 namespace velt {
 
-ParseOp* AdParseRoot = nullptr;
+AdTableState AdTable;
+AdRunState AdRun;
 
 namespace {
 
 constexpr const char* ModuleName = "dmdeferred";
 
-bool EngineReady = false;
-bool TableListReady = false;
-uint32_t TableListInitialCount = 4;
-// What the disassembler keeps across the inputs of one run; AdResetRun
-// starts a run from none of it.
-struct DisassemblerRun {
-    // The tables given to -e, whose names every input of the run sees.
-    std::vector<std::string> ExternalTableNames;
-    // A plain -d input (not -da) left its own names and table behind.
-    bool InputNamesLoaded = false;
-    // Table files whose names an earlier input loaded, by their table index.
-    std::map<std::string, uint32_t> LoadedFiles;
-    // The parse tree of the last input that was only disassembled. It is
-    // deleted when the next input starts or the engine shuts down after a
-    // compilation; at the end of the process it goes with the record pools
-    // that hold it (its ops own no other memory), instead of being taken
-    // apart op by op just before the process ends.
-    ParseOp* RetiredTree = nullptr;
-    // The names given to the tables of dumps: the tables of two dumps in one
-    // folder are numbered apart instead of overwriting each other.
-    AdUniqueNames DumpOutputNames;
-};
-DisassemblerRun Run;
+ParseOp*& AdParseRoot = AdTable.ParseRoot;
+AdRunState& Run = AdRun;
 
 }  // namespace
-
-AdTableState AdTable;
 
 void AdResetTableState() { AdTable = AdTableState{}; }
 
@@ -531,8 +509,8 @@ void ForgetNames() {
     NsTerminate();
     (void)NsRootInitialize();
     TbTerminate();
-    TableListReady = false;
-    (void)AdCreateTableList(TableListInitialCount);
+    Run.TableListReady = false;
+    (void)AdCreateTableList(Run.TableListInitialCount);
     UtResetOwnerIds();
     Run.LoadedFiles.clear();
     for (const std::string& Name : Run.ExternalTableNames) LoadExternalTable(Name);
@@ -553,7 +531,7 @@ std::string AdMakeFilename(const std::string& Prefix, const char* Extension) {
 
 AslStatus AdSetupEngine() {
     // A shut-down compilation left no namespace; the next input gets a fresh one.
-    if (EngineReady) return NsRootInitialize();
+    if (Run.EngineReady) return NsRootInitialize();
     AslStatus Status = UtCreateCaches();
     if (AslFailure(Status)) return Status;
     Status = UtInitializeDebugGlobals();
@@ -562,7 +540,7 @@ AslStatus AdSetupEngine() {
     Status = NsRootInitialize();
     if (AslFailure(Status)) return Status;
     DsExternalNameHandler = ReportExternalScope;
-    EngineReady = true;
+    Run.EngineReady = true;
     return AE_OK;
 }
 
@@ -570,7 +548,7 @@ void AdShutdownEngine() {
     // The namespace stays for the run so that later inputs see the names of
     // the external tables (it is deleted when the process ends); after a
     // compilation it is deleted here, and the next set-up builds a fresh one.
-    if (!EngineReady) return;
+    if (!Run.EngineReady) return;
     if (!Settings.DisassembleFlag || Settings.DoCompile) {
         DeleteRetiredTree();
         NsTerminate();
@@ -578,10 +556,10 @@ void AdShutdownEngine() {
 }
 
 AslStatus AdCreateTableList(uint32_t InitialCount) {
-    if (TableListReady) return AE_OK;
-    TableListInitialCount = InitialCount;
+    if (Run.TableListReady) return AE_OK;
+    Run.TableListInitialCount = InitialCount;
     AslStatus Status = TbInitializeRootTableList(InitialCount, true);
-    if (AslSuccess(Status)) TableListReady = true;
+    if (AslSuccess(Status)) Run.TableListReady = true;
     return Status;
 }
 
@@ -1069,16 +1047,11 @@ void AdResetRun() {
     PsDeleteParseTree(AdParseRoot);
     AdParseRoot = nullptr;
     DeleteRetiredTree();
-    Run = DisassemblerRun{};
-    DmResetGeneratedNames();
     // A table whose disassembly ended halfway left its own state.
     AdResetTableState();
-    // The namespace is built again by the next set-up; the tables and owner
-    // ids of the run's inputs go with it.
-    NsTerminate();
-    TbTerminate();
-    TableListReady = false;
-    UtResetOwnerIds();
+    // The engine is set up again by the next input (its namespace, tables
+    // and owner ids go with the engine's own reset, after this one).
+    Run = AdRunState{};
 }
 
 }  // namespace velt

@@ -33,11 +33,10 @@ AslStatus AdParseDeferredOps(ParseOp* Root, uint8_t OwnerId);
 // clean-up after an input.
 AslStatus AdSetupEngine();
 void AdShutdownEngine();
-// Starts a run afresh: forgets what the disassembler and the engine keep
-// across the inputs of a run (the -e tables and their names, the tables
-// earlier inputs loaded, the last tree, the names given to dump tables, the
-// generated descriptor names, the namespace, the table list, the owner ids),
-// and the state of a table whose disassembly ended halfway (tablestate.h).
+// Starts a run afresh: deletes the trees left (also of a table whose
+// disassembly ended halfway) and gives the disassembler fresh records
+// (tablestate.h); the engine's reset of a run then takes the namespace, the
+// table list and the owner ids.
 void AdResetRun();
 // The table manager's list, created once a run.
 AslStatus AdCreateTableList(uint32_t InitialCount);
@@ -49,8 +48,5 @@ std::string AdMakeFilename(const std::string& Prefix, const char* Extension);
 // The header comment block and the DefinitionBlock line of an AML table.
 void AdDisassemblerHeader(const char* InputName, std::span<const uint8_t> Table);
 void AdDefinitionBlockLine(const char* AmlName, std::span<const uint8_t> Table);
-
-// The parse root of the table being disassembled.
-extern ParseOp* AdParseRoot;
 
 }  // namespace velt

@@ -3,6 +3,7 @@
 #include "disassembler/emit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -27,9 +28,14 @@ constexpr uint32_t BlockBraces = 2;
 bool HasArgs(const OpcodeInfo* Row) { return (Row->Flags & OpFlagHasArgs) != 0 && Row->Class != OpcodeClass::Unknown; }
 bool HasArgs(const ParseOp* Op) { return HasArgs(PsGetOpcodeInfo(Op->AmlCode)); }
 
-// Braces and parentheses of an op, from its code and its catalog row.
-uint32_t BlockType(const ParseOp* Op, const OpcodeInfo* Row) {
-    switch (Op->AmlCode) {
+// What an opcode alone says of its braces and parentheses and of whether its
+// arguments are a comma list; the rest follows from its catalog row (and a
+// Buffer's braces from the form its keyword chose).
+constexpr uint8_t ByRow = 0xFF;         // as the catalog row's argument flag says
+constexpr uint8_t ByBufferForm = 0xFE;  // none for Unicode (), else both
+
+constexpr uint8_t CodeBlock(uint16_t Code) {
+    switch (Code) {
         case AML_SCOPE_OP:
         case AML_PACKAGE_OP:
         case AML_PACKAGE_VAR_OP:
@@ -45,40 +51,82 @@ uint32_t BlockType(const ParseOp* Op, const OpcodeInfo* Row) {
         case AML_BANKFIELD_OP:
             return BlockParens | BlockBraces;
         case AML_BUFFER_OP:
-            return Op->DisplayAs == SHOW_UNICODE ? BlockNone : (BlockParens | BlockBraces);
+            return ByBufferForm;
         case AML_ELSE_OP:
             return BlockBraces;
         case AML_EVENT_OP:
             return BlockParens;
         default:
-            return (Row->Flags & OpFlagHasArgs) ? BlockParens : BlockNone;
+            return ByRow;
     }
 }
 
-// Whether the arguments of an op are a comma-separated list.
-bool IsCommaList(const ParseOp* Op, const OpcodeInfo* Row) {
-    switch (Op->AmlCode) {
+constexpr uint8_t CodeCommaList(uint16_t Code) {
+    switch (Code) {
         case AML_BUFFER_OP:
         case AML_PACKAGE_OP:
         case AML_PACKAGE_VAR_OP:
-            return true;
+            return 1;
         case AML_SCOPE_OP:
         case AML_METHOD_OP:
         case AML_IF_OP:
         case AML_ELSE_OP:
         case AML_WHILE_OP:
-            return false;
+            return 0;
         default:
-            if (Op->AmlCode >= AML_FIELD_OP && Op->AmlCode <= AML_BANKFIELD_OP) return false;
-            return (Row->Flags & OpFlagHasArgs) != 0;
+            if (Code >= AML_FIELD_OP && Code <= AML_BANKFIELD_OP) return 0;
+            return ByRow;
     }
 }
+
+// Both, for every one-byte opcode and every opcode after the extended
+// prefix, so that the printer reads them instead of branching on the code
+// for each op.
+struct CodeShape {
+    uint8_t Block;
+    uint8_t CommaList;
+};
+constexpr size_t CodeShapeCount = 256 + LongOpcodeCount;
+constexpr auto CodeShapes = [] {
+    std::array<CodeShape, CodeShapeCount> Shapes{};
+    for (size_t I = 0; I < CodeShapeCount; ++I) {
+        uint16_t Code = static_cast<uint16_t>(I < 256 ? I : ((AML_EXTENDED_OP_PREFIX << 8) | (I - 256)));
+        Shapes[I] = {CodeBlock(Code), CodeCommaList(Code)};
+    }
+    return Shapes;
+}();
+static_assert(CodeShapes[AML_ELSE_OP].Block == BlockBraces && CodeShapes[256 + (AML_EVENT_OP & 0xFF)].Block == BlockParens);
+
+CodeShape ShapeOf(uint16_t Code) {
+    if ((Code >> 8) == 0) return CodeShapes[Code];
+    if ((Code >> 8) == AML_EXTENDED_OP_PREFIX && (Code & 0xFF) < LongOpcodeCount) return CodeShapes[256 + (Code & 0xFF)];
+    return {CodeBlock(Code), CodeCommaList(Code)};
+}
+
+uint32_t BlockOf(CodeShape Shape, const ParseOp* Op, const OpcodeInfo* Row) {
+    if (Shape.Block == ByRow) return (Row->Flags & OpFlagHasArgs) ? BlockParens : BlockNone;
+    if (Shape.Block == ByBufferForm) return Op->DisplayAs == SHOW_UNICODE ? BlockNone : (BlockParens | BlockBraces);
+    return Shape.Block;
+}
+
+bool CommaListOf(CodeShape Shape, const OpcodeInfo* Row) {
+    if (Shape.CommaList == ByRow) return (Row->Flags & OpFlagHasArgs) != 0;
+    return Shape.CommaList != 0;
+}
+
+// Braces and parentheses of an op, from its code and its catalog row.
+uint32_t BlockType(const ParseOp* Op, const OpcodeInfo* Row) { return BlockOf(ShapeOf(Op->AmlCode), Op, Row); }
+
+// Whether the arguments of an op are a comma-separated list.
+bool IsCommaList(const ParseOp* Op, const OpcodeInfo* Row) { return CommaListOf(ShapeOf(Op->AmlCode), Row); }
 
 // What the printer asks about an op several times: its catalog row and,
 // once the op itself is printed, its braces and parentheses (a Buffer's
 // depend on the form its keyword chose) and whether its arguments are a
 // comma list. The walk keeps these for every op on its path, so that each
 // op looks its row up once.
+constexpr uint32_t UnknownBlock = 0xFFFFFFFF;
+
 struct OpFacts {
     const ParseOp* Op = nullptr;
     const OpcodeInfo* Row = nullptr;
@@ -378,8 +426,10 @@ void PrintExternalOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info) {
 }
 
 // Down callback of the printer. Row is the op's catalog row, Parent what
-// the walk knows of the op's parent.
-AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFacts& Parent, const OpcodeInfo* Row) {
+// the walk knows of the op's parent; Own gets the op's braces and comma list
+// once they are known, or keeps an unknown Block.
+AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFacts& Parent, const OpcodeInfo* Row,
+                       OpFacts& Own) {
     if (Op->DisplayFlags & DISPLAY_IGNORE) return AE_CTRL_DEPTH;
     if (Op->AmlCode == AML_EXTERNAL_OP) {
         PrintExternalOp(Op, Level, Info);
@@ -416,7 +466,10 @@ AslStatus DescendingOp(ParseOp* Op, uint32_t Level, DmWalkInfo* Info, const OpFa
     if (Op->DisplayAs == SHOW_LNOT_OUTER) return AE_OK;
     if ((Op->AmlCode == AML_NAME_OP || Op->AmlCode == AML_RETURN_OP) && Info->Level > 0) Info->Level--;
 
-    uint32_t Block = BlockType(Op, Row);
+    const CodeShape Shape = ShapeOf(Op->AmlCode);
+    const uint32_t Block = BlockOf(Shape, Op, Row);
+    Own.Block = Block;
+    Own.CommaList = CommaListOf(Shape, Row);
     if ((Row->Flags & OpFlagHasArgs) == 0 && Op->AmlCode != AML_EVENT_OP) return AE_OK;
     if (Block & BlockParens) DmWrite(" (");
 
@@ -562,18 +615,22 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
             const OpFacts* Parent =
                 Path[Depth - 1].Op == Op->Parent ? &Path[Depth - 1] : &(FreshParent = FactsOf(Op->Parent));
             const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
-            Path[Depth].Op = Op;
-            Path[Depth].Row = Row;
+            OpFacts& Own = Path[Depth];
+            Own.Op = Op;
+            Own.Row = Row;
+            Own.Block = UnknownBlock;
             Info->WalkParent = Path[Depth - 1].Op;
-            AslStatus Status = DescendingOp(Op, Info->Level, Info, *Parent, Row);
+            AslStatus Status = DescendingOp(Op, Info->Level, Info, *Parent, Row, Own);
             if (Status == AE_CTRL_DEPTH) {
-                Path[Depth].Op = nullptr;
+                Own.Op = nullptr;
                 Visited = true;
                 continue;
             }
             if (AslFailure(Status)) return Status;
-            Path[Depth].Block = BlockType(Op, Row);
-            Path[Depth].CommaList = IsCommaList(Op, Row);
+            if (Own.Block == UnknownBlock) {
+                Own.Block = BlockType(Op, Row);
+                Own.CommaList = IsCommaList(Op, Row);
+            }
             ParseOp* Child = HasArgs(Row) ? Op->Value.Arg : nullptr;
             if (Child != nullptr) {
                 Info->Level++;
@@ -679,7 +736,8 @@ void DmPrintOperand(ParseOp* Arg, DmWalkInfo* Info, uint32_t Level) {
         // two callbacks as the walk would call them.
         OpFacts Parent = FactsOf(Arg->Parent);
         Inline.WalkParent = Arg->Parent;
-        AslStatus Status = DescendingOp(Arg, Level, &Inline, Parent, Row);
+        OpFacts Own;
+        AslStatus Status = DescendingOp(Arg, Level, &Inline, Parent, Row, Own);
         bool Printed = (Arg->DisplayFlags & DISPLAY_IGNORE) != 0 || Arg->AmlCode == AML_EXTERNAL_OP;
         if ((Status == AE_OK || Status == AE_CTRL_DEPTH) && !Printed) {
             (void)AscendingOp(Arg, Level, &Inline, Parent, FactsOf(Arg));

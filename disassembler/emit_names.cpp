@@ -339,8 +339,7 @@ uint32_t SegmentLength(const char* Seg) {
 uint32_t SegmentSpelling(const char* Seg, char Out[5]) {
     uint32_t Length = SegmentLength(Seg);
     uint32_t Shown = 0;
-    while (Shown < Length && Seg[Shown] != 0) ++Shown;
-    std::memcpy(Out, Seg, Shown);
+    for (; Shown < Length && Seg[Shown] != 0; ++Shown) Out[Shown] = Seg[Shown];
     if (Shown != Length || LookupKeyword(std::string_view(Seg, Shown)) == 0) return Shown;
     uint32_t Full = 0;
     while (Full < 4 && Seg[Full] != 0) ++Full;

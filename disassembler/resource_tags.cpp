@@ -51,8 +51,8 @@ struct PendingReference {
 
 // Generated names: "_" + letter + two hex digits; 256 numbers per letter,
 // letters in the order Y, Z, J, K, X and then again from Y. One counter for
-// the whole run.
-uint32_t NextGeneratedName = 0;
+// the whole run (tablestate.h).
+uint32_t& NextGeneratedName = AdRun.NextGeneratedName;
 
 // The vendor data of a GPIO or serial-bus descriptor carries a tag when the
 // descriptor has any.

@@ -1,8 +1,9 @@
-// disassembler/tablestate.h: what the disassembly of one table owns, in one
-// record. AdResetTableState empties it when a table's disassembly ends (and
-// when a run starts, for a table that ended halfway); nothing of it carries
-// on to the next table. What a run keeps across its tables is in the run
-// record of disasm.cpp and listed in driver/runstate.h.
+// disassembler/tablestate.h: the disassembler's two records: what the
+// disassembly of one table owns, and what the disassembler keeps across the
+// inputs of a run. AdResetTableState empties the first when a table's
+// disassembly ends (and when a run starts, for a table that ended halfway);
+// nothing of it carries on to the next table. AdResetRun starts a run from
+// a fresh second one.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "disassembler/externals.h"
+#include "disassembler/tableset.h"
 
 namespace velt {
 
@@ -49,6 +51,10 @@ struct DmCaseInsensitiveLess {
 };
 
 struct AdTableState {
+    // The parse tree of the table (or of a table that only supplies names),
+    // deleted or retired when its work ends.
+    ParseOp* ParseRoot = nullptr;
+
     // The namespace passes (names.cpp): unresolved names in term position,
     // operators with targets that have an unresolved name among their
     // operands, and unresolved names stored to, for the orphan-method search.
@@ -84,5 +90,34 @@ extern AdTableState AdTable;
 
 // Forgets everything of the table disassembled last.
 void AdResetTableState();
+
+struct AdRunState {
+    // The engine's caches and debug globals were set up (once a run), and
+    // the root table list exists, made with this capacity.
+    bool EngineReady = false;
+    bool TableListReady = false;
+    uint32_t TableListInitialCount = 4;
+    // The tables given to -e, whose names every input of the run sees.
+    std::vector<std::string> ExternalTableNames;
+    // A plain -d input (not -da) left its own names and table behind.
+    bool InputNamesLoaded = false;
+    // Table files whose names an earlier input loaded, by their table index.
+    std::map<std::string, uint32_t> LoadedFiles;
+    // The parse tree of the last input that was only disassembled. It is
+    // deleted when the next input starts or the engine shuts down after a
+    // compilation; at the end of the process it goes with the record pools
+    // that hold it (its ops own no other memory), instead of being taken
+    // apart op by op just before the process ends.
+    ParseOp* RetiredTree = nullptr;
+    // The names given to the tables of dumps: the tables of two dumps in one
+    // folder are numbered apart instead of overwriting each other.
+    AdUniqueNames DumpOutputNames;
+    // The generated descriptor names ("_Y00"): one counter for the run, set
+    // back to 0 for each table of a table set.
+    uint32_t NextGeneratedName = 0;
+};
+
+// What the run keeps (reset by AdResetRun).
+extern AdRunState AdRun;
 
 }  // namespace velt

@@ -20,8 +20,6 @@
 
 namespace velt {
 
-ErrorRecord* NextError = nullptr;
-
 namespace {
 
 constexpr const char* MessageTable[] = {
@@ -35,17 +33,16 @@ constexpr const char* LongLevelNames[] = {"Warning ", "Warning ", "Warning ", "E
 constexpr const char* IdeLevelNames[] = {"warning ", "warning ", "warning ", "error   ", "remark  ", "optimize"};
 static_assert(std::size(LongLevelNames) == LevelCount && std::size(IdeLevelNames) == LevelCount);
 
-// The log: head and tail of the list, plus the last record of every logical
-// line seen, so an out-of-order arrival finds its place without a scan.
-ErrorRecord* LogHead = nullptr;
-ErrorRecord* LogTail = nullptr;
-std::map<uint32_t, ErrorRecord*> LastRecordOfLine;
+// The log is the input's (driver/globals.h).
+ErrorRecord*& LogHead = DriverInput.LogHead;
+ErrorRecord*& LogTail = DriverInput.LogTail;
+auto& LastRecordOfLine = DriverInput.LastRecordOfLine;
 
-// Records borrow their file names; names handed in by reporters are kept here
-// for the whole process so a record never outlives its name.
-std::set<std::string, std::less<>> FilenameStore;
+// Records borrow their file names from the run's store (driver/globals.h).
+auto& FilenameStore = DriverRun.FilenameStore;
 
-// Set while an abort prints the log, so a failing write cannot loop.
+// Set while an abort prints the log, so a failing write cannot loop (false
+// again once it printed, so never set between inputs).
 bool Aborting = false;
 
 constexpr uint32_t MaxSourceBytes = 256;
@@ -208,7 +205,8 @@ void ReportAtNode(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const cha
 
 namespace {
 
-// Set while the reports of a walk are held back (DeferredReports::Collect).
+// Set while the reports of a walk are held back (DeferredReports::Collect);
+// the holder's destructor clears it, also when a run ends inside the walk.
 std::vector<ErrorRecord*>* DeferredRecords = nullptr;
 
 void FreeRecord(ErrorRecord* Record) {
@@ -268,7 +266,8 @@ void ReportAtPosition(uint8_t Level, uint8_t MessageId, uint32_t LineNumber, uin
 void LogRecord(ErrorRecord* Record) {
     QueueRecord(Record);
     // A file error while the outputs are written at the limit only adds its
-    // record: the abort that follows it ends the run.
+    // record: the abort that follows it ends the run. Set only inside the
+    // guard below.
     static bool EndingAtLimit = false;
     if (Globals.ExceptionCount[LevelError] > MaxErrorCount && !EndingAtLimit) {
         struct LimitGuard {

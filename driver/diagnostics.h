@@ -81,6 +81,6 @@ void PrintCompileSummary(OutputFileId Id);
 
 // The log in order, and the listing writer's cursor into it.
 ErrorRecord* DiagnosticLogHead();
-extern ErrorRecord* NextError;
+inline ErrorRecord*& NextError = DriverInput.NextError;
 
 }  // namespace velt

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "driver/globals.h"
 #include "engine/status.h"
 
 namespace velt {
@@ -62,6 +64,11 @@ void DiscardIntermediateFiles();
 void ReleaseIntermediateText(OutputFileId Id);
 void PrintToFile(OutputFileId Id, const char* Format, ...) __attribute__((format(printf, 2, 3)));
 void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count);
+// The whole text of a memory-held output by its stream (valid until the
+// next write to it or its close), for reading it in place; empty for any
+// other stream. IsMemoryStream tells the two apart.
+std::string_view StreamText(std::FILE* Handle);
+bool IsMemoryStream(std::FILE* Handle);
 size_t ReadFromFile(OutputFileId Id, void* Buffer, size_t Count);
 void SeekFile(OutputFileId Id, long Offset);
 void CloseOutputFile(OutputFileId Id);
@@ -89,11 +96,10 @@ void WriteSignonHeader(OutputFileId Id, const char* Prefix);
 // Include directories (-I) and include search for the Include operator.
 void AppendIncludeDirectory(const std::string& Directory);
 const std::vector<std::string>& IncludeDirectories();
-void ClearIncludeDirectories();
 std::string JoinIncludePath(const std::string& Prefix, const std::string& FilePath);
 void BeginInclude(ParseOp* Op);
 
 // Directory of the current input file, searched first for include files.
-extern std::string DirectoryPath;
+inline std::string& DirectoryPath = DriverRun.DirectoryPath;
 
 }  // namespace velt

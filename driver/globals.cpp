@@ -20,7 +20,10 @@
 
 namespace velt {
 
-CompilerGlobals Globals;
+DriverInputState DriverInput;
+DriverRunState DriverRun;
+// Kept for the process: the buffers only grow, and their contents count
+// only while a line is read.
 LineBuffers Lines;
 
 namespace {
@@ -28,7 +31,8 @@ namespace {
 // Set once the buffers exist; the first allocation prints no growth notice.
 bool LineBuffersAllocated = false;
 
-// Every block of CompilerAlloc, for ReleaseCompilerMemory.
+// Every block of CompilerAlloc, for ReleaseCompilerMemory: the run's memory,
+// given back when a run starts.
 std::vector<void*>& CompilerBlocks() {
     static std::vector<void*>* Blocks = new std::vector<void*>();
     return *Blocks;
@@ -54,10 +58,11 @@ bool ResizeBuffer(char** Buffer, size_t NewSize) {
 }  // namespace
 
 void ResetCompilerGlobals() {
-    Globals = CompilerGlobals{};
     ClearDiagnosticLog();
-    ResetPhaseTimers();
+    DriverInput = {};
 }
+
+void ResetDriverRun() { DriverRun = {}; }
 
 void AllocateLineBuffers() {
     if (LineBuffersAllocated) return;
@@ -126,9 +131,8 @@ void ReleaseCompilerMemory() {
     Blocks.clear();
     for (const MappedBlock& Block : MappedBlocks()) munmap(Block.Address, Block.Size);
     MappedBlocks().clear();
-    // The carving allocators must not hand out pieces of freed blocks.
-    ForgetNodeBlocks();
-    ForgetStringCache();
+    // The front end's carving state goes with its run record, reset right
+    // after this (driver/runstate.cpp).
 }
 
 void DebugPrint(uint32_t Kind, const char* Format, ...) {

@@ -1,8 +1,14 @@
-// driver/globals.h: the per-run state of one compilation, reset before every
+// driver/globals.h: the driver's record of one input (the per-run globals of
+// one compilation, the diagnostic log, the phase timers), reset before every
 // input file, and the line buffers that live for the whole process.
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace velt {
 
@@ -56,10 +62,65 @@ struct CompilerGlobals {
     bool PreprocessorError = false;
 };
 
-extern CompilerGlobals Globals;
+struct ErrorRecord;
+struct ParseOp;
 
-// Resets every per-run global (and the diagnostic log) before an input file.
+inline constexpr uint32_t MaxPhaseCount = 20;
+
+struct PhaseTimer {
+    uint64_t StartTime = 0;
+    uint64_t EndTime = 0;
+    const char* Name = nullptr;
+    bool Valid = false;
+};
+
+// What the driver keeps for one input.
+struct DriverInputState {
+    CompilerGlobals Compiler;
+    // The diagnostic log: head and tail of the list, the last record of every
+    // logical line seen (so that an out-of-order arrival finds its place
+    // without a scan), and the listing's next-error cursor. The records are
+    // owned here; ClearDiagnosticLog frees them.
+    ErrorRecord* LogHead = nullptr;
+    ErrorRecord* LogTail = nullptr;
+    std::map<uint32_t, ErrorRecord*> LastRecordOfLine;
+    ErrorRecord* NextError = nullptr;
+    PhaseTimer PhaseTimers[MaxPhaseCount];
+    uint32_t CrossReferencePhase = MaxPhaseCount;
+    // The root of the parse tree the pipeline's phases work on.
+    ParseOp* RootNode = nullptr;
+};
+
+extern DriverInputState DriverInput;
+inline CompilerGlobals& Globals = DriverInput.Compiler;
+
+// Resets the driver's input record before an input file: every per-run
+// global, the diagnostic log (freed) and the phase timers.
 void ResetCompilerGlobals();
+
+// What the driver keeps across the inputs of a run (besides the settings,
+// the file table's standard entries, the line buffers and the compiler's
+// memory blocks, which have records of their own).
+struct DriverRunState {
+    // -I folders, in the order given.
+    std::vector<std::string> IncludeDirectoryList;
+    // External-table files given with -e and -da, each put at the front.
+    std::deque<std::string> ExternalFiles;
+    // The -p text when several inputs share it (see ShareOutputPrefix).
+    std::string SharedOutputPrefix;
+    // The folder of the command-line pathname whose inputs are processed,
+    // where an include is looked for first.
+    std::string DirectoryPath;
+    // Records borrow their file names; names handed in by reporters are kept
+    // here, so that a record (also one a failed input leaves to the next
+    // reset) never outlives its name.
+    std::set<std::string, std::less<>> FilenameStore;
+};
+
+extern DriverRunState DriverRun;
+
+// Back to a fresh process's driver run record.
+void ResetDriverRun();
 
 // The four line buffers of LineBufferSize bytes: the lexer's current line and
 // the preprocessor's token, expression and macro work buffers. They grow

@@ -17,6 +17,8 @@
 
 namespace velt {
 
+// The settings and the option scan: kept across the inputs of a run, set
+// back to their start values by ResetOptionState when a run starts.
 CompilerSettings Settings;
 
 int OptionIndex = 1;

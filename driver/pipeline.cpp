@@ -46,15 +46,9 @@ uint64_t MonotonicClock() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count() / 100);
 }
 
-struct PhaseTimer {
-    uint64_t StartTime = 0;
-    uint64_t EndTime = 0;
-    const char* Name = nullptr;
-    bool Valid = false;
-};
-
-PhaseTimer PhaseTimers[MaxPhaseCount];
-uint32_t CrossReferencePhase = MaxPhaseCount;
+// The timers are the input's (driver/globals.h).
+auto& PhaseTimers = DriverInput.PhaseTimers;
+uint32_t& CrossReferencePhase = DriverInput.CrossReferencePhase;
 
 // ---------------------------------------------------------------------------
 // Work done by the other tools. Each call is wired to its tool in one place.
@@ -110,8 +104,11 @@ AslStatus PrepareTableEngine() {
     if (AslFailure(Status)) std::printf("Could not initialize ACPI Table Manager, %s\n", FormatStatus(Status));
     return Status;
 }
+// External-table files given with -e and -da.
+std::deque<std::string>& ExternalFiles = DriverRun.ExternalFiles;
+// The -p text when several inputs share it (see ShareOutputPrefix).
+std::string& SharedOutputPrefix = DriverRun.SharedOutputPrefix;
 // Disassembles the input (or the host's tables); *Output receives the .dsl name.
-extern std::deque<std::string> ExternalFiles;
 AslStatus DisassembleInput(const char* Filename, std::string* Output) {
     return AdDisassembleFile(true, Filename, Settings.OutputFilenamePrefix, Output, Settings.GetAllTables,
                              &ExternalFiles);
@@ -122,7 +119,7 @@ AslStatus CompileDataTable() { return DtCompileSourceFile() == 0 ? AE_OK : AE_ER
 // ---------------------------------------------------------------------------
 
 // The root of the current parse tree.
-ParseOp* RootNode = nullptr;
+ParseOp*& RootNode = DriverInput.RootNode;
 
 // Phase number for phase rows whose end is recorded by a scope.
 class ScopedPhase {
@@ -177,12 +174,6 @@ uint32_t PhaseMicroseconds(const PhaseTimer& Timer) {
     return Delta / 10;
 }
 
-// External-table files given with -e and -da.
-std::deque<std::string> ExternalFiles;
-
-// The -p text when several inputs share it (see ShareOutputPrefix).
-std::string SharedOutputPrefix;
-
 AslStatus AddExternalFile(const char* Filename) { return AddToExternalFileList(Filename); }
 
 // Files an earlier input left open (the parse-only exit keeps them open) are
@@ -200,6 +191,7 @@ void CloseLeftoverFiles() {
     }
 }
 
+// Constant for the program; a seam the tests replace.
 uint64_t (*PhaseClock)() = MonotonicClock;
 
 uint32_t BeginPhase(const char* Name) {
@@ -217,11 +209,6 @@ uint32_t BeginPhase(const char* Name) {
 
 void EndPhase(uint32_t Phase) {
     if (Phase < MaxPhaseCount) PhaseTimers[Phase].EndTime = PhaseClock();
-}
-
-void ResetPhaseTimers() {
-    for (PhaseTimer& Timer : PhaseTimers) Timer = PhaseTimer{};
-    CrossReferencePhase = MaxPhaseCount;
 }
 
 void PrintPhaseTimes() {

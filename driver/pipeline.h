@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/globals.h"
 #include "engine/status.h"
 
 namespace velt {
@@ -35,10 +36,8 @@ uint8_t ClassifyInputFile(FileEntry* Entry);
 // The timed phases of an ASL compilation; 0 or -1.
 int RunCompilePipeline();
 
-inline constexpr uint32_t MaxPhaseCount = 20;
 uint32_t BeginPhase(const char* Name);
 void EndPhase(uint32_t Phase);
-void ResetPhaseTimers();
 // Writes the elapsed-time report of the valid phases.
 void PrintPhaseTimes();
 

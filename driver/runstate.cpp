@@ -3,35 +3,41 @@
 #include "driver/runstate.h"
 
 #include "backend/operands.h"
-#include "datatables/compiler.h"
+#include "datatables/state.h"
 #include "disassembler/disasm.h"
 #include "driver/driver.h"
 #include "driver/files.h"
 #include "driver/globals.h"
 #include "driver/pipeline.h"
-#include "frontend/preprocessor.h"
+#include "engine/state.h"
+#include "frontend/state.h"
 
 namespace velt {
 
 void ResetInputState() {
+    // The driver's: its record, and the files an earlier input left open.
     ResetCompilerGlobals();
     CloseLeftoverFiles();
     ResetInputFileEntries();
-    ResetPreprocessorState();
+    FrontendResetInput();
     BackendResetState();
-    DtResetState();
+    DtResetInput();
+    EngineResetInput();
 }
 
 void ResetRunState() {
-    ResetOptionState();
-    ClearIncludeDirectories();
-    ReleaseAllDefinitions();
-    ClearExternalFileList();
-    InitializeFileTable();
     ResetInputState();
+    // The driver's: the settings with the option scan, its run record and
+    // the file table's standard entries.
+    ResetOptionState();
+    ResetDriverRun();
+    InitializeFileTable();
     AdResetRun();
-    // Last: the namespace and the trees that point into this memory are gone.
+    EngineResetRun();
+    // Last: the namespace and the trees that point into this memory are
+    // gone, and then nothing is carved from it any more.
     ReleaseCompilerMemory();
+    FrontendResetRun();
 }
 
 }  // namespace velt

@@ -1,5 +1,6 @@
 // Console output, debug lines, trace, hex dump, quoted strings and mutexes.
 #include "engine/debug.h"
+#include "engine/state.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,8 @@ private:
 
 class EngineDebug : public testing::Test {
 protected:
-    void SetUp() override {
-        UtResetDebugState();
-        UtMutexTerminate();
-    }
-    void TearDown() override {
-        UtResetDebugState();
-        UtMutexTerminate();
-    }
+    void SetUp() override { EngineResetRun(); }
+    void TearDown() override { EngineResetRun(); }
 };
 
 TEST_F(EngineDebug, MessagePrintersWriteOneLineToStandardError) {

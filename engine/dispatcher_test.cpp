@@ -15,6 +15,7 @@
 #include "engine/objects.h"
 #include "engine/parser.h"
 #include "engine/tables.h"
+#include "engine/state.h"
 
 namespace velt {
 namespace {
@@ -32,10 +33,7 @@ std::vector<uint8_t> Table(const std::vector<uint8_t>& Body) {
 class LoadPasses : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(NsRootInitialize(), AE_OK); }
-    void TearDown() override {
-        PsReleaseModuleCode();
-        NsTerminate();
-    }
+    void TearDown() override { EngineResetRun(); }
     AslStatus Load(const std::vector<uint8_t>& Image) {
         AslStatus Status = NsParseTableImage(Image.data(), static_cast<uint32_t>(Image.size()), 1, 1);
         if (Status != AE_OK) return Status;

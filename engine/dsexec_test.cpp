@@ -11,6 +11,7 @@
 #include "engine/objects.h"
 #include "engine/parser.h"
 #include "engine/walkstate.h"
+#include "engine/state.h"
 
 namespace velt {
 namespace {
@@ -27,10 +28,7 @@ protected:
         ASSERT_EQ(NsAttachObject(Counter, Zero, TypeInteger), AE_OK);
         UtRemoveReference(Zero);
     }
-    void TearDown() override {
-        PsReleaseModuleCode();
-        NsTerminate();
-    }
+    void TearDown() override { EngineResetRun(); }
 
     // Executes Aml; Returned gets the returned integer, or ~0 without one.
     AslStatus Execute(const std::vector<uint8_t>& Aml, uint64_t* Returned) {

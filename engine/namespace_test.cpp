@@ -14,6 +14,7 @@
 
 #include "engine/debug.h"
 #include "engine/objects.h"
+#include "engine/state.h"
 
 namespace velt {
 namespace {
@@ -184,7 +185,7 @@ TEST(NsTypes, DescriptorNames) {
 class NamespaceTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(NsRootInitialize(), AE_OK); }
-    void TearDown() override { NsTerminate(); }
+    void TearDown() override { EngineResetRun(); }
 
     // Looks up an external path; Result is the node or nullptr.
     static AslStatus Lookup(const char* Path, uint8_t Type, InterpreterMode Mode, uint32_t Flags,

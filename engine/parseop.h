@@ -49,10 +49,11 @@ union ParseValue {
 
 // Fields are grouped by use. The first 64 bytes hold the links and codes that
 // every tree walk reads, so walks over millions of nodes touch one cache line
-// per node for their common checks; they are all an AML op of the common
-// part needs (the compiler's first child and the AML side's last argument
-// share a word: neither side uses the other's). Then come the AML side's
-// named part, and last the compiler's lengths, positions and texts.
+// per node for their common checks (the compiler's first child and the AML
+// side's last argument share a word: neither side uses the other's). The
+// first 56 of them are all an AML op of the common part needs; the last 8
+// hold compiler flags only. Then come the AML side's named part, and last
+// the compiler's lengths, positions and texts.
 // The AML parser allocates an op only as far as its form needs: up to
 // ParseOpCommonSize for an op of the common part, up to ParseOpNamedSize
 // for a named, deferred or byte-list op. The compiler's nodes are whole.
@@ -64,9 +65,10 @@ struct ParseOp {
     uint8_t RecordKind = RecordKindParser;
     uint8_t OpFlags = 0;
     uint16_t AmlCode = 0;
-    uint16_t Keyword = 0;       // compiler
-    uint8_t OpcodeLength = 0;   // compiler
-    uint8_t PkgLengthBytes = 0; // compiler
+    uint8_t ArgCount = 0;
+    uint8_t ExtraByte = 0;  // compiler
+    uint8_t DisplayFlags = 0;
+    uint8_t DisplayAs = 0;
     ParseOp* Next = nullptr;
     union {
         ParseOp* Child = nullptr;  // compiler: first child
@@ -76,12 +78,12 @@ struct ParseOp {
     };
     NamespaceNode* NsNode = nullptr;
     ParseValue Value{};
-    uint32_t NodeFlags = 0;  // compiler
     uint32_t AmlOffset = 0;
-    uint8_t ArgCount = 0;
-    uint8_t ExtraByte = 0;  // compiler
-    uint8_t DisplayFlags = 0;
-    uint8_t DisplayAs = 0;
+    uint16_t Keyword = 0;       // compiler
+    uint8_t OpcodeLength = 0;   // compiler
+    uint8_t PkgLengthBytes = 0; // compiler
+    // Past the end of an AML op of the common part.
+    uint32_t NodeFlags = 0;  // compiler
     uint32_t TypeMask = 0;  // compiler
 
     // Named part (AML side): declared name, deferred or byte-list data.
@@ -114,9 +116,10 @@ struct ParseOp {
 static_assert(sizeof(ParseOp) == 192, "three cache lines");
 
 // Bytes of an AML op of the common part, and of one with the named part.
-inline constexpr size_t ParseOpCommonSize = offsetof(ParseOp, Path);
+inline constexpr size_t ParseOpCommonSize = offsetof(ParseOp, NodeFlags);
 inline constexpr size_t ParseOpNamedSize = offsetof(ParseOp, DataLength);
-static_assert(ParseOpCommonSize == 64, "an op of the common part is the first cache line alone");
+static_assert(ParseOpCommonSize == 56 && offsetof(ParseOp, Path) == 64,
+              "an op of the common part is the first cache line less the compiler's flags");
 static_assert(ParseOpCommonSize % alignof(ParseOp) == 0 && ParseOpNamedSize % alignof(ParseOp) == 0);
 
 }  // namespace velt

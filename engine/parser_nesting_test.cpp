@@ -11,6 +11,7 @@
 #include "engine/dispatcher.h"
 #include "engine/namespace.h"
 #include "engine/parser.h"
+#include "engine/state.h"
 
 namespace velt {
 namespace {
@@ -61,8 +62,7 @@ protected:
     void SetUp() override { ASSERT_EQ(NsRootInitialize(), AE_OK); }
     void TearDown() override {
         PsDeleteParseTree(Root);
-        PsReleaseModuleCode();
-        NsTerminate();
+        EngineResetRun();
     }
 
     AslStatus Parse(const std::vector<uint8_t>& Aml, std::string* Messages) {

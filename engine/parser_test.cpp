@@ -12,6 +12,7 @@
 #include "engine/dispatcher.h"
 #include "engine/namespace.h"
 #include "engine/objects.h"
+#include "engine/state.h"
 
 namespace velt {
 namespace {
@@ -107,8 +108,7 @@ protected:
     void SetUp() override { ASSERT_EQ(NsRootInitialize(), AE_OK); }
     void TearDown() override {
         PsDeleteParseTree(Root);
-        PsReleaseModuleCode();
-        NsTerminate();
+        EngineResetRun();
     }
 
     // Parses Aml in the given pass; the tree stays under Root.

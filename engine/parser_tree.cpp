@@ -233,7 +233,10 @@ namespace {
 // The ops of a tree being deleted, gathered by form (common part, named
 // part) into chains through their first word and given back a chain at a
 // time: the records of a large tree go back in two steps instead of one
-// cache call each.
+// cache call each. Each chain keeps the order the ops were freed in, which
+// is close to the order they were carved in: the next tree parsed from these
+// records (the disassembler's second round) then lies in memory in the order
+// its walks visit it, as its prefetching expects, instead of backwards.
 struct FreedOps {
     ParseOp* Head[2] = {};
     ParseOp* Tail[2] = {};
@@ -243,9 +246,13 @@ struct FreedOps {
         }
         const size_t Form = (Op->OpFlags & ParseOpGeneric) != 0 ? 0 : 1;
         Op->~ParseOp();
-        *reinterpret_cast<ParseOp**>(Op) = Head[Form];
-        if (Head[Form] == nullptr) Tail[Form] = Op;
-        Head[Form] = Op;
+        *reinterpret_cast<ParseOp**>(Op) = nullptr;
+        if (Head[Form] == nullptr) {
+            Head[Form] = Op;
+        } else {
+            *reinterpret_cast<ParseOp**>(Tail[Form]) = Op;
+        }
+        Tail[Form] = Op;
     }
     void Release() {
         UtReleaseChainToCache(UtGetCache(CacheId::Parse), Head[0], Tail[0]);

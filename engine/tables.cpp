@@ -74,11 +74,11 @@ uint32_t TbTableLength(std::span<const uint8_t> Table) {
 // ---------------------------------------------------------------------------
 // Checksums
 
-uint8_t TbSumBytes(std::span<const uint8_t> Bytes) {
-    uint8_t Sum = 0;
-    for (uint8_t Byte : Bytes) Sum = static_cast<uint8_t>(Sum + Byte);
-    return Sum;
-}
+// TbSumBytes, which adds a word at a time, stands after the checks that
+// use it, so that their messages keep the line numbers they print: a run
+// over the same tables prints the same text as before, the engine's
+// suffixes included.
+
 
 uint8_t TbComputeChecksum(std::span<const uint8_t> Table) {
     if (Table.size() <= TableChecksumOffset) return 0;
@@ -94,6 +94,31 @@ AslStatus TbCheckSum(std::span<const uint8_t> Table) {
                           TbComputeChecksum(Table));
     }
     return AE_OK;
+}
+
+uint8_t TbSumBytes(std::span<const uint8_t> Bytes) {
+    // Eight bytes at a time: the even and the odd bytes of a word are added
+    // in 16-bit lanes, which hold the sums of up to 128 words before they are
+    // folded into the total. A disassembly sums its table twice, a few
+    // megabytes on large tables.
+    constexpr uint64_t EvenBytes = 0x00FF00FF00FF00FFull;
+    constexpr size_t WordsPerFold = 128;
+    const uint8_t* At = Bytes.data();
+    size_t Left = Bytes.size();
+    uint32_t Sum = 0;
+    while (Left >= 8) {
+        size_t Words = std::min(Left / 8, WordsPerFold);
+        uint64_t Lanes = 0;
+        for (size_t I = 0; I < Words; ++I, At += 8) {
+            uint64_t Word;
+            std::memcpy(&Word, At, 8);
+            Lanes += (Word & EvenBytes) + ((Word >> 8) & EvenBytes);
+        }
+        Left -= Words * 8;
+        Sum += static_cast<uint32_t>((Lanes & 0xFFFF) + ((Lanes >> 16) & 0xFFFF) + ((Lanes >> 32) & 0xFFFF) + (Lanes >> 48));
+    }
+    for (; Left != 0; --Left) Sum += *At++;
+    return static_cast<uint8_t>(Sum);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/debug.h"
+#include "engine/state.h"
 
 namespace velt {
 namespace {
@@ -130,6 +131,25 @@ TEST(TbChecksum, ComputesTheByteThatZeroesTheSum) {
     EXPECT_EQ(TbComputeChecksum(Table), Good);
     Table[100] = static_cast<uint8_t>(Table[100] + 0xF0);  // wraps around
     EXPECT_EQ(TbComputeChecksum(Table), static_cast<uint8_t>(Good - 0xF0));
+}
+
+// The sum runs eight bytes at a time and folds every 1,024 bytes: every
+// length up to past two folds, of all-0xFF bytes (the largest lane sums) and
+// of mixed ones, from every alignment, against the sum of each byte.
+TEST(TbChecksum, SumOfEveryLengthAndAlignment) {
+    std::vector<uint8_t> Ones(2100 + 8, 0xFF);
+    std::vector<uint8_t> Mixed(2100 + 8);
+    for (size_t I = 0; I < Mixed.size(); ++I) Mixed[I] = static_cast<uint8_t>(I * 37 + (I >> 3) * 11);
+    for (const std::vector<uint8_t>* Data : {&Ones, &Mixed}) {
+        for (size_t Start = 0; Start < 8; ++Start) {
+            uint8_t Expected = 0;
+            for (size_t Length = 0; Start + Length <= 2100 + Start; ++Length) {
+                std::span<const uint8_t> Bytes(Data->data() + Start, Length);
+                ASSERT_EQ(TbSumBytes(Bytes), Expected) << "start " << Start << " length " << Length;
+                if (Start + Length < Data->size()) Expected = static_cast<uint8_t>(Expected + (*Data)[Start + Length]);
+            }
+        }
+    }
 }
 
 TEST(TbChecksum, WrongSumIsAWarningOnly) {
@@ -336,7 +356,7 @@ TEST(TbLoadTableFile, AnnouncesDefinitionBlocksOnly) {
 class RootTableListTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(TbInitializeRootTableList(), AE_OK); }
-    void TearDown() override { TbTerminate(); }
+    void TearDown() override { EngineResetRun(); }
 };
 
 TEST_F(RootTableListTest, GrowsInStepsOfFourKeepingIndexes) {

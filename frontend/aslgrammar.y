@@ -2708,6 +2708,8 @@ static int yyreport_syntax_error(const yypcontext_t* Context) {
 namespace velt {
 
 ParseOp* ParseSource() {
+    // The generated parser's own globals (lookahead, its value, the error
+    // count) are set up by every parse; its trace flag is set here.
     ParseTreeRoot = nullptr;
     AslParserdebug = Settings.ParserTrace[0] ? 1 : 0;
     LexerBegin(FileTable[FileInput].Handle);

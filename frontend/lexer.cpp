@@ -1,9 +1,12 @@
 // frontend/lexer.cpp: the ASL scanner. A hand-written longest-match scanner
-// over a small look-ahead window; every consumed character goes through the
+// over the whole input text in memory; every consumed character goes through the
 // current-line buffer into the source copy that diagnostics read back.
 #include "frontend/lexer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -12,9 +15,11 @@
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "frontend/keywords.h"
 #include "frontend/parser.h"
+#include "frontend/state.h"
 
 namespace velt {
 
@@ -81,7 +86,7 @@ constexpr size_t CountClass(uint8_t Class) {
 static_assert(CountClass(KeywordNamed) >= 23 && CountClass(KeywordExecutable) >= 70);
 
 constexpr size_t MaxKeywordLength = 28;
-constexpr size_t StringLimit = 4096;
+constexpr size_t StringLimit = LexerStringLimit;
 constexpr size_t StringCacheBlock = 32768;
 constexpr int EndOfInput = -1;
 
@@ -91,7 +96,7 @@ inline bool IsHexDigit(int C) { return IsDigit(C) || (C >= 'a' && C <= 'f') || (
 constexpr bool IsNameStart(int C) { return IsLetter(C) || C == '_'; }
 constexpr bool IsNameChar(int C) { return IsNameStart(C) || IsDigit(C); }
 inline char ToLower(int C) { return static_cast<char>((C >= 'A' && C <= 'Z') ? C + ('a' - 'A') : C); }
-inline char ToUpper(int C) { return static_cast<char>((C >= 'a' && C <= 'z') ? C - ('a' - 'A') : C); }
+constexpr char ToUpper(int C) { return static_cast<char>((C >= 'a' && C <= 'z') ? C - ('a' - 'A') : C); }
 // The name characters as a table, for the scanner's run over a word.
 struct CharacterSet {
     bool Is[256];
@@ -164,100 +169,67 @@ constexpr bool EveryKeywordIsFound() {
 }
 static_assert(EveryKeywordIsFound());
 
-// One input stream with the characters read ahead of the scanner. The stream
-// is read in blocks; Peeked marks the end of the characters the scanner has
-// looked at, which is all the lookahead a flush hands to the line buffer (the
-// rest of the block is given back to the stream).
-struct InputSource {
-    std::FILE* Stream = nullptr;
-    std::string Ahead;
-    size_t Position = 0;
-    size_t Peeked = 0;
-    bool Blocked = false;  // the stream can be read in blocks and sought back
-};
+using InputSource = LexerInputSource;
+using InputStackEntry = LexerStackEntry;
 
-constexpr size_t InputBlockSize = 64 * 1024;
+// The scanner's state is the input's (frontend/state.h); LexerBegin sets it
+// up again for the main file, whose include chain it then stacks.
+LexerScanState& Scanner = FrontendInput.Scanner;
 
-struct InputStackEntry {
-    InputSource Saved;
-    uint32_t LineNumber = 0;
-    const char* Filename = nullptr;
-};
-
-struct ScannerState {
-    InputSource Input;
-    std::vector<InputStackEntry> Stack;
-    bool Ended = false;
-    int LastToken = 0;  // the token returned before, for the caret's two meanings
-    TokenValue Value;
-    std::string Text;  // scratch for the current token's text
-    char StringBuffer[StringLimit + 1] = {};
-    char* CacheNext = nullptr;
-    size_t CacheLeft = 0;
-    const char* Filename = "";
-};
-
-ScannerState Scanner;
-
-// Reads more of the stream behind the lookahead. False at the end of input.
-bool FillInput(InputSource& In) {
-    if (!In.Stream) return false;
-    if (!In.Blocked) {
-        int C = getc_unlocked(In.Stream);
-        if (C == EOF) return false;
-        In.Ahead.push_back(static_cast<char>(C));
-        return true;
-    }
-    if (In.Position) {
-        In.Ahead.erase(0, In.Position);
-        In.Peeked -= std::min(In.Peeked, In.Position);
-        In.Position = 0;
-    }
-    // Read through a block of its own rather than into a grown lookahead,
-    // which would first clear a whole block that a short input never fills.
-    static char Block[InputBlockSize];
-    size_t Count = std::fread(Block, 1, InputBlockSize, In.Stream);
-    In.Ahead.append(Block, Count);
-    return Count != 0;
+// Points Data at the owned text again after the source has moved.
+void Rebind(InputSource& In) {
+    if (!In.InPlace) In.Data = In.Owned.data();
 }
 
-// Refills the lookahead until it holds Index + 1 characters.
-[[gnu::noinline]] int PeekRefill(size_t Index) {
-    InputSource& In = Scanner.Input;
-    while (In.Ahead.size() - In.Position <= Index) {
-        if (!FillInput(In)) return EndOfInput;
-    }
-    size_t At = In.Position + Index;
-    if (At >= In.Peeked) In.Peeked = At + 1;
-    return static_cast<unsigned char>(In.Ahead[At]);
-}
-
-// The scanner looks at every character several times: the common case, a
-// character already in the lookahead, stays inline.
+// The scanner looks at every character several times: it stays inline.
 [[gnu::always_inline]] inline int Peek(size_t Index) {
-    InputSource& In = Scanner.Input;
+    const InputSource& In = Scanner.Input;
     size_t At = In.Position + Index;
-    if (At >= In.Ahead.size()) [[unlikely]] return PeekRefill(Index);
-    if (At >= In.Peeked) In.Peeked = At + 1;
-    return static_cast<unsigned char>(In.Ahead[At]);
+    if (At >= In.Size) [[unlikely]] return EndOfInput;
+    return static_cast<unsigned char>(In.Data[At]);
 }
 
 [[gnu::always_inline]] inline int Get() {
     int C = Peek(0);
-    if (C == EndOfInput) return C;
-    InputSource& In = Scanner.Input;
-    if (++In.Position == In.Ahead.size()) {
-        In.Ahead.clear();
-        In.Position = 0;
-        In.Peeked = 0;
-    }
+    if (C != EndOfInput) ++Scanner.Input.Position;
     return C;
+}
+
+// Reads what is left of a stream that is not held in memory, in large pieces.
+void ReadRest(std::FILE* Stream, std::string* Text) {
+    struct stat Info {};
+    long At = std::ftell(Stream);
+    size_t Piece = 64 * 1024;
+    if (At >= 0 && fstat(fileno(Stream), &Info) == 0 && Info.st_size > At) {
+        Piece = static_cast<size_t>(Info.st_size - At) + 1;
+    }
+    for (;;) {
+        size_t Old = Text->size();
+        Text->resize(Old + Piece);
+        size_t Got = std::fread(Text->data() + Old, 1, Piece, Stream);
+        Text->resize(Old + Got);
+        if (Got < Piece) break;
+        Piece = 64 * 1024;
+    }
 }
 
 void BeginInput(InputSource& In, std::FILE* Stream) {
     In = InputSource{};
     In.Stream = Stream;
-    In.Blocked = Stream && std::ftell(Stream) >= 0;
+    if (!Stream) return;
+    if (IsMemoryStream(Stream)) {
+        std::string_view Text = StreamText(Stream);
+        long At = std::ftell(Stream);
+        size_t Start = At > 0 ? std::min(static_cast<size_t>(At), Text.size()) : 0;
+        In.InPlace = true;
+        In.Data = Text.data() + Start;
+        In.Size = Text.size() - Start;
+        std::fseek(Stream, 0, SEEK_END);
+        return;
+    }
+    ReadRest(Stream, &In.Owned);
+    In.Size = In.Owned.size();
+    Rebind(In);
 }
 
 // Consumes one character into the line buffer.
@@ -290,31 +262,25 @@ void TakeCount(size_t Count) {
 // they go one by one, so that its growth and flushing stay in one place.
 void TakePlainRun(size_t Count) {
     InputSource& In = Scanner.Input;
-    if (!Lines.CurrentLine || In.Position + Count > In.Ahead.size() ||
+    if (!Lines.CurrentLine || In.Position + Count > In.Size ||
         uint64_t{Globals.LineBufferPosition} + Count + 2 > Settings.LineBufferSize) {
         TakeCount(Count);
         return;
     }
-    std::memcpy(Lines.CurrentLine + Globals.LineBufferPosition, In.Ahead.data() + In.Position, Count);
+    std::memcpy(Lines.CurrentLine + Globals.LineBufferPosition, In.Data + In.Position, Count);
     const auto Added = static_cast<uint32_t>(Count);
     Globals.LineBufferPosition += Added;
     Globals.InputByteCount += Added;
     Globals.CurrentColumn += Added;
     In.Position += Count;
-    if (In.Peeked < In.Position) In.Peeked = In.Position;
-    if (In.Position == In.Ahead.size()) {
-        In.Ahead.clear();
-        In.Position = 0;
-        In.Peeked = 0;
-    }
 }
 
-// Takes the blanks at the scanner's position that are already in the lookahead.
+// Takes the blanks at the scanner's position.
 // Indentation is looked at eight spaces at a time, then byte by byte.
 void TakeBlanks() {
     const InputSource& In = Scanner.Input;
-    const char* Start = In.Ahead.data() + In.Position;
-    const char* Stop = In.Ahead.data() + In.Ahead.size();
+    const char* Start = In.Data + In.Position;
+    const char* Stop = In.Data + In.Size;
     const char* Cursor = Start;
     constexpr uint64_t EightSpaces = 0x2020202020202020;
     uint64_t Word;
@@ -585,16 +551,14 @@ int ScanWord() {
     // The run's characters, as far as a keyword can reach.
     char Word[MaxKeywordLength + 1];
     size_t Run = 0;
-    InputSource& In = Scanner.Input;
-    if (In.Ahead.size() - In.Position > MaxKeywordLength + 1) {
-        // Every character the run can look at is in the lookahead: read it in
-        // place and mark as looked at what the loop below would have.
-        const char* Ahead = In.Ahead.data() + In.Position;
+    const InputSource& In = Scanner.Input;
+    if (In.Size - In.Position > MaxKeywordLength + 1) {
+        // Every character the run can look at is there: read it in place.
+        const char* Ahead = In.Data + In.Position;
         while (Run < MaxKeywordLength + 1 && NameCharacters.Is[static_cast<unsigned char>(Ahead[Run])]) {
             Word[Run] = Ahead[Run];
             ++Run;
         }
-        In.Peeked = std::max(In.Peeked, In.Position + std::min(Run, MaxKeywordLength) + 1);
     } else {
         for (int C = Peek(0); Run < MaxKeywordLength + 1 && IsNameChar(C); C = Peek(Run)) {
             Word[Run++] = static_cast<char>(C);
@@ -641,8 +605,94 @@ int ScanWord() {
 
 }  // namespace
 
+namespace {
+
+// Keywords of at most four characters by their lower-case spelling packed
+// into a number (first character lowest, zeros after the end), in a small
+// hash table of their own: the disassembler asks about every name segment it
+// prints, and a segment is four characters or fewer.
+constexpr uint32_t PackShort(const char* Lower, size_t Length) {
+    uint32_t Key = 0;
+    for (size_t I = 0; I < Length; ++I) Key |= static_cast<uint32_t>(static_cast<unsigned char>(Lower[I])) << (8 * I);
+    return Key;
+}
+
+struct ShortKeyword {
+    uint32_t Key;  // 0: a free slot
+    uint16_t Code;
+};
+
+constexpr size_t ShortKeywordSlots = 256;
+constexpr uint32_t ShortSlotOf(uint32_t Key) { return (Key * 0x9E3779B1u) >> 24; }
+
+constexpr auto ShortKeywords = [] {
+    std::array<ShortKeyword, ShortKeywordSlots> Table{};
+    for (const auto& Entry : KeywordTable) {
+        size_t Length = std::char_traits<char>::length(Entry.Spelling);
+        if (Length > 4) continue;
+        uint32_t Key = PackShort(Entry.Spelling, Length);
+        uint32_t At = ShortSlotOf(Key);
+        while (Table[At].Key != 0) At = (At + 1) % ShortKeywordSlots;
+        Table[At] = {Key, Entry.Code};
+    }
+    return Table;
+}();
+
+uint16_t FindShortKeyword(uint32_t Key) {
+    for (uint32_t At = ShortSlotOf(Key);; At = (At + 1) % ShortKeywordSlots) {
+        const ShortKeyword& Slot = ShortKeywords[At];
+        if (Slot.Key == Key) return Slot.Code;
+        if (Slot.Key == 0) return 0;
+    }
+}
+
+// Lower case of every byte, as ToLower gives it.
+constexpr auto LowerBytes = [] {
+    std::array<unsigned char, 256> Table{};
+    for (int C = 0; C < 256; ++C) Table[C] = static_cast<unsigned char>(C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C);
+    return Table;
+}();
+
+// The short table finds what the hash of all keywords finds, and holds at
+// most half of its slots.
+constexpr bool ShortKeywordsAgree() {
+    size_t Count = 0;
+    for (const auto& Entry : KeywordTable) {
+        size_t Length = std::char_traits<char>::length(Entry.Spelling);
+        if (Length > 4) continue;
+        ++Count;
+        uint32_t Key = PackShort(Entry.Spelling, Length);
+        uint16_t Code = 0;
+        for (uint32_t At = ShortSlotOf(Key); ShortKeywords[At].Key != 0; At = (At + 1) % ShortKeywordSlots) {
+            if (ShortKeywords[At].Key == Key) {
+                Code = ShortKeywords[At].Code;
+                break;
+            }
+        }
+        if (Code != FindKeyword(Entry.Spelling, Length)->Code) return false;
+    }
+    return Count * 2 <= ShortKeywordSlots;
+}
+static_assert(ShortKeywordsAgree());
+
+}  // namespace
+
 uint16_t LookupKeyword(std::string_view Text) {
     if (Text.empty() || Text.size() > MaxKeywordLength) return 0;
+    if (Text.size() <= 4) {
+        const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+        uint32_t Key = 0;
+        switch (Text.size()) {
+            case 4: Key |= static_cast<uint32_t>(LowerBytes[Bytes[3]]) << 24; [[fallthrough]];
+            case 3: Key |= static_cast<uint32_t>(LowerBytes[Bytes[2]]) << 16; [[fallthrough]];
+            case 2: Key |= static_cast<uint32_t>(LowerBytes[Bytes[1]]) << 8; [[fallthrough]];
+            default: Key |= LowerBytes[Bytes[0]];
+        }
+        // A NUL last would pack like a shorter word; one inside leaves a gap
+        // that no keyword's number has.
+        if (Bytes[Text.size() - 1] == 0) return 0;
+        return FindShortKeyword(Key);
+    }
     char Lower[MaxKeywordLength];
     for (size_t I = 0; I < Text.size(); ++I) Lower[I] = ToLower(static_cast<unsigned char>(Text[I]));
     const KeywordEntry* Entry = FindKeyword(Lower, Text.size());
@@ -651,23 +701,18 @@ uint16_t LookupKeyword(std::string_view Text) {
 
 char* CacheString(std::string_view Text) {
     size_t Needed = Text.size() + 1;
-    if (Scanner.CacheLeft < Needed) {
+    FrontendRunState& Run = FrontendRun;
+    if (Run.CacheLeft < Needed) {
         size_t Size = StringCacheBlock + Needed;
-        Scanner.CacheNext = static_cast<char*>(CompilerAlloc(Size));
-        Scanner.CacheLeft = Size;
+        Run.CacheNext = static_cast<char*>(CompilerAlloc(Size));
+        Run.CacheLeft = Size;
     }
-    char* Result = Scanner.CacheNext;
+    char* Result = Run.CacheNext;
     if (!Text.empty()) std::memcpy(Result, Text.data(), Text.size());
     Result[Text.size()] = '\0';
-    Scanner.CacheNext += Needed;
-    Scanner.CacheLeft -= Needed;
+    Run.CacheNext += Needed;
+    Run.CacheLeft -= Needed;
     return Result;
-}
-
-void ForgetStringCache() {
-    Scanner.CacheNext = nullptr;
-    Scanner.CacheLeft = 0;
-    SetFilename("");
 }
 
 const char* LexerFilename() { return Scanner.Filename; }
@@ -684,12 +729,11 @@ void LexerBegin(std::FILE* Stream) {
 }
 
 void BeginStringInput(std::string_view Text, const std::string& Filename) {
-    ResetCompilerGlobals();
+    // What the program does before every input: the files of the input
+    // before are closed.
+    ResetInputState();
     if (!Lines.CurrentLine) AllocateLineBuffers();
-    for (OutputFileId Id : {FileInput, FileSource}) {
-        if (FileTable[Id].Handle) std::fclose(FileTable[Id].Handle);
-        FileTable[Id].Handle = std::tmpfile();
-    }
+    for (OutputFileId Id : {FileInput, FileSource}) FileTable[Id].Handle = std::tmpfile();
     if (FileTable[FileInput].Handle) {
         std::fwrite(Text.data(), 1, Text.size(), FileTable[FileInput].Handle);
         std::rewind(FileTable[FileInput].Handle);
@@ -698,21 +742,16 @@ void BeginStringInput(std::string_view Text, const std::string& Filename) {
     Globals.CurrentFilename = Filename;
     Globals.CurrentLineNumber = 1;
     LexerBegin(FileTable[FileInput].Handle);
+    // The text stays unread in the stream too, for a parse that begins on it.
+    if (FileTable[FileInput].Handle) std::rewind(FileTable[FileInput].Handle);
 }
 
 const TokenValue& LastTokenValue() { return Scanner.Value; }
 
 void LexerFlushLookahead() {
     InputSource& In = Scanner.Input;
-    size_t End = std::max(In.Position, std::min(In.Peeked, In.Ahead.size()));
-    for (size_t I = In.Position; I < End; ++I) InsertIntoLineBuffer(static_cast<unsigned char>(In.Ahead[I]));
-    // Characters read in the last block but never looked at stay in the
-    // stream for whoever reads it next.
-    size_t Unread = In.Ahead.size() - End;
-    if (Unread && In.Stream) std::fseek(In.Stream, -static_cast<long>(Unread), SEEK_CUR);
-    In.Ahead.clear();
-    In.Position = 0;
-    In.Peeked = 0;
+    for (size_t I = In.Position; I < In.Size; ++I) InsertIntoLineBuffer(static_cast<unsigned char>(In.Data[I]));
+    In.Position = In.Size;
 }
 
 static int ScanToken() {
@@ -829,6 +868,7 @@ int PopInputFile() {
     InputStackEntry& Entry = Scanner.Stack.back();
     if (Scanner.Input.Stream) std::fclose(Scanner.Input.Stream);
     Scanner.Input = std::move(Entry.Saved);
+    Rebind(Scanner.Input);
     Globals.CurrentLineNumber = Entry.LineNumber;
     SetFilename(Entry.Filename);
     Scanner.Stack.pop_back();
@@ -841,6 +881,7 @@ void PushInputFile(std::FILE* Stream, const std::string& Filename) {
     Entry.LineNumber = Globals.CurrentLineNumber;
     Entry.Filename = Scanner.Filename;
     Scanner.Stack.push_back(std::move(Entry));
+    Rebind(Scanner.Stack.back().Saved);
     BeginInput(Scanner.Input, Stream);
     DebugPrint(1, "\nPush InputFile Stack, returning %p\n\n", static_cast<void*>(&Scanner.Stack.back()));
     SetFilename(CacheString(Filename));

@@ -6,14 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/state.h"
+
 namespace velt {
 
-// Value of the last token: integers, and the text of strings and names (in
-// the string cache, valid for the whole run).
-struct TokenValue {
-    uint64_t Integer = 0;
-    char* String = nullptr;
-};
 
 // Starts scanning the given stream (the FileInput stream); clears the input
 // stack and the scanner's state.
@@ -40,8 +36,5 @@ uint16_t LookupKeyword(std::string_view Text);
 
 // Copies a text into the string cache (NUL-terminated, valid for the run).
 char* CacheString(std::string_view Text);
-// Forgets the string-cache block being carved, once the compiler's memory has
-// been given back (ReleaseCompilerMemory).
-void ForgetStringCache();
 
 }  // namespace velt

@@ -365,6 +365,22 @@ TEST(AslLexer, KeywordStatistics) {
     EXPECT_EQ(LookupKeyword("Device2"), 0);
 }
 
+// Words of four characters or fewer, which the disassembler asks about for
+// every name segment it prints, in any case, with a NUL or a character short.
+TEST(AslLexer, ShortKeywordLookup) {
+    struct Case {
+        std::string_view Text;
+        uint16_t Code;
+    };
+    const Case Cases[] = {
+        {"ONES", PARSEOP_ONES}, {"Ones", PARSEOP_ONES}, {"ONE", PARSEOP_ONE},   {"IF", PARSEOP_IF},
+        {"ARG0", PARSEOP_ARG0}, {"io", PARSEOP_IO},     {"ONE_", 0},            {"ON", 0},
+        {"O", 0},               {"PCI0", 0},            {"_SB_", 0},            {std::string_view("IF\0", 3), 0},
+        {std::string_view("ONE\0", 4), 0},             {"ARG7", 0},            {"ZER", 0},
+    };
+    for (const Case& C : Cases) EXPECT_EQ(LookupKeyword(C.Text), C.Code) << C.Text;
+}
+
 TEST(AslLexer, ArbitraryBytesNeverCrash) {
     std::string Noise;
     for (int I = 0; I < 4096; ++I) Noise.push_back(static_cast<char>((I * 131 + 7) & 0xFF));

@@ -14,13 +14,15 @@
 #include "driver/files.h"
 #include "driver/globals.h"
 #include "driver/settings.h"
+#include "frontend/state.h"
 #include "prexpr.tab.hpp"
 
 namespace velt {
 
-PreprocessorState PrState;
-
 namespace {
+
+PreprocessorState& PrState = FrontendInput.Preprocessor;
+
 
 // Deepest #include nesting: every level holds its file open, and a file that
 // includes itself would otherwise run until the process has no descriptors.
@@ -70,18 +72,14 @@ constexpr bool DirectiveTableIsSorted() {
 }
 static_assert(DirectiveTableIsSorted());
 
-// Definition list: a doubly linked list, newest first, with an index by name.
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view Text) const { return std::hash<std::string_view>{}(Text); }
-};
-PrDefineInfo* DefineListHead = nullptr;
-std::unordered_map<std::string, PrDefineInfo*, NameHash, std::equal_to<>> DefineIndex;
+// The definition list is the run's (frontend/state.h).
+PrDefineInfo*& DefineListHead = FrontendRun.DefineListHead;
+auto& DefineIndex = FrontendRun.DefineIndex;
 
-// Column reported for the directive being handled (0 outside directives).
-uint32_t DirectiveColumn = 0;
+uint32_t& DirectiveColumn = FrontendInput.PreprocessorColumn;
 
-// Reused work text for replacements, so lines do not allocate.
+// Reused work text for replacements, so lines do not allocate. Storage only:
+// every use assigns it first.
 std::string WorkText;
 
 const char* ShownReplacement(const std::string& Text) { return Text.empty() ? "(NULL STRING)" : Text.c_str(); }
@@ -559,25 +557,13 @@ void ReleaseAllDefinitions() {
     while (DefineListHead) RemoveNode(DefineListHead);
 }
 
-void ResetPreprocessorState() {
-    // The #define names of the input before, also of one that failed.
-    ReleaseDefinitions();
-    Globals.CurrentLineNumber = 0;
-    Globals.PreprocessorError = false;
-    // Files left open by a run that ended inside an include.
-    for (size_t I = 1; I < PrState.IncludeStack.size(); I++) {
-        if (PrState.IncludeStack[I].File) std::fclose(PrState.IncludeStack[I].File);
+void PrCloseIncludeFiles() {
+    // Every level the stack saved: the file being read when the run ended
+    // is the input entry's, which the driver closes with the other files.
+    for (PrFileNode& Outer : PrState.IncludeStack) {
+        if (Outer.File && Outer.File != FileTable[FileInput].Handle) std::fclose(Outer.File);
+        Outer.File = nullptr;
     }
-    if (!PrState.IncludeStack.empty() && FileTable[FileInput].Handle &&
-        FileTable[FileInput].Handle != PrState.IncludeStack.front().File) {
-        std::fclose(FileTable[FileInput].Handle);
-        FileTable[FileInput].Handle = PrState.IncludeStack.front().File;
-    }
-    PrState.IncludeStack.clear();
-    PrState.ConditionalDepth = 0;
-    PrState.OutputLineCount = 1;
-    PrState.IgnoringThisCodeBlock = false;
-    PrState.PreviousLineNumber = 0;
 }
 
 uint64_t EvaluateCondition(const char* Text) {

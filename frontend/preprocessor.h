@@ -29,7 +29,7 @@ struct PrFileNode {
     uint32_t ScannerLineStart = 0;
 };
 
-// Per-input state; the physical line counter is Globals.CurrentLineNumber and
+// Per-input state (a part of the front end's input record); the physical line counter is Globals.CurrentLineNumber and
 // the error flag is Globals.PreprocessorError.
 struct PreprocessorState {
     int32_t ConditionalDepth = 0;
@@ -38,8 +38,6 @@ struct PreprocessorState {
     uint32_t PreviousLineNumber = 0;     // input line of the last line written
     std::vector<PrFileNode> IncludeStack;
 };
-
-extern PreprocessorState PrState;
 
 // The "Preprocess input file" phase; true when preprocessing reported an error.
 // With KeepRawDump (data-table sources), the lines after a "Raw Table Data"
@@ -58,8 +56,9 @@ const PrDefineInfo* FirstDefinition();
 void ReleaseDefinitions();
 // Every definition, the command line's (-D) too: for a new run.
 void ReleaseAllDefinitions();
-// Per-input reset of the preprocessor state (line number, conditional depth, include stack, error flag).
-void ResetPreprocessorState();
+// Closes the files an include chain left open (a run that ended inside an
+// include); part of the front end's reset of an input.
+void PrCloseIncludeFiles();
 
 // Value of an #if expression after replacing defined names in it.
 uint64_t EvaluateCondition(const char* Text);

@@ -66,16 +66,9 @@ protected:
         AllocateLineBuffers();
         DirectoryPath.clear();
     }
-    static void ReleaseState() {
-        while (FirstDefinition()) (void)RemoveDefinition(FirstDefinition()->Identifier);
-        if (FileTable[FileInput].Handle == FileTable[FilePreprocessor].Handle) FileTable[FileInput].Handle = nullptr;
-        for (OutputFileId Id : {FileInput, FilePreprocessor}) {
-            if (FileTable[Id].Handle) std::fclose(FileTable[Id].Handle);
-            FileTable[Id].Handle = nullptr;
-        }
-        ClearDiagnosticLog();
-        ClearIncludeDirectories();
-    }
+    // The files of a test, its definitions and its log go as with the next
+    // run's reset.
+    static void ReleaseState() { ResetRunState(); }
 
     static void WriteFile(const std::string& Name, const std::string& Text) {
         fs::create_directories(fs::path(Name).parent_path().empty() ? "." : fs::path(Name).parent_path());

@@ -41,11 +41,13 @@ uint64_t PrParseExpression(const char* Text);
 #include "driver/globals.h"
 #include "driver/settings.h"
 #include "frontend/preprocessor.h"
+#include "frontend/state.h"
 
 namespace {
 
-// Value of the last expression that parsed, kept for the next failed parse.
-uint64_t LastExpressionValue = 0;
+// Value of the last expression that parsed, kept for the next failed parse
+// of the same input (frontend/state.h).
+uint64_t& LastExpressionValue = velt::FrontendInput.LastExpressionValue;
 
 uint32_t High32(uint64_t Value) { return static_cast<uint32_t>(Value >> 32); }
 uint32_t Low32(uint64_t Value) { return static_cast<uint32_t>(Value); }

@@ -19,8 +19,6 @@
 
 namespace velt {
 
-ParseOp* ParseTreeRoot = nullptr;
-
 namespace {
 
 // The first block is small, so that a small input costs little; the later
@@ -29,11 +27,10 @@ constexpr uint32_t FirstNodeBlockSize = 1024;
 constexpr size_t LargeNodeBlockBytes = 2 * 1024 * 1024;
 static_assert(LargeNodeBlockBytes % sizeof(ParseOp) < sizeof(ParseOp));
 
-ParseOp* NodeBlock = nullptr;
-uint32_t NodeBlockSize = 0;
-uint32_t NodeBlockUsed = 0;
-
 ParseOp* AllocateNode() {
+    ParseOp*& NodeBlock = FrontendRun.NodeBlock;
+    uint32_t& NodeBlockSize = FrontendRun.NodeBlockSize;
+    uint32_t& NodeBlockUsed = FrontendRun.NodeBlockUsed;
     if (NodeBlockUsed == NodeBlockSize) {
         if (!NodeBlock) {
             // Nodes start on a cache line, so that the fields every walk reads
@@ -54,13 +51,6 @@ ParseOp* AllocateNode() {
 }
 
 }  // namespace
-
-void ForgetNodeBlocks() {
-    NodeBlock = nullptr;
-    NodeBlockSize = 0;
-    NodeBlockUsed = 0;
-    ParseTreeRoot = nullptr;
-}
 
 namespace {
 

@@ -7,17 +7,15 @@
 
 #include "engine/parseop.h"
 #include "engine/status.h"
+#include "frontend/state.h"
 
 namespace velt {
 
 // Root of the tree: the DefinitionBlock node once its children are linked.
-extern ParseOp* ParseTreeRoot;
+inline ParseOp*& ParseTreeRoot = FrontendInput.ParseTreeRoot;
 
 // Leaves. The position fields are copied from the scanner's position state.
 ParseOp* CreateLeafNode(uint16_t Keyword);
-// Forgets the node block being carved and the tree root, once the compiler's
-// memory has been given back (ReleaseCompilerMemory).
-void ForgetNodeBlocks();
 ParseOp* CreateValuedLeafNode(uint16_t Keyword, uint64_t Value);
 ParseOp* CreateValuedLeafNode(uint16_t Keyword, char* Text);
 // __DATE__, __FILE__, __LINE__ and __PATH__.

@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "datatables/expression.h"
-#include "driver/diagnostics.h"
 #include "driver/driver.h"
-#include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/runstate.h"
 #include "frontend/preprocessor.h"
 
 namespace {
@@ -29,8 +28,7 @@ bool FindLabel(std::string_view Name, uint32_t* Offset, void*) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    velt::ResetOptionState();
-    velt::InitializeFileTable();
+    velt::ResetRunState();
     velt::AllocateLineBuffers();
     return 0;
 }
@@ -38,8 +36,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Size == 0) return -1;
     std::string Text(reinterpret_cast<const char*>(Data) + 1, Size - 1);
-    velt::ResetCompilerGlobals();
-    velt::ResetPreprocessorState();
+    // What the program does before every input (the #define names below,
+    // the log and the counters of the input before go).
+    velt::ResetInputState();
     try {
         if (Data[0] & 1) {
             velt::DtExpressionContext Context;
@@ -53,12 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             velt::AddDefinition("E", "", false);
             velt::AddDefinition("SELF", "SELF + 1", false);
             (void)velt::EvaluateCondition(Text.c_str());
-            velt::ReleaseDefinitions();
         }
     } catch (const velt::RunAborted&) {
         // The error limit ends a run by design.
-        velt::ReleaseDefinitions();
     }
-    velt::ClearDiagnosticLog();
     return 0;
 }

@@ -11,6 +11,7 @@
 
 namespace velt {
 
+// Constant for the program; a seam the tests point at a folder of their own.
 std::string HostTableDirectory = "/sys/firmware/acpi/tables";
 
 AslStatus HostReadTableFile(const std::string& Name, std::vector<uint8_t>* Table) {
