@@ -12,6 +12,7 @@
 #include "backend/opcodes.h"
 #include "backend/reserved.h"
 #include "backend/typing.h"
+#include "backend/walk.h"
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
 #include "engine/amlcodes.h"
@@ -502,7 +503,12 @@ AslStatus SemMethodEnd(ParseOp* Op, uint32_t, void* Context) {
 void SemAnalyzeMethods(ParseOp* Root, MethodTypingInput* Gather) {
     AnalysisState State;
     State.Gather = Gather;
-    AslStatus Status = WalkParseTree(Root, AslWalkVisitTwice, SemMethodBegin, SemMethodEnd, &State);
+    AslStatus Status = AE_OK;
+    if (ParseTreeRoot && Root) {
+        Status = BackendWalkInline<WalkOrder::Both>(
+            Root, [&State](ParseOp* Op, uint32_t Level) { return SemMethodBegin(Op, Level, &State); },
+            [&State](ParseOp* Op, uint32_t Level) { return SemMethodEnd(Op, Level, &State); });
+    }
     if (Gather) Gather->Complete = Status == AE_OK;
 }
 

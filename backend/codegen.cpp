@@ -524,7 +524,8 @@ void GenFinishTable() {
 void GenEmitAml(ParseOp* Root) {
     if (!Root) return;
     BackendState.GatheringAml = true;
-    (void)BackendWalk(Root, WalkOrder::Pre, EmitWalk, nullptr, nullptr);
+    (void)BackendWalkInline<WalkOrder::Pre>(
+        Root, [](ParseOp* Op, uint32_t Level) { return EmitWalk(Op, Level, nullptr); }, WalkNoCall);
     FlushGatheredAml();
     BackendState.GatheringAml = false;
     GenFinishTable();

@@ -415,7 +415,9 @@ void FoldConstantSubtrees(ParseOp* Root, bool SizeNodes) {
     if (Root == nullptr) return;
     if (SizeNodes) {
         FoldAndSize State;
-        (void)BackendWalk(Root, WalkOrder::Both, FoldThenSizeDescending, RuleThenSize, &State);
+        (void)BackendWalkInline<WalkOrder::Both>(
+            Root, [&State](ParseOp* Op, uint32_t Level) { return FoldThenSizeDescending(Op, Level, &State); },
+            [&State](ParseOp* Op, uint32_t Level) { return RuleThenSize(Op, Level, &State); });
         State.RuleReports.Log();
         State.SizeReports.Log();
         return;

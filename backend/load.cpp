@@ -251,7 +251,7 @@ uint8_t LdDeclaredType(const ParseOp* Op) {
 AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     LdScopeStack& Scopes = Stack(Context);
     if (Settings.DebugFlag) DebugPrint(0, "Op %p [%s]\n", static_cast<void*>(Op), ParseOpShortName(Op->Keyword));
-    if (Op->Keyword == PARSEOP_ALIAS) Scopes.SawAlias = true;
+    if (Op->Keyword == PARSEOP_ALIAS) Scopes.Aliases.push_back(Op);
 
     if (Op->Keyword == PARSEOP_FIELD || Op->Keyword == PARSEOP_INDEXFIELD || Op->Keyword == PARSEOP_BANKFIELD) {
         return LoadFieldUnits(Op, Scopes);
@@ -322,38 +322,60 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     return AE_OK;
 }
 
+namespace {
+
+// Binds an Alias to its target, looked up from Scope.
+AslStatus BindAlias(ParseOp* Op, NamespaceNode* Scope) {
+    NamespaceNode* Node = Op->NsNode;
+    ParseOp* Target = Op->Child;
+    if (!Target || !Target->Value.String) return AE_OK;
+    std::string Internal;
+    const char* Path = Target->Value.String;
+    if (!(Target->NodeFlags & NODE_NAME_INTERNALIZED)) {
+        if (AslSuccess(NsInternalizeName(Target->Value.String, &Internal))) Path = Internal.c_str();
+    }
+    NamespaceNode* TargetNode = nullptr;
+    AslStatus Status =
+        NsLookup(Scope, Path, TypeAny, InterpreterMode::Execute, LookupSearchParent | LookupNoScopePush, nullptr, &TargetNode);
+    if (Status == AE_NOT_FOUND) {
+        // The missing object is the target: the message names it as
+        // written, at its place, not the new alias name.
+        ReportName(LevelError, Msg::ObjectNotFound, Target,
+                   Target->ExternalPath ? Target->ExternalPath : Target->Value.String);
+        Status = NsLookup(Scope, Path, TypeAny, InterpreterMode::LoadPass1, LookupNoScopePush, nullptr, &TargetNode);
+    }
+    if (AslFailure(Status)) {
+        ReportEngineError(Op, Status, "Failure from namespace lookup");
+        return Status;
+    }
+    Node->Object = reinterpret_cast<OperandObject*>(TargetNode);
+    return AE_OK;
+}
+
+// Whether the second walk makes Op's namespace node the scope of its subtree.
+bool SecondWalkOpensScope(const ParseOp* Op) {
+    NamespaceNode* Node = Op->NsNode;
+    if (!Node || !Op->InternalPath || Op->Keyword == PARSEOP_NAMESEG || Op->Keyword == PARSEOP_ALIAS) return false;
+    return LdIsNamedDescriptor(Op) || OpensScopeFor(Op, Node->Type);
+}
+
+// The scope the second walk stands in at Op: the namespace node of the
+// nearest enclosing op that opens one, else the root.
+NamespaceNode* SecondWalkScopeAt(const ParseOp* Op) {
+    for (const ParseOp* Up = Op->Parent; Up; Up = Up->Parent) {
+        if (SecondWalkOpensScope(Up)) return Up->NsNode;
+    }
+    return RootNode;
+}
+
+}  // namespace
+
 AslStatus LdNamespace2Begin(ParseOp* Op, uint32_t, void* Context) {
     LdScopeStack& Scopes = Stack(Context);
     NamespaceNode* Node = Op->NsNode;
     if (!Node || !Op->InternalPath || Op->Keyword == PARSEOP_NAMESEG) return AE_OK;
-    if (Op->Keyword == PARSEOP_ALIAS) {
-        ParseOp* Target = Op->Child;
-        if (Target && Target->Value.String) {
-            std::string Internal;
-            const char* Path = Target->Value.String;
-            if (!(Target->NodeFlags & NODE_NAME_INTERNALIZED)) {
-                if (AslSuccess(NsInternalizeName(Target->Value.String, &Internal))) Path = Internal.c_str();
-            }
-            NamespaceNode* TargetNode = nullptr;
-            AslStatus Status = NsLookup(Scopes.Current(), Path, TypeAny, InterpreterMode::Execute,
-                                        LookupSearchParent | LookupNoScopePush, nullptr, &TargetNode);
-            if (Status == AE_NOT_FOUND) {
-                // The missing object is the target: the message names it as
-                // written, at its place, not the new alias name.
-                ReportName(LevelError, Msg::ObjectNotFound, Target,
-                           Target->ExternalPath ? Target->ExternalPath : Target->Value.String);
-                Status = NsLookup(Scopes.Current(), Path, TypeAny, InterpreterMode::LoadPass1, LookupNoScopePush,
-                                  nullptr, &TargetNode);
-            }
-            if (AslFailure(Status)) {
-                ReportEngineError(Op, Status, "Failure from namespace lookup");
-                return Status;
-            }
-            Node->Object = reinterpret_cast<OperandObject*>(TargetNode);
-        }
-        return AE_OK;
-    }
-    if (LdIsNamedDescriptor(Op) || OpensScopeFor(Op, Node->Type)) Scopes.Push(Node, Op);
+    if (Op->Keyword == PARSEOP_ALIAS) return BindAlias(Op, Scopes.Current());
+    if (SecondWalkOpensScope(Op)) Scopes.Push(Node, Op);
     return AE_OK;
 }
 
@@ -384,11 +406,19 @@ AslStatus LdBuildNamespace(ParseOp* Root) {
             Root, [&Scopes](ParseOp* Op) { return LoadActsOn(Op) ? LdNamespace1Begin(Op, 0, &Scopes) : AE_OK; },
             End);
     }
-    // The second walk only binds Alias targets; without an Alias it changes
-    // nothing but its debug trace, and a big tree is not walked for that.
-    if (AslSuccess(Status) && (Scopes.SawAlias || Settings.DebugFlag)) {
+    // The second walk only binds Alias targets, each looked up from the scope
+    // around it: the Aliases the first walk met are bound in its order, each
+    // from the scope its enclosing ops open, and the tree is walked again
+    // only for the debug trace.
+    if (AslSuccess(Status) && Settings.DebugFlag) {
         Scopes.Scopes.clear();
         Status = WalkParseTree(Root, AslWalkVisitTwice, LdNamespace2Begin, LdCommonNamespaceEnd, &Scopes);
+    } else if (AslSuccess(Status)) {
+        for (ParseOp* Alias : Scopes.Aliases) {
+            if (!Alias->NsNode || !Alias->InternalPath) continue;
+            Status = BindAlias(Alias, SecondWalkScopeAt(Alias));
+            if (AslFailure(Status)) break;
+        }
     }
     (void)Status;  // a failing walk was reported where it failed; the namespace is still usable
     NsDumpTables(RootNode);

@@ -23,7 +23,7 @@ struct LdScopeStack {
         const ParseOp* Owner;  // the op whose begin callback pushed the entry
     };
     std::vector<Entry> Scopes;
-    bool SawAlias = false;  // set by the first walk: the second one has work
+    std::vector<ParseOp*> Aliases;  // the Aliases the first walk met, in its order
     NamespaceNode* Current() const;  // the root when empty
     void Push(NamespaceNode* Node, const ParseOp* Owner) { Scopes.push_back({Node, Owner}); }
     // Whether Owner pushed the top entry: only that op has anything to do

@@ -329,7 +329,9 @@ AslStatus CodeRevisitPackagesWalk(ParseOp* Op, uint32_t, void*) {
 }
 
 void CodeGenerateOpcodes(ParseOp* Root) {
-    if (Root) (void)BackendWalk(Root, WalkOrder::Post, nullptr, CodeAssignWalk, nullptr);
+    if (!Root) return;
+    (void)BackendWalkInline<WalkOrder::Post>(Root, WalkNoCall,
+                                             [](ParseOp* Op, uint32_t Level) { return CodeAssignWalk(Op, Level, nullptr); });
 }
 
 void CodeUpdateOpcodes(ParseOp* Root) {

@@ -419,7 +419,9 @@ bool SemCheckOperandTypes(ParseOp* Root, AslWalkCallback Carried, bool FinishLen
     // The tree walk of both phases does nothing without a finished tree.
     if (!ParseTreeRoot) return false;
     CarriedChecks State{Carried, {}, FinishLengths, {}};
-    (void)BackendWalk(Root, WalkOrder::Both, CarriedThenLeafDescending, CheckThenSizeAscending, &State);
+    (void)BackendWalkInline<WalkOrder::Both>(
+        Root, [&State](ParseOp* Op, uint32_t Level) { return CarriedThenLeafDescending(Op, Level, &State); },
+        [&State](ParseOp* Op, uint32_t Level) { return CheckThenSizeAscending(Op, Level, &State); });
     State.Held.Log();
     State.LengthReports.Log();
     return FinishLengths;

@@ -9,45 +9,21 @@ namespace velt {
 
 AslStatus BackendWalk(ParseOp* Start, WalkOrder Order, BackendCallback Descending, BackendCallback Ascending,
                       void* Context) {
-    ParseOp* Op = Start;
-    uint32_t Level = 0;
-    bool GoingDown = true;
-    while (Op) {
-        if (GoingDown) {
-            PrefetchNodesAhead(Op);
-            bool SkipChildren = false;
-            if (Order != WalkOrder::Post && Descending) {
-                AslStatus Status = Descending(Op, Level, Context);
-                if (Status == AE_CTRL_DEPTH) {
-                    SkipChildren = true;
-                } else if (Status != AE_OK) {
-                    return Status;
-                }
-            }
-            if (!SkipChildren && Op->Child) {
-                Op = Op->Child;
-                Level++;
-                continue;
-            }
-            if (Order == WalkOrder::Post && Ascending) {
-                AslStatus Status = Ascending(Op, Level, Context);
-                if (Status != AE_OK) return Status;
-            }
-        } else if (Order != WalkOrder::Pre && Ascending) {
-            AslStatus Status = Ascending(Op, Level, Context);
-            if (Status != AE_OK) return Status;
-        }
-        if (Op == Start) break;
-        if (Op->Next) {
-            Op = Op->Next;
-            GoingDown = true;
-        } else {
-            Op = Op->Parent;
-            if (Level > 0) Level--;
-            GoingDown = false;
-        }
+    auto Descend = [Descending, Context](ParseOp* Op, uint32_t Level) {
+        return Descending ? Descending(Op, Level, Context) : AE_OK;
+    };
+    auto Ascend = [Ascending, Context](ParseOp* Op, uint32_t Level) {
+        return Ascending ? Ascending(Op, Level, Context) : AE_OK;
+    };
+    switch (Order) {
+        case WalkOrder::Pre:
+            return BackendWalkInline<WalkOrder::Pre>(Start, Descend, Ascend);
+        case WalkOrder::Post:
+            return BackendWalkInline<WalkOrder::Post>(Start, Descend, Ascend);
+        case WalkOrder::Both:
+            break;
     }
-    return AE_OK;
+    return BackendWalkInline<WalkOrder::Both>(Start, Descend, Ascend);
 }
 
 }  // namespace velt

@@ -290,7 +290,8 @@ bool Rebind(const ParsedBody& Body, const BodyParses& Reuse) {
     ParseOp* const Parent = const_cast<ParseOp*>(Body.Op);
     for (ParseOp* Op = Body.Args; Op != nullptr; Op = PsGetDepthNext(Parent, Op)) {
         AdForgetNameMarks(Op);
-        const bool CallName = Op->AmlCode == AML_NAMEPATH_OP && Op->Parent != nullptr &&
+        // The body's op is gone: the ops right under it are no call's name.
+        const bool CallName = Op->AmlCode == AML_NAMEPATH_OP && Op->Parent != Parent && Op->Parent != nullptr &&
                               Op->Parent->AmlCode == AML_METHODCALL_OP && Op->Parent->Value.Arg == Op;
         if (Op->AmlCode != AML_METHODCALL_OP && !CallName) {
             Op->NsNode = nullptr;

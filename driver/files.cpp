@@ -95,9 +95,17 @@ bool IsAbsoluteIncludeName(const std::string& Name) {
 // file system.
 // A run that ends early closes its streams without deleting the files; the
 // text then goes into the named file, as a file stream would have left it.
+// Until the stream is first read or sought, what the run writes goes
+// straight into Bytes (WriteToFile, PrintToFile) rather than through the
+// stream's buffer: the preprocessed text and the source copy are written
+// whole before anything reads them. From the first read or seek on, writes
+// go through the stream, which then keeps its position and buffer right.
+// The lexer reads Bytes in place (StreamText).
 struct MemoryStream {
     std::string Bytes;
     size_t Position = 0;
+    std::FILE* Handle = nullptr;
+    bool Direct = true;
     OutputFileId Id = FileInput;
     std::string Path;
     bool Discard = false;  // set when the run deletes the file anyway
@@ -109,6 +117,7 @@ MemoryStream* IntermediateStreams[FileMaxCount] = {};
 
 ssize_t MemoryRead(void* Cookie, char* Buffer, size_t Size) {
     auto* Stream = static_cast<MemoryStream*>(Cookie);
+    Stream->Direct = false;
     if (Stream->Position >= Stream->Bytes.size()) return 0;
     size_t Count = std::min(Size, Stream->Bytes.size() - Stream->Position);
     std::memcpy(Buffer, Stream->Bytes.data() + Stream->Position, Count);
@@ -131,6 +140,7 @@ ssize_t MemoryWrite(void* Cookie, const char* Buffer, size_t Size) {
 
 int MemorySeek(void* Cookie, off64_t* Offset, int Whence) {
     auto* Stream = static_cast<MemoryStream*>(Cookie);
+    Stream->Direct = false;
     off64_t Base = Whence == SEEK_SET ? 0
                    : Whence == SEEK_CUR ? static_cast<off64_t>(Stream->Position)
                                         : static_cast<off64_t>(Stream->Bytes.size());
@@ -220,6 +230,7 @@ void OpenIntermediateFile(OutputFileId Id, const std::string& Name) {
     }
     constexpr size_t StreamBufferSize = 64 * 1024;
     std::setvbuf(Handle, nullptr, _IOFBF, StreamBufferSize);
+    Stream->Handle = Handle;
     FileTable[Id].Handle = Handle;
     IntermediateStreams[Id] = Stream;
 }
@@ -238,10 +249,58 @@ void ReleaseIntermediateText(OutputFileId Id) {
     Stream->Discard = true;
 }
 
+namespace {
+
+// The memory stream Id writes straight into, when its entry is bound to one
+// that has not been read or sought yet.
+MemoryStream* DirectStream(OutputFileId Id) {
+    MemoryStream* Stream = IntermediateStreams[Id];
+    return Stream && Stream->Direct && Stream->Handle == FileTable[Id].Handle ? Stream : nullptr;
+}
+
+}  // namespace
+
+std::string_view StreamText(std::FILE* Handle) {
+    if (!Handle) return {};
+    for (const MemoryStream* Stream : IntermediateStreams) {
+        if (!Stream || Stream->Handle != Handle) continue;
+        // Writes made through the stream reach Bytes when it is flushed.
+        if (!Stream->Direct) std::fflush(Handle);
+        return Stream->Bytes;
+    }
+    return {};
+}
+
+bool IsMemoryStream(std::FILE* Handle) {
+    if (!Handle) return false;
+    for (const MemoryStream* Stream : IntermediateStreams) {
+        if (Stream && Stream->Handle == Handle) return true;
+    }
+    return false;
+}
+
 void PrintToFile(OutputFileId Id, const char* Format, ...) {
     std::FILE* Handle = FileTable[Id].Handle;
     if (!Handle) return;
     va_list Args;
+    if (MemoryStream* Stream = DirectStream(Id)) {
+        char Small[512];
+        va_start(Args, Format);
+        int Length = std::vsnprintf(Small, sizeof(Small), Format, Args);
+        va_end(Args);
+        if (Length < 0) FileOperationFailed(Id, Msg::WriteFile);
+        if (static_cast<size_t>(Length) < sizeof(Small)) {
+            Stream->Bytes.append(Small, static_cast<size_t>(Length));
+            return;
+        }
+        size_t Old = Stream->Bytes.size();
+        Stream->Bytes.resize(Old + static_cast<size_t>(Length) + 1);
+        va_start(Args, Format);
+        std::vsnprintf(Stream->Bytes.data() + Old, static_cast<size_t>(Length) + 1, Format, Args);
+        va_end(Args);
+        Stream->Bytes.resize(Old + static_cast<size_t>(Length));
+        return;
+    }
     va_start(Args, Format);
     int Result = std::vfprintf(Handle, Format, Args);
     va_end(Args);
@@ -251,6 +310,10 @@ void PrintToFile(OutputFileId Id, const char* Format, ...) {
 void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count) {
     std::FILE* Handle = FileTable[Id].Handle;
     if (!Handle || Count == 0) return;
+    if (MemoryStream* Stream = DirectStream(Id)) {
+        Stream->Bytes.append(static_cast<const char*>(Bytes), Count);
+        return;
+    }
     // The compiler writes the AML a few bytes per node and the source copy a
     // line at a time; the program has one thread, so the stream is not locked.
     if (fwrite_unlocked(Bytes, 1, Count, Handle) != Count) FileOperationFailed(Id, Msg::WriteFile);

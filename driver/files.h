@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/globals.h"
@@ -63,6 +64,11 @@ void DiscardIntermediateFiles();
 void ReleaseIntermediateText(OutputFileId Id);
 void PrintToFile(OutputFileId Id, const char* Format, ...) __attribute__((format(printf, 2, 3)));
 void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count);
+// The whole text of a memory-held output by its stream (valid until the
+// next write to it or its close), for reading it in place; empty for any
+// other stream. IsMemoryStream tells the two apart.
+std::string_view StreamText(std::FILE* Handle);
+bool IsMemoryStream(std::FILE* Handle);
 size_t ReadFromFile(OutputFileId Id, void* Buffer, size_t Count);
 void SeekFile(OutputFileId Id, long Offset);
 void CloseOutputFile(OutputFileId Id);

@@ -1,7 +1,9 @@
 // frontend/lexer.cpp: the ASL scanner. A hand-written longest-match scanner
-// over a small look-ahead window; every consumed character goes through the
+// over the whole input text in memory; every consumed character goes through the
 // current-line buffer into the source copy that diagnostics read back.
 #include "frontend/lexer.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -170,72 +172,64 @@ static_assert(EveryKeywordIsFound());
 using InputSource = LexerInputSource;
 using InputStackEntry = LexerStackEntry;
 
-constexpr size_t InputBlockSize = 64 * 1024;
-
 // The scanner's state is the input's (frontend/state.h); LexerBegin sets it
 // up again for the main file, whose include chain it then stacks.
 LexerScanState& Scanner = FrontendInput.Scanner;
 
-// Reads more of the stream behind the lookahead. False at the end of input.
-bool FillInput(InputSource& In) {
-    if (!In.Stream) return false;
-    if (!In.Blocked) {
-        int C = getc_unlocked(In.Stream);
-        if (C == EOF) return false;
-        In.Ahead.push_back(static_cast<char>(C));
-        return true;
-    }
-    if (In.Position) {
-        In.Ahead.erase(0, In.Position);
-        In.Peeked -= std::min(In.Peeked, In.Position);
-        In.Position = 0;
-    }
-    // Read through a block of its own rather than into a grown lookahead,
-    // which would first clear a whole block that a short input never fills
-    // (storage only: appended to the lookahead at once).
-    static char Block[InputBlockSize];
-    size_t Count = std::fread(Block, 1, InputBlockSize, In.Stream);
-    In.Ahead.append(Block, Count);
-    return Count != 0;
+// Points Data at the owned text again after the source has moved.
+void Rebind(InputSource& In) {
+    if (!In.InPlace) In.Data = In.Owned.data();
 }
 
-// Refills the lookahead until it holds Index + 1 characters.
-[[gnu::noinline]] int PeekRefill(size_t Index) {
-    InputSource& In = Scanner.Input;
-    while (In.Ahead.size() - In.Position <= Index) {
-        if (!FillInput(In)) return EndOfInput;
-    }
-    size_t At = In.Position + Index;
-    if (At >= In.Peeked) In.Peeked = At + 1;
-    return static_cast<unsigned char>(In.Ahead[At]);
-}
-
-// The scanner looks at every character several times: the common case, a
-// character already in the lookahead, stays inline.
+// The scanner looks at every character several times: it stays inline.
 [[gnu::always_inline]] inline int Peek(size_t Index) {
-    InputSource& In = Scanner.Input;
+    const InputSource& In = Scanner.Input;
     size_t At = In.Position + Index;
-    if (At >= In.Ahead.size()) [[unlikely]] return PeekRefill(Index);
-    if (At >= In.Peeked) In.Peeked = At + 1;
-    return static_cast<unsigned char>(In.Ahead[At]);
+    if (At >= In.Size) [[unlikely]] return EndOfInput;
+    return static_cast<unsigned char>(In.Data[At]);
 }
 
 [[gnu::always_inline]] inline int Get() {
     int C = Peek(0);
-    if (C == EndOfInput) return C;
-    InputSource& In = Scanner.Input;
-    if (++In.Position == In.Ahead.size()) {
-        In.Ahead.clear();
-        In.Position = 0;
-        In.Peeked = 0;
-    }
+    if (C != EndOfInput) ++Scanner.Input.Position;
     return C;
+}
+
+// Reads what is left of a stream that is not held in memory, in large pieces.
+void ReadRest(std::FILE* Stream, std::string* Text) {
+    struct stat Info {};
+    long At = std::ftell(Stream);
+    size_t Piece = 64 * 1024;
+    if (At >= 0 && fstat(fileno(Stream), &Info) == 0 && Info.st_size > At) {
+        Piece = static_cast<size_t>(Info.st_size - At) + 1;
+    }
+    for (;;) {
+        size_t Old = Text->size();
+        Text->resize(Old + Piece);
+        size_t Got = std::fread(Text->data() + Old, 1, Piece, Stream);
+        Text->resize(Old + Got);
+        if (Got < Piece) break;
+        Piece = 64 * 1024;
+    }
 }
 
 void BeginInput(InputSource& In, std::FILE* Stream) {
     In = InputSource{};
     In.Stream = Stream;
-    In.Blocked = Stream && std::ftell(Stream) >= 0;
+    if (!Stream) return;
+    if (IsMemoryStream(Stream)) {
+        std::string_view Text = StreamText(Stream);
+        long At = std::ftell(Stream);
+        size_t Start = At > 0 ? std::min(static_cast<size_t>(At), Text.size()) : 0;
+        In.InPlace = true;
+        In.Data = Text.data() + Start;
+        In.Size = Text.size() - Start;
+        std::fseek(Stream, 0, SEEK_END);
+        return;
+    }
+    ReadRest(Stream, &In.Owned);
+    In.Size = In.Owned.size();
+    Rebind(In);
 }
 
 // Consumes one character into the line buffer.
@@ -268,31 +262,25 @@ void TakeCount(size_t Count) {
 // they go one by one, so that its growth and flushing stay in one place.
 void TakePlainRun(size_t Count) {
     InputSource& In = Scanner.Input;
-    if (!Lines.CurrentLine || In.Position + Count > In.Ahead.size() ||
+    if (!Lines.CurrentLine || In.Position + Count > In.Size ||
         uint64_t{Globals.LineBufferPosition} + Count + 2 > Settings.LineBufferSize) {
         TakeCount(Count);
         return;
     }
-    std::memcpy(Lines.CurrentLine + Globals.LineBufferPosition, In.Ahead.data() + In.Position, Count);
+    std::memcpy(Lines.CurrentLine + Globals.LineBufferPosition, In.Data + In.Position, Count);
     const auto Added = static_cast<uint32_t>(Count);
     Globals.LineBufferPosition += Added;
     Globals.InputByteCount += Added;
     Globals.CurrentColumn += Added;
     In.Position += Count;
-    if (In.Peeked < In.Position) In.Peeked = In.Position;
-    if (In.Position == In.Ahead.size()) {
-        In.Ahead.clear();
-        In.Position = 0;
-        In.Peeked = 0;
-    }
 }
 
-// Takes the blanks at the scanner's position that are already in the lookahead.
+// Takes the blanks at the scanner's position.
 // Indentation is looked at eight spaces at a time, then byte by byte.
 void TakeBlanks() {
     const InputSource& In = Scanner.Input;
-    const char* Start = In.Ahead.data() + In.Position;
-    const char* Stop = In.Ahead.data() + In.Ahead.size();
+    const char* Start = In.Data + In.Position;
+    const char* Stop = In.Data + In.Size;
     const char* Cursor = Start;
     constexpr uint64_t EightSpaces = 0x2020202020202020;
     uint64_t Word;
@@ -563,16 +551,14 @@ int ScanWord() {
     // The run's characters, as far as a keyword can reach.
     char Word[MaxKeywordLength + 1];
     size_t Run = 0;
-    InputSource& In = Scanner.Input;
-    if (In.Ahead.size() - In.Position > MaxKeywordLength + 1) {
-        // Every character the run can look at is in the lookahead: read it in
-        // place and mark as looked at what the loop below would have.
-        const char* Ahead = In.Ahead.data() + In.Position;
+    const InputSource& In = Scanner.Input;
+    if (In.Size - In.Position > MaxKeywordLength + 1) {
+        // Every character the run can look at is there: read it in place.
+        const char* Ahead = In.Data + In.Position;
         while (Run < MaxKeywordLength + 1 && NameCharacters.Is[static_cast<unsigned char>(Ahead[Run])]) {
             Word[Run] = Ahead[Run];
             ++Run;
         }
-        In.Peeked = std::max(In.Peeked, In.Position + std::min(Run, MaxKeywordLength) + 1);
     } else {
         for (int C = Peek(0); Run < MaxKeywordLength + 1 && IsNameChar(C); C = Peek(Run)) {
             Word[Run++] = static_cast<char>(C);
@@ -756,21 +742,16 @@ void BeginStringInput(std::string_view Text, const std::string& Filename) {
     Globals.CurrentFilename = Filename;
     Globals.CurrentLineNumber = 1;
     LexerBegin(FileTable[FileInput].Handle);
+    // The text stays unread in the stream too, for a parse that begins on it.
+    if (FileTable[FileInput].Handle) std::rewind(FileTable[FileInput].Handle);
 }
 
 const TokenValue& LastTokenValue() { return Scanner.Value; }
 
 void LexerFlushLookahead() {
     InputSource& In = Scanner.Input;
-    size_t End = std::max(In.Position, std::min(In.Peeked, In.Ahead.size()));
-    for (size_t I = In.Position; I < End; ++I) InsertIntoLineBuffer(static_cast<unsigned char>(In.Ahead[I]));
-    // Characters read in the last block but never looked at stay in the
-    // stream for whoever reads it next.
-    size_t Unread = In.Ahead.size() - End;
-    if (Unread && In.Stream) std::fseek(In.Stream, -static_cast<long>(Unread), SEEK_CUR);
-    In.Ahead.clear();
-    In.Position = 0;
-    In.Peeked = 0;
+    for (size_t I = In.Position; I < In.Size; ++I) InsertIntoLineBuffer(static_cast<unsigned char>(In.Data[I]));
+    In.Position = In.Size;
 }
 
 static int ScanToken() {
@@ -887,6 +868,7 @@ int PopInputFile() {
     InputStackEntry& Entry = Scanner.Stack.back();
     if (Scanner.Input.Stream) std::fclose(Scanner.Input.Stream);
     Scanner.Input = std::move(Entry.Saved);
+    Rebind(Scanner.Input);
     Globals.CurrentLineNumber = Entry.LineNumber;
     SetFilename(Entry.Filename);
     Scanner.Stack.pop_back();
@@ -899,6 +881,7 @@ void PushInputFile(std::FILE* Stream, const std::string& Filename) {
     Entry.LineNumber = Globals.CurrentLineNumber;
     Entry.Filename = Scanner.Filename;
     Scanner.Stack.push_back(std::move(Entry));
+    Rebind(Scanner.Stack.back().Saved);
     BeginInput(Scanner.Input, Stream);
     DebugPrint(1, "\nPush InputFile Stack, returning %p\n\n", static_cast<void*>(&Scanner.Stack.back()));
     SetFilename(CacheString(Filename));

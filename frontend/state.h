@@ -1,12 +1,12 @@
 // frontend/state.h: what the front end owns, in two records. One input owns
-// the scanner (its stream, lookahead and include stack), the preprocessor's
+// the scanner (its stream's text and include stack), the preprocessor's
 // conditionals, include stack and last #if value, and the root of its parse
 // tree; the run owns the definition list (the -D names stay, an input's
 // #define names go when the next input starts) and the blocks that nodes
 // and cached strings are carved from, which live in the compiler's memory.
 // Both are reset from driver/runstate.cpp only. Kept for the process, as
-// storage whose contents count only while they are written: the scanner's
-// read block, the preprocessor's work text and the line buffers.
+// storage whose contents count only while they are written: the
+// preprocessor's work text and the line buffers.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -32,16 +32,17 @@ struct TokenValue {
 // Longest string literal the scanner takes.
 inline constexpr size_t LexerStringLimit = 4096;
 
-// One input stream with the characters read ahead of the scanner. The stream
-// is read in blocks; Peeked marks the end of the characters the scanner has
-// looked at, which is all the lookahead a flush hands to the line buffer (the
-// rest of the block is given back to the stream).
+// One input stream, its whole text in memory: the preprocessed text is read
+// in place where the preprocessor left it, any other stream is read into a
+// buffer of its own once, when the scanner starts on it. Either way the
+// stream itself counts as read to its end from then on.
 struct LexerInputSource {
     std::FILE* Stream = nullptr;
-    std::string Ahead;
+    std::string Owned;     // the text of a stream that is not held in memory
+    bool InPlace = false;  // Data points into the memory stream, not Owned
+    const char* Data = "";
+    size_t Size = 0;
     size_t Position = 0;
-    size_t Peeked = 0;
-    bool Blocked = false;  // the stream can be read in blocks and sought back
 };
 
 // An including file, saved while an Include operator's file is scanned.
