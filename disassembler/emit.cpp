@@ -605,6 +605,8 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
     Path.reserve(64);
     Path.push_back(FactsOf(Start->Parent));
     Path.emplace_back();
+    // The path's storage, read at every step; it moves only when the path grows.
+    OpFacts* Facts = Path.data();
     size_t Depth = 1;
     ParseOp* Op = Start;
     bool Visited = false;
@@ -613,13 +615,13 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
             PsPrefetchAhead(Op);
             OpFacts FreshParent;
             const OpFacts* Parent =
-                Path[Depth - 1].Op == Op->Parent ? &Path[Depth - 1] : &(FreshParent = FactsOf(Op->Parent));
+                Facts[Depth - 1].Op == Op->Parent ? &Facts[Depth - 1] : &(FreshParent = FactsOf(Op->Parent));
             const OpcodeInfo* Row = PsGetOpcodeInfo(Op->AmlCode);
-            OpFacts& Own = Path[Depth];
+            OpFacts& Own = Facts[Depth];
             Own.Op = Op;
             Own.Row = Row;
             Own.Block = UnknownBlock;
-            Info->WalkParent = Path[Depth - 1].Op;
+            Info->WalkParent = Facts[Depth - 1].Op;
             AslStatus Status = DescendingOp(Op, Info->Level, Info, *Parent, Row, Own);
             if (Status == AE_CTRL_DEPTH) {
                 Own.Op = nullptr;
@@ -635,8 +637,11 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
             if (Child != nullptr) {
                 Info->Level++;
                 Op = Child;
-                if (++Depth == Path.size()) Path.emplace_back();
-                Path[Depth].Op = nullptr;
+                if (++Depth == Path.size()) {
+                    Path.emplace_back();
+                    Facts = Path.data();
+                }
+                Facts[Depth].Op = nullptr;
             } else {
                 Visited = true;
             }
@@ -647,16 +652,16 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
         if ((Op->DisplayFlags & DISPLAY_IGNORE) == 0 && Op->AmlCode != AML_EXTERNAL_OP) {
             OpFacts FreshOwn;
             OpFacts FreshParent;
-            const OpFacts* Own = Path[Depth].Op == Op ? &Path[Depth] : &(FreshOwn = FactsOf(Op));
+            const OpFacts* Own = Facts[Depth].Op == Op ? &Facts[Depth] : &(FreshOwn = FactsOf(Op));
             const OpFacts* Parent =
-                Path[Depth - 1].Op == Op->Parent ? &Path[Depth - 1] : &(FreshParent = FactsOf(Op->Parent));
+                Facts[Depth - 1].Op == Op->Parent ? &Facts[Depth - 1] : &(FreshParent = FactsOf(Op->Parent));
             AslStatus Status = AscendingOp(Op, Info->Level, Info, *Parent, *Own);
             if (AslFailure(Status) && Status != AE_CTRL_DEPTH) return Status;
         }
         if (Op == Start) break;
         if (Op->Next != nullptr) {
             Op = Op->Next;
-            Path[Depth].Op = nullptr;
+            Facts[Depth].Op = nullptr;
             Visited = false;
         } else {
             Op = Op->Parent;
@@ -668,16 +673,6 @@ AslStatus PrintTree(ParseOp* Start, DmWalkInfo* Info) {
 }
 
 }  // namespace
-
-void DmWriteHex(uint64_t Value, int Digits) {
-    static constexpr char HexDigits[] = "0123456789ABCDEF";
-    char Text[2 + 16];
-    if (Digits > 16) Digits = 16;
-    Text[0] = '0';
-    Text[1] = 'x';
-    for (int I = 0; I < Digits; ++I) Text[2 + I] = HexDigits[(Value >> (4 * (Digits - 1 - I))) & 0xF];
-    ConsoleWrite(Text, 2 + static_cast<size_t>(Digits));
-}
 
 ParseOp* DmGetArg(const ParseOp* Op, uint32_t Index) {
     if (Op == nullptr || !HasArgs(Op)) return nullptr;

@@ -49,8 +49,16 @@ inline void DmWriteIndented(int Width, const char* Text) {
     if (Width > 0) ConsoleWrite(DmBlanks.Text, std::min(static_cast<size_t>(Width), DmMaxIndentWidth));
     DmWrite(Text);
 }
-// Writes "0x" and exactly Digits upper-case hex digits of Value.
-void DmWriteHex(uint64_t Value, int Digits);
+// Writes "0x" and exactly Digits (at most 16) upper-case hex digits of Value.
+inline void DmWriteHex(uint64_t Value, int Digits) {
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
+    char Text[2 + 16];
+    if (Digits > 16) Digits = 16;
+    Text[0] = '0';
+    Text[1] = 'x';
+    for (int I = Digits + 1; I >= 2; --I, Value >>= 4) Text[I] = HexDigits[Value & 0xF];
+    ConsoleWrite(Text, 2 + static_cast<size_t>(Digits));
+}
 
 // Text collected locally and handed to the console in pieces of up to a
 // kilobyte: byte lists and strings would otherwise cost one console call for

@@ -58,7 +58,7 @@ char* DecimalDigits(uint32_t Value, char* End) {
 // its (empty) parentheses: a name alone is no statement.
 bool IsStatementCall(const ParseOp* Op) {
     const ParseOp* Parent = Op->Parent;
-    if (Parent == nullptr || DmNameStringLength(Op->Value.String) == 0) return false;
+    if (Parent == nullptr) return false;
     switch (Parent->AmlCode) {
         case AML_ELSE_OP:
             break;
@@ -70,6 +70,7 @@ bool IsStatementCall(const ParseOp* Op) {
         default:
             return false;
     }
+    if (DmNameStringLength(Op->Value.String) == 0) return false;
     if (DmIsExternalMethod(Op->Value.String)) return true;
     const ParseOp* Scope = Parent;
     while (Scope != nullptr &&

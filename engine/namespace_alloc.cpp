@@ -26,9 +26,9 @@ constexpr const char* UtilsModuleName = "nsutils";
 // Child index
 
 // Open addressing with linear probing: one probe sequence touches adjacent
-// slots, so a search costs about one cache line even in a namespace of
-// hundreds of thousands of names. 16-byte slots, four to a line; the found
-// child confirms its parent (name and parent never change while installed).
+// slots, so a search costs a line or two even three quarters full, when the
+// table grows (half as large as at half full, and as fast). 16-byte slots,
+// four to a line; the found child confirms its parent (name, parent fixed).
 struct ChildSlot {
     NamespaceNode* Child;  // null: the slot is free
     uint32_t Name;
@@ -48,7 +48,7 @@ public:
 
     // Keeps an existing entry for the same key.
     void Insert(NamespaceNode* Child) {
-        if ((Count + 1) * 2 > Slots.size()) Grow();
+        if ((Count + 1) * 4 > Slots.size() * 3) Grow();
         uint32_t Hash = HashOf(Child->Parent, Child->Name);
         size_t I = Hash & Mask;
         for (;; I = (I + 1) & Mask) {
