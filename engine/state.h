@@ -20,8 +20,8 @@
 // the message and held console text, empty between writes); the count of
 // messages begun, of which only differences are read. Scoped state is back
 // to its start value outside its scope: the walk list (CurrentWalkList) and
-// the namespace services installed while a walk lives (NsWalkServices), the
-// mute depth while a MessageMute lives.
+// the namespace services installed while a walk lives (NsWalkServices, with
+// the count of live walks), the mute depth while a MessageMute lives.
 #pragma once
 
 namespace velt {
