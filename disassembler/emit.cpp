@@ -97,7 +97,7 @@ constexpr auto CodeShapes = [] {
 }();
 static_assert(CodeShapes[AML_ELSE_OP].Block == BlockBraces && CodeShapes[256 + (AML_EVENT_OP & 0xFF)].Block == BlockParens);
 
-CodeShape ShapeOf(uint16_t Code) {
+inline CodeShape ShapeOf(uint16_t Code) {
     if ((Code >> 8) == 0) return CodeShapes[Code];
     if ((Code >> 8) == AML_EXTENDED_OP_PREFIX && (Code & 0xFF) < LongOpcodeCount) return CodeShapes[256 + (Code & 0xFF)];
     return {CodeBlock(Code), CodeCommaList(Code)};
