@@ -43,7 +43,7 @@ struct AnalysisState {
     MethodTypingInput* Gather = nullptr;
 };
 
-const char* NameOf(const ParseOp* Op) { return Op->NameSeg ? Op->NameSeg : ""; }
+const char* NameOf(const ParseOp* Op) { return NamesOf(Op).NameSeg ? NamesOf(Op).NameSeg : ""; }
 
 bool IsIntegerKeyword(uint16_t Keyword) {
     switch (Keyword) {
@@ -101,8 +101,8 @@ void CheckGpeName(const ParseOp* Op) {
     char Other[5] = {Name[0], Name[1] == 'L' ? 'E' : 'L', Name[2], Name[3], 0};
     for (const ParseOp* Next = Op->Next; Next; Next = Next->Next) {
         if (Next->Keyword != PARSEOP_METHOD && Next->Keyword != PARSEOP_NAME) continue;
-        if (Next->NameSeg && std::memcmp(Next->NameSeg, Other, 4) == 0) {
-            ReportAtNode(LevelError, Msg::GpeNameConflict, Next, Next->NameSeg);
+        if (NamesOf(Next).NameSeg && std::memcmp(NamesOf(Next).NameSeg, Other, 4) == 0) {
+            ReportAtNode(LevelError, Msg::GpeNameConflict, Next, NamesOf(Next).NameSeg);
         }
     }
 }
@@ -389,7 +389,8 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
         }
         case PARSEOP_METHODCALL:
             if (Method && Op->NsNode && Method->Op->NsNode == Op->NsNode) {
-                ReportAtNode(LevelRemark, Msg::RecursiveCall, Op, Op->ExternalPath ? Op->ExternalPath : NameOf(Op));
+                ReportAtNode(LevelRemark, Msg::RecursiveCall, Op,
+                             NamesOf(Op).ExternalPath ? NamesOf(Op).ExternalPath : NameOf(Op));
             }
             return AE_OK;
         case PARSEOP_NAME: {
@@ -468,7 +469,7 @@ AslStatus SemMethodEnd(ParseOp* Op, uint32_t, void* Context) {
     if (Op->Keyword == PARSEOP_RETURN) {
         MethodRecord& Method = State.Methods.back();
         CheckReservedReturn(Op, Method);
-        Op->LinkedOp = Method.Op;
+        NamesFor(Op).LinkedOp = Method.Op;
         // A Return never holds another, so meeting them on the way up keeps tree order.
         if (State.Gather && Method.Op && Method.Op->Keyword == PARSEOP_METHOD) {
             State.Gather->Returns[Method.Op].push_back(Op);
@@ -488,7 +489,8 @@ AslStatus SemMethodEnd(ParseOp* Op, uint32_t, void* Context) {
         }
         if (Method.NumReturnNoValue != 0) {
             if (Method.NumReturnWithValue != 0) {
-                ReportAtNode(LevelWarning, Msg::NotAllPathsReturn, Op, Op->ExternalPath ? Op->ExternalPath : NameOf(Op));
+                ReportAtNode(LevelWarning, Msg::NotAllPathsReturn, Op,
+                             NamesOf(Op).ExternalPath ? NamesOf(Op).ExternalPath : NameOf(Op));
                 Op->NodeFlags |= NODE_METHOD_SOME_NO_RETVAL;
             } else {
                 Op->NodeFlags |= NODE_METHOD_NO_RETVAL;

@@ -43,8 +43,8 @@ bool WritesNothing(const ParseOp* Op) {
 
 // The internal name an External opcode writes ("\" alone is '\' and a zero byte).
 uint32_t ExternalNameLength(const ParseOp* Op) {
-    if (Op->InternalPath == nullptr) return 1;
-    size_t Length = std::strlen(Op->InternalPath);
+    if (NamesOf(Op).InternalPath == nullptr) return 1;
+    size_t Length = std::strlen(NamesOf(Op).InternalPath);
     return Length <= 1 ? 2 : static_cast<uint32_t>(Length);
 }
 
@@ -64,7 +64,7 @@ void InternalizeNameNode(ParseOp* Op) {
         return;
     }
     Op->NodeFlags |= NODE_NAME_INTERNALIZED;
-    Op->ExternalPath = Op->Value.String;
+    SetExternalPath(Op, Op->Value.String);
     Op->Value.String = OperandCopyString(Internal);
     // The root path alone is written as '\' followed by a zero byte.
     Op->DataLength = Internal.size() == 1 ? 2 : static_cast<uint32_t>(Internal.size());
@@ -117,7 +117,7 @@ void SizeOneNode(ParseOp* Op) {
         case PARSEOP_NAMESEG:
             Op->OpcodeLength = 0;
             Op->DataLength = 4;
-            Op->ExternalPath = Op->Value.String;
+            SetExternalPath(Op, Op->Value.String);
             return;
         case PARSEOP_PACKAGE_LENGTH:
             Op->OpcodeLength = 0;
@@ -238,25 +238,25 @@ void DumpNode(ParseOp* Op, uint32_t Level) {
     std::snprintf(Line, sizeof(Line), " %-20.20s", ParseOpShortName(Op->Keyword));
     Name += Line;
     if (Level <= 9) Name.append(30 - Level * 3, ' ');
-    DebugPrint(2, "%5.5d [%2d]%s", static_cast<int>(Op->LogicalLineNumber), static_cast<int>(Level), Name.c_str());
+    DebugPrint(2, "%5.5d [%2d]%s", static_cast<int>(PositionOf(Op).LogicalLineNumber), static_cast<int>(Level),
+               Name.c_str());
     bool Named = Op->Keyword == PARSEOP_METHODCALL || Op->Keyword == PARSEOP_NAMESEG ||
                  Op->Keyword == PARSEOP_NAMESTRING;
     if (Named) {
-        DebugPrint(2, "%10.32s      ", Op->ExternalPath ? Op->ExternalPath : "");
+        DebugPrint(2, "%10.32s      ", NamesOf(Op).ExternalPath ? NamesOf(Op).ExternalPath : "");
     } else {
         DebugPrint(2, "%16s", "");
     }
     auto Id = [](const void* P) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(P) & 0xFFFFFFFFu); };
-    DebugPrint(2,
-               "%08X %04X %04X %01X     %04X  %04X %04X   %04X    %08X %08X %08X %08X %08X %04X  %02d  %02d\n",
+    DebugPrint(2, "%08X %04X %04X %01X     %04X  %04X %04X   %04X    %08X %08X %08X %08X %08X %04X  %02d  %02d\n",
                static_cast<unsigned>(Op->Value.Integer & 0xFFFFFFFFu), static_cast<unsigned>(Op->Keyword),
                static_cast<unsigned>(Op->AmlCode), static_cast<unsigned>(Op->OpcodeLength),
                static_cast<unsigned>(Op->PkgLengthBytes), static_cast<unsigned>(Op->DataLength),
                static_cast<unsigned>(Op->SubtreeLength),
-               static_cast<unsigned>(Op->Parent ? Op->Parent->SubtreeLength : 0), Id(Op), Id(Op->Child),
-               Id(Op->Parent), static_cast<unsigned>(Op->NodeFlags), static_cast<unsigned>(Op->TypeMask),
+               static_cast<unsigned>(Op->Parent ? Op->Parent->SubtreeLength : 0), Id(Op), Id(Op->Child), Id(Op->Parent),
+               static_cast<unsigned>(Op->NodeFlags), static_cast<unsigned>(Op->TypeMask),
                static_cast<unsigned>(Op->FinalLength), static_cast<int>(Op->Column),
-               static_cast<int>(Op->LineNumber));
+               static_cast<int>(PositionOf(Op).LineNumber));
 }
 
 // Nodes under one that writes nothing write nothing either: their recorded
@@ -407,7 +407,7 @@ void GenEmitNode(ParseOp* Op) {
         const uint8_t Code = AML_EXTERNAL_OP;
         GenEmitBytes(&Code, 1, Op);
         uint32_t NameLength = ExternalNameLength(Op);
-        const char* Name = Op->InternalPath ? Op->InternalPath : "";
+        const char* Name = NamesOf(Op).InternalPath ? NamesOf(Op).InternalPath : "";
         size_t Available = std::strlen(Name) + 1;
         GenEmitBytes(Name, NameLength < Available ? NameLength : Available, Op);
         if (NameLength > Available) EmitData(nullptr, static_cast<uint32_t>(NameLength - Available), Op);

@@ -5,6 +5,7 @@
 #include "backend/fold.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -35,7 +36,7 @@ const char* KeywordName(const ParseOp* Op) { return CodeKeywordName(Op->Keyword)
 
 AslStatus FoldCheckNode(ParseOp* Op, uint32_t, void* Context) {
     auto* Walk = static_cast<WalkState*>(Context);
-    DebugPrint(0, "[%.4d] Opcode: %12.12s ", static_cast<int>(Op->LogicalLineNumber), KeywordName(Op));
+    DebugPrint(0, "[%.4d] Opcode: %12.12s ", static_cast<int>(PositionOf(Op).LogicalLineNumber), KeywordName(Op));
 
     // Raw data, including a buffer's string initializer, is constant.
     if (Op->AmlCode == RawByte || Op->AmlCode == RawWord || Op->AmlCode == RawDword || Op->AmlCode == RawQword ||
@@ -166,16 +167,54 @@ AslStatus AttachByteList(ParseOp* Op, uint32_t, void* Context) {
     return AE_OK;  // the length may itself hold a buffer
 }
 
+// The engine reads an op's named part (its path, deferred data and name),
+// where a compiler node keeps its own lengths and position. For the time of
+// one evaluation the nodes of the subtree show the engine an empty named
+// part; their own bytes are put back afterwards. The byte-list ops made for
+// the evaluation keep theirs: it is what the engine reads of them.
+struct NamedPartSave {
+    std::vector<std::array<uint8_t, sizeof(ParseOp::NamedBytes)>> Saved;
+    void Clear(ParseOp* Root) {
+        Saved.clear();
+        (void)BackendWalk(Root, WalkOrder::Pre, ClearOne, nullptr, this);
+    }
+    void Restore(ParseOp* Root) {
+        Next = 0;
+        (void)BackendWalk(Root, WalkOrder::Pre, RestoreOne, nullptr, this);
+    }
+
+private:
+    size_t Next = 0;
+    static AslStatus ClearOne(ParseOp* Op, uint32_t, void* Context) {
+        if (Op->AmlCode == AML_BYTELIST_OP) return AE_OK;
+        auto& Save = *static_cast<NamedPartSave*>(Context);
+        Save.Saved.emplace_back();
+        std::memcpy(Save.Saved.back().data(), Op->NamedBytes, sizeof(Op->NamedBytes));
+        std::memset(Op->NamedBytes, 0, sizeof(Op->NamedBytes));
+        return AE_OK;
+    }
+    static AslStatus RestoreOne(ParseOp* Op, uint32_t, void* Context) {
+        if (Op->AmlCode == AML_BYTELIST_OP) return AE_OK;
+        auto& Save = *static_cast<NamedPartSave*>(Context);
+        if (Save.Next == Save.Saved.size()) return AE_CTRL_TERMINATE;  // the subtree was changed meanwhile
+        std::memcpy(Op->NamedBytes, Save.Saved[Save.Next++].data(), sizeof(Op->NamedBytes));
+        return AE_OK;
+    }
+};
+
 // Evaluates the subtree at Op; Result gets the value on success.
 AslStatus EvaluateSubtree(ParseOp* Op, WalkState* Walk, OperandObject** Result) {
     ParseOp* Temporary = OperandNewNode(PARSEOP_INTEGER, Op);
     Temporary->AmlCode = AML_EVALSUBTREE_OP;
     ByteListSwaps Swaps;
     (void)BackendWalk(Op, WalkOrder::Pre, AttachByteList, nullptr, &Swaps);
+    static NamedPartSave Named;  // kept, so that its room is reused
+    Named.Clear(Op);
     ParseOp* SavedParent = Op->Parent;
     Op->Parent = Temporary;
     AslStatus Status = BackendWalk(Op, WalkOrder::Both, FoldEvalBegin, FoldEvalEnd, Walk);
     Op->Parent = SavedParent;
+    Named.Restore(Op);
     Swaps.Restore();
     if (AslFailure(Status)) return Status;
     Globals.TotalFolds++;

@@ -160,7 +160,7 @@ bool DescriptorsCoverTemplate(const ParseOp* RawData) {
 std::string SymbolPath(const ParseOp* Op) {
     std::string Path;
     if (Op->NsNode) Path = NsGetExternalPathname(Op->NsNode);
-    if (Path.empty() && Op->ExternalPath) Path = Op->ExternalPath;
+    if (Path.empty() && NamesOf(Op).ExternalPath) Path = NamesOf(Op).ExternalPath;
     if (Path.size() <= 3) return {};
     if (Path[0] == '\\') Path.erase(0, 1);
     return SymbolText(Path, "");
@@ -226,7 +226,7 @@ bool EndLineObject(const ParseOp* Op) {
 }
 
 bool SymbolObject(const ParseOp* Op) {
-    return Op->AmlCode != AML_ALIAS_OP && Op->AmlCode != AML_SCOPE_OP && Op->ExternalPath;
+    return Op->AmlCode != AML_ALIAS_OP && Op->AmlCode != AML_SCOPE_OP && NamesOf(Op).ExternalPath;
 }
 
 AslStatus ListingWalk(ParseOp* Op, uint32_t, void* Context) {
@@ -277,26 +277,27 @@ void LsNode(OutputFileId FileId, ParseOp* Op) {
     }
 
     if (Op->Keyword == PARSEOP_DEFAULT_ARG && (Op->NodeFlags & NODE_IS_RESOURCE_DESC)) {
-        if (FileId != FileAsmInclude) LsSourceLinesTo(FileId, Op->EndLogicalLine);
+        if (FileId != FileAsmInclude) LsSourceLinesTo(FileId, EndPositionOf(Op).LogicalLineNumber);
     } else if (Op->Keyword == PARSEOP_DEFINITIONBLOCK) {
-        if (FileId != FileAsmInclude) LsSourceLinesTo(FileId, Op->EndLogicalLine);
+        if (FileId != FileAsmInclude) LsSourceLinesTo(FileId, EndPositionOf(Op).LogicalLineNumber);
         WriteHeaderSymbol(FileId);
     } else if (Op->Keyword == PARSEOP_INCLUDE) {
-        LsSourceLinesTo(FileId, Op->LogicalLineNumber);
+        LsSourceLinesTo(FileId, PositionOf(Op).LogicalLineNumber);
         PushSourceFile(Op->Child ? Op->Child->Value.String : nullptr);
     } else if (Op->Keyword == PARSEOP_INCLUDE_END) {
-        LsSourceLinesTo(FileId, Op->LogicalLineNumber);
+        LsSourceLinesTo(FileId, PositionOf(Op).LogicalLineNumber);
         PopSourceFile(Op);
     } else if (Op->Keyword == PARSEOP_METHODCALL) {
-        LsSourceLinesTo(FileId, Op->LogicalLineNumber);
+        LsSourceLinesTo(FileId, PositionOf(Op).LogicalLineNumber);
     } else if (Info->Class == OpcodeClass::Argument || Info->Class == OpcodeClass::Internal ||
                Info->Class == OpcodeClass::Unknown) {
         // Operands are listed with the operator that holds them.
     } else if (Named) {
-        LsSourceLinesTo(FileId, EndLineObject(Op) ? Op->EndLogicalLine : Op->LogicalLineNumber);
+        LsSourceLinesTo(FileId,
+                        EndLineObject(Op) ? EndPositionOf(Op).LogicalLineNumber : PositionOf(Op).LogicalLineNumber);
         if (!Symbol.empty()) WriteObjectSymbol(FileId, Symbol);
     } else if (FileId != FileAsmInclude) {
-        LsSourceLinesTo(FileId, Op->LogicalLineNumber);
+        LsSourceLinesTo(FileId, PositionOf(Op).LogicalLineNumber);
     }
 
     if (Op->NodeFlags & NodeIsResourceData) {

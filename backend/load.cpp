@@ -35,7 +35,7 @@ std::string Segment4(const char* Text) {
 
 // The name operand of a declaring op (the node that carries the name).
 ParseOp* NameOperand(ParseOp* Op) {
-    if (Op->LinkedOp) return Op->LinkedOp;
+    if (NamesOf(Op).LinkedOp) return NamesOf(Op).LinkedOp;
     return Op->Child;
 }
 
@@ -46,8 +46,8 @@ void ReportName(uint8_t Level, uint8_t Id, const ParseOp* Op, const char* Name) 
 }
 
 const char* ExternalName(const ParseOp* Op) {
-    if (Op->ExternalPath) return Op->ExternalPath;
-    if (Op->NameSeg) return Op->NameSeg;
+    if (NamesOf(Op).ExternalPath) return NamesOf(Op).ExternalPath;
+    if (NamesOf(Op).NameSeg) return NamesOf(Op).NameSeg;
     return "";
 }
 
@@ -67,7 +67,7 @@ AslStatus LoadFieldUnits(ParseOp* Op, LdScopeStack& Scopes) {
             Element->AmlCode == AML_CONNECTFIELD_OP) {
             continue;
         }
-        const char* Text = Element->ExternalPath ? Element->ExternalPath : Element->Value.String;
+        const char* Text = NamesOf(Element).ExternalPath ? NamesOf(Element).ExternalPath : Element->Value.String;
         std::string Seg = Segment4(Text);
         NamespaceNode* Node = nullptr;
         AslStatus Status = NsLookup(Scopes.Current(), Seg.c_str(), TypeRegionField, InterpreterMode::LoadPass1,
@@ -96,10 +96,10 @@ AslStatus LoadFieldUnits(ParseOp* Op, LdScopeStack& Scopes) {
 // Enters a named resource descriptor and its tags.
 AslStatus LoadNamedDescriptor(ParseOp* Op, LdScopeStack& Scopes) {
     NamespaceNode* Node = nullptr;
-    AslStatus Status = NsLookup(Scopes.Current(), Op->InternalPath, TypeResourceDesc, InterpreterMode::LoadPass1,
-                                LookupErrorIfFound, nullptr, &Node);
+    AslStatus Status = NsLookup(Scopes.Current(), NamesOf(Op).InternalPath, TypeResourceDesc,
+                                InterpreterMode::LoadPass1, LookupErrorIfFound, nullptr, &Node);
     if (Status == AE_ALREADY_EXISTS) {
-        ReportName(LevelError, Msg::NameExists, Op->LinkedOp ? Op->LinkedOp : Op, ExternalName(Op));
+        ReportName(LevelError, Msg::NameExists, NamesOf(Op).LinkedOp ? NamesOf(Op).LinkedOp : Op, ExternalName(Op));
         return AE_OK;
     }
     if (AslFailure(Status)) {
@@ -110,8 +110,8 @@ AslStatus LoadNamedDescriptor(ParseOp* Op, LdScopeStack& Scopes) {
     Node->Op = Op;
     Op->NsNode = Node;
     for (ParseOp* Arg = Op->Child; Arg; Arg = Arg->Next) {
-        if (!(Arg->NodeFlags & NODE_IS_RESOURCE_FIELD) || !Arg->ExternalPath) continue;
-        std::string Seg = Segment4(Arg->ExternalPath);
+        if (!(Arg->NodeFlags & NODE_IS_RESOURCE_FIELD) || !NamesOf(Arg).ExternalPath) continue;
+        std::string Seg = Segment4(NamesOf(Arg).ExternalPath);
         NamespaceNode* Tag = nullptr;
         Status = NsLookup(Node, Seg.c_str(), TypeResourceField, InterpreterMode::LoadPass1,
                           LookupNoScopePush | LookupPrefixIsScope, nullptr, &Tag);
@@ -125,10 +125,10 @@ AslStatus LoadNamedDescriptor(ParseOp* Op, LdScopeStack& Scopes) {
 
 AslStatus LoadScope(ParseOp* Op, LdScopeStack& Scopes) {
     NamespaceNode* Node = nullptr;
-    AslStatus Status = NsLookup(Scopes.Current(), Op->InternalPath, TypeAny, InterpreterMode::Execute,
+    AslStatus Status = NsLookup(Scopes.Current(), NamesOf(Op).InternalPath, TypeAny, InterpreterMode::Execute,
                                 LookupSearchParent | LookupNoScopePush, nullptr, &Node);
     if (Status == AE_NOT_FOUND) {
-        Status = NsLookup(Scopes.Current(), Op->InternalPath, TypeScope, InterpreterMode::LoadPass1,
+        Status = NsLookup(Scopes.Current(), NamesOf(Op).InternalPath, TypeScope, InterpreterMode::LoadPass1,
                           LookupNoScopePush, nullptr, &Node);
         if (AslFailure(Status)) {
             ReportEngineError(Op, Status, "Failure from namespace lookup");
@@ -199,7 +199,7 @@ bool LoadActsOn(const ParseOp* Op) {
         Op->Keyword == PARSEOP_INDEXFIELD || Op->Keyword == PARSEOP_BANKFIELD) {
         return true;
     }
-    return !Op->NsNode && Op->InternalPath;
+    return !Op->NsNode && NamesOf(Op).InternalPath;
 }
 
 }  // namespace
@@ -232,7 +232,7 @@ bool LdIsResourceName(const ParseOp* Op) {
 }
 
 bool LdIsNamedDescriptor(const ParseOp* Op) {
-    return Op->Keyword == PARSEOP_DEFAULT_ARG && Op->NodeFlags == NODE_IS_RESOURCE_DESC && Op->InternalPath;
+    return Op->Keyword == PARSEOP_DEFAULT_ARG && Op->NodeFlags == NODE_IS_RESOURCE_DESC && NamesOf(Op).InternalPath;
 }
 
 uint8_t LdDeclaredType(const ParseOp* Op) {
@@ -256,12 +256,12 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
     if (Op->Keyword == PARSEOP_FIELD || Op->Keyword == PARSEOP_INDEXFIELD || Op->Keyword == PARSEOP_BANKFIELD) {
         return LoadFieldUnits(Op, Scopes);
     }
-    if (Op->NsNode || !Op->InternalPath) return AE_OK;
+    if (Op->NsNode || !NamesOf(Op).InternalPath) return AE_OK;
     if (LdIsNamedDescriptor(Op)) return LoadNamedDescriptor(Op, Scopes);
     if (Op->Keyword == PARSEOP_SCOPE) return LoadScope(Op, Scopes);
 
     bool IsExternal = Op->Keyword == PARSEOP_EXTERNAL;
-    if (LdIsExternalOpcode(Op) && ReachesBeyondRoot(Op->InternalPath, Scopes.Current())) {
+    if (LdIsExternalOpcode(Op) && ReachesBeyondRoot(NamesOf(Op).InternalPath, Scopes.Current())) {
         // Tables hold External opcodes whose parent prefixes climb past the
         // root; such a name declares nothing, and the opcode is written as it
         // stands.
@@ -274,7 +274,7 @@ AslStatus LdNamespace1Begin(ParseOp* Op, uint32_t, void* Context) {
 
     NamespaceNode* Node = nullptr;
     AslStatus Status =
-        NsLookup(Scopes.Current(), Op->InternalPath, Type, InterpreterMode::LoadPass1, Flags, nullptr, &Node);
+        NsLookup(Scopes.Current(), NamesOf(Op).InternalPath, Type, InterpreterMode::LoadPass1, Flags, nullptr, &Node);
     // The root always exists: a declaration named "\" declares it again
     // (an Alias to it would otherwise make the root stand for its target).
     if (Status == AE_OK && Node == RootNode && !IsExternal) Status = AE_ALREADY_EXISTS;
@@ -341,7 +341,7 @@ AslStatus BindAlias(ParseOp* Op, NamespaceNode* Scope) {
         // The missing object is the target: the message names it as
         // written, at its place, not the new alias name.
         ReportName(LevelError, Msg::ObjectNotFound, Target,
-                   Target->ExternalPath ? Target->ExternalPath : Target->Value.String);
+                   NamesOf(Target).ExternalPath ? NamesOf(Target).ExternalPath : Target->Value.String);
         Status = NsLookup(Scope, Path, TypeAny, InterpreterMode::LoadPass1, LookupNoScopePush, nullptr, &TargetNode);
     }
     if (AslFailure(Status)) {
@@ -355,7 +355,7 @@ AslStatus BindAlias(ParseOp* Op, NamespaceNode* Scope) {
 // Whether the second walk makes Op's namespace node the scope of its subtree.
 bool SecondWalkOpensScope(const ParseOp* Op) {
     NamespaceNode* Node = Op->NsNode;
-    if (!Node || !Op->InternalPath || Op->Keyword == PARSEOP_NAMESEG || Op->Keyword == PARSEOP_ALIAS) return false;
+    if (!Node || !NamesOf(Op).InternalPath || Op->Keyword == PARSEOP_NAMESEG || Op->Keyword == PARSEOP_ALIAS) return false;
     return LdIsNamedDescriptor(Op) || OpensScopeFor(Op, Node->Type);
 }
 
@@ -373,7 +373,7 @@ NamespaceNode* SecondWalkScopeAt(const ParseOp* Op) {
 AslStatus LdNamespace2Begin(ParseOp* Op, uint32_t, void* Context) {
     LdScopeStack& Scopes = Stack(Context);
     NamespaceNode* Node = Op->NsNode;
-    if (!Node || !Op->InternalPath || Op->Keyword == PARSEOP_NAMESEG) return AE_OK;
+    if (!Node || !NamesOf(Op).InternalPath || Op->Keyword == PARSEOP_NAMESEG) return AE_OK;
     if (Op->Keyword == PARSEOP_ALIAS) return BindAlias(Op, Scopes.Current());
     if (SecondWalkOpensScope(Op)) Scopes.Push(Node, Op);
     return AE_OK;
@@ -381,7 +381,7 @@ AslStatus LdNamespace2Begin(ParseOp* Op, uint32_t, void* Context) {
 
 AslStatus LdCommonNamespaceEnd(ParseOp* Op, uint32_t, void* Context) {
     LdScopeStack& Scopes = Stack(Context);
-    if (!Op->InternalPath || Op->Keyword == PARSEOP_NAMESEG) return AE_OK;
+    if (!NamesOf(Op).InternalPath || Op->Keyword == PARSEOP_NAMESEG) return AE_OK;
     NamespaceNode* Top = Scopes.Current();
     if (Scopes.PopFor(Op)) {
         DebugPrint(0, "(%s): Popping scope for Op [%s] %p\n", UtGetTypeName(Top->Type), ParseOpShortName(Op->Keyword),
@@ -415,7 +415,7 @@ AslStatus LdBuildNamespace(ParseOp* Root) {
         Status = WalkParseTree(Root, AslWalkVisitTwice, LdNamespace2Begin, LdCommonNamespaceEnd, &Scopes);
     } else if (AslSuccess(Status)) {
         for (ParseOp* Alias : Scopes.Aliases) {
-            if (!Alias->NsNode || !Alias->InternalPath) continue;
+            if (!Alias->NsNode || !NamesOf(Alias).InternalPath) continue;
             Status = BindAlias(Alias, SecondWalkScopeAt(Alias));
             if (AslFailure(Status)) break;
         }

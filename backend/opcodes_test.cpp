@@ -7,6 +7,7 @@
 #include "driver/globals.h"
 #include "engine/amlcodes.h"
 #include "engine/objects.h"
+#include "frontend/tree.h"
 
 namespace velt::test {
 namespace {
@@ -169,7 +170,7 @@ TEST_F(CodeTest, ExternalAndIncludeWriteNothing) {
     ParseOp* Include = Node(PARSEOP_INCLUDE, {Str("other.asl")});
     EXPECT_EQ(CompileBody({External, Include, Node(PARSEOP_NOOP), Node(PARSEOP_INCLUDE_END)}), "A3");
     EXPECT_TRUE(BackendState.IncludeFilesUsed);
-    EXPECT_STREQ(External->NameSeg, "EXT0");
+    EXPECT_STREQ(NamesOf(External).NameSeg, "EXT0");
 }
 
 }  // namespace

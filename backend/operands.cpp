@@ -21,6 +21,7 @@
 #include "engine/parseop.h"
 #include "frontend/keywords.h"
 #include "frontend/lexer.h"
+#include "frontend/tree.h"
 
 namespace velt {
 
@@ -36,10 +37,7 @@ ParseOp* OperandNewNode(uint16_t Keyword, const ParseOp* Near) {
     ParseOp* Op = new (Memory) ParseOp();
     CodeSetKeyword(Op, Keyword);
     if (Near) {
-        Op->Filename = Near->Filename;
-        Op->LineNumber = Near->LineNumber;
-        Op->LogicalLineNumber = Near->LogicalLineNumber;
-        Op->LogicalByteOffset = Near->LogicalByteOffset;
+        Op->PositionIndex = Near->PositionIndex;
         Op->Column = Near->Column;
     }
     return Op;
@@ -139,8 +137,8 @@ void NameRule(ParseOp* Op) {
     if (!IsName || !Name->Value.String) return;
     if (Name->NodeFlags & NODE_NAME_INTERNALIZED) return;  // Value no longer holds the source text
     const char* Text = Name->Value.String;
-    Op->ExternalPath = Name->Value.String;
-    Op->LinkedOp = Name;
+    NamesFor(Op).ExternalPath = Name->Value.String;
+    NamesFor(Op).LinkedOp = Name;
 
     std::string_view Path(Text);
     std::string_view Last = Path;
@@ -153,11 +151,11 @@ void NameRule(ParseOp* Op) {
     }
     char Segment[4] = {'_', '_', '_', '_'};
     for (size_t I = 0; I < 4 && I < Last.size(); I++) Segment[I] = Last[I];
-    Op->NameSeg = OperandCopyString(std::string_view(Segment, 4));
+    NamesFor(Op).NameSeg = OperandCopyString(std::string_view(Segment, 4));
 
     std::string Internal;
     if (NsInternalizeName(Path, &Internal) == AE_OK) {
-        Op->InternalPath = OperandCopyString(Internal);
+        NamesFor(Op).InternalPath = OperandCopyString(Internal);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "driver/messages.h"
 #include "backend/test_tree.h"
 #include "driver/globals.h"
+#include "frontend/tree.h"
 
 namespace velt::test {
 namespace {
@@ -204,16 +205,16 @@ TEST_F(OperandTest, NamesOfNamedObjects) {
     };
     for (const auto& C : Cases) {
         CodeGenerateOpcodes(Block({C.Op}));
-        ASSERT_NE(C.Op->ExternalPath, nullptr) << C.External;
-        EXPECT_STREQ(C.Op->ExternalPath, C.External);
-        EXPECT_STREQ(C.Op->NameSeg, C.NameSeg) << C.External;
-        ASSERT_NE(C.Op->InternalPath, nullptr) << C.External;
-        EXPECT_EQ(std::string(C.Op->InternalPath), C.Internal) << C.External;
-        EXPECT_NE(C.Op->LinkedOp, nullptr);
+        ASSERT_NE(NamesOf(C.Op).ExternalPath, nullptr) << C.External;
+        EXPECT_STREQ(NamesOf(C.Op).ExternalPath, C.External);
+        EXPECT_STREQ(NamesOf(C.Op).NameSeg, C.NameSeg) << C.External;
+        ASSERT_NE(NamesOf(C.Op).InternalPath, nullptr) << C.External;
+        EXPECT_EQ(std::string(NamesOf(C.Op).InternalPath), C.Internal) << C.External;
+        EXPECT_NE(NamesOf(C.Op).LinkedOp, nullptr);
     }
     ParseOp* Unnamed = Node(PARSEOP_STORE, {Int(1), Node(PARSEOP_LOCAL0)});
     CodeGenerateOpcodes(Block({Unnamed}));
-    EXPECT_EQ(Unnamed->ExternalPath, nullptr);
+    EXPECT_EQ(NamesOf(Unnamed).ExternalPath, nullptr);
 }
 
 TEST_F(OperandTest, RegionLengthAndLoadTableRoot) {

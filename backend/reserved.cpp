@@ -10,6 +10,7 @@
 #include "driver/diagnostics.h"
 #include "driver/globals.h"
 #include "engine/parseop.h"
+#include "frontend/tree.h"
 
 namespace velt {
 
@@ -333,7 +334,8 @@ std::string ResvTypeNames(uint8_t ReturnTypes) {
 
 int ResvLookup(const char* Name, const ParseOp* Op) {
     if (!Name || !Name[0]) {
-        DebugPrint(0, "Found a null name, external = %s\n", Op && Op->ExternalPath ? Op->ExternalPath : "");
+        DebugPrint(0, "Found a null name, external = %s\n",
+                   Op && NamesOf(Op).ExternalPath ? NamesOf(Op).ExternalPath : "");
         return ResvNotReserved;
     }
     if (Name[0] != '_') return ResvNotReserved;

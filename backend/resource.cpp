@@ -23,6 +23,7 @@
 #include "engine/parseop.h"
 #include "engine/tables.h"
 #include "frontend/keywords.h"
+#include "frontend/tree.h"
 
 namespace velt {
 
@@ -43,8 +44,8 @@ namespace {
 // declaring operator takes its name operand.
 void AttachName(ParseOp* Macro, ParseOp* Name) {
     const char* Text = Name->Value.String;
-    Macro->ExternalPath = Name->Value.String;
-    Macro->LinkedOp = Name;
+    NamesFor(Macro).ExternalPath = Name->Value.String;
+    NamesFor(Macro).LinkedOp = Name;
     std::string_view Path(Text);
     std::string_view Last = Path;
     size_t Dot = Path.rfind('.');
@@ -56,9 +57,9 @@ void AttachName(ParseOp* Macro, ParseOp* Name) {
     }
     char Segment[4] = {'_', '_', '_', '_'};
     for (size_t I = 0; I < 4 && I < Last.size(); I++) Segment[I] = Last[I];
-    Macro->NameSeg = OperandCopyString(std::string_view(Segment, 4));
+    NamesFor(Macro).NameSeg = OperandCopyString(std::string_view(Segment, 4));
     std::string Internal;
-    if (NsInternalizeName(Path, &Internal) == AE_OK) Macro->InternalPath = OperandCopyString(Internal);
+    if (NsInternalizeName(Path, &Internal) == AE_OK) NamesFor(Macro).InternalPath = OperandCopyString(Internal);
 }
 
 void MakeDefault(ParseOp* Op) {
@@ -110,7 +111,7 @@ uint64_t RsValue(const ParseOp* Op) {
 void RsSetTag(ParseOp* Arg, const char* Name, uint32_t BitOffset, uint32_t Width) {
     if (!Arg) return;
     // Tag names are static text that nothing writes through.
-    Arg->ExternalPath = const_cast<char*>(Name);
+    SetExternalPath(Arg, const_cast<char*>(Name));
     Arg->Value.Integer = (uint64_t{Width} << 32) | BitOffset;
     Arg->NodeFlags |= NODE_IS_RESOURCE_FIELD;
 }
@@ -496,10 +497,7 @@ void RsCompileConnection(ParseOp* Connection) {
     RsChain Chain = RsCompileDescriptor(Descriptor, 0, &State);
     if (!Chain.Head) return;
     // The bytes live in the Connection's buffer; the descriptor declares no name.
-    Descriptor->ExternalPath = nullptr;
-    Descriptor->InternalPath = nullptr;
-    Descriptor->NameSeg = nullptr;
-    Descriptor->LinkedOp = nullptr;
+    ClearNames(Descriptor);
 
     CodeSetKeyword(Template, PARSEOP_BUFFER);
     Template->AmlCode = AML_BUFFER_OP;

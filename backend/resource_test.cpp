@@ -9,6 +9,7 @@
 #include "backend/test_tree.h"
 #include "driver/messages.h"
 #include "frontend/parser.h"
+#include "frontend/tree.h"
 
 namespace velt::test {
 namespace {
@@ -40,7 +41,7 @@ ParseOp* FindDescriptor(ParseOp* Root, const char* Name) {
     std::vector<ParseOp*> All;
     CollectDescriptors(Root, &All);
     for (ParseOp* Op : All) {
-        if (Op->ExternalPath && std::string(Op->ExternalPath) == Name) return Op;
+        if (NamesOf(Op).ExternalPath && std::string(NamesOf(Op).ExternalPath) == Name) return Op;
     }
     return nullptr;
 }
@@ -81,8 +82,8 @@ TEST_F(ResourceTest, NamedDescriptorsCarryOffsetsAndTags) {
         ASSERT_NE(Op, nullptr) << C.Name;
         EXPECT_EQ(Op->Value.Integer, C.Offset) << C.Name;
         EXPECT_EQ(Op->FinalLength, C.Length) << C.Name;
-        ASSERT_NE(Op->InternalPath, nullptr) << C.Name;
-        EXPECT_EQ(std::string(Op->NameSeg, 4), C.Name);
+        ASSERT_NE(NamesOf(Op).InternalPath, nullptr) << C.Name;
+        EXPECT_EQ(std::string(NamesOf(Op).NameSeg, 4), C.Name);
         for (ParseOp* Arg = Op->Child; Arg; Arg = Arg->Next) EXPECT_EQ(Arg->Keyword, PARSEOP_DEFAULT_ARG) << C.Name;
     }
 
@@ -99,7 +100,8 @@ TEST_F(ResourceTest, NamedDescriptorsCarryOffsetsAndTags) {
         ASSERT_NE(Descriptor, nullptr) << C.Descriptor;
         ParseOp* Found = nullptr;
         for (ParseOp* Arg = Descriptor->Child; Arg; Arg = Arg->Next) {
-            if ((Arg->NodeFlags & NODE_IS_RESOURCE_FIELD) && std::string(Arg->ExternalPath) == C.Tag) Found = Arg;
+            if ((Arg->NodeFlags & NODE_IS_RESOURCE_FIELD) && std::string(NamesOf(Arg).ExternalPath) == C.Tag)
+                Found = Arg;
         }
         ASSERT_NE(Found, nullptr) << C.Descriptor << "." << C.Tag;
         EXPECT_EQ(static_cast<uint32_t>(Found->Value.Integer), C.BitOffset) << C.Descriptor << "." << C.Tag;
@@ -177,7 +179,7 @@ TEST_F(ResourceTest, DuplicatesAreReportedOncePerEntryGroupedByFirstValue) {
     uint32_t Column = 0;
     for (uint64_t Value : Values) {
         ParseOp* Entry = Byte(Value);
-        Entry->LineNumber = Entry->LogicalLineNumber = 1;
+        SetNodePosition(Entry, {nullptr, 1, 1, 0});
         Entry->Column = Column++;
         if (Previous) {
             Previous->Next = Entry;

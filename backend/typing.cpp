@@ -62,7 +62,7 @@ static_assert(ArgTypeMasks[NeedRegionOrBuffer] == 0x214);
 static_assert(ArgTypeMasks[NeedDataRefObject] == 0x1400F);
 
 const char* OpNameText(const ParseOp* Op) {
-    if (Op->ExternalPath) return Op->ExternalPath;
+    if (NamesOf(Op).ExternalPath) return NamesOf(Op).ExternalPath;
     if (Op->Value.String) return Op->Value.String;
     return "";
 }
@@ -81,7 +81,7 @@ ParseOp* CalledMethod(const ParseOp* Call) {
 bool IsOsiCall(const ParseOp* Call) {
     if (Call->Keyword != PARSEOP_METHODCALL || (Call->NsNode && Call->NsNode->Op)) return false;
     return IsOsiName(OpNameText(Call)) ||
-           (Call->Value.String && Call->ExternalPath && IsOsiName(Call->Value.String));
+           (Call->Value.String && NamesOf(Call).ExternalPath && IsOsiName(Call->Value.String));
 }
 
 // The value a Return gives back, or nullptr for a Return without one.
@@ -104,8 +104,8 @@ struct TypingState {
 };
 
 AslStatus CollectReturns(ParseOp* Op, uint32_t, void* Context) {
-    if (Op->Keyword == PARSEOP_RETURN && Op->LinkedOp && Op->LinkedOp->Keyword == PARSEOP_METHOD) {
-        static_cast<TypingState*>(Context)->Returns[Op->LinkedOp].push_back(Op);
+    if (Op->Keyword == PARSEOP_RETURN && NamesOf(Op).LinkedOp && NamesOf(Op).LinkedOp->Keyword == PARSEOP_METHOD) {
+        static_cast<TypingState*>(Context)->Returns[NamesOf(Op).LinkedOp].push_back(Op);
     }
     return AE_OK;
 }
@@ -257,8 +257,7 @@ uint32_t SemOperandType(const ParseOp* Op) {
     const NamespaceNode* Node = Op->NsNode;
     if (!Node) {
         DebugPrint(0, "No attached Nsnode: [%s] at line %u name [%s], ignoring typecheck\n",
-                   ParseOpShortName(Op->Keyword),
-                   Op->LineNumber, OpNameText(Op));
+                   ParseOpShortName(Op->Keyword), PositionOf(Op).LineNumber, OpNameText(Op));
         return SemTypeUnknown;
     }
     uint32_t Mask = SemObjectTypeMask(Node->Type);

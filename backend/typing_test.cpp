@@ -40,7 +40,7 @@ protected:
     ParseOp* ReturningMethod(const char* Name, ParseOp* Value) {
         ParseOp* Return = Node(PARSEOP_RETURN, {Value});
         ParseOp* Op = Method(Name, {Return});
-        Return->LinkedOp = Op;
+        NamesFor(Return).LinkedOp = Op;
         Op->NsNode = NewNode(TypeMethod, Op);
         return Op;
     }
@@ -141,7 +141,7 @@ TEST_F(TypingTest, GatheredInputTypesLikeTheWalks) {
         First->Parent = C;
         for (ParseOp* Op : {A, B, C}) {
             for (ParseOp* Child = Op->Child; Child; Child = Child->Next) {
-                if (Child->Keyword == PARSEOP_RETURN) Child->LinkedOp = nullptr;  // the analysis links them
+                if (Child->Keyword == PARSEOP_RETURN) NamesFor(Child).LinkedOp = nullptr;  // the analysis links them
             }
         }
         return Built{Block({A, B, C}), {A, B, C}, {First, Second}};

@@ -16,6 +16,7 @@ namespace {
 // possible final newline and the terminator would not fit.
 inline void StoreCharacter(uint32_t* Length, char Character) {
     while (static_cast<uint64_t>(*Length) + 3 > Settings.LineBufferSize) EnlargeLineBuffers();
+    if (Character == 0) DtScanner.LineHasNul = true;
     Lines.CurrentLine[(*Length)++] = Character;
 }
 
@@ -24,18 +25,19 @@ inline void StoreCharacter(uint32_t* Length, char Character) {
 inline bool IsBlank(int Character) { return Character == ' ' || Character == '\r'; }
 
 // Bytes that end a run of ordinary text: a line end, a quote, a slash, a
-// backslash and 0xFF (read as the end of the stream).
+// backslash, 0xFF (read as the end of the stream) and NUL (stored one by one,
+// so that the line notes it holds one).
 constexpr auto PlainStops = [] {
     struct Table {
         bool Stops[256] = {};
         constexpr bool operator[](unsigned char Byte) const { return Stops[Byte]; }
     } Result{};
-    for (unsigned char Byte : {'\n', '"', '/', '\\', '\xFF'}) Result.Stops[Byte] = true;
+    for (unsigned char Byte : {'\n', '"', '/', '\\', '\xFF', '\0'}) Result.Stops[Byte] = true;
     return Result;
 }();
 
 // Copies ordinary text (anything but a line end, a quote, a slash, a
-// backslash and the end of the stream) into the line while it fits, and
+// backslash, a NUL and the end of the stream) into the line while it fits, and
 // returns the first character that needs the state machine, already counted
 // in the offset. Works on local copies: every stored character could
 // otherwise alias the globals and force them to be reloaded.
@@ -98,6 +100,7 @@ uint32_t DtGetNextLine(std::FILE* Handle) {
     if (!Lines.CurrentLine) AllocateLineBuffers();
 
     uint32_t Length = 0;
+    DtScanner.LineHasNul = false;
     bool HasContent = false;
     uint8_t State = DT_NORMAL_TEXT;
     int Pending = -1;  // a character pushed back for the normal state
@@ -147,6 +150,7 @@ uint32_t DtGetNextLine(std::FILE* Handle) {
                     return Start;
                 }
                 Length = 0;  // empty or blank: go on with the next line
+                DtScanner.LineHasNul = false;
                 break;
             }
             StoreCharacter(&Length, C);

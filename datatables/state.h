@@ -22,6 +22,7 @@ struct DtScannerState {
     uint32_t CurrentOffset = 0;    // bytes consumed from the stream
     uint32_t LineStartOffset = 0;  // where the line being read started
     uint32_t LineLength = 0;       // length of the last line returned
+    bool LineHasNul = false;       // that line holds a NUL byte (its C string ends early)
     std::FILE* EndedStream = nullptr;  // stream whose end was met; it yields no more lines
 };
 

@@ -4,6 +4,7 @@
 #include "disassembler/disasm.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -127,17 +128,22 @@ void HoistIntermediate(ParseOp* Op) {
     PsAppendArg(Op, Args);
 }
 
-void DropArguments(ParseOp* Op) {
-    ParseOp* Arg = Op->Value.Arg;
-    Op->Value.Arg = nullptr;
-    Op->LastArg = nullptr;
-    Op->ArgCount = 0;
+// Deletes a list of sibling ops with everything under them.
+void DeleteArgumentList(ParseOp* Arg) {
     while (Arg != nullptr) {
         ParseOp* Next = Arg->Next;
         Arg->Next = nullptr;
         PsDeleteParseTree(Arg);
         Arg = Next;
     }
+}
+
+void DropArguments(ParseOp* Op) {
+    ParseOp* Arg = Op->Value.Arg;
+    Op->Value.Arg = nullptr;
+    Op->LastArg = nullptr;
+    Op->ArgCount = 0;
+    DeleteArgumentList(Arg);
 }
 
 // What the parse of a table's deferred bodies leaves for a second parse of
@@ -151,8 +157,30 @@ void DropArguments(ParseOp* Op) {
 // the same ops.
 struct ParsedRange {
     ParseOp* Op = nullptr;
-    uint32_t FirstLookup = 0;
+    uint32_t FirstName = 0;  // in BodyParses::Names
+    uint32_t FirstCall = 0;  // in BodyParses::CalledNodes
 };
+
+// One look-up of a body's parse, as far as the parse depends on it.
+struct LoggedName {
+    uint32_t PathOffset = 0;  // of the NameString, from the start of the table's AML
+    uint8_t Decision = 0;     // DecisionOf
+    uint8_t ArgumentCount = 0;
+    bool MethodCallPossible = false;
+};
+
+constexpr uint8_t DecidedPlain = 1;
+constexpr uint8_t DecidedCall = 2;
+constexpr uint8_t DecidedNoObject = 4;
+
+// What a look-up made the parse do: take a plain name (a name that is not
+// there is one in every disassembly walk), start a call, or fail on a
+// method without its object; 0 for a failure, which decides nothing.
+uint8_t DecisionOf(const PsNameLookup& Found) {
+    if (Found.Status != AE_OK && Found.Status != AE_NOT_FOUND) return 0;
+    if (!Found.Call) return DecidedPlain;
+    return Found.NoObject ? DecidedCall | DecidedNoObject : DecidedCall;
+}
 
 struct ParsedBody {
     // The body's op. Before the second parse its arguments move to Args and
@@ -168,9 +196,16 @@ struct ParsedBody {
     bool Reusable = false;
 };
 
-struct BodyParses {
+void LogName(PsNameLog* Log, const PsNameLookup& Found);
+
+struct BodyParses : PsNameLog {
+    BodyParses() { Add = LogName; }
     ParseOp* Root = nullptr;  // the tree the bodies hang in
-    std::vector<PsNameLookup> Lookups;
+    const uint8_t* Aml = nullptr;  // the table's AML, which every NameString is in
+    std::vector<LoggedName> Names;
+    // The node each logged call found, in the order of the calls.
+    std::vector<const NamespaceNode*> CalledNodes;
+    uint32_t Unlogged = 0;  // names outside the table's AML
     std::vector<ParsedRange> Ranges;
     std::vector<ParsedBody> Bodies;  // in tree order, so by their data's address
     size_t Next = 0;                 // the first body the second parse has not passed
@@ -178,8 +213,21 @@ struct BodyParses {
     std::unordered_map<const NamespaceNode*, NamespaceNode*> Calls;
 };
 
-// Load-pass-1 callbacks of a body's parse, counted: a body whose parse
-// called none of them entered no name and changed no node.
+void LogName(PsNameLog* Log, const PsNameLookup& Found) {
+    auto* Record = static_cast<BodyParses*>(Log);
+    const uint8_t* Path = Found.Path;
+    if (Record->Aml == nullptr || Path < Record->Aml || Path - Record->Aml > UINT32_MAX) {
+        ++Record->Unlogged;
+        return;
+    }
+    Record->Names.push_back({static_cast<uint32_t>(Path - Record->Aml), DecisionOf(Found), Found.ArgumentCount,
+                             Found.MethodCallPossible});
+    if (Found.Call) Record->CalledNodes.push_back(Found.Node);
+}
+
+// Load-pass-1 callbacks of a body's parse, counted (only the difference
+// around a body's parse is read): a body whose parse called none of them
+// entered no name and changed no node.
 uint32_t LoadCallbacks = 0;
 
 AslStatus CountedLoad1Begin(WalkState* Walk, ParseOp** Op) {
@@ -213,21 +261,13 @@ AslStatus ParseDeferredRange(ParseOp* Op, uint8_t OwnerId, std::vector<ParseOp*>
     Walk->OwnerId = OwnerId;
     Walk->DeferredOps = Found;
     if (Record != nullptr) {
-        Record->Ranges.push_back({Op, static_cast<uint32_t>(Record->Lookups.size())});
-        Walk->NameLookups = &Record->Lookups;
+        Record->Ranges.push_back(
+            {Op, static_cast<uint32_t>(Record->Names.size()), static_cast<uint32_t>(Record->CalledNodes.size())});
+        Walk->NameLog = Record;
         Walk->BeginCallback = CountedLoad1Begin;
         Walk->EndCallback = CountedLoad1End;
     }
     return PsParseAml(Walk);
-}
-
-// Whether a look-up now leads the parse where it led it before: to a call
-// with as many operands, or to a plain name.
-bool SameDecision(const PsNameLookup& Then, const PsNameLookup& Now) {
-    // A name that is not there is a plain name in every disassembly walk.
-    auto Accepted = [](AslStatus Status) { return Status == AE_OK || Status == AE_NOT_FOUND; };
-    if (!Accepted(Then.Status) || !Accepted(Now.Status) || Then.Call != Now.Call) return false;
-    return !Now.Call || (Then.NoObject == Now.NoObject && Then.ArgumentCount == Now.ArgumentCount);
 }
 
 // The scope node the parse of a range starts in: that of the nearest op
@@ -264,14 +304,16 @@ bool LookUpAgain(ParseOp* Top, const ParsedBody& Body, uint8_t OwnerId, BodyPars
         Walk->Mode = InterpreterMode::LoadPass1;
         Walk->WalkFlags = WalkModeLoadPass1 | WalkDisassemble | WalkDeferredOp;
         bool Same = Scope == nullptr || AslSuccess(DsScopeStackPush(Scope, Scope->Type, Walk));
-        const uint32_t End = Index + 1 < Reuse->Ranges.size() ? Reuse->Ranges[Index + 1].FirstLookup
-                                                              : static_cast<uint32_t>(Reuse->Lookups.size());
-        for (uint32_t Next = Range.FirstLookup; Same && Next < End; ++Next) {
-            const PsNameLookup& Then = Reuse->Lookups[Next];
-            const PsNameLookup Now = PsLookUpName(Walk, Then.Path, Then.MethodCallPossible);
-            Same = SameDecision(Then, Now);
+        const uint32_t End = Index + 1 < Reuse->Ranges.size() ? Reuse->Ranges[Index + 1].FirstName
+                                                              : static_cast<uint32_t>(Reuse->Names.size());
+        uint32_t NextCall = Range.FirstCall;
+        for (uint32_t Next = Range.FirstName; Same && Next < End; ++Next) {
+            const LoggedName& Then = Reuse->Names[Next];
+            const PsNameLookup Now = PsLookUpName(Walk, Reuse->Aml + Then.PathOffset, Then.MethodCallPossible);
+            Same = Then.Decision != 0 && DecisionOf(Now) == Then.Decision && Then.ArgumentCount == Now.ArgumentCount;
             if (Same && Now.Call) {
-                auto [Entry, Added] = Reuse->Calls.try_emplace(Then.Node, const_cast<NamespaceNode*>(Now.Node));
+                const NamespaceNode* Before = Reuse->CalledNodes[NextCall++];
+                auto [Entry, Added] = Reuse->Calls.try_emplace(Before, const_cast<NamespaceNode*>(Now.Node));
                 // One node of before that became two is no renaming.
                 Same = Added || Entry->second == Now.Node;
             }
@@ -319,7 +361,12 @@ bool ReuseBody(ParseOp* Top, uint8_t OwnerId, BodyParses* Reuse) {
         return false;
     }
     ParsedBody& Taken = Bodies[Reuse->Next++];
-    if (!LookUpAgain(Top, Taken, OwnerId, Reuse) || !Rebind(Taken, *Reuse)) return false;
+    if (!LookUpAgain(Top, Taken, OwnerId, Reuse) || !Rebind(Taken, *Reuse)) {
+        // Top is parsed anew: the first parse's ops of it go now.
+        DeleteArgumentList(Taken.Args);
+        Taken.Args = nullptr;
+        return false;
+    }
     DropArguments(Top);
     PsAppendArg(Top, Taken.Args);
     Taken.Args = nullptr;
@@ -341,6 +388,7 @@ AslStatus ParseDeferredList(const std::vector<ParseOp*>& TopLevel, uint8_t Owner
         if (Reuse != nullptr && ReuseBody(Top, OwnerId, Reuse)) continue;
         const uint32_t Messages = UtMessageCount();
         const uint32_t Callbacks = LoadCallbacks;
+        const uint32_t Unlogged = Record != nullptr ? Record->Unlogged : 0;
         const size_t FirstRange = Record != nullptr ? Record->Ranges.size() : 0;
         const uint8_t* Data = Top->Data;
         const uint32_t Length = Top->Length;
@@ -389,7 +437,8 @@ AslStatus ParseDeferredList(const std::vector<ParseOp*>& TopLevel, uint8_t Owner
             Body.Length = Length;
             Body.FirstRange = static_cast<uint32_t>(FirstRange);
             Body.RangeCount = static_cast<uint32_t>(Record->Ranges.size() - FirstRange);
-            Body.Reusable = Read && Body.RangeCount != 0 && Messages == UtMessageCount() && Callbacks == LoadCallbacks;
+            Body.Reusable = Read && Body.RangeCount != 0 && Messages == UtMessageCount() &&
+                            Callbacks == LoadCallbacks && Unlogged == Record->Unlogged;
             Record->Bodies.push_back(Body);
         }
     }
@@ -589,6 +638,7 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
 
     if (!External) {
         std::fprintf(stderr, "Parsing Deferred Opcodes (Methods/Buffers/Packages/Regions)\n");
+        if (Record != nullptr) Record->Aml = Aml;
         Status = ParseDeferredList(Deferred, OwnerId, Record, Reuse);
         if (Record != nullptr) Record->Root = AdParseRoot;
         std::fprintf(stderr, "\n");
@@ -626,15 +676,8 @@ AslStatus Reparse(std::span<const uint8_t> Table, const std::vector<bool>& Keep,
     DmAddExternalsToNamespace(Keep);
     AslStatus Status = LoadAndParse(Table, nullptr, false, false, TableIndex, nullptr, nullptr, Reuse);
     if (Reuse != nullptr) {
-        // The bodies not taken over go.
-        for (ParsedBody& Body : Reuse->Bodies) {
-            for (ParseOp* Arg = Body.Args; Arg != nullptr;) {
-                ParseOp* Next = Arg->Next;
-                Arg->Next = nullptr;
-                PsDeleteParseTree(Arg);
-                Arg = Next;
-            }
-        }
+        // The bodies the second parse did not meet go.
+        for (ParsedBody& Body : Reuse->Bodies) DeleteArgumentList(Body.Args);
         *Reuse = BodyParses{};
     }
     return Status;

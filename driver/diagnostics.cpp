@@ -17,6 +17,7 @@
 #include "driver/settings.h"
 #include "engine/parseop.h"
 #include "engine/status.h"
+#include "frontend/tree.h"
 
 namespace velt {
 
@@ -196,18 +197,14 @@ void ReportAtNode(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const cha
     if (Level == LevelWarning2 && Settings.WarningLevel == 0) return;
     if (Level == LevelWarning3 && Settings.WarningLevel < 2) return;
     if (Op) {
-        ReportAtPosition(Level, MessageId, Op->LineNumber, Op->LogicalLineNumber, Op->LogicalByteOffset, Op->Column,
-                         Op->Filename, ExtraText);
+        ReportAtPosition(Level, MessageId, PositionOf(Op).LineNumber, PositionOf(Op).LogicalLineNumber,
+                         PositionOf(Op).LogicalByteOffset, Op->Column, PositionOf(Op).Filename, ExtraText);
     } else {
         ReportAtPosition(Level, MessageId, 0, 0, 0, 0, nullptr, ExtraText);
     }
 }
 
 namespace {
-
-// Set while the reports of a walk are held back (DeferredReports::Collect);
-// the holder's destructor clears it, also when a run ends inside the walk.
-std::vector<ErrorRecord*>* DeferredRecords = nullptr;
 
 void FreeRecord(ErrorRecord* Record) {
     std::free(Record->Message);
@@ -217,12 +214,12 @@ void FreeRecord(ErrorRecord* Record) {
 
 }  // namespace
 
+std::vector<ErrorRecord*>* DeferredRecords = nullptr;
+
 DeferredReports::~DeferredReports() {
     if (DeferredRecords == &Records) DeferredRecords = nullptr;
     for (ErrorRecord* Record : Records) FreeRecord(Record);
 }
-
-void DeferredReports::Collect(bool On) { DeferredRecords = On ? &Records : nullptr; }
 
 void DeferredReports::Append(DeferredReports& Other) {
     Records.insert(Records.end(), Other.Records.begin(), Other.Records.end());
@@ -297,8 +294,8 @@ void ReportEngineError(const ParseOp* Op, AslStatus Status, const char* Text) {
     const char* Name = FormatStatus(Status);
     std::string Message = std::string(Name) + " " + (Text ? Text : "");
     if (Op) {
-        ReportAtPosition(LevelError, Msg::CoreException, Op->LineNumber, Op->LogicalLineNumber,
-                         Op->LogicalByteOffset, Op->Column, Op->Filename, Message.c_str());
+        ReportAtPosition(LevelError, Msg::CoreException, PositionOf(Op).LineNumber, PositionOf(Op).LogicalLineNumber,
+                         PositionOf(Op).LogicalByteOffset, Op->Column, PositionOf(Op).Filename, Message.c_str());
     } else {
         ReportAtPosition(LevelError, Msg::CoreException, 0, 0, 0, 0, nullptr, Message.c_str());
     }

@@ -48,13 +48,18 @@ void LogRecord(ErrorRecord* Record);
 // make the checks of two passes and log them as if the second ran after the
 // first: the log's order, the counts and where the error limit ends the run
 // stay those of the two passes one after the other.
+// Set while the reports of a walk are held back (DeferredReports::Collect);
+// the holder's destructor clears it, also when a run ends inside the walk.
+extern std::vector<ErrorRecord*>* DeferredRecords;
+
 class DeferredReports {
 public:
     DeferredReports() = default;
     ~DeferredReports();
     DeferredReports(const DeferredReports&) = delete;
     DeferredReports& operator=(const DeferredReports&) = delete;
-    void Collect(bool On);
+    // Turned on and off around every node of the walks that hold reports.
+    void Collect(bool On) { DeferredRecords = On ? &Records : nullptr; }
     void Log();
     // Moves the records Other holds to the end of these.
     void Append(DeferredReports& Other);

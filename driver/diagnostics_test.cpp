@@ -4,6 +4,7 @@
 
 #include "driver/test_support.h"
 #include "engine/parseop.h"
+#include "frontend/tree.h"
 
 namespace velt {
 namespace {
@@ -179,8 +180,7 @@ TEST_F(DiagnosticsTest, LevelFilters) {
     UseSource("x\n");
     Settings.VerboseErrors = false;
     ParseOp Op;
-    Op.LineNumber = Op.LogicalLineNumber = 1;
-    Op.Filename = "t.asl";
+    SetNodePosition(&Op, {"t.asl", 1, 1, 0});
     ReportAtNode(LevelWarning2, 89, &Op, "W2");
     ReportAtNode(LevelWarning3, 89, &Op, "W3");
     EXPECT_EQ(Globals.ExceptionCount[LevelWarning2] + Globals.ExceptionCount[LevelWarning3], 0u);

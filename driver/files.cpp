@@ -2,7 +2,9 @@
 // output naming, the signon header and the include-file search.
 #include "driver/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -109,7 +111,55 @@ struct MemoryStream {
     OutputFileId Id = FileInput;
     std::string Path;
     bool Discard = false;  // set when the run deletes the file anyway
+    // Past MemoryLimit bytes the text moves into the named file, and the
+    // stream reads and writes the file from then on (Fd open): a large copy
+    // then does not add to the run's memory. Text appended at the end is
+    // gathered in Pending and written in large pieces; the file's text is
+    // its first Flushed bytes, then Pending.
+    size_t MemoryLimit = SIZE_MAX;
+    int Fd = -1;
+    size_t Flushed = 0;
+    std::string Pending;
+    size_t FileSize() const { return Flushed + Pending.size(); }
 };
+
+constexpr size_t PendingFlushSize = 64 * 1024;
+
+bool WriteAllAt(int Fd, const char* Bytes, size_t Size, size_t Offset) {
+    while (Size > 0) {
+        ssize_t Done = pwrite(Fd, Bytes, Size, static_cast<off_t>(Offset));
+        if (Done < 0 && errno == EINTR) continue;
+        if (Done <= 0) return false;
+        Bytes += Done;
+        Size -= static_cast<size_t>(Done);
+        Offset += static_cast<size_t>(Done);
+    }
+    return true;
+}
+
+// Moves the text held so far into the file. When the file cannot take it,
+// the text stays in memory and the stream goes on as before.
+void SpillToFile(MemoryStream* Stream) {
+    Stream->MemoryLimit = SIZE_MAX;  // tried once
+    int Fd = open(Stream->Path.c_str(), O_RDWR | O_CLOEXEC);
+    if (Fd < 0) return;
+    if (ftruncate(Fd, 0) != 0 || !WriteAllAt(Fd, Stream->Bytes.data(), Stream->Bytes.size(), 0)) {
+        close(Fd);
+        return;
+    }
+    Stream->Fd = Fd;
+    Stream->Flushed = Stream->Bytes.size();
+    std::string().swap(Stream->Bytes);
+    Stream->Pending.reserve(PendingFlushSize);
+}
+
+bool FlushPending(MemoryStream* Stream) {
+    if (Stream->Pending.empty()) return true;
+    if (!WriteAllAt(Stream->Fd, Stream->Pending.data(), Stream->Pending.size(), Stream->Flushed)) return false;
+    Stream->Flushed += Stream->Pending.size();
+    Stream->Pending.clear();
+    return true;
+}
 
 // The memory stream behind each entry, while it is open (closing the
 // stream, also as CloseLeftoverFiles does before an input, clears it).
@@ -118,6 +168,18 @@ MemoryStream* IntermediateStreams[FileMaxCount] = {};
 ssize_t MemoryRead(void* Cookie, char* Buffer, size_t Size) {
     auto* Stream = static_cast<MemoryStream*>(Cookie);
     Stream->Direct = false;
+    if (Stream->Fd >= 0) {
+        if (!FlushPending(Stream)) return -1;
+        if (Stream->Position >= Stream->Flushed) return 0;
+        size_t Count = std::min(Size, Stream->Flushed - Stream->Position);
+        ssize_t Done;
+        do {
+            Done = pread(Stream->Fd, Buffer, Count, static_cast<off_t>(Stream->Position));
+        } while (Done < 0 && errno == EINTR);
+        if (Done < 0) return -1;
+        Stream->Position += static_cast<size_t>(Done);
+        return Done;
+    }
     if (Stream->Position >= Stream->Bytes.size()) return 0;
     size_t Count = std::min(Size, Stream->Bytes.size() - Stream->Position);
     std::memcpy(Buffer, Stream->Bytes.data() + Stream->Position, Count);
@@ -127,6 +189,18 @@ ssize_t MemoryRead(void* Cookie, char* Buffer, size_t Size) {
 
 ssize_t MemoryWrite(void* Cookie, const char* Buffer, size_t Size) {
     auto* Stream = static_cast<MemoryStream*>(Cookie);
+    if (Stream->Fd < 0 && Stream->Position + Size > Stream->MemoryLimit) SpillToFile(Stream);
+    if (Stream->Fd >= 0) {
+        if (Stream->Position == Stream->FileSize()) {
+            Stream->Pending.append(Buffer, Size);
+            if (Stream->Pending.size() >= PendingFlushSize && !FlushPending(Stream)) return -1;
+        } else {
+            if (!FlushPending(Stream) || !WriteAllAt(Stream->Fd, Buffer, Size, Stream->Position)) return -1;
+            Stream->Flushed = std::max(Stream->Flushed, Stream->Position + Size);
+        }
+        Stream->Position += Size;
+        return static_cast<ssize_t>(Size);
+    }
     if (Stream->Position == Stream->Bytes.size()) {
         Stream->Bytes.append(Buffer, Size);
     } else {
@@ -143,6 +217,7 @@ int MemorySeek(void* Cookie, off64_t* Offset, int Whence) {
     Stream->Direct = false;
     off64_t Base = Whence == SEEK_SET ? 0
                    : Whence == SEEK_CUR ? static_cast<off64_t>(Stream->Position)
+                   : Stream->Fd >= 0    ? static_cast<off64_t>(Stream->FileSize())
                                         : static_cast<off64_t>(Stream->Bytes.size());
     off64_t Target = Base + *Offset;
     if (Target < 0) {
@@ -158,7 +233,12 @@ int MemoryClose(void* Cookie) {
     auto* Stream = static_cast<MemoryStream*>(Cookie);
     if (IntermediateStreams[Stream->Id] == Stream) IntermediateStreams[Stream->Id] = nullptr;
     int Result = 0;
-    if (!Stream->Discard) {
+    if (Stream->Fd >= 0) {
+        // The file holds the text already (one being discarded is deleted
+        // right after).
+        if (!Stream->Discard && !FlushPending(Stream)) Result = -1;
+        if (close(Stream->Fd) != 0) Result = -1;
+    } else if (!Stream->Discard) {
         std::FILE* File = std::fopen(Stream->Path.c_str(), "wb");
         if (!File) {
             Result = -1;
@@ -206,7 +286,7 @@ void OpenOutputFile(OutputFileId Id, const std::string& Name, const char* Mode) 
     FileTable[Id].Handle = Handle;
 }
 
-void OpenIntermediateFile(OutputFileId Id, const std::string& Name) {
+void OpenIntermediateFile(OutputFileId Id, const std::string& Name, size_t MemoryLimit) {
     // The named file is made (and emptied) as for any output, so a place that
     // cannot take it fails the same way and the run still deletes it at its end.
     OpenOutputFile(Id, Name, "w+b");
@@ -217,11 +297,14 @@ void OpenIntermediateFile(OutputFileId Id, const std::string& Name) {
     auto* Stream = new MemoryStream;
     Stream->Id = Id;
     Stream->Path = Name;
+    Stream->MemoryLimit = MemoryLimit;
     // About as large as the input: grown once or twice at most.
     struct stat Info {};
     std::FILE* Input = FileTable[FileInput].Handle;
+    size_t Expected = 0;
     if (Input && fstat(fileno(Input), &Info) == 0 && Info.st_size > 0) {
-        Stream->Bytes.reserve(static_cast<size_t>(Info.st_size) + Info.st_size / 8);
+        Expected = static_cast<size_t>(Info.st_size) + Info.st_size / 8;
+        Stream->Bytes.reserve(std::min(Expected, MemoryLimit));
     }
     std::FILE* Handle = fopencookie(Stream, "w+", {MemoryRead, MemoryWrite, MemorySeek, MemoryClose});
     if (!Handle) {
@@ -229,7 +312,17 @@ void OpenIntermediateFile(OutputFileId Id, const std::string& Name) {
         FileOperationFailed(Id, Msg::OpenFile);
     }
     constexpr size_t StreamBufferSize = 64 * 1024;
-    std::setvbuf(Handle, nullptr, _IOFBF, StreamBufferSize);
+    if (Expected > MemoryLimit) {
+        // A stream that will move to its file reads a line here and there
+        // for diagnostics, each read filling the whole buffer: a small one
+        // there (its writes are gathered into large ones all the same). The
+        // buffer is given, as the library sizes one it makes itself its own
+        // way; it outlives the stream.
+        static char FileStreamBuffers[FileMaxCount][1024];
+        std::setvbuf(Handle, FileStreamBuffers[Id], _IOFBF, sizeof(FileStreamBuffers[Id]));
+    } else {
+        std::setvbuf(Handle, nullptr, _IOFBF, StreamBufferSize);
+    }
     Stream->Handle = Handle;
     FileTable[Id].Handle = Handle;
     IntermediateStreams[Id] = Stream;
@@ -245,6 +338,10 @@ void ReleaseIntermediateText(OutputFileId Id) {
     MemoryStream* Stream = IntermediateStreams[Id];
     if (!Stream) return;
     std::string().swap(Stream->Bytes);
+    if (Stream->Fd >= 0) {
+        std::string().swap(Stream->Pending);
+        if (ftruncate(Stream->Fd, 0) == 0) Stream->Flushed = 0;
+    }
     Stream->Position = 0;
     Stream->Discard = true;
 }
@@ -258,12 +355,32 @@ MemoryStream* DirectStream(OutputFileId Id) {
     return Stream && Stream->Direct && Stream->Handle == FileTable[Id].Handle ? Stream : nullptr;
 }
 
+[[gnu::noinline]] void AppendPastLimit(OutputFileId Id, MemoryStream* Stream, const char* Bytes, size_t Count) {
+    if (Stream->Fd < 0) SpillToFile(Stream);
+    if (Stream->Fd < 0) {
+        Stream->Bytes.append(Bytes, Count);
+        return;
+    }
+    Stream->Pending.append(Bytes, Count);
+    if (Stream->Pending.size() >= PendingFlushSize && !FlushPending(Stream)) FileOperationFailed(Id, Msg::WriteFile);
+}
+
+// Appends what the run writes straight into a stream: to its text in memory
+// or, once the text has moved into its file, to what is gathered for it.
+inline void AppendDirect(OutputFileId Id, MemoryStream* Stream, const char* Bytes, size_t Count) {
+    if (Stream->Fd < 0 && Stream->Bytes.size() + Count <= Stream->MemoryLimit) {
+        Stream->Bytes.append(Bytes, Count);
+        return;
+    }
+    AppendPastLimit(Id, Stream, Bytes, Count);
+}
+
 }  // namespace
 
 std::string_view StreamText(std::FILE* Handle) {
     if (!Handle) return {};
     for (const MemoryStream* Stream : IntermediateStreams) {
-        if (!Stream || Stream->Handle != Handle) continue;
+        if (!Stream || Stream->Handle != Handle || Stream->Fd >= 0) continue;
         // Writes made through the stream reach Bytes when it is flushed.
         if (!Stream->Direct) std::fflush(Handle);
         return Stream->Bytes;
@@ -273,8 +390,9 @@ std::string_view StreamText(std::FILE* Handle) {
 
 bool IsMemoryStream(std::FILE* Handle) {
     if (!Handle) return false;
+    // One that moved into its file is read as a file.
     for (const MemoryStream* Stream : IntermediateStreams) {
-        if (Stream && Stream->Handle == Handle) return true;
+        if (Stream && Stream->Handle == Handle && Stream->Fd < 0) return true;
     }
     return false;
 }
@@ -290,7 +408,15 @@ void PrintToFile(OutputFileId Id, const char* Format, ...) {
         va_end(Args);
         if (Length < 0) FileOperationFailed(Id, Msg::WriteFile);
         if (static_cast<size_t>(Length) < sizeof(Small)) {
-            Stream->Bytes.append(Small, static_cast<size_t>(Length));
+            AppendDirect(Id, Stream, Small, static_cast<size_t>(Length));
+            return;
+        }
+        if (Stream->Fd >= 0 || Stream->Bytes.size() + static_cast<size_t>(Length) > Stream->MemoryLimit) {
+            std::string Long(static_cast<size_t>(Length) + 1, '\0');
+            va_start(Args, Format);
+            std::vsnprintf(Long.data(), Long.size(), Format, Args);
+            va_end(Args);
+            AppendDirect(Id, Stream, Long.data(), static_cast<size_t>(Length));
             return;
         }
         size_t Old = Stream->Bytes.size();
@@ -311,7 +437,7 @@ void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count) {
     std::FILE* Handle = FileTable[Id].Handle;
     if (!Handle || Count == 0) return;
     if (MemoryStream* Stream = DirectStream(Id)) {
-        Stream->Bytes.append(static_cast<const char*>(Bytes), Count);
+        AppendDirect(Id, Stream, static_cast<const char*>(Bytes), Count);
         return;
     }
     // The compiler writes the AML a few bytes per node and the source copy a
@@ -483,7 +609,10 @@ int OpenRequestedOutputs(const std::string& Prefix) {
             return 1;
         }
         if (Output.Id == FileSource && !Settings.SourceOutput) {
-            OpenIntermediateFile(FileSource, Name);
+            // Diagnostics and listings read the source copy until the end of
+            // the run, when the parse tree is largest: a large copy is better
+            // kept in its file than in memory beside the tree.
+            OpenIntermediateFile(FileSource, Name, SourceCopyMemoryLimit);
         } else {
             OpenOutputFile(Output.Id, Name, Output.Id == FileSource ? "w+b" : "w+t");
         }

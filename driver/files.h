@@ -51,8 +51,10 @@ void ResetInputFileEntries();
 void OpenOutputFile(OutputFileId Id, const std::string& Name, const char* Mode);
 // Makes the named file like OpenOutputFile, but binds the entry to a
 // read-write stream held in memory: for outputs the run only reads back and
-// deletes at its end.
-void OpenIntermediateFile(OutputFileId Id, const std::string& Name);
+// deletes at its end. Past MemoryLimit bytes the text moves into the file
+// and the stream works on the file from then on.
+inline constexpr size_t SourceCopyMemoryLimit = 2 * 1024 * 1024;
+void OpenIntermediateFile(OutputFileId Id, const std::string& Name, size_t MemoryLimit = SIZE_MAX);
 // The open memory-held outputs are about to be closed and deleted: their text
 // is dropped at the close instead of being written into their files (which
 // happens for a run that ends early and leaves them).

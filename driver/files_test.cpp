@@ -98,7 +98,9 @@ TEST_F(FilesTest, OpenFailureReportsAndAborts) {
 
 // The scratch outputs held in memory read back, seek and grow as the files
 // did; the named file is made at once, and receives the text only when the
-// stream is closed without being discarded (a run that ended early).
+// stream is closed without being discarded (a run that ended early). With a
+// memory limit the text moves into the file once it grows past the limit and
+// reads, seeks and grows the same from there.
 TEST_F(FilesTest, IntermediateFileBehavesLikeTheFile) {
     test::TempFolder Folder;
     auto FileText = [](const std::string& Path) {
@@ -109,37 +111,53 @@ TEST_F(FilesTest, IntermediateFileBehavesLikeTheFile) {
         return Text;
     };
     enum Ending { LeftOpen, Discarded, Released };
-    for (Ending End : {LeftOpen, Discarded, Released}) {
-        SCOPED_TRACE(End == LeftOpen ? "left open" : End == Discarded ? "discarded" : "released");
-        std::string Path = Folder.Path + "/x.src";
-        OpenIntermediateFile(FileSource, Path);
-        EXPECT_EQ(FileText(Path), "");
-        WriteToFile(FileSource, "abcdef", 6);
-        PrintToFile(FileSource, "%u\n", 42u);
-        std::FILE* Stream = FileTable[FileSource].Handle;
-        SeekFile(FileSource, 2);
-        char Buffer[16] = {};
-        EXPECT_EQ(ReadFromFile(FileSource, Buffer, 3), 3u);
-        EXPECT_STREQ(Buffer, "cde");
-        ASSERT_EQ(std::fseek(Stream, 0, SEEK_END), 0);
-        EXPECT_EQ(std::ftell(Stream), 9);
-        // Overwriting in the middle, then writing past the end leaves zeros between.
-        SeekFile(FileSource, 1);
-        WriteToFile(FileSource, "B", 1);
-        SeekFile(FileSource, 11);
-        WriteToFile(FileSource, "Z", 1);
-        EXPECT_EQ(test::ReadStream(Stream), std::string("aBcdef42\n\0\0Z", 12));
-        EXPECT_EQ(std::fseek(Stream, -1, SEEK_SET), -1);
-        if (End == Discarded) DiscardIntermediateFiles();
-        if (End == Released) {
-            // Read to its end and given back: nothing is left to read again
-            // or to write out at the close.
-            ReleaseIntermediateText(FileSource);
-            SeekFile(FileSource, 0);
-            EXPECT_EQ(test::ReadStream(Stream), "");
+    const std::string Written("aBcdef42\n\0\0Z", 12);
+    for (size_t Limit : {SIZE_MAX, size_t{4}, size_t{0}}) {
+        for (Ending End : {LeftOpen, Discarded, Released}) {
+            SCOPED_TRACE(End == LeftOpen ? "left open" : End == Discarded ? "discarded" : "released");
+            SCOPED_TRACE("limit " + std::to_string(Limit));
+            std::string Path = Folder.Path + "/x.src";
+            OpenIntermediateFile(FileSource, Path, Limit);
+            EXPECT_EQ(FileText(Path), "");
+            WriteToFile(FileSource, "abcdef", 6);
+            PrintToFile(FileSource, "%u\n", 42u);
+            std::FILE* Stream = FileTable[FileSource].Handle;
+            SeekFile(FileSource, 2);
+            char Buffer[16] = {};
+            EXPECT_EQ(ReadFromFile(FileSource, Buffer, 3), 3u);
+            EXPECT_STREQ(Buffer, "cde");
+            ASSERT_EQ(std::fseek(Stream, 0, SEEK_END), 0);
+            EXPECT_EQ(std::ftell(Stream), 9);
+            // Overwriting in the middle, then writing past the end leaves zeros between.
+            SeekFile(FileSource, 1);
+            WriteToFile(FileSource, "B", 1);
+            SeekFile(FileSource, 11);
+            WriteToFile(FileSource, "Z", 1);
+            EXPECT_EQ(test::ReadStream(Stream), Written);
+            // Appending at the end, then reading back across what was appended.
+            SeekFile(FileSource, 12);
+            WriteToFile(FileSource, "yz", 2);
+            SeekFile(FileSource, 11);
+            char Tail[8] = {};
+            EXPECT_EQ(ReadFromFile(FileSource, Tail, sizeof(Tail)), 3u);
+            EXPECT_STREQ(Tail, "Zyz");
+            EXPECT_EQ(std::fseek(Stream, -1, SEEK_SET), -1);
+            if (End == Discarded) DiscardIntermediateFiles();
+            if (End == Released) {
+                // Read to its end and given back: nothing is left to read again
+                // or to write out at the close.
+                ReleaseIntermediateText(FileSource);
+                SeekFile(FileSource, 0);
+                EXPECT_EQ(test::ReadStream(Stream), "");
+            }
+            CloseOutputFile(FileSource);
+            // A discarded file the run deletes next; only one kept in memory
+            // is known to be left as made.
+            if (End != Discarded || Limit == SIZE_MAX) {
+                EXPECT_EQ(FileText(Path), End == LeftOpen ? Written + "yz" : "");
+            }
+            std::remove(Path.c_str());
         }
-        CloseOutputFile(FileSource);
-        EXPECT_EQ(FileText(Path), End == LeftOpen ? std::string("aBcdef42\n\0\0Z", 12) : "");
     }
 }
 

@@ -20,6 +20,7 @@
 #include "datatables/templates.h"
 #include "engine/catalog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -451,6 +452,23 @@ uint32_t CountLineEnds(const char* From, const char* To) {
     return Count;
 }
 
+// The line ends in the first Offset bytes of Stream, read again from its
+// start; the stream is left where it was.
+uint32_t LineEndsBefore(std::FILE* Stream, uint32_t Offset) {
+    long Resume = std::ftell(Stream);
+    std::rewind(Stream);
+    char Block[16 * 1024];
+    uint32_t Count = 0;
+    for (uint32_t Left = Offset; Left > 0;) {
+        size_t Got = std::fread(Block, 1, std::min<size_t>(sizeof(Block), Left), Stream);
+        if (Got == 0) break;
+        Count += CountLineEnds(Block, Block + Got);
+        Left -= static_cast<uint32_t>(Got);
+    }
+    std::fseek(Stream, Resume, SEEK_SET);
+    return Count;
+}
+
 }  // namespace
 
 AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display) {
@@ -459,7 +477,10 @@ AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display)
     // The input is read in blocks, each state scanning with its own loop:
     // text eight bytes at a time, comments with memchr. Line numbers are needed only for
     // the bytes shown, so the line ends are counted (with memchr) up to
-    // each of those, and not at all once no more can be shown.
+    // each of those, and not at all once no more can be shown. Nor before
+    // the first: for it the text before is read again and counted (a
+    // stream that cannot be read again is counted all along).
+    bool Counting = Display && std::ftell(Stream) < 0;
     enum class ScanState { Text, Slash, BlockComment, LineComment };
     ScanState State = ScanState::Text;
     char Previous = 0;  // the byte before, inside a block comment
@@ -493,6 +514,10 @@ AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display)
                     }
                     Count++;
                     if (Display && Count <= 10) {
+                        if (!Counting) {
+                            Line += LineEndsBefore(Stream, Base);
+                            Counting = true;
+                        }
                         Line += CountLineEnds(Block + Counted, Block + I - 1);
                         Counted = I - 1;
                         std::printf("Non-ASCII character [0x%2.2X] found in line %u, file offset 0x%.2X\n",
@@ -540,7 +565,7 @@ AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display)
             }
             }
         }
-        if (Display && Count < 10) Line += CountLineEnds(Block + Counted, Block + Got);
+        if (Counting && Count < 10) Line += CountLineEnds(Block + Counted, Block + Got);
         Base += static_cast<uint32_t>(Got);
     }
     std::rewind(Stream);

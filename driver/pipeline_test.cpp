@@ -142,6 +142,37 @@ TEST_F(PipelineTest, NonAsciiScanCommentEndAcrossBlocks) {
     std::fclose(In);
 }
 
+// The line of the first byte shown counts the line ends of every block read
+// before it, and those of the bytes after it keep counting from there.
+TEST_F(PipelineTest, NonAsciiScanLinesOfLaterBlocks) {
+    std::string Line(99, 'x');
+    Line += '\n';
+    std::string Text;
+    for (int I = 0; I < 400; ++I) Text += Line;  // four blocks of 100-byte lines
+    const size_t First = Text.size() + 3;
+    Text += "abc\x95\n";
+    for (int I = 0; I < 300; ++I) Text += Line;
+    const size_t Second = Text.size();
+    Text += "\x96\n";
+    std::string Name = Folder.File("late.asl", Text);
+    std::FILE* In = std::fopen(Name.c_str(), "r");
+    FileTable[FileStderr].Handle = std::tmpfile();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ScanForNonAscii(In, Name.c_str(), true), AE_BAD_CHARACTER);
+    char Expected[256];
+    std::snprintf(Expected, sizeof(Expected),
+                  "Non-ASCII character [0x95] found in line 401, file offset 0x%.2zX\n"
+                  "Non-ASCII character [0x96] found in line 702, file offset 0x%.2zX\n"
+                  "2 non-ASCII characters found in input source text, could be a binary file\n",
+                  First, Second);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), Expected);
+    EXPECT_EQ(std::ftell(In), 0);
+    std::fclose(FileTable[FileStderr].Handle);
+    FileTable[FileStderr].Handle = stderr;
+    Globals.ExceptionCount[LevelError] = 0;
+    std::fclose(In);
+}
+
 TEST_F(PipelineTest, UnterminatedCommentHidesTheRest) {
     std::string Name = Folder.File("c.asl", "x /* \xff\n\xff");
     std::FILE* In = std::fopen(Name.c_str(), "r");

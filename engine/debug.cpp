@@ -35,8 +35,8 @@ struct MessageText {
     char Text[1024];
 };
 MessageText Message;
-// Messages begun since the start, and whether they are dropped instead of
-// printed (see MessageMute).
+// Messages begun (only differences are read), and whether they are dropped
+// instead of printed (a MessageMute lives; 0 again once none does).
 uint32_t MessagesBegun = 0;
 uint32_t MuteDepth = 0;
 

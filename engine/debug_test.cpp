@@ -124,6 +124,30 @@ TEST_F(EngineDebug, ErrorWhileRedirectedLeavesTheFileCurrent) {
     EXPECT_EQ(Out.Text(), "before after\n");
 }
 
+// Messages under a mute are counted but reach no stream, whatever path
+// their text takes (a short piece, one past the message buffer, a format
+// left to the C library); the current output keeps its own text.
+TEST_F(EngineDebug, MutedMessagesAreCountedNotPrinted) {
+    ConsoleCapture Out;
+    const std::string Long(3000, 'x');
+    const uint32_t Before = UtMessageCount();
+    testing::internal::CaptureStderr();
+    {
+        MessageMute Mute;
+        ConsolePrint("kept ");
+        ReportError("nsaccess", 1, "Short");
+        ReportWarning("nsaccess", 2, "%s", Long.c_str());
+        ReportError("nsaccess", 3, "Fallback %5.2f", 1.5);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(UtMessageCount(), Before + 3);
+    testing::internal::CaptureStderr();
+    ReportError("nsaccess", 4, "Heard");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ACPI Error: Heard (20121220/nsaccess-4)\n");
+    EXPECT_EQ(UtMessageCount(), Before + 4);
+    EXPECT_EQ(Out.Text(), "kept ");
+}
+
 // Held text reaches the stream in the order it was written, around
 // redirections, messages to standard error, the C library fallback and
 // pieces larger than the held buffer.

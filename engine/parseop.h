@@ -52,8 +52,9 @@ union ParseValue {
 // per node for their common checks (the compiler's first child and the AML
 // side's last argument share a word: neither side uses the other's). The
 // first 56 of them are all an AML op of the common part needs; the last 8
-// hold compiler flags only. Then come the AML side's named part, and last
-// the compiler's lengths, positions and texts.
+// hold compiler flags only. Then come the AML side's named part and, in the
+// same bytes, the compiler's lengths and the indexes of its side records:
+// neither side uses the other's there either.
 // The AML parser allocates an op only as far as its form needs: up to
 // ParseOpCommonSize for an op of the common part, up to ParseOpNamedSize
 // for a named, deferred or byte-list op. The compiler's nodes are whole.
@@ -86,40 +87,44 @@ struct ParseOp {
     uint32_t NodeFlags = 0;  // compiler
     uint32_t TypeMask = 0;  // compiler
 
-    // Named part (AML side): declared name, deferred or byte-list data.
-    const uint8_t* Path = nullptr;
-    const uint8_t* Data = nullptr;
-    uint32_t Length = 0;
-    uint32_t Name = 0;
-
-    // Compiler lengths and positions.
-    uint32_t DataLength = 0;
-    uint32_t SubtreeLength = 0;
-    uint32_t FinalLength = 0;
-    uint32_t AuxValue = 0;
-    uint32_t LineNumber = 0;
-    uint32_t LogicalLineNumber = 0;
-    uint32_t Column = 0;
-    uint32_t LogicalByteOffset = 0;
-    uint32_t EndLine = 0;
-    uint32_t EndLogicalLine = 0;
-    ParseOp* LinkedOp = nullptr;
-    // Compiler texts.
-    const char* Filename = nullptr;
-    char* ExternalPath = nullptr;
-    char* InternalPath = nullptr;
-    char* NameSeg = nullptr;
-    // Keeps a compiler node at three whole cache lines, which its walks
-    // prefetch as such.
-    uint8_t CompilerSpare[24] = {};
+    union {
+        // Named part (AML side): declared name, deferred or byte-list data.
+        struct {
+            const uint8_t* Path;
+            const uint8_t* Data;
+            uint32_t Length;
+            uint32_t Name;
+        };
+        // Compiler: the column and the line record of the token that made
+        // the node (they come first, where the AML side's path is, which
+        // the compiler's constant folding never sets on a node), then the
+        // back end's lengths and value.
+        struct {
+            uint32_t Column;
+            uint32_t PositionIndex;
+            uint32_t DataLength;
+            uint32_t SubtreeLength;
+            uint32_t FinalLength;
+            uint32_t AuxValue;
+        };
+        uint8_t NamedBytes[24] = {};
+    };
+    // Compiler: the line record where the construct ended (0: not yet set)
+    // and the record of names the back end gives the node (0: none). Lines
+    // and names live beside the tree (frontend/tree.h): most nodes of a line
+    // share its record, and most nodes have no name.
+    uint32_t EndPositionIndex = 0;
+    uint32_t NamesIndex = 0;
 };
-static_assert(sizeof(ParseOp) == 192, "three cache lines");
+static_assert(sizeof(ParseOp) == 96, "a compiler node is a cache line and a half");
 
 // Bytes of an AML op of the common part, and of one with the named part.
 inline constexpr size_t ParseOpCommonSize = offsetof(ParseOp, NodeFlags);
-inline constexpr size_t ParseOpNamedSize = offsetof(ParseOp, DataLength);
+inline constexpr size_t ParseOpNamedSize = offsetof(ParseOp, EndPositionIndex);
 static_assert(ParseOpCommonSize == 56 && offsetof(ParseOp, Path) == 64,
               "an op of the common part is the first cache line less the compiler's flags");
+static_assert(ParseOpNamedSize == 88, "an op with the named part");
 static_assert(ParseOpCommonSize % alignof(ParseOp) == 0 && ParseOpNamedSize % alignof(ParseOp) == 0);
+static_assert(sizeof(ParseOp::NamedBytes) == ParseOpNamedSize - offsetof(ParseOp, Path));
 
 }  // namespace velt

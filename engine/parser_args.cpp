@@ -210,7 +210,7 @@ AslStatus PsGetNextNamepath(WalkState* Walk, ParserState* State, ParseOp* Op, bo
     }
 
     const PsNameLookup Found = PsLookUpName(Walk, Path, MethodCallPossible);
-    if (Walk->NameLookups != nullptr) Walk->NameLookups->push_back(Found);
+    if (Walk->NameLog != nullptr) Walk->NameLog->Add(Walk->NameLog, Found);
     Status = Found.Status;
     NamespaceNode* Node = const_cast<NamespaceNode*>(Found.Node);
     if (Found.Call) {

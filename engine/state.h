@@ -17,10 +17,11 @@
 // record caches and pools (Caches, the pools' blocks, the spare parse
 // scopes), whose records are set up afresh when taken; the opcode names and
 // prototypes built once from the catalog; scratch text (UtGetNodeName's,
-// the message and held console text, empty between writes). Scoped state
-// is back to its start value whenever no walk runs: the walk list
-// (CurrentWalkList) and the namespace services installed while a walk lives
-// (NsWalkServices).
+// the message and held console text, empty between writes); the count of
+// messages begun, of which only differences are read. Scoped state is back
+// to its start value outside its scope: the walk list (CurrentWalkList) and
+// the namespace services installed while a walk lives (NsWalkServices, with
+// the count of live walks), the mute depth while a MessageMute lives.
 #pragma once
 
 namespace velt {

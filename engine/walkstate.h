@@ -24,6 +24,12 @@ struct PsNameLookup {
     uint8_t ArgumentCount = 0;          // of the called method
 };
 
+// Where a parse reports the look-ups of PsLookUpName, for a client that
+// keeps them in its own form.
+struct PsNameLog {
+    void (*Add)(PsNameLog* Log, const PsNameLookup& Found) = nullptr;
+};
+
 struct OpcodeInfo;
 struct OperandObject;
 struct ParseOp;
@@ -175,8 +181,8 @@ struct WalkState {
     // a named package's or buffer's) is appended here, in parse order.
     std::vector<ParseOp*>* DeferredOps;
     // When set, every name the parser looks up to tell a method call from a
-    // plain name is appended here, in parse order, with what it found.
-    std::vector<PsNameLookup>* NameLookups;
+    // plain name is handed to it, in parse order, with what was found.
+    PsNameLog* NameLog;
 };
 static_assert(offsetof(WalkState, RecordKind) == RecordKindOffset);
 

@@ -172,6 +172,7 @@ ParseOp* AsStatement(ParseOp* Op) {
 ParseOp* CopyTree(const ParseOp* Op) {
     ParseOp* Copy = CreateLeafNode(Op->Keyword);
     *Copy = *Op;
+    UnshareNames(Copy);
     Copy->Parent = nullptr;
     Copy->Next = nullptr;
     Copy->Child = nullptr;

@@ -102,7 +102,7 @@ TEST(AslGrammar, DefinitionBlockHasSevenChildren) {
     EXPECT_EQ(Render(Root),
               "DEFINITIONBLOCK(STRING_LITERAL=t.aml STRING_LITERAL=SSDT BYTECONST=2 STRING_LITERAL=OEMID "
               "STRING_LITERAL=TABLE DWORDCONST=1234 DEFAULT_ARG)");
-    EXPECT_EQ(Root->EndLine, 1u);
+    EXPECT_EQ(EndPositionOf(Root).LineNumber, 1u);
     EXPECT_TRUE(Diagnostics().empty());
 }
 
@@ -417,6 +417,85 @@ TEST(AslGrammar, LinkingGuards) {
     EXPECT_EQ(D[0].Text, "Linking node to itself");
     EXPECT_EQ(D[1].Text, "Child node list invalid");
     EXPECT_EQ(D[1].Id, 10);
+}
+
+// Every node knows the file, lines, line offset and column of the token that
+// made it, and a construct its end line; nodes of one line share one record.
+TEST(AslGrammar, NodePositions) {
+    // Lines 3 to 6 of the input, after the header's two lines of 65 bytes.
+    // Columns count up to the end of the token.
+    ParseBody("Name (A, 1)\n  Method (M, 0)\n  {\n    Return (0x22) }");
+    const ParseOp* Name = FirstTerm();
+    ASSERT_NE(Name, nullptr);
+    const ParseOp* Method = Name->Next;
+    ASSERT_NE(Method, nullptr);
+    const ParseOp* Return = Method->Child;
+    while (Return && Return->Keyword != PARSEOP_RETURN) Return = Return->Next;
+    ASSERT_NE(Return, nullptr);
+    struct Case {
+        const ParseOp* Op;
+        uint32_t Line;
+        uint32_t Offset;
+        uint32_t Column;
+    } const Cases[] = {
+        {Name->Child, 3, 65, 7},         // A
+        {Name->Child->Next, 3, 65, 10},  // 1
+        {Method->Child, 4, 77, 11},      // M
+        {Return->Child, 6, 97, 16},      // 0x22
+    };
+    for (const Case& C : Cases) {
+        const NodePosition& Position = PositionOf(C.Op);
+        EXPECT_STREQ(Position.Filename, "t.asl");
+        EXPECT_EQ(Position.LineNumber, C.Line);
+        EXPECT_EQ(Position.LogicalLineNumber, C.Line);
+        EXPECT_EQ(Position.LogicalByteOffset, C.Offset);
+        EXPECT_EQ(C.Op->Column, C.Column);
+    }
+    EXPECT_EQ(Name->Child->PositionIndex, Name->Child->Next->PositionIndex);
+    EXPECT_NE(Name->Child->PositionIndex, Method->Child->PositionIndex);
+    EXPECT_EQ(EndPositionOf(Method).LineNumber, 6u);
+    EXPECT_EQ(EndPositionOf(Name->Child).LineNumber, 0u);  // a leaf has no end
+}
+
+// Only nodes given names get a record (a source path alone a small one); a
+// copy made whole gets one of its own.
+TEST(AslGrammar, NodeNamesAreNotShared) {
+    ParseBody("");
+    ParseOp* Plain = CreateLeafNode(PARSEOP_ZERO);
+    EXPECT_EQ(Plain->NamesIndex, 0u);
+    EXPECT_EQ(NamesOf(Plain).ExternalPath, nullptr);
+    ParseOp* Named = CreateLeafNode(PARSEOP_NAMESEG);
+    char Text[] = "ABCD";
+    NamesFor(Named).ExternalPath = Text;
+    NamesFor(Named).LinkedOp = Plain;
+    EXPECT_NE(Named->NamesIndex, 0u);
+    ParseOp* Copy = CreateLeafNode(PARSEOP_NAMESEG);
+    *Copy = *Named;
+    UnshareNames(Copy);
+    EXPECT_NE(Copy->NamesIndex, Named->NamesIndex);
+    EXPECT_EQ(NamesOf(Copy).ExternalPath, Text);
+    NamesFor(Copy).LinkedOp = nullptr;
+    EXPECT_EQ(NamesOf(Named).LinkedOp, Plain);
+    ClearNames(Named);
+    EXPECT_EQ(NamesOf(Named).ExternalPath, nullptr);
+    EXPECT_EQ(NamesOf(Copy).ExternalPath, Text);
+
+    // A source path alone, copied, then joined by the other names.
+    ParseOp* Operand = CreateLeafNode(PARSEOP_NAMESEG);
+    SetExternalPath(Operand, Text);
+    ParseOp* Twin = CreateLeafNode(PARSEOP_NAMESEG);
+    *Twin = *Operand;
+    UnshareNames(Twin);
+    char Other[] = "WXYZ";
+    SetExternalPath(Twin, Other);
+    EXPECT_EQ(NamesOf(Operand).ExternalPath, Text);
+    NamesFor(Operand).LinkedOp = Plain;
+    EXPECT_EQ(NamesOf(Operand).ExternalPath, Text);
+    EXPECT_EQ(NamesOf(Operand).LinkedOp, Plain);
+    SetExternalPath(Operand, Other);
+    EXPECT_EQ(NamesOf(Operand).ExternalPath, Other);
+    EXPECT_EQ(NamesOf(Operand).LinkedOp, Plain);
+    EXPECT_EQ(NamesOf(Twin).LinkedOp, nullptr);
 }
 
 TEST(AslGrammar, DeepNestingEndsWithAnErrorNotACrash) {

@@ -419,7 +419,8 @@ void HandleDirective(char* Directive, char** Cursor) {
 
 // Handles one logical line of the current-line buffer.
 void ProcessLine() {
-    size_t Length = std::strlen(Lines.CurrentLine);
+    // The line as a C string: the scanner's length, unless a NUL ends it early.
+    size_t Length = DtScanner.LineHasNul ? std::strlen(Lines.CurrentLine) : DtScanner.LineLength;
     DirectiveColumn = 0;
 
     // Only a line whose first token starts with '#' is a directive; the

@@ -2,8 +2,9 @@
 // the scanner (its stream's text and include stack), the preprocessor's
 // conditionals, include stack and last #if value, and the root of its parse
 // tree; the run owns the definition list (the -D names stay, an input's
-// #define names go when the next input starts) and the blocks that nodes
-// and cached strings are carved from, which live in the compiler's memory.
+// #define names go when the next input starts) and the blocks that nodes,
+// their line and name records and cached strings are carved from, which
+// live in the compiler's memory.
 // Both are reset from driver/runstate.cpp only. Kept for the process, as
 // storage whose contents count only while they are written: the
 // preprocessor's work text and the line buffers.
@@ -79,6 +80,47 @@ struct PrNameHash {
     size_t operator()(std::string_view Text) const { return std::hash<std::string_view>{}(Text); }
 };
 
+// The records beside the parse tree (frontend/tree.h). A line record: where
+// the lexer was when nodes were made, the file by its index in the run's
+// table of file names (0: none).
+struct NodeLineRecord {
+    uint32_t File = 0;
+    uint32_t LineNumber = 0;
+    uint32_t LogicalLineNumber = 0;
+    uint32_t LogicalByteOffset = 0;
+};
+
+// The names the back end gives a node: its source path, its AML path, its
+// last segment and the node that carries the name. Only named nodes, name
+// operands and calls get a record; the others read an empty one. Most name
+// operands get a source path alone, kept in a record of that one pointer.
+struct NodeNames {
+    char* ExternalPath = nullptr;
+    char* InternalPath = nullptr;
+    char* NameSeg = nullptr;
+    ParseOp* LinkedOp = nullptr;
+};
+
+// Records of one kind in blocks of a fixed count from the compiler's memory,
+// found by index; record 0 is the empty one and is never handed out.
+inline constexpr uint32_t NodeRecordBlockShift = 12;
+inline constexpr uint32_t NodeRecordBlockMask = (1u << NodeRecordBlockShift) - 1;
+template <typename Record>
+struct NodeRecordPool {
+    std::vector<Record*> Blocks;
+    uint32_t Count = 0;
+    uint32_t Limit = 0;  // records the blocks hold
+
+    Record& At(uint32_t Index) const { return Blocks[Index >> NodeRecordBlockShift][Index & NodeRecordBlockMask]; }
+    uint32_t Append(const Record& Value) {
+        if (Count == Limit) Grow();
+        uint32_t Index = Count++;
+        At(Index) = Value;
+        return Index;
+    }
+    void Grow();  // frontend/tree.cpp
+};
+
 struct FrontendRunState {
     // The definition list: a doubly linked list, newest first, with an index
     // by name. Its nodes are owned here and freed by the resets.
@@ -92,6 +134,18 @@ struct FrontendRunState {
     ParseOp* NodeBlock = nullptr;
     uint32_t NodeBlockSize = 0;
     uint32_t NodeBlockUsed = 0;
+    // The nodes' line records, the last one handed out (reused while the
+    // lexer stays on its line) and the table of file names they index.
+    NodeRecordPool<NodeLineRecord> NodeLines;
+    uint32_t LastNodeLine = 0;
+    NodeLineRecord LastNodeLineValue;
+    std::vector<const char*> NodeFiles;  // entry 0: none
+    std::unordered_map<const char*, uint32_t> NodeFileIndexes;
+    const char* LastNodeFile = nullptr;
+    uint32_t LastNodeFileIndex = 0;
+    // The nodes' name records: whole ones, and ones of a source path alone.
+    NodeRecordPool<NodeNames> NodeNameRecords;
+    NodeRecordPool<char*> NodePaths;
 };
 
 extern FrontendInputState FrontendInput;

@@ -1,5 +1,6 @@
-// frontend/tree.cpp: parse-tree nodes from a pool of 1024-node blocks, the
-// linking operations the grammar actions use, and the tree walker.
+// frontend/tree.cpp: parse-tree nodes from a pool of large blocks, their line
+// and name records, the linking operations the grammar actions use, and the
+// tree walker.
 #include "frontend/tree.h"
 
 #include <algorithm>
@@ -21,6 +22,42 @@ namespace velt {
 
 namespace {
 
+// The file's index in the run's table of file names (0: none).
+uint32_t FileIndex(const char* Name) {
+    FrontendRunState& Run = FrontendRun;
+    if (Name == Run.LastNodeFile) return Run.LastNodeFileIndex;
+    Run.LastNodeFile = Name;
+    if (!Name) return Run.LastNodeFileIndex = 0;
+    if (Run.NodeFiles.empty()) Run.NodeFiles.push_back(nullptr);
+    auto [Entry, Added] = Run.NodeFileIndexes.try_emplace(Name, static_cast<uint32_t>(Run.NodeFiles.size()));
+    if (Added) Run.NodeFiles.push_back(Name);
+    return Run.LastNodeFileIndex = Entry->second;
+}
+
+[[gnu::noinline]] uint32_t NewPosition(const char* Filename, uint32_t Line, uint32_t LogicalLine, uint32_t Offset) {
+    FrontendRunState& Run = FrontendRun;
+    Run.LastNodeLineValue = {FileIndex(Filename), Line, LogicalLine, Offset};
+    return Run.LastNodeLine = Run.NodeLines.Append(Run.LastNodeLineValue);
+}
+
+// Most nodes are made on the line of the node before (the last record's
+// file is the last file looked up).
+inline uint32_t PositionIndex(const char* Filename, uint32_t Line, uint32_t LogicalLine, uint32_t Offset) {
+    const FrontendRunState& Run = FrontendRun;
+    const NodeLineRecord& Last = Run.LastNodeLineValue;
+    if (Last.LineNumber == Line && Last.LogicalByteOffset == Offset && Last.LogicalLineNumber == LogicalLine &&
+        Run.LastNodeFile == Filename) {
+        return Run.LastNodeLine;
+    }
+    return NewPosition(Filename, Line, LogicalLine, Offset);
+}
+
+// The lexer's position state now.
+inline uint32_t CurrentPosition() {
+    return PositionIndex(LexerFilename(), Globals.CurrentLineNumber, Globals.LogicalLineNumber,
+                         Globals.CurrentLineOffset);
+}
+
 // The first block is small, so that a small input costs little; the later
 // ones are 2 MB, with their pages in place from the start.
 constexpr uint32_t FirstNodeBlockSize = 1024;
@@ -33,10 +70,10 @@ ParseOp* AllocateNode() {
     uint32_t& NodeBlockUsed = FrontendRun.NodeBlockUsed;
     if (NodeBlockUsed == NodeBlockSize) {
         if (!NodeBlock) {
-            // Nodes start on a cache line, so that the fields every walk reads
-            // (the first 64 bytes of a node) are one line.
+            // Two nodes fill three cache lines from a line's start: a node's
+            // links (its first 32 bytes) are always within one line.
             constexpr uintptr_t Line = 64;
-            static_assert(sizeof(ParseOp) % Line == 0);
+            static_assert((2 * sizeof(ParseOp)) % Line == 0 && offsetof(ParseOp, Child) + sizeof(ParseOp*) <= Line / 2);
             auto Address =
                 reinterpret_cast<uintptr_t>(CompilerAlloc(sizeof(ParseOp) * FirstNodeBlockSize + Line - 1));
             NodeBlock = reinterpret_cast<ParseOp*>((Address + Line - 1) & ~(Line - 1));
@@ -52,6 +89,50 @@ ParseOp* AllocateNode() {
 
 }  // namespace
 
+template <typename Record>
+void NodeRecordPool<Record>::Grow() {
+    constexpr uint32_t BlockRecords = 1u << NodeRecordBlockShift;
+    Blocks.push_back(static_cast<Record*>(CompilerAlloc(sizeof(Record) * BlockRecords)));
+    Limit += BlockRecords;
+    if (Count == 0) Count = 1;
+}
+template struct NodeRecordPool<NodeLineRecord>;
+template struct NodeRecordPool<NodeNames>;
+template struct NodeRecordPool<char*>;
+
+void SetNodePosition(ParseOp* Op, const NodePosition& Position) {
+    Op->PositionIndex =
+        PositionIndex(Position.Filename, Position.LineNumber, Position.LogicalLineNumber, Position.LogicalByteOffset);
+}
+
+NodeNames& NamesFor(ParseOp* Op) {
+    if (Op->NamesIndex == 0 || (Op->NamesIndex & PathOnlyNames)) {
+        Op->NamesIndex = FrontendRun.NodeNameRecords.Append(NamesOf(Op));
+    }
+    return FrontendRun.NodeNameRecords.At(Op->NamesIndex);
+}
+
+void SetExternalPath(ParseOp* Op, char* Path) {
+    uint32_t Index = Op->NamesIndex;
+    if (Index == 0) {
+        Op->NamesIndex = FrontendRun.NodePaths.Append(Path) | PathOnlyNames;
+    } else if (Index & PathOnlyNames) {
+        FrontendRun.NodePaths.At(Index & ~PathOnlyNames) = Path;
+    } else {
+        FrontendRun.NodeNameRecords.At(Index).ExternalPath = Path;
+    }
+}
+
+void UnshareNames(ParseOp* Copy) {
+    uint32_t Index = Copy->NamesIndex;
+    if (Index == 0) return;
+    if (Index & PathOnlyNames) {
+        Copy->NamesIndex = FrontendRun.NodePaths.Append(NamesOf(Copy).ExternalPath) | PathOnlyNames;
+    } else {
+        Copy->NamesIndex = FrontendRun.NodeNameRecords.Append(NamesOf(Copy));
+    }
+}
+
 namespace {
 
 void SetKeyword(ParseOp* Op, uint16_t Keyword) {
@@ -62,10 +143,7 @@ void SetKeyword(ParseOp* Op, uint16_t Keyword) {
 
 ParseOp* AllocateLeaf(uint16_t Keyword) {
     ParseOp* Op = AllocateNode();
-    Op->Filename = LexerFilename();
-    Op->LineNumber = Globals.CurrentLineNumber;
-    Op->LogicalLineNumber = Globals.LogicalLineNumber;
-    Op->LogicalByteOffset = Globals.CurrentLineOffset;
+    Op->PositionIndex = CurrentPosition();
     Op->Column = Globals.CurrentColumn;
     SetKeyword(Op, Keyword);
     ++Globals.TotalParseNodes;
@@ -157,16 +235,16 @@ void AttachChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children, bool 
 ParseOp* CreateLeafNode(uint16_t Keyword) {
     ParseOp* Op = AllocateLeaf(Keyword);
     if (!ParserTracing()) return Op;
-    DebugPrint(1, "\nCreateLeafNode  Ln/Col %u/%u NewNode %p  Op %s\n\n", Op->LineNumber, Op->Column,
+    DebugPrint(1, "\nCreateLeafNode  Ln/Col %u/%u NewNode %p  Op %s\n\n", PositionOf(Op).LineNumber, Op->Column,
                static_cast<void*>(Op), ParseOpShortName(Op->Keyword));
     return Op;
 }
 
 static void TraceValuedLeaf(const ParseOp* Op) {
     if (!ParserTracing()) return;
-    DebugPrint(1, "\nCreateValuedLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  ", Op->LineNumber,
-               Op->Column, static_cast<const void*>(Op), ParseOpShortName(Op->Keyword), High32(Op->Value.Integer),
-               Low32(Op->Value.Integer));
+    DebugPrint(1, "\nCreateValuedLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  ",
+               PositionOf(Op).LineNumber, Op->Column, static_cast<const void*>(Op), ParseOpShortName(Op->Keyword),
+               High32(Op->Value.Integer), Low32(Op->Value.Integer));
     switch (Op->Keyword) {
         case PARSEOP_STRING_LITERAL: DebugPrint(1, "STRING->%s", Op->Value.String); break;
         case PARSEOP_NAMESEG: DebugPrint(1, "NAMESEG->%s", Op->Value.String); break;
@@ -221,16 +299,16 @@ ParseOp* CreateConstantLeafNode(uint16_t Keyword) {
         default:
             break;
     }
-    DebugPrint(1, "\nCreateConstantLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  \n\n", Op->LineNumber,
-               Op->Column, static_cast<void*>(Op), ParseOpShortName(Op->Keyword), High32(Op->Value.Integer),
-               Low32(Op->Value.Integer));
+    DebugPrint(1, "\nCreateConstantLeafNode  Ln/Col %u/%u NewNode %p  Op %s  Value %8.8X%8.8X  \n\n",
+               PositionOf(Op).LineNumber, Op->Column, static_cast<void*>(Op), ParseOpShortName(Op->Keyword),
+               High32(Op->Value.Integer), Low32(Op->Value.Integer));
     return Op;
 }
 
 ParseOp* CreateNode(uint16_t Keyword, std::initializer_list<ParseOp*> Children) {
     ParseOp* Op = AllocateLeaf(Keyword);
     if (ParserTracing()) {
-        DebugPrint(1, "\nCreateNode  Ln/Col %u/%u NewParent %p Child %u Op %s  ", Op->LineNumber, Op->Column,
+        DebugPrint(1, "\nCreateNode  Ln/Col %u/%u NewParent %p Child %u Op %s  ", PositionOf(Op).LineNumber, Op->Column,
                    static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), ParseOpShortName(Op->Keyword));
     }
     TraceTreeCompletion(Op);
@@ -242,8 +320,9 @@ ParseOp* LinkChildren(ParseOp* Op, std::initializer_list<ParseOp*> Children) {
     if (!Op) return nullptr;
     SetEndLineNumber(Op);
     if (ParserTracing()) {
-        DebugPrint(1, "\nLinkChildren  Line [%u to %u] NewParent %p Child %u Op %s  ", Op->LineNumber, Op->EndLine,
-                   static_cast<void*>(Op), static_cast<uint32_t>(Children.size()), ParseOpShortName(Op->Keyword));
+        DebugPrint(1, "\nLinkChildren  Line [%u to %u] NewParent %p Child %u Op %s  ", PositionOf(Op).LineNumber,
+                   EndPositionOf(Op).LineNumber, static_cast<void*>(Op), static_cast<uint32_t>(Children.size()),
+                   ParseOpShortName(Op->Keyword));
     }
     TraceTreeCompletion(Op);
     AttachChildren(Op, Children, true);
@@ -328,9 +407,8 @@ ParseOp* SetNodeFlags(ParseOp* Op, uint32_t Flags) {
 }
 
 void SetEndLineNumber(ParseOp* Op) {
-    if (!Op || Op->EndLine) return;
-    Op->EndLine = Globals.CurrentLineNumber;
-    Op->EndLogicalLine = Globals.LogicalLineNumber;
+    if (!Op || EndPositionOf(Op).LineNumber) return;
+    Op->EndPositionIndex = CurrentPosition();
 }
 
 AslStatus WalkParseTree(ParseOp* Start, uint32_t VisitMode, AslWalkCallback Descending, AslWalkCallback Ascending,
@@ -386,7 +464,7 @@ namespace velt {
 namespace {
 
 AslStatus DumpNode(ParseOp* Op, uint32_t Level, void*) {
-    DebugPrint(2, "%5.5d [%2d]", Op->LogicalLineNumber, Level);
+    DebugPrint(2, "%5.5d [%2d]", PositionOf(Op).LogicalLineNumber, Level);
     for (uint32_t I = 0; I < Level; ++I) DebugPrint(2, "   ");
     DebugPrint(2, " %-20.20s", ParseOpShortName(Op->Keyword));
     if (Level <= 9) {
