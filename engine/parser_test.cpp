@@ -193,6 +193,42 @@ TEST(ParseTreeDeletion, GivesEveryOpBackOnceForTheNextTree) {
 #endif
 }
 
+// The records of a deleted tree come back in the order the tree was freed
+// (its ops after their arguments, in the order of the arguments), so that
+// the next tree lies in memory in the order its walks visit it.
+TEST(ParseTreeDeletion, GivesOpsBackInTheOrderTheyWereFreed) {
+    constexpr uint32_t Names = 100;
+    (void)UtPurgeCache(UtGetCache(CacheId::Parse));
+    (void)UtPurgeCache(UtGetCache(CacheId::ParseExt));
+    ParseOp* Root = PsAllocOp(AML_SCOPE_OP, 0);
+    ASSERT_NE(Root, nullptr);
+    std::vector<ParseOp*> NamedOrder;  // named part: each Name, then the root
+    std::vector<ParseOp*> CommonOrder;  // common part: each value
+    for (uint32_t I = 0; I < Names; ++I) {
+        ParseOp* Name = PsAllocOp(AML_NAME_OP, I);
+        ParseOp* Value = PsAllocOp(AML_BYTECONST_OP, I);
+        ASSERT_TRUE(Name != nullptr && Value != nullptr);
+        PsAppendArg(Name, Value);
+        PsAppendArg(Root, Name);
+        NamedOrder.push_back(Name);
+        CommonOrder.push_back(Value);
+    }
+    NamedOrder.push_back(Root);
+    PsDeleteParseTree(Root);
+#ifndef VELT_SINGLE_RECORDS  // records of their own are given back to the heap
+    for (size_t I = 0; I < NamedOrder.size(); ++I) {
+        ParseOp* Op = PsAllocOp(AML_NAME_OP, 0);
+        EXPECT_EQ(Op, NamedOrder[I]) << "named op " << I;
+    }
+    for (size_t I = 0; I < CommonOrder.size(); ++I) {
+        ParseOp* Op = PsAllocOp(AML_BYTECONST_OP, 0);
+        EXPECT_EQ(Op, CommonOrder[I]) << "common op " << I;
+    }
+    for (ParseOp* Op : NamedOrder) PsFreeOp(Op);
+    for (ParseOp* Op : CommonOrder) PsFreeOp(Op);
+#endif
+}
+
 TEST_F(ParseTree, BuildsNamesArgumentsFieldListsAndDeferredMethodBody) {
     const std::vector<uint8_t> Aml = {
         0x08, 'A', 'B', 'C', 'D', 0x0A, 0x12,                    // Name (ABCD, 0x12)
