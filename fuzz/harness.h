@@ -13,6 +13,12 @@ namespace velt::fuzz {
 // another's files. Returns velt's exit status.
 int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size);
 
+// As above; before the scratch folder is cleared, the file the run wrote
+// as <scratch>/<OutputName> is read into *Output (left empty when there is
+// none).
+int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size,
+              const char* OutputName, std::string* Output);
+
 // Writes Data to <scratch>/<Name> for the next RunOnFile to read (removed
 // with that run's files) and returns the file's path.
 std::string WriteScratchFile(const char* Name, const uint8_t* Data, size_t Size);
