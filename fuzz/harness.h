@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace velt::fuzz {
 
@@ -13,11 +14,11 @@ namespace velt::fuzz {
 // another's files. Returns velt's exit status.
 int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size);
 
-// As above; before the scratch folder is cleared, the file the run wrote
-// as <scratch>/<OutputName> is read into *Output (left empty when there is
-// none).
+// As above; before the scratch folder is cleared, the files the run wrote
+// as <scratch>/<OutputNames> are read into *Outputs, one string each (empty
+// for a file there is not).
 int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size,
-              const char* OutputName, std::string* Output);
+              std::initializer_list<const char*> OutputNames, std::vector<std::string>* Outputs);
 
 // Writes Data to <scratch>/<Name> for the next RunOnFile to read (removed
 // with that run's files) and returns the file's path.

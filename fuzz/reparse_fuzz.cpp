@@ -58,14 +58,16 @@ Outcome Disassemble(bool Reuse, const std::vector<uint8_t>* External, const std:
     }
     const char* Path = ExternalPath.c_str();
     const char* Form = Symbolic ? "-ds" : "-vs";
+    std::vector<std::string> Outputs;
     if (External != nullptr) {
         Result.Status = velt::fuzz::RunOnFile({"-vs", Form, "-e", Path, "-d"}, "input.dat", Input.data(),
-                                              Input.size(), "input.dsl", &Result.Dsl);
+                                              Input.size(), {"input.dsl"}, &Outputs);
     } else {
         Result.Status =
-            velt::fuzz::RunOnFile({"-vs", Form, "-d"}, "input.dat", Input.data(), Input.size(), "input.dsl", &Result.Dsl);
+            velt::fuzz::RunOnFile({"-vs", Form, "-d"}, "input.dat", Input.data(), Input.size(), {"input.dsl"}, &Outputs);
     }
     velt::AdReuseBodies = true;
+    Result.Dsl = std::move(Outputs[0]);
     DropTimeLine(&Result.Dsl);
     return Result;
 }
