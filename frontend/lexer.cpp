@@ -260,14 +260,23 @@ void TakeCount(size_t Count) {
 // ordinary (no tab, line end or 0xFF) with one copy into the line buffer:
 // blanks and words are most of the input. Near the end of the line buffer
 // they go one by one, so that its growth and flushing stay in one place.
-void TakePlainRun(size_t Count) {
+// A run of at most 16 (most words, much indentation) is copied as 16 bytes
+// where both sides have room for them: past the run the line buffer holds
+// nothing yet, and what is written there is overwritten before it counts.
+[[gnu::always_inline]] inline void TakePlainRun(size_t Count) {
     InputSource& In = Scanner.Input;
     if (!Lines.CurrentLine || In.Position + Count > In.Size ||
-        uint64_t{Globals.LineBufferPosition} + Count + 2 > Settings.LineBufferSize) {
+        uint64_t{Globals.LineBufferPosition} + Count + 2 > Settings.LineBufferSize) [[unlikely]] {
         TakeCount(Count);
         return;
     }
-    std::memcpy(Lines.CurrentLine + Globals.LineBufferPosition, In.Data + In.Position, Count);
+    char* To = Lines.CurrentLine + Globals.LineBufferPosition;
+    const char* From = In.Data + In.Position;
+    if (Count <= 16 && In.Size - In.Position >= 16 && uint64_t{Globals.LineBufferPosition} + 16 <= Settings.LineBufferSize) {
+        std::memcpy(To, From, 16);
+    } else {
+        std::memcpy(To, From, Count);
+    }
     const auto Added = static_cast<uint32_t>(Count);
     Globals.LineBufferPosition += Added;
     Globals.InputByteCount += Added;
@@ -447,17 +456,22 @@ void ScanLineMarker() {
     Globals.LineBufferPosition = 0;
 }
 
+// The digits (after "0x" hexadecimal ones) are read where they are and
+// taken in one run: they are plain characters.
 int ScanInteger() {
-    std::string& Text = Scanner.Text;
-    Text.clear();
-    if (Peek(0) == '0' && (Peek(1) == 'x' || Peek(1) == 'X') && IsHexDigit(Peek(2))) {
-        Text.push_back(static_cast<char>(Take()));
-        Text.push_back(static_cast<char>(Take()));
-        while (IsHexDigit(Peek(0))) Text.push_back(static_cast<char>(Take()));
+    const InputSource& In = Scanner.Input;
+    const char* Start = In.Data + In.Position;
+    const size_t Left = In.Size - In.Position;
+    auto At = [Start](size_t I) { return static_cast<unsigned char>(Start[I]); };
+    size_t Count = 0;
+    if (Left >= 3 && At(0) == '0' && (At(1) == 'x' || At(1) == 'X') && IsHexDigit(At(2))) {
+        Count = 2;
+        while (Count < Left && IsHexDigit(At(Count))) ++Count;
     } else {
-        while (IsDigit(Peek(0))) Text.push_back(static_cast<char>(Take()));
+        while (Count < Left && IsDigit(At(Count))) ++Count;
     }
-    Scanner.Value.Integer = ConvertIntegerLiteral(Text);
+    TakePlainRun(Count);
+    Scanner.Value.Integer = ConvertIntegerLiteral(std::string_view(Start, Count));
     return PARSEOP_INTEGER;
 }
 
@@ -850,13 +864,17 @@ uint64_t ConvertIntegerLiteral(std::string_view Text) {
     for (; I < Text.size(); ++I) {
         int C = static_cast<unsigned char>(Text[I]);
         uint32_t Digit = IsDigit(C) ? C - '0' : IsHexDigit(C) ? HexValue(C) : 99;
-        if (Digit >= Base || Value > (UINT64_MAX - Digit) / Base) {
+        uint64_t Shifted = 0;
+        uint64_t Next = 0;
+        // Value * Base + Digit past 64 bits, found without a division per digit.
+        if (Digit >= Base || __builtin_mul_overflow(Value, uint64_t{Base}, &Shifted) ||
+            __builtin_add_overflow(Shifted, uint64_t{Digit}, &Next)) {
             char Message[64];
             std::snprintf(Message, sizeof(Message), "%s %s\n", "Conversion error:", FormatStatus(Failure));
             Report(LevelError, Msg::Syntax, Message);
             return 0;
         }
-        Value = Value * Base + Digit;
+        Value = Next;
     }
     return Negative ? ~Value + 1 : Value;
 }

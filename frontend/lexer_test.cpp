@@ -183,6 +183,31 @@ TEST(AslLexer, ConvertIntegerLiteralSignsAndBlanks) {
     EXPECT_EQ(Diagnostics().size(), 1u);
 }
 
+// The largest value of each base converts; one more is a conversion error
+// (reported, value 0), as is a digit outside the base.
+TEST(AslLexer, ConvertIntegerLiteralAtTheLimit) {
+    struct Case {
+        const char* Text;
+        uint64_t Value;
+        bool Error;
+    } const Cases[] = {
+        {"18446744073709551615", ~uint64_t{0}, false},
+        {"18446744073709551616", 0, true},
+        {"99999999999999999999", 0, true},
+        {"0xFFFFFFFFFFFFFFFF", ~uint64_t{0}, false},
+        {"0x10000000000000000", 0, true},
+        {"01777777777777777777777", ~uint64_t{0}, false},
+        {"02000000000000000000000", 0, true},
+        {"0x00000000000000000000001", 1, false},
+        {"08", 0, true},
+    };
+    for (const Case& C : Cases) {
+        BeginStringInput("", "test.asl");
+        EXPECT_EQ(ConvertIntegerLiteral(C.Text), C.Value) << C.Text;
+        EXPECT_EQ(Diagnostics().size(), C.Error ? 1u : 0u) << C.Text;
+    }
+}
+
 TEST(AslLexer, StringEscapes) {
     struct Case {
         const char* Source;
