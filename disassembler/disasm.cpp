@@ -159,7 +159,7 @@ void DropArguments(ParseOp* Op) {
 struct ParsedRange {
     ParseOp* Op = nullptr;
     uint32_t FirstName = 0;  // in BodyParses::Names
-    uint32_t FirstCall = 0;  // in BodyParses::CalledNodes
+    uint32_t FirstNode = 0;  // in BodyParses::Nodes
 };
 
 // One look-up of a body's parse, as far as the parse depends on it.
@@ -173,6 +173,10 @@ struct LoggedName {
 constexpr uint8_t DecidedPlain = 1;
 constexpr uint8_t DecidedCall = 2;
 constexpr uint8_t DecidedNoObject = 4;
+// Not look-ups: a Name the body declares (PathOffset: its NameSeg), and the
+// type its value then gave the name's node (ArgumentCount: the type).
+constexpr uint8_t DeclaredName = 8;
+constexpr uint8_t DeclaredType = 16;
 
 // What a look-up made the parse do: take a plain name (a name that is not
 // there is one in every disassembly walk), start a call, or fail on a
@@ -199,19 +203,30 @@ struct ParsedBody {
 
 void LogName(PsNameLog* Log, const PsNameLookup& Found);
 
+// A Name a body declares, while the body is looked up again.
+struct Declaration {
+    const uint8_t* Segment = nullptr;       // its NameSeg in the AML
+    const NamespaceNode* Before = nullptr;  // its node in the first parse
+    NamespaceNode* Scope = nullptr;         // the scope it is declared in now
+    uint8_t Type = TypeAny;                 // the type its value gives it
+    bool Found = false;                     // looked up before it had that type
+};
+
 struct BodyParses : PsNameLog {
     BodyParses() { Add = LogName; }
     ParseOp* Root = nullptr;  // the tree the bodies hang in
     const uint8_t* Aml = nullptr;  // the table's AML, which every NameString is in
     std::vector<LoggedName> Names;
-    // The node each logged call found, in the order of the calls.
-    std::vector<const NamespaceNode*> CalledNodes;
+    // The node each logged call found or each declared Name got, in log order.
+    std::vector<const NamespaceNode*> Nodes;
     uint32_t Unlogged = 0;  // names outside the table's AML
     std::vector<ParsedRange> Ranges;
     std::vector<ParsedBody> Bodies;  // in tree order, so by their data's address
     size_t Next = 0;                 // the first body the second parse has not passed
-    // A called method's node of the first parse and its node now.
+    // A called method's or a declared Name's node of the first parse and
+    // its node now; the Names of the body being looked up again.
     std::unordered_map<const NamespaceNode*, NamespaceNode*> Calls;
+    std::vector<Declaration> Declared;
 };
 
 void LogName(PsNameLog* Log, const PsNameLookup& Found) {
@@ -223,22 +238,62 @@ void LogName(PsNameLog* Log, const PsNameLookup& Found) {
     }
     Record->Names.push_back({static_cast<uint32_t>(Path - Record->Aml), DecisionOf(Found), Found.ArgumentCount,
                              Found.MethodCallPossible});
-    if (Found.Call) Record->CalledNodes.push_back(Found.Node);
+    if (Found.Call) Record->Nodes.push_back(Found.Node);
 }
 
-// Load-pass-1 callbacks of a body's parse, counted (only the difference
-// around a body's parse is read): a body whose parse called none of them
-// entered no name and changed no node.
+// A NameString of one NameSeg, without prefixes.
+bool IsOneSegment(const uint8_t* Path) {
+    return Path != nullptr && Path[0] != AML_ROOT_PREFIX && Path[0] != AML_PARENT_PREFIX &&
+           Path[0] != AML_DUAL_NAME_PREFIX && Path[0] != AML_MULTI_NAME_PREFIX && Path[0] != 0;
+}
+
+// The last NameSeg of a NameString, or nothing for a null name.
+const uint8_t* LastSegment(const uint8_t* Path) {
+    while (*Path == AML_ROOT_PREFIX || *Path == AML_PARENT_PREFIX) ++Path;
+    if (*Path == AML_DUAL_NAME_PREFIX) return Path + 5;
+    if (*Path == AML_MULTI_NAME_PREFIX) return Path[1] != 0 ? Path + 2 + 4 * (Path[1] - 1) : nullptr;
+    return *Path != 0 ? Path : nullptr;
+}
+
+// Logs the Name a body's parse declared, when its declaration did nothing
+// but find or make the node of one NameSeg in the body's scope (the node
+// opens no scope of its own); false when it did more.
+bool LogDeclaredName(BodyParses* Record, const WalkState* Walk, const ParseOp* Op) {
+    if (Op == nullptr || Op->NsNode == nullptr || Walk->MethodNode != nullptr || Walk->DeferredArgsNode != nullptr ||
+        !IsOneSegment(Op->Path) || NsOpensScope(Op->NsNode->Type) || Record->Aml == nullptr ||
+        Op->Path < Record->Aml || Op->Path - Record->Aml > UINT32_MAX) {
+        return false;
+    }
+    Record->Names.push_back({static_cast<uint32_t>(Op->Path - Record->Aml), DeclaredName, 0, false});
+    Record->Nodes.push_back(Op->NsNode);
+    return true;
+}
+
+// Load-pass-1 callbacks of a body's parse that did more than the logged
+// declaration of a Name, counted (only the difference around a body's parse
+// is read): a body whose parse called none of them entered no other name
+// and changed no other node.
 uint32_t LoadCallbacks = 0;
 
 AslStatus CountedLoad1Begin(WalkState* Walk, ParseOp** Op) {
-    ++LoadCallbacks;
-    return DsLoad1BeginOp(Walk, Op);
+    const uint16_t Opcode = *Op != nullptr ? (*Op)->AmlCode : Walk->Opcode;
+    AslStatus Status = DsLoad1BeginOp(Walk, Op);
+    auto* Record = static_cast<BodyParses*>(Walk->NameLog);
+    if (Opcode != AML_NAME_OP || Status != AE_OK || !LogDeclaredName(Record, Walk, *Op)) ++LoadCallbacks;
+    return Status;
 }
 
 AslStatus CountedLoad1End(WalkState* Walk) {
-    ++LoadCallbacks;
-    return DsLoad1EndOp(Walk);
+    const ParseOp* Op = Walk->Op;
+    AslStatus Status = DsLoad1EndOp(Walk);
+    // The end of a Name gives its node the type of its value; a node left
+    // of any type would be marked by the look-ups that find it.
+    if (Op->AmlCode == AML_NAME_OP && Status == AE_OK && Op->NsNode != nullptr && Op->NsNode->Type != TypeAny) {
+        static_cast<BodyParses*>(Walk->NameLog)->Names.push_back({0, DeclaredType, Op->NsNode->Type, false});
+    } else {
+        ++LoadCallbacks;
+    }
+    return Status;
 }
 
 // Traced or dumped runs print every look-up, so they parse every body.
@@ -263,7 +318,7 @@ AslStatus ParseDeferredRange(ParseOp* Op, uint8_t OwnerId, std::vector<ParseOp*>
     Walk->DeferredOps = Found;
     if (Record != nullptr) {
         Record->Ranges.push_back(
-            {Op, static_cast<uint32_t>(Record->Names.size()), static_cast<uint32_t>(Record->CalledNodes.size())});
+            {Op, static_cast<uint32_t>(Record->Names.size()), static_cast<uint32_t>(Record->Nodes.size())});
         Walk->NameLog = Record;
         Walk->BeginCallback = CountedLoad1Begin;
         Walk->EndCallback = CountedLoad1End;
@@ -281,53 +336,122 @@ NamespaceNode* ScopeOf(const ParseOp* Op) {
 // Looks the names of Body up again in the namespace as it is now, Top (the
 // same op of the new tree) standing for the body's op, and gathers in
 // Reuse->Calls the node each call now binds to. True when every look-up
-// decides as before and none would print anything.
+// decides as before and none would print anything; then the Names the body
+// declares are entered as its parse enters them, their nodes gathered in
+// Reuse->Calls too. The look-ups come first, with none of the body's names
+// there yet: a look-up of a name the body declared before it is not taken
+// (it might find the new node), so each one decides as it would in the
+// parse, and the namespace changes only once the body is taken over.
 bool LookUpAgain(ParseOp* Top, const ParsedBody& Body, uint8_t OwnerId, BodyParses* Reuse) {
     Reuse->Calls.clear();
+    std::vector<Declaration>& Declared = Reuse->Declared;
+    Declared.clear();
     MessageMute Mute;
     const uint32_t Messages = UtMessageCount();
-    for (uint32_t Index = Body.FirstRange; Index < Body.FirstRange + Body.RangeCount; ++Index) {
+    WalkState* Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
+    if (Walk == nullptr) return false;
+    Walk->Mode = InterpreterMode::LoadPass1;
+    Walk->WalkFlags = WalkModeLoadPass1 | WalkDisassemble | WalkDeferredOp;
+    auto Enter = [Walk](NamespaceNode* Scope) {
+        DsScopeStackClear(Walk);
+        return Scope == nullptr || AslSuccess(DsScopeStackPush(Scope, Scope->Type, Walk));
+    };
+    bool Same = true;
+    for (uint32_t Index = Body.FirstRange; Same && Index < Body.FirstRange + Body.RangeCount; ++Index) {
         const ParsedRange& Range = Reuse->Ranges[Index];
-        // Inside the body, only the calls the parser made have nodes.
+        // Inside the body, only the calls the parser made and the Names it
+        // declared have nodes. A range in the value of a declared Name
+        // starts at the name's node, whose type opens no scope: its
+        // look-ups search from where the name is declared.
         NamespaceNode* Scope = nullptr;
         const ParseOp* Op = Range.Op;
         while (Op != Body.Op && Op != nullptr && Op->NsNode == nullptr) Op = Op->Parent;
-        if (Op == nullptr) return false;
-        if (Op == Body.Op) {
+        if (Op == nullptr) {
+            Same = false;
+        } else if (Op == Body.Op) {
             Scope = ScopeOf(Top);
+        } else if (Op->AmlCode == AML_NAME_OP) {
+            auto Name = std::find_if(Declared.begin(), Declared.end(),
+                                     [Op](const Declaration& D) { return D.Before == Op->NsNode; });
+            Same = Name != Declared.end();
+            if (Same) Scope = Name->Scope;
         } else {
             auto Call = Reuse->Calls.find(Op->NsNode);
-            if (Call == Reuse->Calls.end()) return false;
-            Scope = Call->second;
+            Same = Call != Reuse->Calls.end();
+            if (Same) Scope = Call->second;
         }
-        WalkState* Walk = DsCreateWalkState(OwnerId, nullptr, nullptr, nullptr);
-        if (Walk == nullptr) return false;
-        Walk->Mode = InterpreterMode::LoadPass1;
-        Walk->WalkFlags = WalkModeLoadPass1 | WalkDisassemble | WalkDeferredOp;
-        bool Same = Scope == nullptr || AslSuccess(DsScopeStackPush(Scope, Scope->Type, Walk));
+        Same = Same && Enter(Scope);
         const uint32_t End = Index + 1 < Reuse->Ranges.size() ? Reuse->Ranges[Index + 1].FirstName
                                                               : static_cast<uint32_t>(Reuse->Names.size());
-        uint32_t NextCall = Range.FirstCall;
+        uint32_t NextNode = Range.FirstNode;
         for (uint32_t Next = Range.FirstName; Same && Next < End; ++Next) {
             const LoggedName& Then = Reuse->Names[Next];
-            const PsNameLookup Now = PsLookUpName(Walk, Reuse->Aml + Then.PathOffset, Then.MethodCallPossible);
+            const uint8_t* Path = Reuse->Aml + Then.PathOffset;
+            if (Then.Decision == DeclaredName) {
+                // Found as the declaration finds it (in its scope alone),
+                // without entering it.
+                NamespaceNode* Node = nullptr;
+                AslStatus Status = NsLookup(DsCurrentScope(Walk), reinterpret_cast<const char*>(Path), TypeAny,
+                                            InterpreterMode::Execute, LookupNoScopePush, Walk, &Node);
+                Same = Status == AE_OK ? Node != nullptr && !NsOpensScope(Node->Type) : Status == AE_NOT_FOUND;
+                Declared.push_back({Path, Reuse->Nodes[NextNode++], DsCurrentScope(Walk), TypeAny});
+                continue;
+            }
+            if (Then.Decision == DeclaredType) {
+                Same = !Declared.empty() && Declared.back().Type == TypeAny;
+                if (Same) Declared.back().Type = Then.ArgumentCount;
+                continue;
+            }
+            // A name the body declared before: a look-up of its NameSeg
+            // alone from the scope it was declared in finds its node first,
+            // a plain name (one still of any type, before its value gave it
+            // one, is marked by the find); any other look-up that might
+            // find it is not taken.
+            const uint8_t* Last = LastSegment(Path);
+            Declaration* Shadowed = nullptr;
+            for (Declaration& Name : Declared) {
+                if (Last == nullptr || std::memcmp(Last, Name.Segment, 4) != 0) continue;
+                Same = Same && Last == Path && Name.Scope == DsCurrentScope(Walk);
+                Shadowed = &Name;
+            }
+            if (!Same) break;
+            if (Shadowed != nullptr) {
+                Same = Then.Decision == DecidedPlain;
+                if (Shadowed->Type == TypeAny) Shadowed->Found = true;
+                continue;
+            }
+            const PsNameLookup Now = PsLookUpName(Walk, Path, Then.MethodCallPossible);
             Same = Then.Decision != 0 && DecisionOf(Now) == Then.Decision && Then.ArgumentCount == Now.ArgumentCount;
             if (Same && Now.Call) {
-                const NamespaceNode* Before = Reuse->CalledNodes[NextCall++];
+                const NamespaceNode* Before = Reuse->Nodes[NextNode++];
                 auto [Entry, Added] = Reuse->Calls.try_emplace(Before, const_cast<NamespaceNode*>(Now.Node));
                 // One node of before that became two is no renaming.
                 Same = Added || Entry->second == Now.Node;
             }
         }
-        DsScopeStackClear(Walk);
-        DsDeleteWalkState(Walk);
-        if (!Same) return false;
     }
-    return UtMessageCount() == Messages;
+    Same = Same && UtMessageCount() == Messages &&
+           std::none_of(Declared.begin(), Declared.end(), [](const Declaration& D) { return D.Type == TypeAny; });
+    for (size_t Index = 0; Same && Index < Declared.size(); ++Index) {
+        Declaration& Name = Declared[Index];
+        NamespaceNode* Node = nullptr;
+        Same = Enter(Name.Scope) &&
+               AslSuccess(NsLookup(Name.Scope, reinterpret_cast<const char*>(Name.Segment), TypeAny,
+                                   InterpreterMode::LoadPass1, LookupNoScopePush, Walk, &Node)) &&
+               Node != nullptr;
+        if (!Same) break;
+        if (Name.Found && Node->Type == TypeAny) Node->Flags |= NodeExternal;
+        Node->Type = Name.Type;
+        auto [Entry, Added] = Reuse->Calls.try_emplace(Name.Before, Node);
+        Same = Added || Entry->second == Node;
+    }
+    DsScopeStackClear(Walk);
+    DsDeleteWalkState(Walk);
+    return Same && UtMessageCount() == Messages;
 }
 
 // Makes the ops under Body's op what a fresh parse would give now: the
-// calls bound to the nodes of Reuse->Calls, no other op linked to a node,
+// calls and Names bound to the nodes of Reuse->Calls, no other op linked to a node,
 // and none of the marks of the passes that followed the first parse.
 bool Rebind(const ParsedBody& Body, const BodyParses& Reuse) {
     ParseOp* const Parent = const_cast<ParseOp*>(Body.Op);
@@ -336,7 +460,7 @@ bool Rebind(const ParsedBody& Body, const BodyParses& Reuse) {
         // The body's op is gone: the ops right under it are no call's name.
         const bool CallName = Op->AmlCode == AML_NAMEPATH_OP && Op->Parent != Parent && Op->Parent != nullptr &&
                               Op->Parent->AmlCode == AML_METHODCALL_OP && Op->Parent->Value.Arg == Op;
-        if (Op->AmlCode != AML_METHODCALL_OP && !CallName) {
+        if (Op->AmlCode != AML_METHODCALL_OP && Op->AmlCode != AML_NAME_OP && !CallName) {
             Op->NsNode = nullptr;
             continue;
         }

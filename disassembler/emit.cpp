@@ -120,13 +120,14 @@ uint32_t BlockType(const ParseOp* Op, const OpcodeInfo* Row) { return BlockOf(Sh
 // Whether the arguments of an op are a comma-separated list.
 bool IsCommaList(const ParseOp* Op, const OpcodeInfo* Row) { return CommaListOf(ShapeOf(Op->AmlCode), Row); }
 
+// The Block of facts not known yet.
+constexpr uint32_t UnknownBlock = 0xFFFFFFFF;
+
 // What the printer asks about an op several times: its catalog row and,
 // once the op itself is printed, its braces and parentheses (a Buffer's
 // depend on the form its keyword chose) and whether its arguments are a
 // comma list. The walk keeps these for every op on its path, so that each
 // op looks its row up once.
-constexpr uint32_t UnknownBlock = 0xFFFFFFFF;
-
 struct OpFacts {
     const ParseOp* Op = nullptr;
     const OpcodeInfo* Row = nullptr;

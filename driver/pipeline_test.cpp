@@ -16,6 +16,21 @@ protected:
         test::ResetDriverState();
         PhaseClock = SavedClock;
     }
+    // Scans the file with display on and gives what it printed; the scan
+    // must find the file bad and leave it rewound.
+    std::string ShownByScan(const std::string& Name) {
+        std::FILE* In = std::fopen(Name.c_str(), "r");
+        FileTable[FileStderr].Handle = std::tmpfile();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ScanForNonAscii(In, Name.c_str(), true), AE_BAD_CHARACTER);
+        std::string Shown = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::ftell(In), 0);
+        std::fclose(FileTable[FileStderr].Handle);
+        FileTable[FileStderr].Handle = stderr;
+        Globals.ExceptionCount[LevelError] = 0;
+        std::fclose(In);
+        return Shown;
+    }
     test::TempFolder Folder;
     uint64_t (*SavedClock)() = PhaseClock;
 };
@@ -103,23 +118,14 @@ TEST_F(PipelineTest, NonAsciiScanAcrossBlocksAndAfterALoneSlash) {
     EXPECT_EQ(ScanForNonAscii(In, Name.c_str(), false), AE_BAD_CHARACTER);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     std::fclose(In);
-    In = std::fopen(Name.c_str(), "r");
     Globals.ExceptionCount[LevelError] = 0;
-    FileTable[FileStderr].Handle = std::tmpfile();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(ScanForNonAscii(In, Name.c_str(), true), AE_BAD_CHARACTER);
     char Expected[256];
     std::snprintf(Expected, sizeof(Expected),
                   "Non-ASCII character [0x91] found in line 2, file offset 0x%.2zX\n"
                   "Non-ASCII character [0x94] found in line 3, file offset 0x%.2zX\n"
                   "2 non-ASCII characters found in input source text, could be a binary file\n",
                   Lone, Last);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), Expected);
-    EXPECT_EQ(std::ftell(In), 0);
-    std::fclose(FileTable[FileStderr].Handle);
-    FileTable[FileStderr].Handle = stderr;
-    Globals.ExceptionCount[LevelError] = 0;
-    std::fclose(In);
+    EXPECT_EQ(ShownByScan(Name), Expected);
 }
 
 // A comment whose closing star ends one block and whose slash starts the
@@ -129,17 +135,9 @@ TEST_F(PipelineTest, NonAsciiScanCommentEndAcrossBlocks) {
     ASSERT_EQ(Text.size(), 16384u);
     Text += "/\n\x91";
     std::string Name = Folder.File("edge.asl", Text);
-    std::FILE* In = std::fopen(Name.c_str(), "r");
-    FileTable[FileStderr].Handle = std::tmpfile();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(ScanForNonAscii(In, Name.c_str(), true), AE_BAD_CHARACTER);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(ShownByScan(Name),
               "Non-ASCII character [0x91] found in line 3, file offset 0x4002\n"
               "1 non-ASCII characters found in input source text, could be a binary file\n");
-    std::fclose(FileTable[FileStderr].Handle);
-    FileTable[FileStderr].Handle = stderr;
-    Globals.ExceptionCount[LevelError] = 0;
-    std::fclose(In);
 }
 
 // The line of the first byte shown counts the line ends of every block read
@@ -155,22 +153,13 @@ TEST_F(PipelineTest, NonAsciiScanLinesOfLaterBlocks) {
     const size_t Second = Text.size();
     Text += "\x96\n";
     std::string Name = Folder.File("late.asl", Text);
-    std::FILE* In = std::fopen(Name.c_str(), "r");
-    FileTable[FileStderr].Handle = std::tmpfile();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(ScanForNonAscii(In, Name.c_str(), true), AE_BAD_CHARACTER);
     char Expected[256];
     std::snprintf(Expected, sizeof(Expected),
                   "Non-ASCII character [0x95] found in line 401, file offset 0x%.2zX\n"
                   "Non-ASCII character [0x96] found in line 702, file offset 0x%.2zX\n"
                   "2 non-ASCII characters found in input source text, could be a binary file\n",
                   First, Second);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), Expected);
-    EXPECT_EQ(std::ftell(In), 0);
-    std::fclose(FileTable[FileStderr].Handle);
-    FileTable[FileStderr].Handle = stderr;
-    Globals.ExceptionCount[LevelError] = 0;
-    std::fclose(In);
+    EXPECT_EQ(ShownByScan(Name), Expected);
 }
 
 TEST_F(PipelineTest, UnterminatedCommentHidesTheRest) {

@@ -181,11 +181,34 @@ void Rebind(InputSource& In) {
     if (!In.InPlace) In.Data = In.Owned.data();
 }
 
+// Reads the next block of a stream read as the scanner goes, after dropping
+// the text already taken (nothing holds a place in it across a look-ahead).
+// False when the stream has no more.
+[[gnu::noinline]] bool ReadMore(InputSource& In) {
+    if (!In.Streaming) return false;
+    In.Owned.erase(0, In.Position);
+    In.Position = 0;
+    constexpr size_t Block = 64 * 1024;
+    size_t Old = In.Owned.size();
+    In.Owned.resize(Old + Block);
+    size_t Got = std::fread(In.Owned.data() + Old, 1, Block, In.Stream);
+    In.Owned.resize(Old + Got);
+    In.Size = In.Owned.size();
+    Rebind(In);
+    if (Got == 0) In.Streaming = false;
+    return Got != 0;
+}
+
 // The scanner looks at every character several times: it stays inline.
 [[gnu::always_inline]] inline int Peek(size_t Index) {
-    const InputSource& In = Scanner.Input;
+    InputSource& In = Scanner.Input;
     size_t At = In.Position + Index;
-    if (At >= In.Size) [[unlikely]] return EndOfInput;
+    if (At >= In.Size) [[unlikely]] {
+        do {
+            if (!ReadMore(In)) return EndOfInput;
+            At = In.Position + Index;
+        } while (At >= In.Size);
+    }
     return static_cast<unsigned char>(In.Data[At]);
 }
 
@@ -227,8 +250,14 @@ void BeginInput(InputSource& In, std::FILE* Stream) {
         std::fseek(Stream, 0, SEEK_END);
         return;
     }
-    ReadRest(Stream, &In.Owned);
-    In.Size = In.Owned.size();
+    struct stat Info {};
+    if (fstat(fileno(Stream), &Info) == 0 && S_ISREG(Info.st_mode)) {
+        ReadRest(Stream, &In.Owned);
+        In.Size = In.Owned.size();
+        Rebind(In);
+        return;
+    }
+    In.Streaming = true;
     Rebind(In);
 }
 
@@ -456,20 +485,18 @@ void ScanLineMarker() {
     Globals.LineBufferPosition = 0;
 }
 
-// The digits (after "0x" hexadecimal ones) are read where they are and
-// taken in one run: they are plain characters.
+// The digits (after "0x" hexadecimal ones) are looked at, then read where
+// they are and taken in one run: they are plain characters.
 int ScanInteger() {
-    const InputSource& In = Scanner.Input;
-    const char* Start = In.Data + In.Position;
-    const size_t Left = In.Size - In.Position;
-    auto At = [Start](size_t I) { return static_cast<unsigned char>(Start[I]); };
     size_t Count = 0;
-    if (Left >= 3 && At(0) == '0' && (At(1) == 'x' || At(1) == 'X') && IsHexDigit(At(2))) {
+    if (Peek(0) == '0' && (Peek(1) == 'x' || Peek(1) == 'X') && IsHexDigit(Peek(2))) {
         Count = 2;
-        while (Count < Left && IsHexDigit(At(Count))) ++Count;
+        while (IsHexDigit(Peek(Count))) ++Count;
     } else {
-        while (Count < Left && IsDigit(At(Count))) ++Count;
+        while (IsDigit(Peek(Count))) ++Count;
     }
+    const InputSource& In = Scanner.Input;
+    const char* Start = In.Data + In.Position;  // after the look-ahead, which may have read more
     TakePlainRun(Count);
     Scanner.Value.Integer = ConvertIntegerLiteral(std::string_view(Start, Count));
     return PARSEOP_INTEGER;

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "driver/diagnostics.h"
@@ -354,6 +359,69 @@ TEST(AslLexer, LineMarkersMoveTheLineAndFile) {
     EXPECT_EQ(Globals.CurrentLineNumber, 2u);
     EXPECT_STREQ(LexerFilename(), "test.asl");
     EXPECT_EQ(SourceCopy(), "One\nZero\nOne");
+}
+
+// An included stream that is no file (here a pipe) is read a block at a time
+// as the scanner goes: a number across two blocks is one token, and the
+// text read comes out whole in the source copy.
+TEST(AslLexer, IncludedPipeIsReadAsTheScannerNeedsIt) {
+    BeginStringInput("Zero", "outer.asl");
+    EXPECT_EQ(NextToken(), PARSEOP_ZERO);
+    const std::string Text = std::string(65530, ' ') + "123456789 Ones\n";
+    int Ends[2];
+    ASSERT_EQ(pipe(Ends), 0);
+    std::thread Writer([&Text, Out = Ends[1]] {
+        for (size_t Done = 0; Done < Text.size();) {
+            ssize_t Wrote = write(Out, Text.data() + Done, Text.size() - Done);
+            if (Wrote <= 0) break;
+            Done += static_cast<size_t>(Wrote);
+        }
+        close(Out);
+    });
+    std::FILE* Inner = fdopen(Ends[0], "r");
+    ASSERT_NE(Inner, nullptr);
+    PushInputFile(Inner, "pipe.asl");
+    EXPECT_EQ(NextToken(), PARSEOP_INTEGER);
+    EXPECT_EQ(LastTokenValue().Integer, 123456789u);
+    EXPECT_EQ(NextToken(), PARSEOP_ONES);
+    EXPECT_EQ(NextToken(), PARSEOP_INCLUDE_END);
+    Writer.join();
+    EXPECT_EQ(NextToken(), 0);
+    EXPECT_EQ(SourceCopy(), "Zero" + Text);
+}
+
+// Such a stream is read only as far as the scanner has come: the writer
+// sends one block, waits until the scanner has its tokens, and only then
+// sends the rest and ends the stream (a scanner that read to the end first
+// would find the stream ended by the writer giving up after five seconds).
+TEST(AslLexer, IncludedPipeIsNotReadToItsEndFirst) {
+    BeginStringInput("", "outer.asl");
+    std::string Block = "One Ones";
+    Block.resize(65536, ' ');  // one read block, and what a pipe holds
+    std::atomic<bool> Scanned{false};
+    bool GaveUp = false;
+    int Ends[2];
+    ASSERT_EQ(pipe(Ends), 0);
+    std::thread Writer([&, Out = Ends[1]] {
+        ASSERT_EQ(write(Out, Block.data(), Block.size()), static_cast<ssize_t>(Block.size()));
+        auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!Scanned && std::chrono::steady_clock::now() < Until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        GaveUp = !Scanned;
+        ASSERT_EQ(write(Out, "Zero\n", 5), 5);
+        close(Out);
+    });
+    std::FILE* Inner = fdopen(Ends[0], "r");
+    ASSERT_NE(Inner, nullptr);
+    PushInputFile(Inner, "pipe.asl");
+    EXPECT_EQ(NextToken(), PARSEOP_ONE);
+    EXPECT_EQ(NextToken(), PARSEOP_ONES);
+    Scanned = true;
+    EXPECT_EQ(NextToken(), PARSEOP_ZERO);
+    EXPECT_EQ(NextToken(), PARSEOP_INCLUDE_END);
+    Writer.join();
+    EXPECT_FALSE(GaveUp);
 }
 
 TEST(AslLexer, IncludeStackRestoresOuterPosition) {

@@ -33,14 +33,17 @@ struct TokenValue {
 // Longest string literal the scanner takes.
 inline constexpr size_t LexerStringLimit = 4096;
 
-// One input stream, its whole text in memory: the preprocessed text is read
-// in place where the preprocessor left it, any other stream is read into a
-// buffer of its own once, when the scanner starts on it. Either way the
-// stream itself counts as read to its end from then on.
+// One input stream, its text in memory: the preprocessed text is read in
+// place where the preprocessor left it, a file is read into a buffer of its
+// own once, when the scanner starts on it; either way the stream counts as
+// read to its end from then on. Any other stream (a pipe, a device) is read
+// a block at a time as the scanner needs more, so that one without an end
+// is scanned as far as the scanner goes.
 struct LexerInputSource {
     std::FILE* Stream = nullptr;
-    std::string Owned;     // the text of a stream that is not held in memory
-    bool InPlace = false;  // Data points into the memory stream, not Owned
+    std::string Owned;       // the text of a stream that is not held in memory
+    bool InPlace = false;    // Data points into the memory stream, not Owned
+    bool Streaming = false;  // the stream may have more for Owned
     const char* Data = "";
     size_t Size = 0;
     size_t Position = 0;
