@@ -110,6 +110,11 @@ for Test in "$Root"/tests/golden/*/*.test; do
 done
 if [ -n "$VELT" ]; then
     Velt=$(cd "$(dirname "$VELT")" && pwd)/$(basename "$VELT")
+    # A program that does not start would leave the template seeds out unseen.
+    if ! "$Velt" -h > /dev/null 2>&1; then
+        echo "seeds.sh: $VELT does not run (velt -h fails)" >&2
+        exit 1
+    fi
     mkdir "$Work/templates"
     (cd "$Work/templates" && "$Velt" -T ALL > /dev/null 2>&1 || true)
     for F in "$Work"/templates/*.asl; do
