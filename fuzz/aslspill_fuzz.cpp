@@ -5,7 +5,7 @@
 // copy, so the two runs must write the same AML and the same listing (the
 // listing's compile time aside), and end with the same status. The second
 // run also shows what the first left behind in the process.
-// The input is ASL; its size picks the options: even sizes compile with -f
+// The input is ASL or data-table source; its size picks the options: even sizes compile with -f
 // (outputs written after errors), odd ones with -oa. Text after a NUL byte
 // is the file inc.asl beside the input, for Include ("inc.asl") and
 // #include "inc.asl" (the dictionary holds both): the copy then holds the
