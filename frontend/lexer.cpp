@@ -920,6 +920,20 @@ int PopInputFile() {
     return 0;
 }
 
+void LexerCloseIncludeFiles() {
+    // The file scanned last and every one saved above the bottom entry; the
+    // bottom one saved the input itself, which is the file table's.
+    if (Scanner.Stack.empty()) return;
+    auto Close = [](LexerInputSource& In) {
+        if (In.Stream) std::fclose(In.Stream);
+        In.Stream = nullptr;
+    };
+    Close(Scanner.Input);
+    for (size_t I = 1; I < Scanner.Stack.size(); ++I) Close(Scanner.Stack[I].Saved);
+    Scanner.Stack.front().Saved.Stream = nullptr;
+    Scanner.Stack.clear();
+}
+
 void PushInputFile(std::FILE* Stream, const std::string& Filename) {
     InputStackEntry Entry;
     Entry.Saved = std::move(Scanner.Input);

@@ -27,6 +27,10 @@ const char* LexerFilename();
 // Returns to the including file: 0 when it did, -1 when no file is stacked.
 int PopInputFile();
 
+// Closes the files of the Include operators a parse left open when it ended
+// inside them (an error limit, a parser that gave up): before every input.
+void LexerCloseIncludeFiles();
+
 // Value of an integer literal (hexadecimal with 0x, octal with a leading 0,
 // otherwise decimal, an optional sign first); 0 after a reported error.
 uint64_t ConvertIntegerLiteral(std::string_view Text);

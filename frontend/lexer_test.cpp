@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <atomic>
@@ -15,6 +17,7 @@
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
+#include "driver/runstate.h"
 #include "driver/settings.h"
 #include "frontend/keywords.h"
 #include "frontend/parser.h"
@@ -445,6 +448,31 @@ TEST(AslLexer, IncludeStackRestoresOuterPosition) {
     EXPECT_GE(Globals.LogicalLineNumber, Logical);
     EXPECT_EQ(NextToken(), PARSEOP_ONES);
     EXPECT_EQ(NextToken(), 0);
+    EXPECT_EQ(PopInputFile(), -1);
+}
+
+// A parse that ends inside Include files (an error limit, a parser that
+// gave up) leaves them open; the next input closes them. Without that, a
+// process running many inputs (the tests, the fuzz targets) ran out of file
+// descriptors, and an include then failed to open where it had opened before.
+TEST(AslLexer, IncludeFilesLeftOpenAreClosedBeforeTheNextInput) {
+    BeginStringInput("Zero", "outer.asl");
+    std::vector<int> Descriptors;
+    for (const char* Name : {"first.asl", "second.asl"}) {
+        std::FILE* Inner = std::tmpfile();
+        ASSERT_NE(Inner, nullptr);
+        std::fputs("One\n", Inner);
+        std::rewind(Inner);
+        Descriptors.push_back(fileno(Inner));
+        PushInputFile(Inner, Name);
+        EXPECT_EQ(NextToken(), PARSEOP_ONE);
+    }
+    ResetInputState();
+    for (int Descriptor : Descriptors) {
+        errno = 0;
+        EXPECT_EQ(fcntl(Descriptor, F_GETFD), -1) << "descriptor " << Descriptor << " still open";
+        EXPECT_EQ(errno, EBADF);
+    }
     EXPECT_EQ(PopInputFile(), -1);
 }
 

@@ -1,6 +1,8 @@
 // frontend/state.cpp: the front end's records and their resets.
 #include "frontend/state.h"
 
+#include "frontend/lexer.h"
+
 namespace velt {
 
 FrontendInputState FrontendInput;
@@ -9,6 +11,7 @@ FrontendRunState FrontendRun;
 void FrontendResetInput() {
     ReleaseDefinitions();
     PrCloseIncludeFiles();
+    LexerCloseIncludeFiles();
     FrontendInput = {};
 }
 
