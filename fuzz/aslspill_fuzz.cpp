@@ -31,6 +31,13 @@ void DropTimeLine(std::string* Listing) {
     Listing->erase(At, End == std::string::npos ? std::string::npos : End - At);
 }
 
+void WriteFile(const std::string& Name, const std::string& Text) {
+    if (std::FILE* File = std::fopen(Name.c_str(), "wb")) {
+        std::fwrite(Text.data(), 1, Text.size(), File);
+        std::fclose(File);
+    }
+}
+
 struct Outcome {
     int Status = 0;
     std::vector<std::string> Files;  // the AML, the listing
@@ -65,6 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                      "%zu listing bytes; held in memory: status %d, %zu and %zu)\n",
                      Moved.Status, Moved.Files[0].size(), Moved.Files[1].size(), Held.Status, Held.Files[0].size(),
                      Held.Files[1].size());
+        // Both runs' files, in the current folder, to be compared.
+        WriteFile("aslspill-held.aml", Held.Files[0]);
+        WriteFile("aslspill-held.lst", Held.Files[1]);
+        WriteFile("aslspill-moved.aml", Moved.Files[0]);
+        WriteFile("aslspill-moved.lst", Moved.Files[1]);
         std::abort();
     }
     return 0;
