@@ -3,6 +3,7 @@
 #include "driver/globals.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,11 +111,47 @@ void* CompilerAlloc(size_t Size) {
     return Memory;
 }
 
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+namespace {
+
+constexpr size_t HugePageBytes = 2 * 1024 * 1024;
+
+// A block of whole 2 MB pages, aligned to them, that the system backs with
+// huge pages where it can: filling one costs one page instead of 512, and
+// the per-page bookkeeping of 4 KB pages was most of what a parse tree's
+// memory cost. Null when the system maps no such block.
+void* MapHugeBlock(size_t Size) {
+    if (Size % HugePageBytes != 0) return nullptr;
+    void* Reserved = mmap(nullptr, Size + HugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Reserved == MAP_FAILED) return nullptr;
+    uintptr_t Start = reinterpret_cast<uintptr_t>(Reserved);
+    uintptr_t Aligned = (Start + HugePageBytes - 1) & ~(HugePageBytes - 1);
+    // The slack before and after the aligned block goes back at once.
+    if (Aligned > Start) munmap(Reserved, Aligned - Start);
+    if (Start + HugePageBytes > Aligned) munmap(reinterpret_cast<void*>(Aligned + Size), Start + HugePageBytes - Aligned);
+    void* Memory = reinterpret_cast<void*>(Aligned);
+    madvise(Memory, Size, MADV_HUGEPAGE);
+    if (madvise(Memory, Size, MADV_POPULATE_WRITE) != 0) {
+        munmap(Memory, Size);
+        return nullptr;
+    }
+    return Memory;
+}
+
+}  // namespace
+#endif
+
 void* CompilerAllocLarge(size_t Size) {
 #ifdef MAP_POPULATE
-    // Mapped with its pages already in place: one call instead of a page
-    // fault for every 4 KB as the parser fills the block.
-    void* Memory = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* Memory = MAP_FAILED;
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+    if (void* Huge = MapHugeBlock(Size)) Memory = Huge;
+#endif
+    // Otherwise mapped with its pages already in place: one call instead of
+    // a page fault for every 4 KB as the parser fills the block.
+    if (Memory == MAP_FAILED) {
+        Memory = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    }
     if (Memory != MAP_FAILED) {
         MappedBlocks().push_back({Memory, Size});
         Globals.TotalAllocations++;
