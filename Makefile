@@ -62,7 +62,7 @@ sanitize: deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= $(shell command -v clang++ || command -v clang++-14)
-FUZZ_TARGETS = aml amlset dtdump asl dtcompile expr dtroundtrip dump resource
+FUZZ_TARGETS = aml amlset reparse dtdump asl aslspill dtcompile expr dtroundtrip dump resource
 # Leak checking stops a target at its first leak; off by default so that a run
 # looks for crashes and memory errors. FUZZ_LEAKS=1 turns it on.
 FUZZ_LEAKS ?= 0

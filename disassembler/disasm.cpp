@@ -36,6 +36,7 @@ namespace velt {
 
 AdTableState AdTable;
 AdRunState AdRun;
+bool AdReuseBodies = true;
 
 namespace {
 
@@ -296,7 +297,7 @@ AslStatus CountedLoad1End(WalkState* Walk) {
 }
 
 // Traced or dumped runs print every look-up, so they parse every body.
-bool BodiesMayBeReused() { return DebugLevel == 0 && !Settings.DebugFlag; }
+bool BodiesMayBeReused() { return AdReuseBodies && DebugLevel == 0 && !Settings.DebugFlag; }
 
 // Parses the stored AML range of one deferred op with the op as the root;
 // the deferred ops met inside it are appended to Found. Record: where the

@@ -41,6 +41,11 @@ void AdResetRun();
 // The table manager's list, created once a run.
 AslStatus AdCreateTableList(uint32_t InitialCount);
 
+// Whether a table parsed a second time takes over the bodies of its first
+// parse that would parse the same (on by default). Process-wide, a seam for
+// the tests and the fuzz targets, which compare the output both ways.
+extern bool AdReuseBodies;
+
 // Output file name: the prefix with its extension replaced by Extension, or
 // with "." and Extension appended when its last path part has none.
 std::string AdMakeFilename(const std::string& Prefix, const char* Extension);

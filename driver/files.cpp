@@ -41,6 +41,8 @@ FileEntry FileTable[FileMaxCount] = {
     {nullptr, {}, "C Include:    ", "C Header Output"},
 };
 
+size_t SourceCopyMemoryLimit = 2 * 1024 * 1024;
+
 namespace {
 
 std::vector<std::string>& IncludeDirectoryList = DriverRun.IncludeDirectoryList;

@@ -53,7 +53,9 @@ void OpenOutputFile(OutputFileId Id, const std::string& Name, const char* Mode);
 // read-write stream held in memory: for outputs the run only reads back and
 // deletes at its end. Past MemoryLimit bytes the text moves into the file
 // and the stream works on the file from then on.
-inline constexpr size_t SourceCopyMemoryLimit = 2 * 1024 * 1024;
+// The limit for the source copy. Process-wide, 2 MB; a seam for the fuzz
+// targets, which lower it so that small inputs move their copy too.
+extern size_t SourceCopyMemoryLimit;
 void OpenIntermediateFile(OutputFileId Id, const std::string& Name, size_t MemoryLimit = SIZE_MAX);
 // The open memory-held outputs are about to be closed and deleted: their text
 // is dropped at the close instead of being written into their files (which

@@ -370,6 +370,15 @@ ParseOp* LinkChildNode(ParseOp* Parent, ParseOp* Child) {
 ParseOp* UpdateNode(ParseOp* Op, uint16_t Keyword) {
     if (!Op) return nullptr;
     DebugPrint(1, "\nUpdateNode: Old - %s, New - %s\n\n", ParseOpShortName(Op->Keyword), ParseOpName(Keyword));
+    // __DATE__, __FILE__ and __PATH__ are strings: in a sized integer
+    // position they are an error, and their value there is zero rather than
+    // the address of their text (which would reach the AML and the messages).
+    const bool SizedConstant = Keyword == PARSEOP_BYTECONST || Keyword == PARSEOP_WORDCONST ||
+                               Keyword == PARSEOP_DWORDCONST || Keyword == PARSEOP_QWORDCONST;
+    if (SizedConstant && Op->Keyword == PARSEOP_STRING_LITERAL) {
+        ReportAtNode(LevelError, Msg::InvalidType, Op, "String constant found, integer constant required");
+        Op->Value.Integer = 0;
+    }
     if (Op->Keyword == PARSEOP_ONES) {
         switch (Keyword) {
             case PARSEOP_BYTECONST: Op->Value.Integer = 0xFF; break;

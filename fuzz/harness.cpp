@@ -92,6 +92,11 @@ std::string WriteScratchFile(const char* Name, const uint8_t* Data, size_t Size)
 }
 
 int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size) {
+    return RunOnFile(Options, Name, Data, Size, {}, nullptr);
+}
+
+int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size,
+              std::initializer_list<const char*> OutputNames, std::vector<std::string>* Outputs) {
     std::string Path = WriteScratchFile(Name, Data, Size);
     if (Path.empty()) {
         ClearScratch();
@@ -117,6 +122,18 @@ int RunOnFile(std::initializer_list<const char*> Options, const char* Name, cons
     // the run before are gone (kept, the owner ids ran out after 255 runs
     // and the memory grew with every run).
     ResetRunState();
+    if (Outputs != nullptr) {
+        Outputs->clear();
+        for (const char* OutputName : OutputNames) {
+            std::string& Output = Outputs->emplace_back();
+            std::FILE* File = std::fopen((Scratch() + "/" + OutputName).c_str(), "rb");
+            if (!File) continue;
+            char Buffer[65536];
+            size_t Count;
+            while ((Count = std::fread(Buffer, 1, sizeof(Buffer), File)) > 0) Output.append(Buffer, Count);
+            std::fclose(File);
+        }
+    }
     ClearScratch();
     return Status;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace velt::fuzz {
 
@@ -12,6 +13,12 @@ namespace velt::fuzz {
 // folder (the input and all outputs) is removed afterwards, so no run sees
 // another's files. Returns velt's exit status.
 int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size);
+
+// As above; before the scratch folder is cleared, the files the run wrote
+// as <scratch>/<OutputNames> are read into *Outputs, one string each (empty
+// for a file there is not).
+int RunOnFile(std::initializer_list<const char*> Options, const char* Name, const uint8_t* Data, size_t Size,
+              std::initializer_list<const char*> OutputNames, std::vector<std::string>* Outputs);
 
 // Writes Data to <scratch>/<Name> for the next RunOnFile to read (removed
 // with that run's files) and returns the file's path.

@@ -7,7 +7,9 @@
 #   dtdump     every other table of the corpus
 #   dtroundtrip the same tables (the target gives others a signature it compiles)
 #   asl        ASL of the corpus and of the golden fixtures
+#   aslspill   the asl seeds
 #   dtcompile  data-table source of the golden fixtures
+#   reparse    the aml seeds and the amlset pairs
 #   resource   the resource templates found in the aml seeds (buffers that
 #              end in an end tag)
 #   expr       a handful of #if and data-table expressions
@@ -21,7 +23,7 @@ set -e
 Out=${1:?usage: seeds.sh <out> [corpus-dir]}
 Root=$(cd "$(dirname "$0")/.." && pwd)
 Corpus=${2:-$Root/../shared/corpus}
-for T in aml amlset dtdump dtroundtrip asl dtcompile expr dump resource; do mkdir -p "$Out/$T"; done
+for T in aml amlset reparse dtdump dtroundtrip asl aslspill dtcompile expr dump resource; do mkdir -p "$Out/$T"; done
 
 # Seeds are named by content so that a table found twice is kept once.
 put() {  # put <target> <file>
@@ -170,6 +172,10 @@ for E in '0' '1+2*3' '($Start + 10) & 0xFF' '$End - $Start' '(1 << 3) | 4' '10 /
     printf '1%s' "$E" > "$Out/expr/seed-dt-$i"
     i=$((i + 1))
 done
-for T in aml amlset dtdump dtroundtrip asl dtcompile expr dump resource; do
+# The reparse target reads both forms: one table, or a pair whose first
+# table is given with -e.
+cp "$Out/aml/"* "$Out/amlset/"* "$Out/reparse/" 2>/dev/null || true
+cp "$Out/asl/"* "$Out/aslspill/" 2>/dev/null || true
+for T in aml amlset reparse dtdump dtroundtrip asl aslspill dtcompile expr dump resource; do
     echo "$T: $(ls "$Out/$T" | wc -l) seeds"
 done

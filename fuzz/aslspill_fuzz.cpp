@@ -1,0 +1,61 @@
+// fuzz/aslspill_fuzz.cpp: ASL source compiled twice in one process, once
+// with the source copy held in memory and once with it moved into its file
+// halfway (the limit past which a large copy moves is lowered to half the
+// input). Diagnostics and the listing read their source lines back from the
+// copy, so the two runs must write the same AML and the same listing (the
+// listing's compile time aside), and end with the same status. The second
+// run also shows what the first left behind in the process.
+// The input is ASL; its size picks the options: even sizes compile with -f
+// (outputs written after errors), odd ones with -oa.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver/files.h"
+#include "fuzz/harness.h"
+
+namespace {
+
+// The listing's line with the time of the compile, which two runs need not
+// share, is left out.
+void DropTimeLine(std::string* Listing) {
+    const std::string Mark = "Compilation of \"";
+    size_t At = Listing->find(Mark);
+    if (At == std::string::npos) return;
+    size_t End = Listing->find('\n', At);
+    Listing->erase(At, End == std::string::npos ? std::string::npos : End - At);
+}
+
+struct Outcome {
+    int Status = 0;
+    std::vector<std::string> Files;  // the AML, the listing
+};
+
+Outcome Compile(size_t Limit, const uint8_t* Data, size_t Size) {
+    const size_t Saved = velt::SourceCopyMemoryLimit;
+    velt::SourceCopyMemoryLimit = Limit;
+    Outcome Result;
+    const char* Form = Size % 2 == 0 ? "-f" : "-oa";
+    Result.Status = velt::fuzz::RunOnFile({"-vs", "-vi", Form, "-l"}, "input.asl", Data, Size,
+                                          {"input.aml", "input.lst"}, &Result.Files);
+    velt::SourceCopyMemoryLimit = Saved;
+    DropTimeLine(&Result.Files[1]);
+    return Result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    Outcome Held = Compile(velt::SourceCopyMemoryLimit, Data, Size);
+    Outcome Moved = Compile(Size / 2, Data, Size);
+    if (Held.Status != Moved.Status || Held.Files != Moved.Files) {
+        std::fprintf(stderr,
+                     "aslspill: the source copy moved into its file gives another compile (status %d, %zu AML and "
+                     "%zu listing bytes; held in memory: status %d, %zu and %zu)\n",
+                     Moved.Status, Moved.Files[0].size(), Moved.Files[1].size(), Held.Status, Held.Files[0].size(),
+                     Held.Files[1].size());
+        std::abort();
+    }
+    return 0;
+}
