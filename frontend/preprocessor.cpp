@@ -190,10 +190,13 @@ bool IsAbsoluteName(const std::string& Name) {
 
 void OpenIncludeFile(const char* Name) {
     DebugPrint(0, "Pr(%.4u) - Start #include file \"%s\"\n", Globals.CurrentLineNumber, Name);
+    // The input has failed already when the limit was reached.
+    if (PrState.IncludeLimitReached) return;
     if (PrState.IncludeStack.size() >= PrMaxIncludeDepth) {
         std::fprintf(stderr, "Include files nested more than %u levels deep: %s\n",
                      static_cast<unsigned>(PrMaxIncludeDepth), Name);
         ReportDirectiveError(Msg::IncludeFileOpen);
+        PrState.IncludeLimitReached = true;
         return;
     }
     std::string FileName = Name;

@@ -37,6 +37,10 @@ struct PreprocessorState {
     bool IgnoringThisCodeBlock = false;  // the skip flag
     uint32_t PreviousLineNumber = 0;     // input line of the last line written
     std::vector<PrFileNode> IncludeStack;
+    // Set when an include went past the nesting limit: no file is opened
+    // from then on, since a file that includes itself more than once would
+    // otherwise be read again a number of times that doubles with each level.
+    bool IncludeLimitReached = false;
 };
 
 // The "Preprocess input file" phase; true when preprocessing reported an error.

@@ -5,10 +5,14 @@
 // copy, so the two runs must write the same AML and the same listing (the
 // listing's compile time aside), and end with the same status. The second
 // run also shows what the first left behind in the process.
-// The input is ASL; its size picks the options: even sizes compile with -f
-// (outputs written after errors), odd ones with -oa.
+// The input is ASL or data-table source; its size picks the options: even sizes compile with -f
+// (outputs written after errors), odd ones with -oa. Text after a NUL byte
+// is the file inc.asl beside the input, for Include ("inc.asl") and
+// #include "inc.asl" (the dictionary holds both): the copy then holds the
+// text of two files, and diagnostics name lines of both.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,7 +41,13 @@ Outcome Compile(size_t Limit, const uint8_t* Data, size_t Size) {
     velt::SourceCopyMemoryLimit = Limit;
     Outcome Result;
     const char* Form = Size % 2 == 0 ? "-f" : "-oa";
-    Result.Status = velt::fuzz::RunOnFile({"-vs", "-vi", Form, "-l"}, "input.asl", Data, Size,
+    const auto* Nul = static_cast<const uint8_t*>(std::memchr(Data, 0, Size));
+    size_t Main = Size;
+    if (Nul != nullptr) {
+        Main = static_cast<size_t>(Nul - Data);
+        velt::fuzz::WriteScratchFile("inc.asl", Nul + 1, Size - Main - 1);
+    }
+    Result.Status = velt::fuzz::RunOnFile({"-vs", "-vi", Form, "-l"}, "input.asl", Data, Main,
                                           {"input.aml", "input.lst"}, &Result.Files);
     velt::SourceCopyMemoryLimit = Saved;
     DropTimeLine(&Result.Files[1]);

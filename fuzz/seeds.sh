@@ -7,7 +7,7 @@
 #   dtdump     every other table of the corpus
 #   dtroundtrip the same tables (the target gives others a signature it compiles)
 #   asl        ASL of the corpus and of the golden fixtures
-#   aslspill   the asl seeds
+#   aslspill   the asl and dtcompile seeds
 #   dtcompile  data-table source of the golden fixtures
 #   reparse    the aml seeds and the amlset pairs
 #   resource   the resource templates found in the aml seeds (buffers that
@@ -110,6 +110,11 @@ for Test in "$Root"/tests/golden/*/*.test; do
 done
 if [ -n "$VELT" ]; then
     Velt=$(cd "$(dirname "$VELT")" && pwd)/$(basename "$VELT")
+    # A program that does not start would leave the template seeds out unseen.
+    if ! "$Velt" -h > /dev/null 2>&1; then
+        echo "seeds.sh: $VELT does not run (velt -h fails)" >&2
+        exit 1
+    fi
     mkdir "$Work/templates"
     (cd "$Work/templates" && "$Velt" -T ALL > /dev/null 2>&1 || true)
     for F in "$Work"/templates/*.asl; do
@@ -175,7 +180,7 @@ done
 # The reparse target reads both forms: one table, or a pair whose first
 # table is given with -e.
 cp "$Out/aml/"* "$Out/amlset/"* "$Out/reparse/" 2>/dev/null || true
-cp "$Out/asl/"* "$Out/aslspill/" 2>/dev/null || true
+cp "$Out/asl/"* "$Out/dtcompile/"* "$Out/aslspill/" 2>/dev/null || true
 for T in aml amlset reparse dtdump dtroundtrip asl aslspill dtcompile expr dump resource; do
     echo "$T: $(ls "$Out/$T" | wc -l) seeds"
 done
