@@ -763,7 +763,14 @@ AslStatus LoadAndParse(std::span<const uint8_t> Table, uint8_t* OwnerIdOut, bool
 
     if (!External) {
         std::fprintf(stderr, "Parsing Deferred Opcodes (Methods/Buffers/Packages/Regions)\n");
-        if (Record != nullptr) Record->Aml = Aml;
+        if (Record != nullptr) {
+            Record->Aml = Aml;
+            // Room for the log up front, so that it never moves while it
+            // grows: a name takes some bytes of AML, a quarter of them a
+            // generous bound, and room not written is never given pages.
+            Record->Names.reserve((Length - TableHeaderSize) / 4);
+            Record->Bodies.reserve(Deferred.size());
+        }
         Status = ParseDeferredList(Deferred, OwnerId, Record, Reuse);
         if (Record != nullptr) Record->Root = AdParseRoot;
         std::fprintf(stderr, "\n");

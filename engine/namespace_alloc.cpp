@@ -1,5 +1,6 @@
 // engine/namespace_alloc.cpp: node creation, installation and deletion, the
 // child index, and objects attached to nodes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -84,9 +85,10 @@ public:
         --Count;
     }
 
+    // Empties the table; the larger slot array waits for the next growth.
     void Clear() {
-        Slots.clear();
-        Slots.shrink_to_fit();
+        if (Slots.size() > Kept.size()) Kept.swap(Slots);
+        Slots = {};
         Count = 0;
         Mask = 0;
     }
@@ -102,7 +104,8 @@ private:
 
     void Grow() {
         std::vector<ChildSlot> Old = std::move(Slots);
-        Slots.assign(Old.empty() ? 1024 : Old.size() * 2, ChildSlot{});
+        if (Old.empty()) Slots.swap(Kept);  // the first growth after Clear
+        Slots.assign(std::max<size_t>(Slots.size(), Old.empty() ? 1024 : Old.size() * 2), ChildSlot{});
         Mask = Slots.size() - 1;
         Count = 0;
         for (const ChildSlot& Slot : Old) {
@@ -115,6 +118,7 @@ private:
     }
 
     std::vector<ChildSlot> Slots;
+    std::vector<ChildSlot> Kept;  // after Clear: a namespace built again grows as large
     size_t Count = 0;
     size_t Mask = 0;
 };
@@ -177,11 +181,7 @@ void NsInstallNode(WalkState* Walk, NamespaceNode* Parent, NamespaceNode* Node, 
     // node starts cleared: LastChild is the last child or nothing, so that
     // child, long out of the cache in a large namespace, is never read.
     NamespaceNode* Tail = Parent->LastChild;
-    if (Tail == nullptr) {
-        Parent->Child = Node;
-    } else {
-        Tail->Peer = Node;
-    }
+    (Tail == nullptr ? Parent->Child : Tail->Peer) = Node;
     Parent->LastChild = Node;
     Node->Parent = Parent;
     Node->Peer = nullptr;

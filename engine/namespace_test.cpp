@@ -500,6 +500,45 @@ TEST_F(NamespaceTest, SameNamesUnderManyScopesSurviveDeletions) {
     }
 }
 
+// A namespace taken apart and built again (as the disassembler's second parse
+// does) reuses the records, so a scope of the new namespace may sit where one
+// of the old one was: it must find only the names it was given since.
+TEST_F(NamespaceTest, ANamespaceBuiltAgainFindsOnlyItsOwnNames) {
+    constexpr uint32_t Count = 3000;  // enough for the index to grow several times
+    auto NameOf = [](uint32_t I) {
+        char Name[5];
+        std::snprintf(Name, sizeof(Name), "N%03X", I);
+        return NsMakeName(Name);
+    };
+    auto Fill = [&](NamespaceNode* Scope, uint32_t Step) {
+        for (uint32_t I = 0; I < Count; I += Step) {
+            NamespaceNode* Node = nullptr;
+            ASSERT_EQ(NsSearchAndEnter(NameOf(I), nullptr, Scope, InterpreterMode::LoadPass1, TypeInteger,
+                                       LookupErrorIfFound, &Node),
+                      AE_OK);
+        }
+    };
+    for (uint32_t Round = 0; Round < 3; ++Round) {
+        NamespaceNode* Scope = Create("\\BIG_", TypeDevice);
+        NamespaceNode* Other = Create("\\OTHR", TypeDevice);
+        const uint32_t Step = Round + 1;  // each round declares fewer names than the one before
+        Fill(Scope, Step);
+        for (uint32_t I = 0; I < Count; ++I) {
+            NamespaceNode* Node = nullptr;
+            AslStatus Status = NsSearchOneScope(NameOf(I), Scope, TypeAny, &Node);
+            ASSERT_EQ(Status, I % Step == 0 ? AE_OK : AE_NOT_FOUND) << Round << " " << I;
+            if (Status == AE_OK) {
+                EXPECT_EQ(Node->Parent, Scope);
+                EXPECT_EQ(Node->Name, NameOf(I));
+            }
+            ASSERT_EQ(NsSearchOneScope(NameOf(I), Other, TypeAny, &Node), AE_NOT_FOUND);
+        }
+        NsTerminate();
+        ASSERT_EQ(NsRootInitialize(), AE_OK);
+        EXPECT_EQ(ChildNames(RootNode).size(), 9u);
+    }
+}
+
 TEST_F(NamespaceTest, ExternalPathnames) {
     NamespaceNode* Lpc = Create("\\_SB.PCI0.LPC", TypeDevice);
     EXPECT_EQ(NsGetExternalPathname(Lpc), "\\_SB_.PCI0.LPC_");
