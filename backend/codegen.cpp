@@ -371,7 +371,21 @@ void GatherAml(const void* Buffer, size_t Count) {
             return;
         }
     }
-    std::memcpy(GatheredAml + BackendState.GatheredBytes, Buffer, Count);
+    uint8_t* To = GatheredAml + BackendState.GatheredBytes;
+    const auto* From = static_cast<const uint8_t*>(Buffer);
+    // Most pieces are an opcode or a name segment: up to eight bytes are two
+    // fixed-size copies that may overlap, not a call.
+    if (Count >= 4 && Count <= 8) {
+        std::memcpy(To, From, 4);
+        std::memcpy(To + Count - 4, From + Count - 4, 4);
+    } else if (Count >= 2 && Count < 4) {
+        std::memcpy(To, From, 2);
+        std::memcpy(To + Count - 2, From + Count - 2, 2);
+    } else if (Count == 1) {
+        *To = *From;
+    } else {
+        std::memcpy(To, From, Count);
+    }
     BackendState.GatheredBytes += Count;
 }
 

@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "driver/globals.h"
 #include "driver/settings.h"
 
@@ -27,14 +31,32 @@ inline bool IsBlank(int Character) { return Character == ' ' || Character == '\r
 // Bytes that end a run of ordinary text: a line end, a quote, a slash, a
 // backslash, 0xFF (read as the end of the stream) and NUL (stored one by one,
 // so that the line notes it holds one).
+constexpr char PlainStopBytes[] = {'\n', '"', '/', '\\', '\xFF', '\0'};
 constexpr auto PlainStops = [] {
     struct Table {
         bool Stops[256] = {};
         constexpr bool operator[](unsigned char Byte) const { return Stops[Byte]; }
     } Result{};
-    for (unsigned char Byte : {'\n', '"', '/', '\\', '\xFF', '\0'}) Result.Stops[Byte] = true;
+    for (char Byte : PlainStopBytes) Result.Stops[static_cast<unsigned char>(Byte)] = true;
     return Result;
 }();
+
+// The first stop byte in [Cursor, End), or End. Sixteen bytes at a time
+// where the processor compares that many at once.
+inline const char* SkipPlainText(const char* Cursor, const char* End) {
+#ifdef __SSE2__
+    while (End - Cursor >= 16) {
+        __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Cursor));
+        __m128i Stops = _mm_setzero_si128();
+#pragma GCC unroll 8
+        for (char Stop : PlainStopBytes) Stops = _mm_or_si128(Stops, _mm_cmpeq_epi8(Bytes, _mm_set1_epi8(Stop)));
+        if (int Mask = _mm_movemask_epi8(Stops)) return Cursor + __builtin_ctz(static_cast<unsigned>(Mask));
+        Cursor += 16;
+    }
+#endif
+    while (Cursor < End && !PlainStops[static_cast<unsigned char>(*Cursor)]) ++Cursor;
+    return Cursor;
+}
 
 // Copies ordinary text (anything but a line end, a quote, a slash, a
 // backslash, a NUL and the end of the stream) into the line while it fits, and
@@ -69,7 +91,7 @@ inline int CopyPlainText(std::FILE* Handle, uint32_t* Length, bool* HasContent) 
                 while (Cursor < End && IsBlank(static_cast<unsigned char>(*Cursor))) ++Cursor;
                 if (Cursor < End && !PlainStops[static_cast<unsigned char>(*Cursor)]) Content = true;
             }
-            while (Cursor < End && !PlainStops[static_cast<unsigned char>(*Cursor)]) ++Cursor;
+            Cursor = SkipPlainText(Cursor, End);
             size_t Count = static_cast<size_t>(Cursor - Start);
             std::memcpy(Line + Stored, Start, Count);
             Stored += static_cast<uint32_t>(Count);

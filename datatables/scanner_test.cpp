@@ -115,6 +115,51 @@ TEST(DtGetNextLine, GrowsTheLineBufferForLongLines) {
     EXPECT_GT(Settings.LineBufferSize, Long.size());
 }
 
+// Plain text is skipped many bytes at a time: a byte that needs the state
+// machine is found wherever it falls in such a run, first or last of a group
+// of bytes or between two groups.
+TEST(DtGetNextLine, FindsEachSpecialByteAtEveryPosition) {
+    struct Special {
+        const char* Name;
+        std::string Bytes;     // put into the one line's run of plain text
+        std::string Expected;  // what the line holds in their place
+    };
+    const Special Specials[] = {
+        {"quoted string", "\"q\"", "\"q\""}, {"lone slash", "/y", "/y"},
+        {"block comment", "/*c*/", ""},     {"backslash", "\\y", "\\y"},         {"NUL", std::string(1, '\0'), std::string(1, '\0')},
+    };
+    for (const Special& Case : Specials) {
+        for (size_t Before = 0; Before < 40; Before++) {
+            std::string Head(Before, 'a');
+            std::string Tail(37, 'b');
+            ScanResult Result = Scan("x" + Head + Case.Bytes + Tail + "\n");
+            std::string Expected = "x" + Head + Case.Expected + Tail + "\n";
+            ASSERT_EQ(Result.Lines.size(), 1u) << Case.Name << " after " << Before;
+            // The line's text is read up to its first NUL; its length counts all of it.
+            EXPECT_EQ(Result.Lines[0].Text, Expected.c_str()) << Case.Name << " after " << Before;
+            EXPECT_EQ(DtScanner.LineLength, Expected.size()) << Case.Name << " after " << Before;
+        }
+    }
+    // The line notes the NUL it holds.
+    for (size_t Before = 0; Before < 40; Before++) {
+        std::string Input = "x" + std::string(Before, 'a') + '\0' + std::string(37, 'b') + "\n";
+        std::FILE* Stream = std::tmpfile();
+        std::fwrite(Input.data(), 1, Input.size(), Stream);
+        std::rewind(Stream);
+        DtResetScanner();
+        EXPECT_EQ(DtGetNextLine(Stream), 0u);
+        EXPECT_TRUE(DtScanner.LineHasNul) << "NUL after " << Before;
+        std::fclose(Stream);
+    }
+    for (size_t Before = 0; Before < 40; Before++) {
+        std::string Head = "x" + std::string(Before, 'a') + "\n";
+        ScanResult Result = Scan(Head + std::string(37, 'b') + "\n");
+        ASSERT_EQ(Result.Lines.size(), 2u) << "line end after " << Before;
+        EXPECT_EQ(Result.Lines[0].Text, Head) << Before;
+        EXPECT_EQ(Result.Lines[1].Offset, Head.size()) << Before;
+    }
+}
+
 TEST(DtGetNextLine, NoStreamIsTheEnd) { EXPECT_EQ(DtGetNextLine(nullptr), DtEndOfFile); }
 
 }  // namespace

@@ -248,20 +248,9 @@ bool MessageSilenced(uint8_t Level, uint8_t MessageId) {
            std::find(Silenced.begin(), Silenced.end(), MessageNumber(Level, MessageId)) != Silenced.end();
 }
 
-void ReportAtPosition(uint8_t Level, uint8_t MessageId, uint32_t LineNumber, uint32_t LogicalLineNumber,
-                      uint32_t LogicalByteOffset, uint32_t Column, const char* Filename, const char* ExtraText) {
-    if (MessageSilenced(Level, MessageId)) return;
-    ErrorRecord* Record =
-        MakeRecord(Level, MessageId, LineNumber, LogicalLineNumber, LogicalByteOffset, Column, Filename, ExtraText);
-    if (DeferredRecords) {
-        DeferredRecords->push_back(Record);
-        return;
-    }
-    LogRecord(Record);
-}
+namespace {
 
-void LogRecord(ErrorRecord* Record) {
-    QueueRecord(Record);
+void EnforceErrorLimit() {
     // A file error while the outputs are written at the limit only adds its
     // record: the abort that follows it ends the run. Set only inside the
     // guard below.
@@ -277,6 +266,32 @@ void LogRecord(ErrorRecord* Record) {
         FinishAndCleanUp();
         EndRun(1);
     }
+}
+
+}  // namespace
+
+void ReportAtPosition(uint8_t Level, uint8_t MessageId, uint32_t LineNumber, uint32_t LogicalLineNumber,
+                      uint32_t LogicalByteOffset, uint32_t Column, const char* Filename, const char* ExtraText) {
+    if (MessageSilenced(Level, MessageId)) return;
+    if (Level == LevelOptimization && !Settings.DisplayOptimizations && !Settings.ListingOutput && !DeferredRecords) {
+        // Nothing shows such a note but the listing and -vo: it is only
+        // counted. A compile of a large table makes thousands of them.
+        Globals.ExceptionCount[LevelOptimization]++;
+        EnforceErrorLimit();
+        return;
+    }
+    ErrorRecord* Record =
+        MakeRecord(Level, MessageId, LineNumber, LogicalLineNumber, LogicalByteOffset, Column, Filename, ExtraText);
+    if (DeferredRecords) {
+        DeferredRecords->push_back(Record);
+        return;
+    }
+    LogRecord(Record);
+}
+
+void LogRecord(ErrorRecord* Record) {
+    QueueRecord(Record);
+    EnforceErrorLimit();
 }
 
 void ReportPreprocessorError(uint8_t Level, uint8_t MessageId, uint32_t Column) {

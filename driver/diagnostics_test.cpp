@@ -190,14 +190,18 @@ TEST_F(DiagnosticsTest, LevelFilters) {
     EXPECT_EQ(Globals.ExceptionCount[LevelWarning2], 1u);
     EXPECT_EQ(Globals.ExceptionCount[LevelWarning3], 0u);
     ReportAtNode(LevelRemark, 95, &Op, nullptr);
+    // Without -vo (and without a listing) an optimization note is counted only.
     ReportAtNode(LevelOptimization, 75, &Op, nullptr);
     EXPECT_EQ(Printed(),
               "t.asl(1) : warning  2089: Namespace object is not referenced (W2)\n"
               "t.asl(1) : remark   5095: Effective AML package length is zero\n");
+    EXPECT_EQ(Globals.ExceptionCount[LevelOptimization], 1u);
+    Settings.DisplayOptimizations = true;
+    ReportAtNode(LevelOptimization, 75, &Op, nullptr);
+    EXPECT_EQ(Globals.ExceptionCount[LevelOptimization], 2u);
 
     // -vr hides remarks and -va everything, but neither changes the counts.
     Settings.DisplayRemarks = false;
-    Settings.DisplayOptimizations = true;
     EXPECT_EQ(Printed(),
               "t.asl(1) : warning  2089: Namespace object is not referenced (W2)\n"
               "t.asl(1) : optimize 6075: NamePath optimized\n");

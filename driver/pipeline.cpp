@@ -28,6 +28,10 @@
 #include <deque>
 #include <unordered_map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "driver/diagnostics.h"
 #include "driver/files.h"
 #include "driver/globals.h"
@@ -496,7 +500,18 @@ AslStatus ScanForNonAscii(std::FILE* Stream, const char* Filename, bool Display)
             switch (State) {
             case ScanState::Text:
                 while (I < Got) {
-                    // Eight bytes at a time while none is a slash or above 0x7F.
+                    // Sixteen or eight bytes at a time while none is a slash
+                    // or above 0x7F.
+#ifdef __SSE2__
+                    if (Got - I >= 16) {
+                        __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Block + I));
+                        __m128i Slashes = _mm_cmpeq_epi8(Bytes, _mm_set1_epi8('/'));
+                        if (!_mm_movemask_epi8(_mm_or_si128(Bytes, Slashes))) {
+                            I += 16;
+                            continue;
+                        }
+                    }
+#endif
                     if (Got - I >= 8) {
                         uint64_t Word;
                         std::memcpy(&Word, Block + I, 8);

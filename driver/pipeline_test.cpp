@@ -35,6 +35,24 @@ protected:
     uint64_t (*SavedClock)() = PhaseClock;
 };
 
+// The scan skips plain text many bytes at a time: a byte above 0x7F is found
+// wherever it falls in such a run, and one inside a comment is not, however
+// the comment's slash lines up with the groups of bytes.
+TEST_F(PipelineTest, NonAsciiScanFindsEveryPosition) {
+    for (size_t Before = 0; Before < 40; Before++) {
+        std::string Head(Before, 'a');
+        std::string Bad = Folder.File("bad.asl", Head + "\xA9" + std::string(37, 'b') + "\n");
+        std::string Shown = ShownByScan(Bad);
+        char Offset[16];
+        std::snprintf(Offset, sizeof(Offset), "0x%.2X", static_cast<unsigned>(Before));
+        EXPECT_NE(Shown.find(std::string("[0xA9] found in line 1, file offset ") + Offset), std::string::npos)
+            << Before << ": " << Shown;
+        std::FILE* In = std::fopen(Folder.File("good.asl", Head + "/*\xA9*/" + std::string(37, 'b') + "//\xA9\n").c_str(), "r");
+        EXPECT_EQ(ScanForNonAscii(In, "good.asl", true), AE_OK) << Before;
+        std::fclose(In);
+    }
+}
+
 TEST_F(PipelineTest, ClassifyInputFile) {
     struct Case {
         std::string Contents;
