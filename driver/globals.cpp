@@ -2,9 +2,7 @@
 // and debug text.
 #include "driver/globals.h"
 
-#include <chrono>
 #include <cstdarg>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,60 +110,11 @@ void* CompilerAlloc(size_t Size) {
     return Memory;
 }
 
-#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
-namespace {
-
-constexpr size_t HugePageBytes = 2 * 1024 * 1024;
-
-// Filling 2 MB in 4 KB pages takes about half a millisecond; a huge page
-// that takes longer came from the system compacting memory to make one. Once
-// that happens the rest of the process maps ordinary pages, so that a machine
-// short of huge pages pays for one such wait, not for one every block.
-constexpr auto SlowHugeBlock = std::chrono::microseconds(1000);
-// Also set when the system cannot fill a block that way at all.
-bool HugeBlocksOff = false;
-
-// A block of whole 2 MB pages, aligned to them, that the system backs with
-// huge pages where it can: filling one costs one page instead of 512, and
-// the per-page bookkeeping of 4 KB pages was most of what a parse tree's
-// memory cost. Null when the system maps no such block.
-void* MapHugeBlock(size_t Size) {
-    if (HugeBlocksOff || Size % HugePageBytes != 0) return nullptr;
-    auto Start = std::chrono::steady_clock::now();
-    void* Reserved = mmap(nullptr, Size + HugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (Reserved == MAP_FAILED) return nullptr;
-    uintptr_t First = reinterpret_cast<uintptr_t>(Reserved);
-    uintptr_t Aligned = (First + HugePageBytes - 1) & ~(HugePageBytes - 1);
-    // The slack before and after the aligned block goes back at once.
-    if (Aligned > First) munmap(Reserved, Aligned - First);
-    if (First + HugePageBytes > Aligned) munmap(reinterpret_cast<void*>(Aligned + Size), First + HugePageBytes - Aligned);
-    void* Memory = reinterpret_cast<void*>(Aligned);
-    madvise(Memory, Size, MADV_HUGEPAGE);
-    if (madvise(Memory, Size, MADV_POPULATE_WRITE) != 0) {
-        munmap(Memory, Size);
-        HugeBlocksOff = true;
-        return nullptr;
-    }
-    if (std::chrono::steady_clock::now() - Start > SlowHugeBlock * static_cast<long>(Size / HugePageBytes)) {
-        HugeBlocksOff = true;
-    }
-    return Memory;
-}
-
-}  // namespace
-#endif
-
 void* CompilerAllocLarge(size_t Size) {
 #ifdef MAP_POPULATE
-    void* Memory = MAP_FAILED;
-#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
-    if (void* Huge = MapHugeBlock(Size)) Memory = Huge;
-#endif
-    // Otherwise mapped with its pages already in place: one call instead of
-    // a page fault for every 4 KB as the parser fills the block.
-    if (Memory == MAP_FAILED) {
-        Memory = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    }
+    // Mapped with its pages already in place: one call instead of a page
+    // fault for every 4 KB as the parser fills the block.
+    void* Memory = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (Memory != MAP_FAILED) {
         MappedBlocks().push_back({Memory, Size});
         Globals.TotalAllocations++;
