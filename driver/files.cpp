@@ -648,7 +648,6 @@ void AppendIncludeDirectory(const std::string& Directory) {
 
 const std::vector<std::string>& IncludeDirectories() { return IncludeDirectoryList; }
 
-
 std::string JoinIncludePath(const std::string& Prefix, const std::string& FilePath) {
     if (Prefix.empty() || (!FilePath.empty() && FilePath[0] == '/') || (FilePath.size() > 1 && FilePath[1] == ':')) {
         return FilePath;
