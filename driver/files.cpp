@@ -377,27 +377,27 @@ inline void AppendDirect(OutputFileId Id, MemoryStream* Stream, const char* Byte
     AppendPastLimit(Id, Stream, Bytes, Count);
 }
 
+// The memory stream behind Handle whose text is in memory; none for one
+// that moved into its file, which is read as a file.
+const MemoryStream* HeldStream(std::FILE* Handle) {
+    if (!Handle) return nullptr;
+    for (const MemoryStream* Stream : IntermediateStreams) {
+        if (Stream && Stream->Handle == Handle && Stream->Fd < 0) return Stream;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string_view StreamText(std::FILE* Handle) {
-    if (!Handle) return {};
-    for (const MemoryStream* Stream : IntermediateStreams) {
-        if (!Stream || Stream->Handle != Handle || Stream->Fd >= 0) continue;
-        // Writes made through the stream reach Bytes when it is flushed.
-        if (!Stream->Direct) std::fflush(Handle);
-        return Stream->Bytes;
-    }
-    return {};
+    const MemoryStream* Stream = HeldStream(Handle);
+    if (!Stream) return {};
+    // Writes made through the stream reach Bytes when it is flushed.
+    if (!Stream->Direct) std::fflush(Handle);
+    return Stream->Bytes;
 }
 
-bool IsMemoryStream(std::FILE* Handle) {
-    if (!Handle) return false;
-    // One that moved into its file is read as a file.
-    for (const MemoryStream* Stream : IntermediateStreams) {
-        if (Stream && Stream->Handle == Handle && Stream->Fd < 0) return true;
-    }
-    return false;
-}
+bool IsMemoryStream(std::FILE* Handle) { return HeldStream(Handle) != nullptr; }
 
 namespace {
 
