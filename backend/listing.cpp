@@ -33,11 +33,8 @@ constexpr uint32_t NodeIsResourceData = 0x80000;
 constexpr uint32_t BytesPerLine = LsBytesPerLine;
 constexpr const char* DiagnosticMarker = "\n[****velt****]\n";
 
-using SourceFrame = LsSourceFrame;
-using ListingState = LsListingState;
-
 // The listing writer's position is the input's (backend/state.h).
-ListingState& Ls = BackendState.Listing;
+LsListingState& Ls = BackendState.Listing;
 
 bool IsIncludeFile(OutputFileId FileId) { return FileId == FileAsmInclude || FileId == FileCInclude; }
 
@@ -110,7 +107,7 @@ void PrintQuoted(OutputFileId FileId, const uint8_t* Bytes, uint32_t Count, bool
 }
 
 void PushSourceFile(const char* Filename) {
-    SourceFrame Frame;
+    LsSourceFrame Frame;
     Frame.Filename = Filename ? Filename : "";
     Ls.Stack.push_back(std::move(Frame));
 }
@@ -236,7 +233,7 @@ AslStatus ListingWalk(ParseOp* Op, uint32_t, void* Context) {
 
 }  // namespace
 
-void LsResetListingPosition() { Ls = ListingState{}; }
+void LsResetListingPosition() { Ls = LsListingState{}; }
 
 void LsWriteListings() {
     if (Globals.FileType != FileTypeAsl) return;
@@ -394,7 +391,7 @@ bool LsOneSourceLine(OutputFileId FileId) {
     if (Byte < 0) return false;
     Ls.Line++;
     if (Ls.Stack.empty()) PushSourceFile(FileTable[FileInput].Filename.c_str());
-    SourceFrame& Top = Ls.Stack.back();
+    LsSourceFrame& Top = Ls.Stack.back();
     Top.Line++;
     if (FileId == FileCSource) PrintToFile(FileId, "     *");
     if (FileId == FileAsmSource) PrintToFile(FileId, "; ");

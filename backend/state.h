@@ -45,6 +45,7 @@ struct LsListingState {
     const ParseOp* WholeTemplate = nullptr;
 };
 
+// The back end's record of one input.
 struct BackendCompileState {
     std::string TableId = "NO_ID";  // DefinitionBlock table ID, cut at its first space
     bool IncludeFilesUsed = false;  // an Include operator was compiled
