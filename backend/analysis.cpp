@@ -43,7 +43,10 @@ struct AnalysisState {
     MethodTypingInput* Gather = nullptr;
 };
 
-const char* NameOf(const ParseOp* Op) { return NamesOf(Op).NameSeg ? NamesOf(Op).NameSeg : ""; }
+const char* NameOf(const ParseOp* Op) {
+    const char* Seg = NamesOf(Op).NameSeg;
+    return Seg ? Seg : "";
+}
 
 bool IsIntegerKeyword(uint16_t Keyword) {
     switch (Keyword) {
@@ -390,7 +393,7 @@ AslStatus SemMethodBegin(ParseOp* Op, uint32_t, void* Context) {
         case PARSEOP_METHODCALL:
             if (Method && Op->NsNode && Method->Op->NsNode == Op->NsNode) {
                 ReportAtNode(LevelRemark, Msg::RecursiveCall, Op,
-                             NamesOf(Op).ExternalPath ? NamesOf(Op).ExternalPath : NameOf(Op));
+                             ExternalPathOr(Op, NameOf(Op)));
             }
             return AE_OK;
         case PARSEOP_NAME: {
@@ -490,7 +493,7 @@ AslStatus SemMethodEnd(ParseOp* Op, uint32_t, void* Context) {
         if (Method.NumReturnNoValue != 0) {
             if (Method.NumReturnWithValue != 0) {
                 ReportAtNode(LevelWarning, Msg::NotAllPathsReturn, Op,
-                             NamesOf(Op).ExternalPath ? NamesOf(Op).ExternalPath : NameOf(Op));
+                             ExternalPathOr(Op, NameOf(Op)));
                 Op->NodeFlags |= NODE_METHOD_SOME_NO_RETVAL;
             } else {
                 Op->NodeFlags |= NODE_METHOD_NO_RETVAL;

@@ -243,7 +243,7 @@ void DumpNode(ParseOp* Op, uint32_t Level) {
     bool Named = Op->Keyword == PARSEOP_METHODCALL || Op->Keyword == PARSEOP_NAMESEG ||
                  Op->Keyword == PARSEOP_NAMESTRING;
     if (Named) {
-        DebugPrint(2, "%10.32s      ", NamesOf(Op).ExternalPath ? NamesOf(Op).ExternalPath : "");
+        DebugPrint(2, "%10.32s      ", ExternalPathOr(Op, ""));
     } else {
         DebugPrint(2, "%16s", "");
     }

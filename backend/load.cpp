@@ -67,7 +67,7 @@ AslStatus LoadFieldUnits(ParseOp* Op, LdScopeStack& Scopes) {
             Element->AmlCode == AML_CONNECTFIELD_OP) {
             continue;
         }
-        const char* Text = NamesOf(Element).ExternalPath ? NamesOf(Element).ExternalPath : Element->Value.String;
+        const char* Text = ExternalPathOr(Element, Element->Value.String);
         std::string Seg = Segment4(Text);
         NamespaceNode* Node = nullptr;
         AslStatus Status = NsLookup(Scopes.Current(), Seg.c_str(), TypeRegionField, InterpreterMode::LoadPass1,
@@ -341,7 +341,7 @@ AslStatus BindAlias(ParseOp* Op, NamespaceNode* Scope) {
         // The missing object is the target: the message names it as
         // written, at its place, not the new alias name.
         ReportName(LevelError, Msg::ObjectNotFound, Target,
-                   NamesOf(Target).ExternalPath ? NamesOf(Target).ExternalPath : Target->Value.String);
+                   ExternalPathOr(Target, Target->Value.String));
         Status = NsLookup(Scope, Path, TypeAny, InterpreterMode::LoadPass1, LookupNoScopePush, nullptr, &TargetNode);
     }
     if (AslFailure(Status)) {

@@ -335,7 +335,7 @@ std::string ResvTypeNames(uint8_t ReturnTypes) {
 int ResvLookup(const char* Name, const ParseOp* Op) {
     if (!Name || !Name[0]) {
         DebugPrint(0, "Found a null name, external = %s\n",
-                   Op && NamesOf(Op).ExternalPath ? NamesOf(Op).ExternalPath : "");
+                   Op ? ExternalPathOr(Op, "") : "");
         return ResvNotReserved;
     }
     if (Name[0] != '_') return ResvNotReserved;

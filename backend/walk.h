@@ -72,35 +72,14 @@ AslStatus BackendWalkInline(ParseOp* Start, DescendFn&& Descend, AscendFn&& Asce
 // The callback of an order that makes none.
 inline AslStatus WalkNoCall(ParseOp*, uint32_t) { return AE_OK; }
 
-// The same walk in Both order with the callbacks known at compile time, for
-// the passes that visit every node and act on few of them: the cheap tests
-// that reject most nodes are inlined into the loop instead of being reached
-// through two indirect calls per node. Descend(Op) and Ascend(Op) return an
-// AslStatus with the meaning above; a leaf and a node whose children were
-// skipped get no Ascend call.
+// BackendWalkInline in Both order for callbacks that need no level,
+// Descend(Op) and Ascend(Op): a leaf and a node whose children were skipped
+// get no Ascend call.
 template <typename DescendFn, typename AscendFn>
 AslStatus BackendWalkBoth(ParseOp* Start, DescendFn&& Descend, AscendFn&& Ascend) {
-    ParseOp* Op = Start;
-    while (Op) {
-        PrefetchNodesAhead(Op);
-        AslStatus Status = Descend(Op);
-        if (Status == AE_OK && Op->Child) {
-            Op = Op->Child;
-            continue;
-        }
-        if (Status != AE_OK && Status != AE_CTRL_DEPTH) return Status;
-        // Move to the next sibling, ascending through the parents that have
-        // none left.
-        while (Op != Start && !Op->Next) {
-            Op = Op->Parent;
-            if (!Op) return AE_OK;
-            Status = Ascend(Op);
-            if (Status != AE_OK) return Status;
-        }
-        if (Op == Start) break;
-        Op = Op->Next;
-    }
-    return AE_OK;
+    return BackendWalkInline<WalkOrder::Both>(
+        Start, [&Descend](ParseOp* Op, uint32_t) { return Descend(Op); },
+        [&Ascend](ParseOp* Op, uint32_t) { return Ascend(Op); });
 }
 
 }  // namespace velt

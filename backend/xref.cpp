@@ -158,7 +158,7 @@ void CheckMethodCall(ParseOp* Op, NamespaceNode* Node) {
         UnderOperator(Op, PARSEOP_REFOF) || UnderOperator(Op, PARSEOP_ALIAS)) {
         return;
     }
-    const char* Name = NamesOf(Op).ExternalPath ? NamesOf(Op).ExternalPath : (Op->Value.String ? Op->Value.String : "");
+    const char* Name = ExternalPathOr(Op, Op->Value.String ? Op->Value.String : "");
     if (Node->Type != TypeMethod) {
         char Text[160];
         std::snprintf(Text, sizeof(Text), "%s is a %s", Name, UtGetTypeName(Node->Type));
@@ -286,8 +286,7 @@ AslStatus XfNamespaceLocateBegin(ParseOp* Op, uint32_t, void* Context) {
     uint32_t Flags = LookupSearchParent | LookupNoScopePush;
     NamespaceNode* Node = nullptr;
     AslStatus Status = NsLookup(Scopes.Current(), Path, Type, InterpreterMode::Execute, Flags, nullptr, &Node);
-    const char* Written = Reference ? (NamesOf(Op).ExternalPath ? NamesOf(Op).ExternalPath : Op->Value.String)
-                                    : (NamesOf(Op).ExternalPath ? NamesOf(Op).ExternalPath : Path);
+    const char* Written = ExternalPathOr(Op, Reference ? Op->Value.String : Path);
     if (Status == AE_NOT_FOUND) {
         size_t Length = ConvertedLength != 0 ? ConvertedLength : std::strlen(Path);
         if (Length == 4 && Path[0] != '\\' && Path[0] != '^') {

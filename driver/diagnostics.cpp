@@ -187,6 +187,18 @@ bool CopySourceLine(DiagnosticText& Out, std::FILE* Source, const char* SourceNa
     return true;
 }
 
+// Reports at the node's position (its line record read once), or at none
+// without a node.
+void ReportAtOpPosition(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const char* ExtraText) {
+    if (!Op) {
+        ReportAtPosition(Level, MessageId, 0, 0, 0, 0, nullptr, ExtraText);
+        return;
+    }
+    NodePosition Where = PositionOf(Op);
+    ReportAtPosition(Level, MessageId, Where.LineNumber, Where.LogicalLineNumber, Where.LogicalByteOffset, Op->Column,
+                     Where.Filename, ExtraText);
+}
+
 }  // namespace
 
 const char* MessageText(uint8_t Id) { return Id < MessageCount ? MessageTable[Id] : ""; }
@@ -196,12 +208,7 @@ uint32_t MessageNumber(uint8_t Level, uint8_t Id) { return (static_cast<uint32_t
 void ReportAtNode(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const char* ExtraText) {
     if (Level == LevelWarning2 && Settings.WarningLevel == 0) return;
     if (Level == LevelWarning3 && Settings.WarningLevel < 2) return;
-    if (Op) {
-        ReportAtPosition(Level, MessageId, PositionOf(Op).LineNumber, PositionOf(Op).LogicalLineNumber,
-                         PositionOf(Op).LogicalByteOffset, Op->Column, PositionOf(Op).Filename, ExtraText);
-    } else {
-        ReportAtPosition(Level, MessageId, 0, 0, 0, 0, nullptr, ExtraText);
-    }
+    ReportAtOpPosition(Level, MessageId, Op, ExtraText);
 }
 
 namespace {
@@ -308,12 +315,7 @@ void ReportPreprocessorError(uint8_t Level, uint8_t MessageId, uint32_t Column) 
 void ReportEngineError(const ParseOp* Op, AslStatus Status, const char* Text) {
     const char* Name = FormatStatus(Status);
     std::string Message = std::string(Name) + " " + (Text ? Text : "");
-    if (Op) {
-        ReportAtPosition(LevelError, Msg::CoreException, PositionOf(Op).LineNumber, PositionOf(Op).LogicalLineNumber,
-                         PositionOf(Op).LogicalByteOffset, Op->Column, PositionOf(Op).Filename, Message.c_str());
-    } else {
-        ReportAtPosition(LevelError, Msg::CoreException, 0, 0, 0, 0, nullptr, Message.c_str());
-    }
+    ReportAtOpPosition(LevelError, Msg::CoreException, Op, Message.c_str());
 }
 
 void ReportFileError(OutputFileId Id, uint8_t MessageId) {

@@ -43,15 +43,15 @@ void ReportAtNode(uint8_t Level, uint8_t MessageId, const ParseOp* Op, const cha
 // run ends there (the optional outputs are written first).
 void LogRecord(ErrorRecord* Record);
 
+// Set while the reports of a walk are held back (DeferredReports::Collect);
+// the holder's destructor clears it, also when a run ends inside the walk.
+extern std::vector<ErrorRecord*>* DeferredRecords;
+
 // Reports held back while Collect is on: their records are made at once, but
 // enter the log, one by one and in their order, only at Log. One walk can so
 // make the checks of two passes and log them as if the second ran after the
 // first: the log's order, the counts and where the error limit ends the run
 // stay those of the two passes one after the other.
-// Set while the reports of a walk are held back (DeferredReports::Collect);
-// the holder's destructor clears it, also when a run ends inside the walk.
-extern std::vector<ErrorRecord*>* DeferredRecords;
-
 class DeferredReports {
 public:
     DeferredReports() = default;

@@ -377,62 +377,69 @@ inline void AppendDirect(OutputFileId Id, MemoryStream* Stream, const char* Byte
     AppendPastLimit(Id, Stream, Bytes, Count);
 }
 
+// The memory stream behind Handle whose text is in memory; none for one
+// that moved into its file, which is read as a file.
+const MemoryStream* HeldStream(std::FILE* Handle) {
+    if (!Handle) return nullptr;
+    for (const MemoryStream* Stream : IntermediateStreams) {
+        if (Stream && Stream->Handle == Handle && Stream->Fd < 0) return Stream;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string_view StreamText(std::FILE* Handle) {
-    if (!Handle) return {};
-    for (const MemoryStream* Stream : IntermediateStreams) {
-        if (!Stream || Stream->Handle != Handle || Stream->Fd >= 0) continue;
-        // Writes made through the stream reach Bytes when it is flushed.
-        if (!Stream->Direct) std::fflush(Handle);
-        return Stream->Bytes;
-    }
-    return {};
+    const MemoryStream* Stream = HeldStream(Handle);
+    if (!Stream) return {};
+    // Writes made through the stream reach Bytes when it is flushed.
+    if (!Stream->Direct) std::fflush(Handle);
+    return Stream->Bytes;
 }
 
-bool IsMemoryStream(std::FILE* Handle) {
-    if (!Handle) return false;
-    // One that moved into its file is read as a file.
-    for (const MemoryStream* Stream : IntermediateStreams) {
-        if (Stream && Stream->Handle == Handle && Stream->Fd < 0) return true;
+bool IsMemoryStream(std::FILE* Handle) { return HeldStream(Handle) != nullptr; }
+
+namespace {
+
+// Formats straight into the text of a stream (DirectStream): a short piece
+// through a buffer on the stack, a long one in place at the end of the text
+// or, where it would cross the memory limit, through a string of its own.
+// False when the text cannot be formatted.
+bool PrintDirect(OutputFileId Id, MemoryStream* Stream, const char* Format, va_list Args) {
+    va_list Again;
+    va_copy(Again, Args);
+    char Small[512];
+    int Result = std::vsnprintf(Small, sizeof(Small), Format, Args);
+    const size_t Length = static_cast<size_t>(Result);
+    if (Result < 0) {
+        // Nothing is written.
+    } else if (Length < sizeof(Small)) {
+        AppendDirect(Id, Stream, Small, Length);
+    } else if (Stream->Fd < 0 && Stream->Bytes.size() + Length <= Stream->MemoryLimit) {
+        size_t Old = Stream->Bytes.size();
+        Stream->Bytes.resize(Old + Length + 1);
+        std::vsnprintf(Stream->Bytes.data() + Old, Length + 1, Format, Again);
+        Stream->Bytes.resize(Old + Length);
+    } else {
+        std::string Long(Length + 1, '\0');
+        std::vsnprintf(Long.data(), Long.size(), Format, Again);
+        AppendDirect(Id, Stream, Long.data(), Length);
     }
-    return false;
+    va_end(Again);
+    return Result >= 0;
 }
+
+}  // namespace
 
 void PrintToFile(OutputFileId Id, const char* Format, ...) {
     std::FILE* Handle = FileTable[Id].Handle;
     if (!Handle) return;
     va_list Args;
-    if (MemoryStream* Stream = DirectStream(Id)) {
-        char Small[512];
-        va_start(Args, Format);
-        int Length = std::vsnprintf(Small, sizeof(Small), Format, Args);
-        va_end(Args);
-        if (Length < 0) FileOperationFailed(Id, Msg::WriteFile);
-        if (static_cast<size_t>(Length) < sizeof(Small)) {
-            AppendDirect(Id, Stream, Small, static_cast<size_t>(Length));
-            return;
-        }
-        if (Stream->Fd >= 0 || Stream->Bytes.size() + static_cast<size_t>(Length) > Stream->MemoryLimit) {
-            std::string Long(static_cast<size_t>(Length) + 1, '\0');
-            va_start(Args, Format);
-            std::vsnprintf(Long.data(), Long.size(), Format, Args);
-            va_end(Args);
-            AppendDirect(Id, Stream, Long.data(), static_cast<size_t>(Length));
-            return;
-        }
-        size_t Old = Stream->Bytes.size();
-        Stream->Bytes.resize(Old + static_cast<size_t>(Length) + 1);
-        va_start(Args, Format);
-        std::vsnprintf(Stream->Bytes.data() + Old, static_cast<size_t>(Length) + 1, Format, Args);
-        va_end(Args);
-        Stream->Bytes.resize(Old + static_cast<size_t>(Length));
-        return;
-    }
     va_start(Args, Format);
-    int Result = std::vfprintf(Handle, Format, Args);
+    MemoryStream* Stream = DirectStream(Id);
+    bool Printed = Stream ? PrintDirect(Id, Stream, Format, Args) : std::vfprintf(Handle, Format, Args) >= 0;
     va_end(Args);
-    if (Result < 0) FileOperationFailed(Id, Msg::WriteFile);
+    if (!Printed) FileOperationFailed(Id, Msg::WriteFile);
 }
 
 void WriteToFile(OutputFileId Id, const void* Bytes, size_t Count) {
@@ -647,7 +654,6 @@ void AppendIncludeDirectory(const std::string& Directory) {
 }
 
 const std::vector<std::string>& IncludeDirectories() { return IncludeDirectoryList; }
-
 
 std::string JoinIncludePath(const std::string& Prefix, const std::string& FilePath) {
     if (Prefix.empty() || (!FilePath.empty() && FilePath[0] == '/') || (FilePath.size() > 1 && FilePath[1] == ':')) {

@@ -161,6 +161,31 @@ TEST_F(FilesTest, IntermediateFileBehavesLikeTheFile) {
     }
 }
 
+// Formatted text goes straight into a memory-held output until it is first
+// read: short pieces through a small buffer, long ones formatted in place or,
+// where they cross the memory limit, into the file the text moves to. Each
+// way leaves the same text.
+TEST_F(FilesTest, IntermediateFileTakesLongFormattedText) {
+    test::TempFolder Folder;
+    const std::string Long(600, 'L');
+    const std::string Longer(3000, 'M');
+    const std::string Expected = "a" + Long + "|7\n" + Longer + "b" + Long + "|8\n";
+    // No limit, one met by the first long piece, one met by the third.
+    for (size_t Limit : {SIZE_MAX, size_t{100}, size_t{3700}}) {
+        SCOPED_TRACE("limit " + std::to_string(Limit));
+        std::string Path = Folder.Path + "/long.src";
+        OpenIntermediateFile(FileSource, Path, Limit);
+        PrintToFile(FileSource, "a%s|%d\n", Long.c_str(), 7);
+        PrintToFile(FileSource, "%s", Longer.c_str());
+        PrintToFile(FileSource, "b%s|%d\n", Long.c_str(), 8);
+        SeekFile(FileSource, 0);
+        EXPECT_EQ(test::ReadStream(FileTable[FileSource].Handle), Expected);
+        DiscardIntermediateFiles();
+        CloseOutputFile(FileSource);
+        std::remove(Path.c_str());
+    }
+}
+
 TEST_F(FilesTest, SignonHeaderWithPrefix) {
     std::FILE* Out = std::tmpfile();
     FileTable[FileHex].Handle = Out;

@@ -1,5 +1,6 @@
 // frontend/lexer.cpp: the ASL scanner. A hand-written longest-match scanner
-// over the whole input text in memory; every consumed character goes through the
+// over the input text in memory (a stream that is no regular file is read in
+// blocks as the scanner goes); every consumed character goes through the
 // current-line buffer into the source copy that diagnostics read back.
 #include "frontend/lexer.h"
 
@@ -95,7 +96,7 @@ constexpr bool IsDigit(int C) { return C >= '0' && C <= '9'; }
 inline bool IsHexDigit(int C) { return IsDigit(C) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F'); }
 constexpr bool IsNameStart(int C) { return IsLetter(C) || C == '_'; }
 constexpr bool IsNameChar(int C) { return IsNameStart(C) || IsDigit(C); }
-inline char ToLower(int C) { return static_cast<char>((C >= 'A' && C <= 'Z') ? C + ('a' - 'A') : C); }
+constexpr char ToLower(int C) { return static_cast<char>((C >= 'A' && C <= 'Z') ? C + ('a' - 'A') : C); }
 constexpr char ToUpper(int C) { return static_cast<char>((C >= 'a' && C <= 'z') ? C - ('a' - 'A') : C); }
 // The name characters as a table, for the scanner's run over a word.
 struct CharacterSet {
@@ -679,7 +680,7 @@ constexpr auto ShortKeywords = [] {
     return Table;
 }();
 
-uint16_t FindShortKeyword(uint32_t Key) {
+constexpr uint16_t FindShortKeyword(uint32_t Key) {
     for (uint32_t At = ShortSlotOf(Key);; At = (At + 1) % ShortKeywordSlots) {
         const ShortKeyword& Slot = ShortKeywords[At];
         if (Slot.Key == Key) return Slot.Code;
@@ -687,10 +688,10 @@ uint16_t FindShortKeyword(uint32_t Key) {
     }
 }
 
-// Lower case of every byte, as ToLower gives it.
+// ToLower of every byte, looked up.
 constexpr auto LowerBytes = [] {
     std::array<unsigned char, 256> Table{};
-    for (int C = 0; C < 256; ++C) Table[C] = static_cast<unsigned char>(C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C);
+    for (int C = 0; C < 256; ++C) Table[C] = static_cast<unsigned char>(ToLower(C));
     return Table;
 }();
 
@@ -702,14 +703,7 @@ constexpr bool ShortKeywordsAgree() {
         size_t Length = std::char_traits<char>::length(Entry.Spelling);
         if (Length > 4) continue;
         ++Count;
-        uint32_t Key = PackShort(Entry.Spelling, Length);
-        uint16_t Code = 0;
-        for (uint32_t At = ShortSlotOf(Key); ShortKeywords[At].Key != 0; At = (At + 1) % ShortKeywordSlots) {
-            if (ShortKeywords[At].Key == Key) {
-                Code = ShortKeywords[At].Code;
-                break;
-            }
-        }
+        uint16_t Code = FindShortKeyword(PackShort(Entry.Spelling, Length));
         if (Code != FindKeyword(Entry.Spelling, Length)->Code) return false;
     }
     return Count * 2 <= ShortKeywordSlots;

@@ -23,7 +23,6 @@ namespace {
 
 PreprocessorState& PrState = FrontendInput.Preprocessor;
 
-
 // Deepest #include nesting: every level holds its file open, and a file that
 // includes itself would otherwise run until the process has no descriptors.
 constexpr size_t PrMaxIncludeDepth = 256;

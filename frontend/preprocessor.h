@@ -29,8 +29,9 @@ struct PrFileNode {
     uint32_t ScannerLineStart = 0;
 };
 
-// Per-input state (a part of the front end's input record); the physical line counter is Globals.CurrentLineNumber and
-// the error flag is Globals.PreprocessorError.
+// Per-input state (a part of the front end's input record); the physical line
+// counter is Globals.CurrentLineNumber and the error flag is
+// Globals.PreprocessorError.
 struct PreprocessorState {
     int32_t ConditionalDepth = 0;
     uint32_t OutputLineCount = 1;

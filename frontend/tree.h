@@ -46,6 +46,11 @@ inline NodeNames NamesOf(const ParseOp* Op) {
     if (Index & PathOnlyNames) return {FrontendRun.NodePaths.At(Index & ~PathOnlyNames)};
     return FrontendRun.NodeNameRecords.At(Index);
 }
+// The node's source path, or Otherwise when it has none.
+inline const char* ExternalPathOr(const ParseOp* Op, const char* Otherwise) {
+    const char* Path = NamesOf(Op).ExternalPath;
+    return Path ? Path : Otherwise;
+}
 // The node's names for writing; a node without a whole record gets one.
 NodeNames& NamesFor(ParseOp* Op);
 // Sets the node's source path; a node without names gets the small record.

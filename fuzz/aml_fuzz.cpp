@@ -9,22 +9,13 @@
 // checksum byte (whose mismatch only warns) picks the options: bit 0 adds
 // -dc, bit 1 adds -db, bit 2 adds -ds (symbolic operators, whose .dsl the
 // -dc recompile then reads).
-#include <cstring>
 #include <vector>
 
 #include "fuzz/harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    std::vector<uint8_t> Table(Data, Data + Size);
-    uint8_t Mode = 0;
-    if (Table.size() >= 36) {
-        bool Block = std::memcmp(Table.data(), "DSDT", 4) == 0 || std::memcmp(Table.data(), "SSDT", 4) == 0 ||
-                     std::memcmp(Table.data(), "PSDT", 4) == 0;
-        if (!Block) std::memcpy(Table.data(), "DSDT", 4);
-        uint32_t Length = static_cast<uint32_t>(Table.size());
-        for (int I = 0; I < 4; ++I) Table[4 + I] = static_cast<uint8_t>(Length >> (8 * I));
-        Mode = Table[9];
-    }
+    std::vector<uint8_t> Table = velt::fuzz::AsDefinitionBlock(Data, Size, "DSDT");
+    uint8_t Mode = Table.size() >= 36 ? Table[9] : 0;
     const char* Disassemble = (Mode & 1) ? "-dc" : "-d";
     // "-vs" stands in for an option the mode leaves out.
     const char* Resources = (Mode & 2) ? "-db" : "-vs";

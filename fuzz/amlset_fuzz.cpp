@@ -11,27 +11,10 @@
 // second table's checksum byte pick the form: 0 -e with -d, 1 -e with -dc
 // (the written .dsl is compiled back), 2 both to -d (a table set), 3 both
 // to -da.
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "fuzz/harness.h"
-
-namespace {
-
-std::vector<uint8_t> AsDefinitionBlock(const uint8_t* Data, size_t Size, const char* Signature) {
-    std::vector<uint8_t> Table(Data, Data + Size);
-    if (Table.size() >= 36) {
-        bool Block = std::memcmp(Table.data(), "DSDT", 4) == 0 || std::memcmp(Table.data(), "SSDT", 4) == 0 ||
-                     std::memcmp(Table.data(), "PSDT", 4) == 0;
-        if (!Block) std::memcpy(Table.data(), Signature, 4);
-        uint32_t Length = static_cast<uint32_t>(Table.size());
-        for (int I = 0; I < 4; ++I) Table[4 + I] = static_cast<uint8_t>(Length >> (8 * I));
-    }
-    return Table;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Size < 2) return -1;
@@ -41,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                           static_cast<uint32_t>(Data[6]) << 16 | static_cast<uint32_t>(Data[7]) << 24;
         if (Length > 0 && Length < Size) Split = Length;
     }
-    std::vector<uint8_t> External = AsDefinitionBlock(Data, Split, "DSDT");
-    std::vector<uint8_t> Input = AsDefinitionBlock(Data + Split, Size - Split, "SSDT");
+    std::vector<uint8_t> External = velt::fuzz::AsDefinitionBlock(Data, Split, "DSDT");
+    std::vector<uint8_t> Input = velt::fuzz::AsDefinitionBlock(Data + Split, Size - Split, "SSDT");
     const uint8_t Mode = Input.size() >= 36 ? Input[9] & 3 : 0;
     std::string ExternalPath = velt::fuzz::WriteScratchFile("external.dat", External.data(), External.size());
     if (ExternalPath.empty()) return 0;

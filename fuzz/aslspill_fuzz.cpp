@@ -21,16 +21,6 @@
 
 namespace {
 
-// The listing's line with the time of the compile, which two runs need not
-// share, is left out.
-void DropTimeLine(std::string* Listing) {
-    const std::string Mark = "Compilation of \"";
-    size_t At = Listing->find(Mark);
-    if (At == std::string::npos) return;
-    size_t End = Listing->find('\n', At);
-    Listing->erase(At, End == std::string::npos ? std::string::npos : End - At);
-}
-
 void WriteFile(const std::string& Name, const std::string& Text) {
     if (std::FILE* File = std::fopen(Name.c_str(), "wb")) {
         std::fwrite(Text.data(), 1, Text.size(), File);
@@ -57,7 +47,8 @@ Outcome Compile(size_t Limit, const uint8_t* Data, size_t Size) {
     Result.Status = velt::fuzz::RunOnFile({"-vs", "-vi", Form, "-l"}, "input.asl", Data, Main,
                                           {"input.aml", "input.lst"}, &Result.Files);
     velt::SourceCopyMemoryLimit = Saved;
-    DropTimeLine(&Result.Files[1]);
+    // The listing's line with the time of the compile is left out.
+    velt::fuzz::DropLineFrom(&Result.Files[1], "Compilation of \"");
     return Result;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,6 +137,25 @@ int RunOnFile(std::initializer_list<const char*> Options, const char* Name, cons
     }
     ClearScratch();
     return Status;
+}
+
+std::vector<uint8_t> AsDefinitionBlock(const uint8_t* Data, size_t Size, const char* Signature) {
+    std::vector<uint8_t> Table(Data, Data + Size);
+    if (Table.size() >= 36) {
+        bool Block = std::memcmp(Table.data(), "DSDT", 4) == 0 || std::memcmp(Table.data(), "SSDT", 4) == 0 ||
+                     std::memcmp(Table.data(), "PSDT", 4) == 0;
+        if (!Block) std::memcpy(Table.data(), Signature, 4);
+        uint32_t Length = static_cast<uint32_t>(Table.size());
+        for (int I = 0; I < 4; ++I) Table[4 + I] = static_cast<uint8_t>(Length >> (8 * I));
+    }
+    return Table;
+}
+
+void DropLineFrom(std::string* Text, const char* Mark) {
+    size_t At = Text->find(Mark);
+    if (At == std::string::npos) return;
+    size_t End = Text->find('\n', At);
+    Text->erase(At, End == std::string::npos ? std::string::npos : End - At);
 }
 
 }  // namespace velt::fuzz

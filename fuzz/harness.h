@@ -27,4 +27,15 @@ std::string WriteScratchFile(const char* Name, const uint8_t* Data, size_t Size)
 // The scratch folder of this process (created on first use).
 const char* ScratchFolder();
 
+// The table of Data with its header patched so that the fuzzer spends its
+// time in the AML: the signature becomes Signature unless it already names
+// a definition block, and the length field is set to the table's size.
+// Shorter than a header: the bytes as they are.
+std::vector<uint8_t> AsDefinitionBlock(const uint8_t* Data, size_t Size, const char* Signature);
+
+// Erases the first line of *Text from Mark on (to its end, without the line
+// end): a line, such as one with the time of the run, that two runs of the
+// same input need not share.
+void DropLineFrom(std::string* Text, const char* Mark);
+
 }  // namespace velt::fuzz

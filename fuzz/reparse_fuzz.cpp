@@ -11,7 +11,6 @@
 // (last) table's checksum byte adds -ds.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,28 +18,6 @@
 #include "fuzz/harness.h"
 
 namespace {
-
-std::vector<uint8_t> AsDefinitionBlock(const uint8_t* Data, size_t Size, const char* Signature) {
-    std::vector<uint8_t> Table(Data, Data + Size);
-    if (Table.size() >= 36) {
-        bool Block = std::memcmp(Table.data(), "DSDT", 4) == 0 || std::memcmp(Table.data(), "SSDT", 4) == 0 ||
-                     std::memcmp(Table.data(), "PSDT", 4) == 0;
-        if (!Block) std::memcpy(Table.data(), Signature, 4);
-        uint32_t Length = static_cast<uint32_t>(Table.size());
-        for (int I = 0; I < 4; ++I) Table[4 + I] = static_cast<uint8_t>(Length >> (8 * I));
-    }
-    return Table;
-}
-
-// The header's line with the time of the disassembly, which two runs need
-// not share, is left out.
-void DropTimeLine(std::string* Dsl) {
-    const std::string Mark = " * Disassembly of ";
-    size_t At = Dsl->find(Mark);
-    if (At == std::string::npos) return;
-    size_t End = Dsl->find('\n', At);
-    Dsl->erase(At, End == std::string::npos ? std::string::npos : End - At);
-}
 
 struct Outcome {
     int Status = 0;
@@ -68,7 +45,8 @@ Outcome Disassemble(bool Reuse, const std::vector<uint8_t>* External, const std:
     }
     velt::AdReuseBodies = true;
     Result.Dsl = std::move(Outputs[0]);
-    DropTimeLine(&Result.Dsl);
+    // The header's line with the time of the disassembly is left out.
+    velt::fuzz::DropLineFrom(&Result.Dsl, " * Disassembly of ");
     return Result;
 }
 
@@ -81,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                       static_cast<uint32_t>(Data[6]) << 16 | static_cast<uint32_t>(Data[7]) << 24;
     if (Length >= 36 && size_t{Length} + 36 <= Size) Split = Length;
     std::vector<uint8_t> External;
-    if (Split != 0) External = AsDefinitionBlock(Data, Split, "DSDT");
-    std::vector<uint8_t> Input = AsDefinitionBlock(Data + Split, Size - Split, "SSDT");
+    if (Split != 0) External = velt::fuzz::AsDefinitionBlock(Data, Split, "DSDT");
+    std::vector<uint8_t> Input = velt::fuzz::AsDefinitionBlock(Data + Split, Size - Split, "SSDT");
     const bool Symbolic = (Input[9] & 4) != 0;
     const std::vector<uint8_t>* Names = Split != 0 ? &External : nullptr;
     Outcome Reused = Disassemble(true, Names, Input, Symbolic);

@@ -23,7 +23,9 @@ set -e
 Out=${1:?usage: seeds.sh <out> [corpus-dir]}
 Root=$(cd "$(dirname "$0")/.." && pwd)
 Corpus=${2:-$Root/../shared/corpus}
-for T in aml amlset reparse dtdump dtroundtrip asl aslspill dtcompile expr dump resource; do mkdir -p "$Out/$T"; done
+# Every target (fuzz/CMakeLists.txt builds the same list).
+Targets="aml amlset reparse dtdump dtroundtrip asl aslspill dtcompile expr dump resource"
+for T in $Targets; do mkdir -p "$Out/$T"; done
 
 # Seeds are named by content so that a table found twice is kept once.
 put() {  # put <target> <file>
@@ -181,6 +183,6 @@ done
 # table is given with -e.
 cp "$Out/aml/"* "$Out/amlset/"* "$Out/reparse/" 2>/dev/null || true
 cp "$Out/asl/"* "$Out/dtcompile/"* "$Out/aslspill/" 2>/dev/null || true
-for T in aml amlset reparse dtdump dtroundtrip asl aslspill dtcompile expr dump resource; do
+for T in $Targets; do
     echo "$T: $(ls "$Out/$T" | wc -l) seeds"
 done
