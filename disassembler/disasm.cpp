@@ -116,14 +116,14 @@ void DumpParseTree(ParseOp* Root) {
 }
 
 // Moves the arguments of the one op a sub-walk produced under Op (the op
-// re-read from its own first byte) up to Op, and frees the intermediate.
+// re-read from its own first byte) up to Op, and frees the intermediate
+// (Op holds no tail of its list: a parse keeps that in its scope entry).
 void HoistIntermediate(ParseOp* Op) {
     ParseOp* Inner = Op->Value.Arg;
     if (Inner == nullptr || Inner->AmlCode != Op->AmlCode || Inner->Next != nullptr) return;
     ParseOp* Args = Inner->Value.Arg;
     Inner->Value.Arg = nullptr;
     Op->Value.Arg = nullptr;
-    Op->LastArg = nullptr;
     Op->ArgCount = 0;
     PsFreeOp(Inner);
     PsAppendArg(Op, Args);
@@ -139,10 +139,10 @@ void DeleteArgumentList(ParseOp* Arg) {
     }
 }
 
+// Deletes Op's arguments and leaves it with none.
 void DropArguments(ParseOp* Op) {
     ParseOp* Arg = Op->Value.Arg;
     Op->Value.Arg = nullptr;
-    Op->LastArg = nullptr;
     Op->ArgCount = 0;
     DeleteArgumentList(Arg);
 }
@@ -795,7 +795,6 @@ AslStatus Reparse(std::span<const uint8_t> Table, const std::vector<bool>& Keep,
             ParseOp* Op = const_cast<ParseOp*>(Body.Op);
             Body.Args = Op->Value.Arg;
             Op->Value.Arg = nullptr;
-            Op->LastArg = nullptr;
             Op->ArgCount = 0;
         }
     } else {

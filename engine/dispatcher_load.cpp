@@ -85,7 +85,7 @@ AslStatus CreateNamedOp(WalkState* Walk, ParseOp** OutOp, const uint8_t* Path, N
         Op = PsAllocOp(Walk->Opcode, Walk->AmlOffset);
         if (Op == nullptr) return AE_NO_MEMORY;
         ParseOp* Parent = Walk->Parser.ParseScope != nullptr ? Walk->Parser.ParseScope->Op : nullptr;
-        PsAppendArg(Parent, Op);
+        PsAppendArg(Parent, Op, PsScopeTail(&Walk->Parser, Parent));
         *OutOp = Op;
     }
     Op->Path = Path;

@@ -49,17 +49,19 @@ union ParseValue {
 
 // Fields are grouped by use. The first 64 bytes hold the links and codes that
 // every tree walk reads, so walks over millions of nodes touch one cache line
-// per node for their common checks (the compiler's first child and the AML
-// side's last argument share a word: neither side uses the other's). The
-// first 56 of them are all an AML op of the common part needs; the last 8
-// hold compiler flags only. Then come the AML side's named part and, in the
-// same bytes, the compiler's lengths and the indexes of its side records:
+// per node for their common checks. The first 48 of them are all an AML op
+// of the common part needs (the compiler's first child and the AML side's
+// offset share a word: neither side uses the other's); the last 16 hold
+// compiler codes and flags only. Then come the AML side's named part and, in
+// the same bytes, the compiler's lengths and the indexes of its side records:
 // neither side uses the other's there either.
 // The AML parser allocates an op only as far as its form needs: up to
 // ParseOpCommonSize for an op of the common part, up to ParseOpNamedSize
 // for a named, deferred or byte-list op. The compiler's nodes are whole.
 // An op's name for messages is not stored in it: PsGetOpName gives it by the
 // op's code (a copy in every op would cost 16 bytes and a copy per op parsed).
+// The tail of an argument list being filled is not stored either: the
+// parser's scope entry of the op keeps it (ParseScopeState::LastArg).
 struct ParseOp {
     ParseOp* Parent = nullptr;
     // Common engine part.
@@ -73,19 +75,20 @@ struct ParseOp {
     ParseOp* Next = nullptr;
     union {
         ParseOp* Child = nullptr;  // compiler: first child
-        // AML side: tail of the argument list, so that appending stays O(1);
-        // trusted only while it is still the last op under this parent.
-        ParseOp* LastArg;
+        struct {
+            uint32_t AmlOffset;  // AML side: offset of the op in its table
+            uint32_t AmlSpare;
+        };
     };
     NamespaceNode* NsNode = nullptr;
     ParseValue Value{};
-    uint32_t AmlOffset = 0;
+    // Past the end of an AML op of the common part.
     uint16_t Keyword = 0;       // compiler
     uint8_t OpcodeLength = 0;   // compiler
     uint8_t PkgLengthBytes = 0; // compiler
-    // Past the end of an AML op of the common part.
     uint32_t NodeFlags = 0;  // compiler
     uint32_t TypeMask = 0;  // compiler
+    uint32_t CompilerSpare = 0;
 
     union {
         // Named part (AML side): declared name, deferred or byte-list data.
@@ -119,10 +122,11 @@ struct ParseOp {
 static_assert(sizeof(ParseOp) == 96, "a compiler node is a cache line and a half");
 
 // Bytes of an AML op of the common part, and of one with the named part.
-inline constexpr size_t ParseOpCommonSize = offsetof(ParseOp, NodeFlags);
+inline constexpr size_t ParseOpCommonSize = offsetof(ParseOp, Keyword);
 inline constexpr size_t ParseOpNamedSize = offsetof(ParseOp, EndPositionIndex);
-static_assert(ParseOpCommonSize == 56 && offsetof(ParseOp, Path) == 64,
-              "an op of the common part is the first cache line less the compiler's flags");
+static_assert(ParseOpCommonSize == 48 && offsetof(ParseOp, Path) == 64,
+              "an op of the common part is the first cache line less the compiler's codes and flags");
+static_assert(offsetof(ParseOp, AmlOffset) == offsetof(ParseOp, Child) && offsetof(ParseOp, Child) == 24);
 static_assert(ParseOpNamedSize == 88, "an op with the named part");
 static_assert(ParseOpCommonSize % alignof(ParseOp) == 0 && ParseOpNamedSize % alignof(ParseOp) == 0);
 static_assert(sizeof(ParseOp::NamedBytes) == ParseOpNamedSize - offsetof(ParseOp, Path));

@@ -102,7 +102,27 @@ void PsInitOp(ParseOp* Op, uint16_t Opcode);
 // The op's name for messages: its opcode's catalog name, cut to 15 characters.
 const char* PsGetOpName(const ParseOp* Op);
 void PsFreeOp(ParseOp* Op);
-void PsAppendArg(ParseOp* Parent, ParseOp* Arg);
+// Appends Arg and the ops linked after it to Parent's arguments. Tail is
+// where the caller keeps the list's last op (the parser's scope entry of
+// Parent): read while it is still Parent's last argument, and updated.
+void PsAppendArg(ParseOp* Parent, ParseOp* Arg, ParseOp** Tail);
+// Without a tail the list is walked: for short lists and work outside a parse.
+inline void PsAppendArg(ParseOp* Parent, ParseOp* Arg) { PsAppendArg(Parent, Arg, nullptr); }
+// The op that replaces Op at the end of Parent's arguments (Op leaves the
+// list, Last, or nothing, takes its place) in the tail the parse keeps.
+inline void PsReplaceTail(ParserState* State, const ParseOp* Parent, const ParseOp* Op, ParseOp* Last) {
+    for (ParseScopeState* Scope = State->ParseScope; Scope != nullptr; Scope = Scope->Next) {
+        if (Scope->Op != Parent) continue;
+        if (Scope->LastArg == Op) Scope->LastArg = Last;
+        return;
+    }
+}
+// The tail kept for Parent when it is the op whose arguments the innermost
+// scope is parsing, else nothing.
+inline ParseOp** PsScopeTail(ParserState* State, const ParseOp* Parent) {
+    ParseScopeState* Scope = State->ParseScope;
+    return Scope != nullptr && Scope->Op == Parent ? &Scope->LastArg : nullptr;
+}
 ParseOp* PsGetArg(const ParseOp* Op, uint32_t Index);
 // First argument of an op whose row takes arguments, else nothing.
 ParseOp* PsGetChild(const ParseOp* Op);

@@ -161,7 +161,7 @@ AslStatus PsBuildNamedOp(WalkState* Walk, const uint8_t* OpStart, ParseOp* Unnam
     ParserState* State = &Walk->Parser;
     UnnamedOp->AmlCode = Walk->Opcode;
     UnnamedOp->Value.Arg = nullptr;
-    UnnamedOp->LastArg = nullptr;
+    // The holder takes few arguments: they are appended without a tail.
     UnnamedOp->ArgCount = 0;
 
     // Arguments before the declared name (the source of an Alias).
@@ -237,7 +237,7 @@ AslStatus PsCreateOp(WalkState* Walk, const uint8_t* OpStart, ParseOp** Result) 
         Op->Length = 0;
     }
     ParseOp* Parent = Walk->Parser.ParseScope != nullptr ? Walk->Parser.ParseScope->Op : nullptr;
-    PsAppendArg(Parent, Op);
+    PsAppendArg(Parent, Op, PsScopeTail(&Walk->Parser, Parent));
     if (Parent != nullptr) MarkTarget(Parent, PsGetOpcodeInfo(Parent->AmlCode), Op);
     *Result = Op;
     if (Walk->BeginCallback != nullptr) {
@@ -274,7 +274,7 @@ AslStatus PsGetArguments(WalkState* Walk, const uint8_t* OpStart, ParseOp* Op) {
         if (AslFailure(Status)) return Status;
         if (Arg != nullptr) {
             Arg->AmlOffset = Offset;
-            PsAppendArg(Op, Arg);
+            PsAppendArg(Op, Arg, PsScopeTail(State, Op));
             MarkTarget(Op, Row, Arg);
             ProducedArg = true;
         }
@@ -420,7 +420,7 @@ AslStatus PsCompleteThisOp(WalkState* Walk, ParseOp* Op) {
             } else {
                 Parent->Value.Arg = After;
             }
-            if (Parent->LastArg == Op) Parent->LastArg = Replacement != nullptr ? Replacement : Prev;
+            PsReplaceTail(&Walk->Parser, Parent, Op, Replacement != nullptr ? Replacement : Prev);
             if (Replacement == nullptr && Parent->ArgCount > 0) --Parent->ArgCount;
         }
         Op->Next = nullptr;

@@ -193,6 +193,46 @@ TEST(ParseTreeDeletion, GivesEveryOpBackOnceForTheNextTree) {
 #endif
 }
 
+// The tail a caller keeps for an argument list is trusted only while it is
+// still the list's last op under that parent: a tail left behind by a list
+// that grew without it, or one of another parent, must not cut the list.
+TEST(ArgumentTail, AppendsAtTheTrueEndWhateverTheTailSays) {
+    enum class Stale { None, Middle, OtherParent };
+    for (Stale Kind : {Stale::None, Stale::Middle, Stale::OtherParent}) {
+        ParseOp* Root = PsAllocOp(AML_SCOPE_OP, 0);
+        ParseOp* Other = PsAllocOp(AML_SCOPE_OP, 0);
+        ASSERT_TRUE(Root != nullptr && Other != nullptr);
+        ParseOp* Tail = nullptr;
+        std::vector<ParseOp*> Expected;
+        for (uint32_t I = 0; I < 3; ++I) {
+            Expected.push_back(PsAllocOp(AML_BYTECONST_OP, I));
+            PsAppendArg(Root, Expected.back(), &Tail);
+            ASSERT_EQ(Tail, Expected.back());
+        }
+        ParseOp* Foreign = PsAllocOp(AML_BYTECONST_OP, 9);
+        PsAppendArg(Other, Foreign, nullptr);
+        // Two more ops reach the list without the tail.
+        Expected.push_back(PsAllocOp(AML_BYTECONST_OP, 3));
+        PsAppendArg(Root, Expected.back());
+        if (Kind == Stale::None) Tail = nullptr;
+        if (Kind == Stale::OtherParent) Tail = Foreign;
+        Expected.push_back(PsAllocOp(AML_BYTECONST_OP, 4));
+        PsAppendArg(Root, Expected.back(), &Tail);
+        EXPECT_EQ(Tail, Expected.back());
+        std::vector<ParseOp*> Seen;
+        for (ParseOp* Arg = PsGetChild(Root); Arg != nullptr; Arg = Arg->Next) {
+            Seen.push_back(Arg);
+            EXPECT_EQ(Arg->Parent, Root);
+        }
+        EXPECT_EQ(Seen, Expected) << "case " << static_cast<int>(Kind);
+        EXPECT_EQ(Root->ArgCount, Expected.size());
+        EXPECT_EQ(PsGetChild(Other), Foreign);
+        EXPECT_EQ(Foreign->Next, nullptr);
+        PsDeleteParseTree(Root);
+        PsDeleteParseTree(Other);
+    }
+}
+
 // The records of a deleted tree come back in the order the tree was freed
 // (its ops after their arguments, in the order of the arguments), so that
 // the next tree lies in memory in the order its walks visit it.

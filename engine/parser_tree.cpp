@@ -174,7 +174,7 @@ inline ParseOp* ChildOf(const ParseOp* Op) {
 
 ParseOp* PsGetChild(const ParseOp* Op) { return Op != nullptr ? ChildOf(Op) : nullptr; }
 
-void PsAppendArg(ParseOp* Parent, ParseOp* Arg) {
+void PsAppendArg(ParseOp* Parent, ParseOp* Arg, ParseOp** Tail) {
     if (Parent == nullptr) return;
     const OpcodeInfo* Row = PsGetOpcodeInfo(Parent->AmlCode);
     if (Row->Class == OpcodeClass::Unknown) {
@@ -185,7 +185,7 @@ void PsAppendArg(ParseOp* Parent, ParseOp* Arg) {
     if (Parent->Value.Arg == nullptr) {
         Parent->Value.Arg = Arg;
     } else {
-        ParseOp* Last = Parent->LastArg;
+        ParseOp* Last = Tail != nullptr ? *Tail : nullptr;
         if (Last == nullptr || Last->Parent != Parent || Last->Next != nullptr) {
             Last = Parent->Value.Arg;
             while (Last->Next != nullptr) Last = Last->Next;
@@ -195,7 +195,7 @@ void PsAppendArg(ParseOp* Parent, ParseOp* Arg) {
     for (ParseOp* Each = Arg; Each != nullptr; Each = Each->Next) {
         Each->Parent = Parent;
         ++Parent->ArgCount;
-        Parent->LastArg = Each;
+        if (Tail != nullptr && Each->Next == nullptr) *Tail = Each;
     }
 }
 

@@ -71,6 +71,9 @@ struct ParseScopeState {
     uint32_t ArgCount;              // arguments still expected, ParseVariableArgs for a list
     const uint8_t* ArgumentsEnd;    // end of a variable list; ParseNoArgumentsEnd for counted args
     const uint8_t* PackageEnd;      // package end restored when the entry is popped
+    // Tail of Op's argument list, so that appending stays O(1); trusted only
+    // while it is still the last op under Op.
+    ParseOp* LastArg;
 };
 inline constexpr uint32_t ParseVariableArgs = 0xFFFFFFFF;
 inline const uint8_t* const ParseNoArgumentsEnd = reinterpret_cast<const uint8_t*>(~uintptr_t{0});
