@@ -419,6 +419,17 @@ void HandleDirective(char* Directive, char** Cursor) {
     }
 }
 
+// Writes one output line of the current input line, after a line marker
+// when lines were dropped since the last one written.
+void EmitLine(const char* Text, size_t Length) {
+    if (PrState.PreviousLineNumber + 1 < Globals.CurrentLineNumber && FileTable[FilePreprocessor].Handle) {
+        WriteLineNumberMarker(Globals.CurrentLineNumber);
+    }
+    WriteOutput(Text, Length);
+    PrState.PreviousLineNumber = Globals.CurrentLineNumber;
+    PrState.OutputLineCount++;
+}
+
 // Handles one logical line of the current-line buffer.
 void ProcessLine() {
     // The line as a C string: the scanner's length, unless a NUL ends it early.
@@ -448,12 +459,7 @@ void ProcessLine() {
         Length = WorkText.size();
     }
 
-    if (PrState.PreviousLineNumber + 1 < Globals.CurrentLineNumber && FileTable[FilePreprocessor].Handle) {
-        WriteLineNumberMarker(Globals.CurrentLineNumber);
-    }
-    WriteOutput(Lines.CurrentLine, Length);
-    PrState.PreviousLineNumber = Globals.CurrentLineNumber;
-    PrState.OutputLineCount++;
+    EmitLine(Lines.CurrentLine, Length);
 }
 
 // Copies the lines left in the current input file to the output without
@@ -470,12 +476,7 @@ void CopyRestOfInput() {
         ++Globals.CurrentLineNumber;
         if (Line.find_first_not_of(" \t\r") == std::string::npos) continue;
         Line.push_back('\n');
-        if (PrState.PreviousLineNumber + 1 < Globals.CurrentLineNumber && FileTable[FilePreprocessor].Handle) {
-            WriteLineNumberMarker(Globals.CurrentLineNumber);
-        }
-        WriteOutput(Line.data(), Line.size());
-        PrState.PreviousLineNumber = Globals.CurrentLineNumber;
-        PrState.OutputLineCount++;
+        EmitLine(Line.data(), Line.size());
     }
 }
 
