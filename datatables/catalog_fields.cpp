@@ -905,7 +905,8 @@ constexpr DmTableInfo TableInfoHest10[] = {
 };
 
 // HEST type 11 (IA-32 deferred machine check): laid out as type 1, banks
-// after it.
+// after it. A table of its own all the same: the data-table compiler knows a
+// table's older form by its address, and type 1 has one that type 11 never had.
 constexpr DmTableInfo TableInfoHest11[] = {
     {FIELD_HEST_TYPE, 0, "Subtable Type", 0},
     {FIELD_UINT16, 2, "Source Id", 0},

@@ -73,8 +73,6 @@ constexpr FormerForm FormerForms[] = {
     {TableInfoHest1, TableInfoHest1Former, 5},
 };
 
-
-
 // Whether the current line is the first row of Info (for optional lines).
 bool NextLineIs(const DtField* Field, const DmTableInfo* Info) { return Field && Info && Field->Name == Info->Name; }
 
