@@ -372,20 +372,13 @@ const DmTableInfo* BodyRowsInDump(const DtField* Field, const DmTableInfo* Info,
 }
 
 // Offset in the table of every subtable of the tree, in output order.
-std::unordered_map<const DtSubtable*, uint32_t> SubtableOffsets(const DtSubtable* Root) {
+std::unordered_map<const DtSubtable*, uint32_t> SubtableOffsets(DtSubtable* Root) {
     std::unordered_map<const DtSubtable*, uint32_t> Offsets;
     uint32_t Offset = 0;
-    std::vector<const DtSubtable*> Stack = {Root};
-    std::vector<const DtSubtable*> Children;
-    while (!Stack.empty()) {
-        const DtSubtable* S = Stack.back();
-        Stack.pop_back();
-        Offsets[S] = Offset;
-        Offset += S->Length;
-        Children.clear();
-        for (const DtSubtable* C = S->Child; C; C = C->Peer) Children.push_back(C);
-        Stack.insert(Stack.end(), Children.rbegin(), Children.rend());
-    }
+    DtWalkTree(Root, [&](DtSubtable* Subtable) {
+        Offsets[Subtable] = Offset;
+        Offset += Subtable->Length;
+    });
     return Offsets;
 }
 

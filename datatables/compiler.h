@@ -125,6 +125,22 @@ void DtSetTableLength();
 void DtSetTableChecksum(uint8_t* ChecksumByte);
 uint32_t DtSumSubtables(const DtSubtable* Subtable);
 
+// Pre-order walk over the tree: a subtable, then its children in order.
+template <typename Visit>
+void DtWalkTree(DtSubtable* Root, Visit&& Callback) {
+    DtSubtable* Subtable = Root;
+    while (Subtable) {
+        Callback(Subtable);
+        if (Subtable->Child) {
+            Subtable = Subtable->Child;
+            continue;
+        }
+        while (Subtable != Root && !Subtable->Peer) Subtable = Subtable->Parent;
+        if (Subtable == Root) break;
+        Subtable = Subtable->Peer;
+    }
+}
+
 // Outputs: the binary in tree order (returns its size), the listing entry of
 // one compiled field, the "Raw Table Data" dump, and the debug dumps.
 uint32_t DtOutputBinary(DtSubtable* Root);

@@ -42,22 +42,6 @@ size_t FormatHexRow(char* Line, const uint8_t* Bytes, uint32_t Count) {
     return At;
 }
 
-// Pre-order walk over the tree: a subtable, then its children in order.
-template <typename Visit>
-void WalkTree(DtSubtable* Root, Visit&& Callback) {
-    DtSubtable* Subtable = Root;
-    while (Subtable) {
-        Callback(Subtable);
-        if (Subtable->Child) {
-            Subtable = Subtable->Child;
-            continue;
-        }
-        while (Subtable != Root && !Subtable->Peer) Subtable = Subtable->Parent;
-        if (Subtable == Root) break;
-        Subtable = Subtable->Peer;
-    }
-}
-
 // Copies the source line that starts at Offset of the scanned file, with
 // its newline, into the listing.
 void CopySourceLine(uint32_t Offset) {
@@ -80,7 +64,7 @@ void CopySourceLine(uint32_t Offset) {
 uint32_t DtOutputBinary(DtSubtable* Root) {
     uint32_t Size = 0;
     if (!Root) return 0;
-    WalkTree(Root, [&](DtSubtable* Subtable) {
+    DtWalkTree(Root, [&](DtSubtable* Subtable) {
         if (Subtable->Length) WriteToFile(FileAml, Subtable->Buffer.data(), Subtable->Length);
         Size += Subtable->Length;
     });
@@ -90,7 +74,7 @@ uint32_t DtOutputBinary(DtSubtable* Root) {
 void DtCollectTable(DtSubtable* Root, std::vector<uint8_t>* Bytes) {
     Bytes->clear();
     if (!Root) return;
-    WalkTree(Root, [&](DtSubtable* Subtable) {
+    DtWalkTree(Root, [&](DtSubtable* Subtable) {
         Bytes->insert(Bytes->end(), Subtable->Buffer.begin(), Subtable->Buffer.begin() + Subtable->Length);
     });
 }
@@ -162,14 +146,14 @@ void DtDumpSubtableList() {
     DtSubtable* Root = DtState.RootTable;
     if (!Root) return;
     DebugPrint(0, "Subtable Info:\nDepth  Length   TotalLen LenSize  Flags    This     Parent   Child    Peer\n\n");
-    WalkTree(Root, [](DtSubtable* Subtable) {
+    DtWalkTree(Root, [](DtSubtable* Subtable) {
         DebugPrint(0, "[%.04X] %.08X %.08X %.08X %.08X %p %p %p %p\n", Subtable->Depth, Subtable->Length,
                    Subtable->TotalLength, Subtable->SizeOfLengthField, Subtable->LengthField >= 0 ? 1u : 0u,
                    static_cast<void*>(Subtable), static_cast<void*>(Subtable->Parent),
                    static_cast<void*>(Subtable->Child), static_cast<void*>(Subtable->Peer));
     });
     DebugPrint(0, "\nSubtable Tree: (Depth, Subtable, Length, TotalLength)\n\n");
-    WalkTree(Root, [](DtSubtable* Subtable) {
+    DtWalkTree(Root, [](DtSubtable* Subtable) {
         DebugPrint(0, "%*s%u, %p, %.08X, %.08X\n", Subtable->Depth * 4, "", Subtable->Depth,
                    static_cast<void*>(Subtable), Subtable->Length, Subtable->TotalLength);
     });
